@@ -1,0 +1,28 @@
+#include "base/error.hpp"
+
+namespace base {
+
+Error::Error(std::string message) : Error(std::move(message), {}, {}) {}
+
+Error::Error(std::string message, std::any payload, std::vector<Error> causes)
+    : node_(std::make_shared<const Node>(Node{std::move(message), std::move(payload), std::move(causes)})) {}
+
+Error Error::wrap(const Error& first, const Error& second) {
+  return Error(first.text() + ": " + second.text(), {}, {first, second});
+}
+
+Error Error::wrap_label(std::string_view label, const Error& cause) {
+  std::string text(label);
+  text += ": ";
+  text += cause.text();
+  return Error(std::move(text), {}, {cause});
+}
+
+bool is(const Error& err, const Error& target) {
+  if (err.same_as(target)) return true;
+  for (const Error& cause : err.causes())
+    if (is(cause, target)) return true;
+  return false;
+}
+
+}  // namespace base

@@ -1,0 +1,70 @@
+#pragma once
+// Errors are values: an immutable, cheaply copied handle to a node holding a
+// message, an optional typed payload and the causes it wraps. Identity (the
+// node pointer), not text, is what `is` compares.
+#include <any>
+#include <expected>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace base {
+
+class Error {
+ public:
+  // A plain error with a message and no causes.
+  explicit Error(std::string message);
+
+  // A fixed error made once; callers keep the returned handle and compare by identity.
+  static Error sentinel(std::string message) { return Error(std::move(message)); }
+
+  // "%w: %w": text "first: second", both kept in the chain.
+  static Error wrap(const Error& first, const Error& second);
+
+  // "label: cause"; the label is text only, the cause stays in the chain.
+  static Error wrap_label(std::string_view label, const Error& cause);
+
+  // An error carrying a typed payload (found later with `as<T>`), wrapping optional causes.
+  template <class Payload>
+  static Error with_payload(std::string message, Payload payload, std::vector<Error> causes = {}) {
+    return Error(std::move(message), std::any(std::move(payload)), std::move(causes));
+  }
+
+  const std::string& text() const { return node_->text; }
+  const std::vector<Error>& causes() const { return node_->causes; }
+  const std::any& payload() const { return node_->payload; }
+
+  bool same_as(const Error& other) const { return node_ == other.node_; }
+
+ private:
+  struct Node {
+    std::string text;
+    std::any payload;
+    std::vector<Error> causes;
+  };
+  Error(std::string message, std::any payload, std::vector<Error> causes);
+
+  std::shared_ptr<const Node> node_;
+};
+
+// True when `target` (by identity) is `err` or anywhere in its chain.
+bool is(const Error& err, const Error& target);
+
+// The first payload of type T in a depth-first walk of the chain, or nullptr.
+template <class T>
+const T* as(const Error& err) {
+  if (const T* p = std::any_cast<T>(&err.payload())) return p;
+  for (const Error& cause : err.causes())
+    if (const T* p = as<T>(cause)) return p;
+  return nullptr;
+}
+
+template <class T>
+using Result = std::expected<T, Error>;
+
+inline std::unexpected<Error> fail(Error err) { return std::unexpected<Error>(std::move(err)); }
+inline std::unexpected<Error> fail(std::string message) { return std::unexpected<Error>(Error(std::move(message))); }
+
+}  // namespace base

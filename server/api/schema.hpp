@@ -1,0 +1,106 @@
+#pragma once
+// The building blocks every API record is described with: optional wrappers,
+// string enumerations, three-state lists and field descriptors. Records list
+// their fields once (`fields()`); generic code decodes, validates, encodes and
+// renders them from that list.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace api {
+
+// An optional value: the value and a set flag; unset holds the zero value.
+template <class T>
+struct Opt {
+  T value{};
+  bool set = false;
+
+  Opt() = default;
+  Opt(T v) : value(std::move(v)), set(true) {}  // NOLINT: implicit, like assigning a set value
+
+  bool IsSet() const { return set; }
+  std::pair<T, bool> Get() const { return {value, set}; }
+  void SetTo(T v) { value = std::move(v); set = true; }
+  T Or(T fallback) const { return set ? value : fallback; }
+  void Reset() { value = T{}; set = false; }
+  friend bool operator==(const Opt&, const Opt&) = default;
+};
+
+// A string enumeration: any text decodes; validation refuses unlisted values.
+// Tag provides `name` and the listed `values`.
+template <class Tag>
+struct Enum {
+  std::string value;
+
+  Enum() = default;
+  Enum(std::string v) : value(std::move(v)) {}   // NOLINT: implicit from text
+  Enum(const char* v) : value(v) {}              // NOLINT: implicit from text
+
+  static constexpr std::string_view name() { return Tag::name; }
+  static constexpr const auto& values() { return Tag::values; }
+  bool listed() const {
+    return std::find(Tag::values.begin(), Tag::values.end(), value) != Tag::values.end();
+  }
+  friend bool operator==(const Enum&, const Enum&) = default;
+  bool operator==(std::string_view other) const { return value == other; }
+};
+
+// A list that tells absent (nullopt), empty and non-empty apart.
+template <class T>
+using List = std::optional<std::vector<T>>;
+
+// Constraints a field may carry; the rest (listed value, valid record, each
+// element valid, list must be present) follow from the field's type and
+// required flag.
+struct NoCheck {};
+struct MinInt { std::int64_t min; };
+struct MinNum { double min; };   // also refuses NaN and infinities
+struct MinLen { std::int64_t min; };  // length in code points
+
+template <class Record, class Member, class Check>
+struct Field {
+  using record_type = Record;
+  using member_type = Member;
+  std::string_view key;
+  Member Record::*member;
+  bool required;
+  Check check;
+};
+
+template <class R, class M, class C = NoCheck>
+constexpr Field<R, M, C> req(std::string_view key, M R::*member, C check = {}) {
+  return {key, member, true, check};
+}
+template <class R, class M, class C = NoCheck>
+constexpr Field<R, M, C> opt(std::string_view key, M R::*member, C check = {}) {
+  return {key, member, false, check};
+}
+
+// Traits generic code dispatches on.
+template <class T> struct is_opt : std::false_type {};
+template <class T> struct is_opt<Opt<T>> : std::true_type {};
+template <class T> struct is_enum : std::false_type {};
+template <class Tag> struct is_enum<Enum<Tag>> : std::true_type {};
+template <class T> struct is_list : std::false_type {};
+template <class T> struct is_list<List<T>> : std::true_type {};
+template <class T>
+concept Record = requires { T::fields(); T::kName; };
+
+// Calls f(field) for every field descriptor of record type R, in declaration order.
+template <Record R, class F>
+constexpr void for_each_field(F&& f) {
+  std::apply([&](const auto&... field) { (f(field), ...); }, R::fields());
+}
+
+template <Record R>
+constexpr std::size_t field_count() {
+  return std::tuple_size_v<decltype(R::fields())>;
+}
+
+}  // namespace api
