@@ -49,6 +49,7 @@ struct Enum {
   }
   friend bool operator==(const Enum&, const Enum&) = default;
   bool operator==(std::string_view other) const { return value == other; }
+  bool operator==(const char* other) const { return value == other; }
 };
 
 // A list that tells absent (nullopt), empty and non-empty apart.
