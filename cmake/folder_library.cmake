@@ -17,4 +17,27 @@ function(folder_library name)
       WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
       PROPERTIES ENVIRONMENT "IMPOSER_BIN_DIR=${CMAKE_RUNTIME_OUTPUT_DIRECTORY};IMPOSER_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   endif()
+
+  # Benchmarks (*_bench.cpp) link Google Benchmark; bench/run.sh runs them.
+  file(GLOB benches CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_bench.cpp)
+  if(benches AND IMPOSER_BENCHMARKS)
+    find_package(benchmark REQUIRED)
+    add_executable(${name}_bench ${benches})
+    target_link_libraries(${name}_bench PRIVATE ${name} ${ARG_TEST_DEPS} benchmark::benchmark_main)
+    set_target_properties(${name}_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  endif()
+
+  # libFuzzer targets (*_fuzz.cpp) need clang: configure with
+  # -DIMPOSER_FUZZERS=ON -DCMAKE_CXX_COMPILER=clang++.
+  file(GLOB fuzzers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_fuzz.cpp)
+  if(fuzzers AND IMPOSER_FUZZERS)
+    foreach(fuzzer ${fuzzers})
+      get_filename_component(fuzz_name ${fuzzer} NAME_WE)
+      add_executable(${fuzz_name} ${fuzzer})
+      target_compile_options(${fuzz_name} PRIVATE -fsanitize=fuzzer,address,undefined)
+      target_link_options(${fuzz_name} PRIVATE -fsanitize=fuzzer,address,undefined)
+      target_link_libraries(${fuzz_name} PRIVATE ${name})
+      set_target_properties(${fuzz_name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+    endforeach()
+  endif()
 endfunction()
