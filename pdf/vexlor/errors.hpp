@@ -1,0 +1,11 @@
+#pragma once
+// Fixed errors of the PDF library layer, compared by identity.
+#include "base/shared_errors.hpp"
+
+namespace vexlor {
+
+IMPOSER_SENTINEL(ErrPdfV2Unsupported, "vexlor: PDF 2.0 unsupported for this operation")
+IMPOSER_SENTINEL(ErrNoHeaderVersion, "vexlor: no header version available")
+IMPOSER_SENTINEL(ErrPageWithoutContent, "vexlor: page without content")
+
+}  // namespace vexlor
