@@ -1,0 +1,32 @@
+// How page orientation and binding edge combine into a binding type, and how
+// a catalogue entry reads them.
+#include "server/api/records.hpp"
+
+namespace api {
+
+BindingType BindingTypeFromOrientationBinding(const Orientation& orientation, const Binding& binding) {
+  const bool shortEdge = (orientation == "portrait" && binding == "top") ||
+                         (orientation == "landscape" && binding == "side");
+  return shortEdge ? "short" : "long";
+}
+
+api::BindingType Imposition::BindingType() const {
+  return BindingTypeFromOrientationBinding(pageSize.Orientation(), binding);
+}
+
+bool ImpositionInfo::IsPageTransposedOnSheet(const api::Orientation& orientation, const api::Binding& binding) const {
+  const std::string& when = pageTransposedOnSheetWhen.value;
+  if (when == "portrait") return orientation == "portrait";
+  if (when == "landscape") return orientation == "landscape";
+  if (when == "sidefold") return binding == "side";
+  if (when == "topfold") return binding == "top";
+  return false;
+}
+
+bool ImpositionInfo::IsBindingConstraintMet(const BindingType& bindingType) const {
+  if (!bindingConstraint.IsSet()) return true;
+  const BindingType& constraint = bindingConstraint.value;
+  return (constraint == "short" && bindingType == "short") || (constraint == "long" && bindingType == "long");
+}
+
+}  // namespace api

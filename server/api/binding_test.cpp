@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include "server/api/records.hpp"
+
+namespace api {
+namespace {
+
+TEST(BindingType, FromOrientationAndBinding) {
+  EXPECT_EQ(BindingTypeFromOrientationBinding("portrait", "side"), "long");
+  EXPECT_EQ(BindingTypeFromOrientationBinding("portrait", "top"), "short");
+  EXPECT_EQ(BindingTypeFromOrientationBinding("landscape", "top"), "long");
+  EXPECT_EQ(BindingTypeFromOrientationBinding("landscape", "side"), "short");
+}
+
+TEST(BindingType, OfAnImpositionFollowsItsPageSize) {
+  Imposition imposition;
+  imposition.binding = "top";
+  imposition.pageSize = {210, 297};
+  EXPECT_EQ(imposition.BindingType(), "short");
+  imposition.pageSize = {297, 210};
+  EXPECT_EQ(imposition.BindingType(), "long");
+  imposition.pageSize = {210, 210};  // square is portrait
+  EXPECT_EQ(imposition.BindingType(), "short");
+}
+
+TEST(ImpositionInfoReading, PageTransposedOnSheetFollowsTheCondition) {
+  struct Case {
+    const char* when;
+    const char* orientation;
+    const char* binding;
+    bool transposed;
+  };
+  const Case cases[] = {
+      {"portrait", "portrait", "top", true},   {"portrait", "landscape", "side", false},
+      {"landscape", "landscape", "top", true}, {"landscape", "portrait", "side", false},
+      {"sidefold", "portrait", "side", true},  {"sidefold", "landscape", "top", false},
+      {"topfold", "landscape", "top", true},   {"topfold", "portrait", "side", false},
+      {"", "portrait", "side", false},         {"other", "landscape", "top", false},
+  };
+  for (const auto& c : cases) {
+    ImpositionInfo info;
+    info.pageTransposedOnSheetWhen = c.when;
+    EXPECT_EQ(info.IsPageTransposedOnSheet(c.orientation, c.binding), c.transposed)
+        << c.when << " " << c.orientation << " " << c.binding;
+  }
+}
+
+TEST(ImpositionInfoReading, BindingConstraint) {
+  ImpositionInfo info;
+  EXPECT_TRUE(info.IsBindingConstraintMet("long"));
+  EXPECT_TRUE(info.IsBindingConstraintMet("short"));
+  info.bindingConstraint = BindingType("long");
+  EXPECT_TRUE(info.IsBindingConstraintMet("long"));
+  EXPECT_FALSE(info.IsBindingConstraintMet("short"));
+  info.bindingConstraint = BindingType("short");
+  EXPECT_TRUE(info.IsBindingConstraintMet("short"));
+  EXPECT_FALSE(info.IsBindingConstraintMet("long"));
+  info.bindingConstraint = BindingType("other");  // only the two listed types ever match
+  EXPECT_FALSE(info.IsBindingConstraintMet("other"));
+}
+
+}  // namespace
+}  // namespace api
