@@ -1,0 +1,117 @@
+// The five impositions the service can make, one per n-up count.
+#include "server/imposer/definitions/catalogue.hpp"
+
+#include <optional>
+#include <string_view>
+#include <utility>
+
+namespace definitions {
+
+namespace {
+
+using api::CutFold;
+using api::CutFoldSet;
+using api::Grid;
+using api::ImpositionInfo;
+using api::ImpositionInfoGridsSpreadsItem;
+using api::PageOrderingRuleSet;
+
+// A binding type to restrict an item to; nullopt applies it to every binding type.
+using ForBinding = std::optional<std::string_view>;
+constexpr ForBinding kAnyBinding = std::nullopt;
+
+api::OptBindingType BindingTypeOf(ForBinding binding) {
+  if (!binding) return {};
+  return api::BindingType(std::string(*binding));
+}
+
+ImpositionInfoGridsSpreadsItem Spreads(ForBinding binding, Grid grid) {
+  return {BindingTypeOf(binding), grid};
+}
+
+// Every rule is "ordered": page ordering fills in the sequence for the n-up count.
+PageOrderingRuleSet Rule(const char* mode, ForBinding binding, const char* kind, api::List<bool> flips) {
+  api::PageOrderingRule rule;
+  rule.kind = kind;
+  rule.seqKind = api::PageOrderingRuleSeqType("ordered");
+  rule.seq = std::vector<std::int64_t>{};
+  rule.flips = std::move(flips);
+  return {mode, BindingTypeOf(binding), std::move(rule)};
+}
+constexpr std::nullopt_t kNoFlips = std::nullopt;
+
+CutFold Cut(const char* direction, std::int64_t after, std::int64_t exceptAfter) {
+  return {"cut", direction, after, exceptAfter};
+}
+CutFold Fold(const char* direction, std::int64_t after, std::int64_t exceptAfter) {
+  return {"fold", direction, after, exceptAfter};
+}
+CutFoldSet Finishing(ForBinding binding, std::vector<CutFold> steps) { return {BindingTypeOf(binding), std::move(steps)}; }
+
+struct Flags {
+  const char* pageTransposedOnSheetWhen;
+  bool isSquareIsh;
+  bool isLandscapeOrientationDefault;
+  ForBinding bindingConstraint;
+};
+
+ImpositionInfo Entry(std::int64_t nup, Grid grid, Flags flags, std::vector<ImpositionInfoGridsSpreadsItem> spreads,
+                     std::vector<PageOrderingRuleSet> rules, std::vector<CutFoldSet> finishing) {
+  ImpositionInfo info;
+  info.nup = nup;
+  info.variantId = "";
+  info.grid = grid;
+  info.gridsSpreads = std::move(spreads);
+  info.pageTransposedOnSheetWhen = flags.pageTransposedOnSheetWhen;
+  info.isSquareIsh = flags.isSquareIsh;
+  info.isLandscapeOrientationDefault = flags.isLandscapeOrientationDefault;
+  info.bindingConstraint = BindingTypeOf(flags.bindingConstraint);
+  info.pageOrderingRuleSets = std::move(rules);
+  info.cutsAndFoldSets = std::move(finishing);
+  info.examplePageOrderingInfoSets = std::vector<api::ImpositionInfoExamplePageOrderingInfoSetsItem>{};
+  return info;
+}
+
+CatalogueTable Build() {
+  CatalogueTable table;
+  table[2] = {Entry(2, {1, 2}, {"sidefold", false, false, "long"},
+                    {Spreads(kAnyBinding, {1, 1})},
+                    {Rule("booklet", kAnyBinding, "spread", std::vector{false}),
+                     Rule("perfect", kAnyBinding, "page", kNoFlips)},
+                    {Finishing(kAnyBinding, {Fold("horizontal", 0, 0)})})};
+  table[4] = {Entry(4, {2, 2}, {"landscape", false, false, kAnyBinding},
+                    {Spreads("long", {1, 2}), Spreads("short", {2, 1})},
+                    {Rule("booklet", kAnyBinding, "spread", std::vector{false, true}),
+                     Rule("perfect", kAnyBinding, "page", kNoFlips)},
+                    {Finishing("long", {Cut("horizontal", 0, 0), Fold("vertical", 0, 0)}),
+                     Finishing("short", {Fold("horizontal", 0, 0), Cut("vertical", 0, 0)})})};
+  table[6] = {Entry(6, {2, 3}, {"topfold", true, false, kAnyBinding},
+                    {Spreads(kAnyBinding, {1, 3})},
+                    {Rule("booklet", kAnyBinding, "spread", kNoFlips),
+                     Rule("perfect", kAnyBinding, "page", kNoFlips)},
+                    {Finishing(kAnyBinding, {Cut("horizontal", 0, 0), Fold("vertical", 0, 0)})})};
+  table[8] = {Entry(8, {2, 4}, {"portrait", false, false, kAnyBinding},
+                    {Spreads("long", {2, 2}), Spreads("short", {1, 4})},
+                    {Rule("booklet", "long", "spread", std::vector{false, true, false, true}),
+                     Rule("booklet", "short", "spread", kNoFlips),
+                     Rule("perfect", kAnyBinding, "page", kNoFlips)},
+                    {Finishing("long", {Fold("horizontal", 0, 2), Cut("horizontal", 2, 0), Cut("vertical", 0, 0)}),
+                     Finishing("short", {Cut("horizontal", 0, 0), Fold("vertical", 0, 0)})})};
+  table[10] = {Entry(10, {2, 5}, {"portrait", false, true, "short"},
+                     {Spreads(kAnyBinding, {1, 5})},
+                     {Rule("booklet", kAnyBinding, "spread", kNoFlips),
+                      Rule("perfect", kAnyBinding, "page", kNoFlips)},
+                     {Finishing(kAnyBinding, {Cut("horizontal", 0, 0), Fold("vertical", 0, 0)})})};
+  return table;
+}
+
+}  // namespace
+
+const CatalogueTable& Catalogue() {
+  static const CatalogueTable table = Build();
+  return table;
+}
+
+void Init() { (void)Catalogue(); }
+
+}  // namespace definitions

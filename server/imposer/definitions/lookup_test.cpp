@@ -1,0 +1,94 @@
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "server/imposer/definitions/lookup.hpp"
+
+namespace definitions {
+namespace {
+
+TEST(GetInfo, ASingleEntryIsReturnedWhateverTheVariant) {
+  for (const char* variant : {"", "anything", "Ü"}) {
+    const auto info = GetInfo(4, variant);
+    ASSERT_TRUE(info.has_value()) << variant;
+    EXPECT_EQ(info->nup, 4);
+    EXPECT_EQ(info->grid, (api::Grid{2, 2}));
+  }
+}
+
+TEST(GetInfo, UnknownCountsFail) {
+  for (std::int64_t nup : {3, 12, 0, -4}) {
+    const auto info = GetInfo(nup, "");
+    ASSERT_FALSE(info.has_value()) << nup;
+    EXPECT_EQ(info.error().text(), "info for nup=" + std::to_string(nup) + " not found");
+  }
+}
+
+TEST(GetInfo, SeveralVariantsAreMatchedByteForByte) {
+  api::ImpositionInfo a, b;
+  a.variantId = "a";
+  a.isSquareIsh = false;
+  b.variantId = "b";
+  b.isSquareIsh = true;
+  const CatalogueTable table{{4, {a, b}}};
+
+  const auto found = FindInfo(table, 4, "b");
+  ASSERT_TRUE(found.has_value());
+  EXPECT_EQ(found->variantId, "b");
+  EXPECT_TRUE(found->isSquareIsh);
+
+  const auto missing = FindInfo(table, 4, "B");
+  ASSERT_FALSE(missing.has_value());
+  EXPECT_EQ(missing.error().text(), "info for nup=4, variant=B not found");
+}
+
+TEST(GetImpRule, PicksTheFirstSetForModeAndBindingType) {
+  const auto eight = GetInfo(8, "").value();
+  const auto longBooklet = GetImpRule(eight, "booklet", "long");
+  ASSERT_TRUE(longBooklet.has_value());
+  EXPECT_EQ(longBooklet->kind, "spread");
+  EXPECT_EQ(longBooklet->flips, (std::vector<bool>{false, true, false, true}));
+
+  const auto shortBooklet = GetImpRule(eight, "booklet", "short");
+  ASSERT_TRUE(shortBooklet.has_value());
+  EXPECT_EQ(shortBooklet->kind, "spread");
+  EXPECT_FALSE(shortBooklet->flips.has_value());
+
+  for (const char* type : {"long", "short"}) {
+    const auto perfect = GetImpRule(eight, "perfect", type);
+    ASSERT_TRUE(perfect.has_value());
+    EXPECT_EQ(perfect->kind, "page");
+  }
+}
+
+TEST(GetImpRule, UnknownModeFailsNamingTheMode) {
+  const auto rule = GetImpRule(GetInfo(4, "").value(), "saddle", "long");
+  ASSERT_FALSE(rule.has_value());
+  EXPECT_EQ(rule.error().text(), "could not find ordering rule for mode=saddle");
+}
+
+TEST(GetImpRule, ChangingTheReturnedRuleLeavesTheCatalogueAlone) {
+  const auto info = GetInfo(4, "").value();
+  auto rule = GetImpRule(info, "booklet", "long").value();
+  ASSERT_TRUE(rule.ValidateLen(4).has_value());
+  EXPECT_EQ(rule.seq, (std::vector<std::int64_t>{1, 3}));
+
+  EXPECT_EQ(GetImpRule(GetInfo(4, "").value(), "booklet", "long")->seq, std::vector<std::int64_t>{});
+  EXPECT_EQ(Catalogue().at(4).front().pageOrderingRuleSets->front().pageOrderingRule.seq, std::vector<std::int64_t>{});
+}
+
+TEST(GetGridSpreads, ByBindingType) {
+  const auto four = GetInfo(4, "").value();
+  EXPECT_EQ(GetGridSpreads(four, "long").value(), (api::Grid{1, 2}));
+  EXPECT_EQ(GetGridSpreads(four, "short").value(), (api::Grid{2, 1}));
+  const auto six = GetInfo(6, "").value();
+  EXPECT_EQ(GetGridSpreads(six, "long").value(), (api::Grid{1, 3}));
+  EXPECT_EQ(GetGridSpreads(six, "short").value(), (api::Grid{1, 3}));
+
+  const auto none = GetGridSpreads(four, "diagonal");
+  ASSERT_FALSE(none.has_value());
+  EXPECT_EQ(none.error().text(), "could not find grid spreads for binding=diagonal");
+}
+
+}  // namespace
+}  // namespace definitions
