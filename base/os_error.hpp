@@ -1,9 +1,7 @@
 #pragma once
-// Failures reported by the operating system keep their error number as a
-// payload, so callers can tell them apart (ENOSPC) without reading texts.
-#include <cerrno>
-#include <cstring>
-#include <string>
+// Operating-system failures as error values. The error number travels as a
+// payload, so a condition such as ENOSPC is recognised by its number, never
+// by the wording of its message.
 #include <string_view>
 
 #include "base/error.hpp"
@@ -14,12 +12,12 @@ struct OsError {
   int number;
 };
 
-// "<context>: <system text>", carrying OsError{number}.
-inline Error os_error(std::string_view context, int number = errno) {
-  std::string text(context);
-  text += ": ";
-  text += std::strerror(number);
-  return Error::with_payload(std::move(text), OsError{number});
-}
+// An error for the error number `number`: "<context>: <message>", or the
+// message alone when `context` is empty. The message is the system's text
+// with a lower-case first letter ("no space left on device").
+Error ErrorFromErrno(int number, std::string_view context = {});
+
+// True when any node of the chain carries an OsError with this number.
+bool HasOsError(const Error& err, int number);
 
 }  // namespace base
