@@ -5,7 +5,7 @@
 
 namespace base {
 
-Error ErrorFromErrno(int number, std::string_view context) {
+Error os_error(std::string_view context, int number) {
   std::string message = std::generic_category().message(number);
   if (!message.empty()) message[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(message[0])));
   std::string text;

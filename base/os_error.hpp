@@ -1,7 +1,7 @@
 #pragma once
-// Operating-system failures as error values. The error number travels as a
-// payload, so a condition such as ENOSPC is recognised by its number, never
-// by the wording of its message.
+// Failures reported by the operating system keep their error number as a
+// payload, so callers can tell them apart (ENOSPC) without reading texts.
+#include <cerrno>
 #include <string_view>
 
 #include "base/error.hpp"
@@ -12,10 +12,10 @@ struct OsError {
   int number;
 };
 
-// An error for the error number `number`: "<context>: <message>", or the
-// message alone when `context` is empty. The message is the system's text
-// with a lower-case first letter ("no space left on device").
-Error ErrorFromErrno(int number, std::string_view context = {});
+// "<context>: <system text>" (the text alone when `context` is empty),
+// carrying OsError{number}. The system text starts in lower case, as in
+// "no space left on device".
+Error os_error(std::string_view context, int number = errno);
 
 // True when any node of the chain carries an OsError with this number.
 bool HasOsError(const Error& err, int number);

@@ -8,12 +8,18 @@ namespace base {
 namespace {
 
 TEST(OsError, TextIsContextThenLowerCaseSystemMessage) {
-  EXPECT_EQ(ErrorFromErrno(ENOSPC, "write /out/a.pdf").text(), "write /out/a.pdf: no space left on device");
-  EXPECT_EQ(ErrorFromErrno(ENOENT).text(), "no such file or directory");
+  EXPECT_EQ(os_error("write /out/a.pdf", ENOSPC).text(), "write /out/a.pdf: no space left on device");
+  EXPECT_EQ(os_error("", ENOENT).text(), "no such file or directory");
+}
+
+TEST(OsError, NumberDefaultsToErrno) {
+  errno = ENOSPC;
+  const Error err = os_error("write");
+  EXPECT_EQ(as<OsError>(err)->number, ENOSPC);
 }
 
 TEST(OsError, FoundByNumberAnywhereInTheChain) {
-  const Error nospace = ErrorFromErrno(ENOSPC, "write");
+  const Error nospace = os_error("write", ENOSPC);
   const Error chain = Error::wrap_label("make sheets", Error::wrap(Error::sentinel("impose"), nospace));
   EXPECT_TRUE(HasOsError(chain, ENOSPC));
   EXPECT_FALSE(HasOsError(chain, EIO));
@@ -21,7 +27,7 @@ TEST(OsError, FoundByNumberAnywhereInTheChain) {
 }
 
 TEST(OsError, LaterNodesAreSearchedWhenAnEarlierOneHasAnotherNumber) {
-  const Error chain = Error::wrap(ErrorFromErrno(EACCES, "open"), ErrorFromErrno(ENOSPC, "write"));
+  const Error chain = Error::wrap(os_error("open", EACCES), os_error("write", ENOSPC));
   EXPECT_TRUE(HasOsError(chain, ENOSPC));
   EXPECT_EQ(as<OsError>(chain)->number, EACCES);
 }
