@@ -1,0 +1,27 @@
+#include "server/api/frame_errors.hpp"
+
+#include <fmt/format.h>
+
+namespace api {
+
+base::Error MakeRequestDecodeError(std::string_view operation_name, std::string_view operation_id,
+                                   const base::Error& cause) {
+  return base::Error::with_payload(fmt::format("operation {}: decode request: {}", operation_name, cause.text()),
+                                   RequestDecodeError{operation_name, operation_id}, {cause});
+}
+
+base::Error MakeContentTypeError(std::string media_type) {
+  std::string text = fmt::format("unexpected Content-Type: {}", media_type);
+  return base::Error::with_payload(std::move(text), ContentTypeError{std::move(media_type)});
+}
+
+base::Error MakeBodyDecodeError(std::string media_type, const base::Error& cause) {
+  std::string text = fmt::format("decode {}: {}", media_type, cause.text());
+  return base::Error::with_payload(std::move(text), BodyDecodeError{std::move(media_type)}, {cause});
+}
+
+base::Error MakeBodyTooLargeError(std::uint64_t limit) {
+  return base::Error::with_payload(fmt::format("request body larger than {} bytes", limit), BodyTooLargeError{limit});
+}
+
+}  // namespace api

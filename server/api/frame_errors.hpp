@@ -1,0 +1,47 @@
+#pragma once
+// The errors the router raises around an operation, and the payloads by which
+// its error handler picks a status. Fixed errors are single objects found by
+// identity.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "base/shared_errors.hpp"
+
+namespace api {
+
+// A request without a body, or with a body of zero bytes.
+IMPOSER_SENTINEL(ErrBodyRequired, "body required")
+// An operation the Handler does not provide; answered with status 501.
+IMPOSER_SENTINEL(ErrNotImplemented, "not implemented")
+
+// Payload of "operation %s: decode request: %s".
+struct RequestDecodeError {
+  std::string_view operation_name;
+  std::string_view operation_id;
+  int status_code = 400;
+};
+
+// Payload of "unexpected Content-Type: %s"; answered with status 415.
+struct ContentTypeError {
+  std::string media_type;
+};
+
+// Payload of "decode %s: %s".
+struct BodyDecodeError {
+  std::string media_type;
+};
+
+// Payload of a body beyond the server's size limit; answered with status 413.
+struct BodyTooLargeError {
+  std::uint64_t limit;
+};
+
+base::Error MakeRequestDecodeError(std::string_view operation_name, std::string_view operation_id,
+                                   const base::Error& cause);
+base::Error MakeContentTypeError(std::string media_type);
+base::Error MakeBodyDecodeError(std::string media_type, const base::Error& cause);
+// "request body larger than %d bytes".
+base::Error MakeBodyTooLargeError(std::uint64_t limit);
+
+}  // namespace api
