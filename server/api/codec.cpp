@@ -1,0 +1,62 @@
+#include "server/api/codec.hpp"
+
+#include <cmath>
+#include <fmt/format.h>
+
+#include "server/api/literal_quote.hpp"
+#include "server/api/utf8.hpp"
+
+namespace api::codec_detail {
+namespace {
+
+// "%f": six digits after the point; NaN and infinities as NaN, +Inf, -Inf.
+std::string FloatText(double value) {
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value > 0 ? "+Inf" : "-Inf";
+  return fmt::format("{:.6f}", value);
+}
+
+base::Result<void> Labelled(std::string_view label, std::string text) {
+  return base::fail(base::Error::wrap_label(label, base::Error(std::move(text))));
+}
+
+}  // namespace
+
+base::Error DecodeFieldError(std::string_view key, const base::Error& cause) {
+  return base::Error::wrap_label(fmt::format("decode field \"{}\"", key), cause);
+}
+
+base::Error DecodeRecordError(std::string_view record, const base::Error& cause) {
+  return base::Error::wrap_label(fmt::format("decode {}", record), cause);
+}
+
+base::Error FieldRequired() { return base::Error("field required"); }
+base::Error TrailingData() { return base::Error("unexpected trailing data"); }
+base::Error NilList() { return base::Error("nil is invalid value"); }
+
+base::Error UnlistedValue(std::string_view value) { return base::Error(fmt::format("invalid value: {}", value)); }
+
+base::Error UnlistedValueQuoted(std::string_view value) {
+  return base::Error("invalid value: " + QuoteLiteral(value));
+}
+
+base::Result<void> CheckMin(std::int64_t value, MinInt check) {
+  if (value < check.min) return Labelled("int", fmt::format("value {} less than {}", value, check.min));
+  return {};
+}
+
+base::Result<void> CheckMin(double value, MinNum check) {
+  if (std::isnan(value)) return Labelled("float", fmt::format("value {} is not a number", FloatText(value)));
+  if (std::isinf(value)) return Labelled("float", fmt::format("value {} is infinite", FloatText(value)));
+  if (value < check.min)
+    return Labelled("float", fmt::format("value {} less than {}", FloatText(value), FloatText(check.min)));
+  return {};
+}
+
+base::Result<void> CheckMin(std::string_view value, MinLen check) {
+  const auto length = static_cast<std::int64_t>(utf8::CountCodePoints(value));
+  if (length < check.min) return Labelled("string", fmt::format("len {} less than minimum {}", length, check.min));
+  return {};
+}
+
+}  // namespace api::codec_detail
