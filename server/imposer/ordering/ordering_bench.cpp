@@ -1,0 +1,34 @@
+// Ordering the largest allowed page count, against the floor of just
+// allocating and zero-filling a slot list of that length in the same run.
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "server/imposer/ordering/ordering.hpp"
+
+namespace {
+
+void BM_BaselineAllocateSlots(benchmark::State& state) {
+  for (auto _ : state) {
+    std::vector<api::ImposedPageOrderingInfoItem> slots(static_cast<std::size_t>(ordering::kMaxPageCount));
+    benchmark::DoNotOptimize(slots.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * ordering::kMaxPageCount);
+}
+BENCHMARK(BM_BaselineAllocateSlots)->Unit(benchmark::kMicrosecond);
+
+void BM_GetOrdering(benchmark::State& state, std::int64_t nup, const char* mode, const char* duplex) {
+  for (auto _ : state) {
+    auto slots = ordering::GetOrdering(nup, "", "portrait", "side", mode, duplex, ordering::kMaxPageCount);
+    if (!slots) state.SkipWithError(slots.error().text().c_str());
+    benchmark::DoNotOptimize(slots);
+  }
+  state.SetItemsProcessed(state.iterations() * ordering::kMaxPageCount);
+}
+BENCHMARK_CAPTURE(BM_GetOrdering, booklet_4up, 4, "booklet", "short")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_GetOrdering, booklet_8up, 8, "booklet", "long")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_GetOrdering, perfect_4up, 4, "perfect", "long")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_GetOrdering, perfect_10up, 10, "perfect", "short")->Unit(benchmark::kMicrosecond);
+
+}  // namespace
