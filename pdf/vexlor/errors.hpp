@@ -7,5 +7,7 @@ namespace vexlor {
 IMPOSER_SENTINEL(ErrPdfV2Unsupported, "vexlor: PDF 2.0 unsupported for this operation")
 IMPOSER_SENTINEL(ErrNoHeaderVersion, "vexlor: no header version available")
 IMPOSER_SENTINEL(ErrPageWithoutContent, "vexlor: page without content")
+IMPOSER_SENTINEL(ErrPasswordRequired, "vexlor: password required to open encrypted file")
+IMPOSER_SENTINEL(ErrNoPages, "vexlor: document has no pages")
 
 }  // namespace vexlor

@@ -1,0 +1,14 @@
+#include "pdf/vexlor/byte_sink.hpp"
+
+#include "base/file_io.hpp"
+
+namespace vexlor {
+
+base::Result<void> StringSink::Write(std::string_view bytes) {
+  out_.append(bytes);
+  return {};
+}
+
+base::Result<void> FdSink::Write(std::string_view bytes) { return base::WriteAll(fd_, bytes, name_); }
+
+}  // namespace vexlor

@@ -1,0 +1,220 @@
+#include "pdf/vexlor/document.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "pdf/vexlor/errors.hpp"
+#include "pdf/vexlor/qpdf_access.hpp"
+#include "pdf/vexlor/test_corpus.hpp"
+#include "pdf/vexlor/test_pdf.hpp"
+
+namespace vexlor {
+namespace {
+
+using testing::ContentsForm;
+using testing::CorpusFile;
+using testing::TestPage;
+using testing::TestPdf;
+
+base::Result<Document> ReadPdf(const TestPdf& pdf) {
+  return Document::ReadBytes(std::make_shared<const std::string>(testing::Serialise(pdf)), "test.pdf");
+}
+
+std::string WriteToMemory(const Document& doc) {
+  std::string out;
+  StringSink sink(out);
+  auto written = doc.Write(sink);
+  EXPECT_TRUE(written) << written.error().text();
+  return out;
+}
+
+TEST(DocumentRead, OpensWellFormedAndRepairableFiles) {
+  struct Case {
+    std::string file;
+    int pages;
+  };
+  for (const Case& c : std::vector<Case>{{"libreoffice-writer-1p.pdf", 1},
+                                         {"broken-xref-word2019.pdf", 1},          // xref rebuilt
+                                         {"pdf20-header-at-offset.pdf", 1},        // 656 bytes before the header
+                                         {"encrypted-aes128-empty-user-pw.pdf", 1},
+                                         {"encrypted-aes256-empty-user-pw.pdf", 30},
+                                         {"distiller-book-352p-linearized.pdf", 352}}) {
+    auto doc = Document::ReadFile(CorpusFile(c.file));
+    ASSERT_TRUE(doc) << c.file << ": " << doc.error().text();
+    EXPECT_EQ(doc->PageCount(), c.pages) << c.file;
+  }
+}
+
+TEST(DocumentRead, RefusesFilesItCannotTrust) {
+  struct Case {
+    std::string file;
+    const base::Error* sentinel;  // nullptr: a plain "vexlor: " error
+  };
+  for (const Case& c : std::vector<Case>{
+           {"broken-zero-bytes.pdf", &ErrNoHeaderVersion()},
+           {"broken-not-a-pdf.pdf", &ErrNoHeaderVersion()},
+           {"missing-header-recoverable.pdf", &ErrNoHeaderVersion()},  // QPDF alone would recover it
+           {"encrypted-user-password-required.pdf", &ErrPasswordRequired()},
+           {"zero-pages.pdf", &ErrNoPages()},
+           {"broken-truncated-linearized.pdf", &ErrNoPages()},
+           {"broken-header-only.pdf", nullptr},
+           {"broken-truncated-half.pdf", nullptr},
+       }) {
+    auto doc = Document::ReadFile(CorpusFile(c.file));
+    ASSERT_FALSE(doc) << c.file;
+    if (c.sentinel) {
+      EXPECT_TRUE(base::is(doc.error(), *c.sentinel)) << c.file << ": " << doc.error().text();
+    } else {
+      EXPECT_TRUE(doc.error().text().starts_with("vexlor: ")) << doc.error().text();
+      EXPECT_NE(doc.error().text().find(c.file), std::string::npos) << doc.error().text();
+    }
+  }
+}
+
+TEST(DocumentRead, MissingFileIsAnOsError) {
+  auto doc = Document::ReadFile("/nonexistent/dir/file.pdf");
+  ASSERT_FALSE(doc);
+  EXPECT_EQ(doc.error().text(), "open /nonexistent/dir/file.pdf: no such file or directory");
+}
+
+TEST(DocumentRead, RepairsQuietly) {
+  ::testing::internal::CaptureStderr();
+  auto doc = Document::ReadFile(CorpusFile("pdf20-broken-xref-recoverable.pdf"));
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(doc) << doc.error().text();
+  EXPECT_EQ(err, "");
+}
+
+TEST(DocumentRead, DocumentWithoutPagesIsAnError) {
+  auto doc = ReadPdf(TestPdf{});
+  ASSERT_FALSE(doc);
+  EXPECT_EQ(doc.error().text(), "vexlor: document has no pages");
+}
+
+TEST(DocumentVersion, CatalogVersionWinsOnlyWhenHigher) {
+  struct Case {
+    std::string header;
+    std::string catalog;
+    std::string want;
+  };
+  for (const Case& c : std::vector<Case>{{"%PDF-1.4", "", "1.4"},
+                                         {"%PDF-2.0", "", "2.0"},
+                                         {"%PDF-1.3", "/Version /1.4", "1.4"},
+                                         {"%PDF-1.7", "/Version /2.0", "2.0"},
+                                         {"%PDF-1.7", "/Version /1.4", "1.7"},
+                                         {"%PDF-1.5", "/Version (2.0)", "1.5"}}) {  // not a name: ignored
+    TestPdf pdf{.pages = {TestPage{}}, .header = c.header, .catalog_extra = c.catalog};
+    auto doc = ReadPdf(pdf);
+    ASSERT_TRUE(doc) << doc.error().text();
+    EXPECT_EQ(doc->Version().Text(), c.want) << c.header << " " << c.catalog;
+  }
+}
+
+TEST(DocumentPageAt, CountsFromOne) {
+  auto doc = ReadPdf(TestPdf{.pages = {TestPage{}, TestPage{}}});
+  ASSERT_TRUE(doc);
+  EXPECT_EQ(doc->PageAt(2)->Number(), 2);
+  for (int bad : {0, 3, -1}) {
+    auto page = doc->PageAt(bad);
+    ASSERT_FALSE(page);
+    EXPECT_EQ(page.error().text(), fmt::format("vexlor: page {} not found, document has 2 pages", bad));
+  }
+}
+
+// The encoded sizes of every image stream, sorted.
+std::vector<std::size_t> ImageStreamSizes(const Document& doc) {
+  std::vector<std::size_t> sizes;
+  for (QPDFObjectHandle object : doc.impl().qpdf->getAllObjects())
+    if (object.isStream() && object.getDict().getKey("/Subtype").isNameAndEquals("/Image"))
+      sizes.push_back(object.getRawStreamData()->getSize());
+  std::sort(sizes.begin(), sizes.end());
+  return sizes;
+}
+
+TEST(DocumentWrite, RoundTripsAndKeepsStreamBytes) {
+  auto doc = Document::ReadFile(CorpusFile("cairo-firefox-large-images.pdf"));
+  ASSERT_TRUE(doc);
+  const std::string bytes = WriteToMemory(*doc);
+  auto again = Document::ReadBytes(std::make_shared<const std::string>(bytes), "copy");
+  ASSERT_TRUE(again) << again.error().text();
+  EXPECT_EQ(again->PageCount(), 1);
+
+  // The images' encoded bytes are copied, not decoded and re-encoded.
+  EXPECT_EQ(ImageStreamSizes(*again), ImageStreamSizes(*doc));
+  EXPECT_GE(ImageStreamSizes(*doc).size(), 4u);
+  // Nothing larger than a handful of bytes was added: the images were not inflated.
+  EXPECT_LT(bytes.size(), std::filesystem::file_size(CorpusFile("cairo-firefox-large-images.pdf")) * 11 / 10);
+}
+
+class FailingSink final : public ByteSink {
+ public:
+  explicit FailingSink(std::size_t allowed) : allowed_(allowed) {}
+  base::Result<void> Write(std::string_view bytes) override {
+    if (bytes.size() > allowed_) return base::fail(error);
+    allowed_ -= bytes.size();
+    return {};
+  }
+  base::Error error{"disk on fire"};
+
+ private:
+  std::size_t allowed_;
+};
+
+TEST(DocumentWrite, ReturnsTheSinksErrorUnchanged) {
+  auto doc = Document::ReadFile(CorpusFile("latex-pdftex-paper-14p.pdf"));
+  ASSERT_TRUE(doc);
+  for (std::size_t allowed : {std::size_t{0}, std::size_t{100000}}) {
+    FailingSink sink(allowed);
+    auto written = doc->Write(sink);
+    ASSERT_FALSE(written);
+    EXPECT_TRUE(written.error().same_as(sink.error)) << written.error().text();
+  }
+}
+
+TEST(DocumentObjects, NewStreamsAreFlateCompressed) {
+  auto doc = ReadPdf(TestPdf{.pages = {TestPage{}}});
+  ASSERT_TRUE(doc);
+  const std::string content(1000, 'a');
+  auto ref = doc->NewStream(content);
+  ASSERT_TRUE(ref) << ref.error().text();
+  QPDFObjectHandle stream = doc->impl().qpdf->getObject(ref->number, ref->generation);
+  ASSERT_TRUE(stream.isStream());
+  EXPECT_TRUE(stream.getDict().getKey("/Filter").isNameAndEquals("/FlateDecode"));
+  EXPECT_LT(stream.getRawStreamData()->getSize(), 100u);
+  auto decoded = stream.getStreamData(qpdf_dl_generalized);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(decoded->getBuffer()), decoded->getSize()), content);
+
+  auto object = doc->NewObject("<< /Type /XObject /Subtype /Form >>");
+  ASSERT_TRUE(object) << object.error().text();
+  EXPECT_NE(object->number, ref->number);
+  EXPECT_FALSE(doc->NewObject("<< /Unclosed"));
+}
+
+TEST(DocumentObjects, ReplaceWithStreamKeepsTheObjectNumber) {
+  TestPdf pdf{.pages = {TestPage{.content = {"1 0 0 RG\n", "2 w\n"}, .contents = ContentsForm::RefToArray}}};
+  auto doc = ReadPdf(pdf);
+  ASSERT_TRUE(doc);
+  auto page = doc->PageAt(1);
+  const ObjRef target = *page->Entry("Contents")->ref;
+  ASSERT_TRUE(doc->ReplaceWithStream(target, "0 0 1 RG\n"));
+
+  // Written and read back, the reference now holds one stream with the new text.
+  const std::string bytes = WriteToMemory(*doc);
+  auto again = Document::ReadBytes(std::make_shared<const std::string>(bytes), "copy");
+  ASSERT_TRUE(again);
+  EXPECT_EQ(*again->PageAt(1)->DecodedContent(), "0 0 1 RG\n");
+  QPDFObjectHandle first = again->impl().qpdf->getAllPages()[0];
+  EXPECT_TRUE(first.getKey("/Contents").isStream());
+}
+
+TEST(DocumentObjects, ReplacingAMissingObjectFails) {
+  auto doc = ReadPdf(TestPdf{.pages = {TestPage{}}});
+  ASSERT_TRUE(doc);
+  auto replaced = doc->ReplaceWithStream(ObjRef{99, 0}, "q Q");
+  ASSERT_FALSE(replaced);
+  EXPECT_EQ(replaced.error().text(), "vexlor: invalid objNr=99");
+}
+
+}  // namespace
+}  // namespace vexlor

@@ -1,0 +1,28 @@
+#pragma once
+// Lengths inside PDFs are points (1/72 inch).
+
+namespace vexlor {
+
+struct Dim {
+  double width = 0;
+  double height = 0;
+  friend bool operator==(const Dim&, const Dim&) = default;
+};
+
+// A normalised rectangle: lower-left corner first.
+struct Rect {
+  double llx = 0;
+  double lly = 0;
+  double urx = 0;
+  double ury = 0;
+
+  double Width() const { return urx - llx; }
+  double Height() const { return ury - lly; }
+  Dim Size() const { return {Width(), Height()}; }
+  friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+// US Letter, what viewers assume for a page without a usable media box.
+inline constexpr Rect kDefaultMediaBox{0, 0, 612, 792};
+
+}  // namespace vexlor

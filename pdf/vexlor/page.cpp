@@ -1,0 +1,111 @@
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include <fmt/format.h>
+
+#include "pdf/vexlor/errors.hpp"
+#include "pdf/vexlor/qpdf_access.hpp"
+#include "pdf/vexlor/qpdf_guard.hpp"
+
+namespace vexlor {
+
+Dim PageGeometry::DisplaySize() const {
+  const Dim size = mediaBox.Size();
+  return rotation % 180 == 0 ? size : Dim{size.height, size.width};
+}
+
+int NormaliseRotation(long long degrees) {
+  const long long turned = ((degrees % 360) + 360) % 360;
+  return turned % 90 == 0 ? static_cast<int>(turned) : 0;
+}
+
+QPDFObjectHandle InheritedAttribute(QPDFObjectHandle page, const std::string& key) {
+  std::set<QPDFObjGen> seen;  // a /Parent cycle ends the walk
+  for (QPDFObjectHandle node = page; node.isDictionary(); node = node.getKey("/Parent")) {
+    if (node.isIndirect() && !seen.insert(node.getObjGen()).second) break;
+    QPDFObjectHandle value = node.getKey(key);
+    if (!value.isNull()) return value;
+  }
+  return QPDFObjectHandle::newNull();
+}
+
+namespace {
+
+// A rectangle of four numbers with a positive area, corners normalised.
+std::optional<Rect> AsRect(QPDFObjectHandle box) {
+  if (!box.isRectangle()) return std::nullopt;
+  const auto r = box.getArrayAsRectangle();
+  Rect rect{std::min(r.llx, r.urx), std::min(r.lly, r.ury), std::max(r.llx, r.urx), std::max(r.lly, r.ury)};
+  if (!(rect.Width() > 0 && rect.Height() > 0)) return std::nullopt;
+  return rect;
+}
+
+std::optional<Rect> Intersection(const Rect& a, const Rect& b) {
+  Rect r{std::max(a.llx, b.llx), std::max(a.lly, b.lly), std::min(a.urx, b.urx), std::min(a.ury, b.ury)};
+  if (!(r.Width() > 0 && r.Height() > 0)) return std::nullopt;
+  return r;
+}
+
+int RotationOf(QPDFObjectHandle rotate) {
+  if (!rotate.isNumber()) return 0;
+  const double degrees = rotate.getNumericValue();
+  if (!std::isfinite(degrees) || degrees != std::trunc(degrees) || std::abs(degrees) > 1e9) return 0;
+  return NormaliseRotation(static_cast<long long>(degrees));
+}
+
+}  // namespace
+
+PageGeometry ResolveGeometry(QPDFObjectHandle page) {
+  PageGeometry g;
+  g.mediaBox = AsRect(InheritedAttribute(page, "/MediaBox")).value_or(kDefaultMediaBox);
+  const auto crop = AsRect(InheritedAttribute(page, "/CropBox"));
+  g.cropBox = crop ? Intersection(*crop, g.mediaBox).value_or(g.mediaBox) : g.mediaBox;
+  g.rotation = RotationOf(InheritedAttribute(page, "/Rotate"));
+  return g;
+}
+
+Page::Page(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Page::Page(Page&&) noexcept = default;
+Page& Page::operator=(Page&&) noexcept = default;
+Page::~Page() = default;
+
+int Page::Number() const { return impl_->number; }
+const PageGeometry& Page::Geometry() const { return impl_->geometry; }
+
+base::Result<EntryRef> Page::Entry(std::string_view key) const {
+  return Guarded([&]() -> base::Result<EntryRef> {
+    const std::string name = "/" + std::string(key);
+    QPDFObjectHandle dict = impl_->object;
+    if (!dict.hasKey(name)) return EntryRef{};
+    QPDFObjectHandle value = dict.getKey(name);
+    EntryRef entry;
+    entry.present = true;
+    if (value.isIndirect()) entry.ref = ObjRef{value.getObjectID(), value.getGeneration()};
+    return entry;
+  });
+}
+
+base::Result<std::string> Page::DecodedContent() const {
+  return Guarded([&]() -> base::Result<std::string> {
+    QPDFObjectHandle contents = impl_->object.getKey("/Contents");
+    std::vector<QPDFObjectHandle> parts;
+    if (contents.isArray()) {
+      parts = contents.getArrayAsVector();
+    } else if (!contents.isNull()) {
+      parts.push_back(contents);
+    }
+    std::string out;
+    for (QPDFObjectHandle& part : parts) {
+      if (part.isNull()) continue;  // a dangling reference holds nothing
+      if (!part.isStream())
+        return base::fail(fmt::format("vexlor: page {}: content is not a stream", impl_->number));
+      const auto data = part.getStreamData(qpdf_dl_generalized);
+      out.append(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+    }
+    if (out.empty()) return base::fail(ErrPageWithoutContent());
+    return out;
+  });
+}
+
+}  // namespace vexlor

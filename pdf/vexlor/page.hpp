@@ -1,0 +1,65 @@
+#pragma once
+// One page of a Document: its effective boxes and rotation (own or inherited
+// through the page tree), entries of its dictionary and its decoded content.
+// A Page borrows from its Document and must not outlive it.
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/error.hpp"
+#include "pdf/vexlor/geometry.hpp"
+
+namespace vexlor {
+
+// An indirect object's number and generation.
+struct ObjRef {
+  int number = 0;
+  int generation = 0;
+  friend bool operator==(const ObjRef&, const ObjRef&) = default;
+};
+
+// How a dictionary holds a key: absent, as a reference to an object, or directly.
+struct EntryRef {
+  bool present = false;
+  std::optional<ObjRef> ref;  // set when the value is an indirect reference
+};
+
+// Effective page attributes, resolved once when the page is looked up.
+struct PageGeometry {
+  Rect mediaBox;  // Letter when missing or unusable
+  Rect cropBox;   // clipped to the media box; the media box when missing
+  int rotation = 0;  // 0, 90, 180 or 270
+
+  // The media box size as the page is shown: exchanged for a quarter turn.
+  Dim DisplaySize() const;
+};
+
+// A /Rotate value as shown: a multiple of 90 in [0, 360); other values show unrotated.
+int NormaliseRotation(long long degrees);
+
+class Page {
+ public:
+  struct Impl;
+  explicit Page(std::unique_ptr<Impl> impl);
+  Page(Page&&) noexcept;
+  Page& operator=(Page&&) noexcept;
+  ~Page();
+
+  int Number() const;  // from 1
+  const PageGeometry& Geometry() const;
+
+  // The entry `key` ("Contents") of the page's own dictionary.
+  base::Result<EntryRef> Entry(std::string_view key) const;
+
+  // The page's content streams decoded and joined in order without separator;
+  // ErrPageWithoutContent when there is no /Contents or it holds no bytes.
+  base::Result<std::string> DecodedContent() const;
+
+  const Impl& impl() const { return *impl_; }
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace vexlor

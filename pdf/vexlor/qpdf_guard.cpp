@@ -1,0 +1,28 @@
+#include "pdf/vexlor/qpdf_guard.hpp"
+
+#include <exception>
+#include <new>
+
+#include <fmt/format.h>
+#include <qpdf/QPDFExc.hh>
+
+#include "pdf/vexlor/errors.hpp"
+
+namespace vexlor {
+
+base::Error CurrentExceptionError() {
+  try {
+    throw;
+  } catch (const QPDFExc& e) {
+    if (e.getErrorCode() == qpdf_e_password) return ErrPasswordRequired();
+    return base::Error(fmt::format("vexlor: {}", e.what()));
+  } catch (const std::bad_alloc&) {
+    return base::Error("vexlor: out of memory");
+  } catch (const std::exception& e) {
+    return base::Error(fmt::format("vexlor: {}", e.what()));
+  } catch (...) {
+    return base::Error("vexlor: unknown failure");
+  }
+}
+
+}  // namespace vexlor

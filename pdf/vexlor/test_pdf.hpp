@@ -1,0 +1,86 @@
+#pragma once
+// Small hand-written PDFs for tests: pages with given boxes, rotations and
+// content layouts, serialised with a correct cross-reference table.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <fmt/format.h>
+
+namespace vexlor::testing {
+
+enum class ContentsForm {
+  Ref,         // /Contents 5 0 R, a stream
+  RefToArray,  // /Contents 6 0 R, an array of one stream
+  DirectArray, // /Contents [5 0 R]
+  None,        // no /Contents
+};
+
+struct TestPage {
+  double width = 595.276;
+  double height = 841.89;
+  int rotate = 0;            // written only when not 0
+  // Content streams; ContentsForm::Ref uses the first only.
+  std::vector<std::string> content = {"0 0 m 10 10 l S\n"};
+  ContentsForm contents = ContentsForm::Ref;
+  std::optional<std::string> media_box;  // default [0 0 width height]; "" leaves it out
+  std::string extra;         // more page dictionary entries, e.g. "/CropBox [0 0 100 100]"
+};
+
+struct TestPdf {
+  std::vector<TestPage> pages;
+  std::string header = "%PDF-1.4";
+  std::string catalog_extra;  // e.g. "/Version /2.0"
+  std::string pages_extra;    // entries of the page tree root, inherited by the pages
+  std::string producer;       // PDF string syntax, e.g. "(Writer)"; empty: no Info dictionary
+};
+
+inline std::string Serialise(const TestPdf& pdf) {
+  std::vector<std::string> objects;  // object n is objects[n - 1]
+  auto add = [&](std::string body) {
+    objects.push_back(std::move(body));
+    return static_cast<int>(objects.size());
+  };
+  add("");  // 1: catalog, filled in last
+  add("");  // 2: page tree
+  const int info = pdf.producer.empty() ? 0 : add(fmt::format("<< /Producer {} >>", pdf.producer));
+  std::string kids;
+  for (const TestPage& page : pdf.pages) {
+    std::string contents;
+    if (page.contents != ContentsForm::None) {
+      std::string refs;
+      for (const std::string& part : page.content)
+        refs += fmt::format("{} 0 R ", add(fmt::format("<< /Length {} >>\nstream\n{}\nendstream", part.size(), part)));
+      if (page.contents == ContentsForm::Ref) contents = "/Contents " + refs.substr(0, refs.find('R') + 1);
+      if (page.contents == ContentsForm::DirectArray) contents = fmt::format("/Contents [{}]", refs);
+      if (page.contents == ContentsForm::RefToArray)
+        contents = fmt::format("/Contents {} 0 R", add(fmt::format("[{}]", refs)));
+    }
+    const std::string rotate = page.rotate != 0 ? fmt::format("/Rotate {}", page.rotate) : "";
+    const std::string media_box =
+        page.media_box ? (page.media_box->empty() ? "" : "/MediaBox " + *page.media_box)
+                       : fmt::format("/MediaBox [0 0 {} {}]", page.width, page.height);
+    const int id = add(fmt::format("<< /Type /Page /Parent 2 0 R {} {} {} {} >>", media_box, rotate, contents,
+                                   page.extra));
+    kids += fmt::format("{} 0 R ", id);
+  }
+  objects[0] = fmt::format("<< /Type /Catalog /Pages 2 0 R {} >>", pdf.catalog_extra);
+  objects[1] = fmt::format("<< /Type /Pages /Kids [{}] /Count {} {} >>", kids, pdf.pages.size(), pdf.pages_extra);
+
+  std::string out = pdf.header + "\n%\xe2\xe3\xcf\xd3\n";
+  std::vector<std::size_t> offsets;
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    offsets.push_back(out.size());
+    out += fmt::format("{} 0 obj\n{}\nendobj\n", i + 1, objects[i]);
+  }
+  const std::size_t xref = out.size();
+  out += fmt::format("xref\n0 {}\n0000000000 65535 f \n", objects.size() + 1);
+  for (std::size_t offset : offsets) out += fmt::format("{:010} 00000 n \n", offset);
+  const std::string info_entry = info ? fmt::format("/Info {} 0 R", info) : "";
+  out += fmt::format("trailer\n<< /Size {} /Root 1 0 R {} >>\nstartxref\n{}\n%%EOF\n", objects.size() + 1, info_entry,
+                     xref);
+  return out;
+}
+
+}  // namespace vexlor::testing
