@@ -8,6 +8,7 @@
 #include <fmt/ranges.h>
 #include <gtest/gtest.h>
 
+#include "server/api/codec.hpp"
 #include "server/imposer/definitions/catalogue.hpp"
 #include "server/imposer/definitions/lookup.hpp"
 
@@ -132,6 +133,14 @@ TEST(Catalogue, RulesAreOrderedAndTheirFlipsCoverTheSequence) {
         }
       }
     }
+  }
+}
+
+// InfoImposition answers with an entry only if it passes the response checks.
+TEST(Catalogue, EveryEntryPassesTheResponseChecks) {
+  for (const auto& [nup, entries] : Catalogue()) {
+    const auto checked = api::Validate(entries.front());
+    EXPECT_TRUE(checked.has_value()) << "nup " << nup << ": " << checked.error().text();
   }
 }
 
