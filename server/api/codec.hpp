@@ -144,7 +144,12 @@ base::Result<void> Decode(json::Reader& in, T& out) {
     return Decode(in, out.value);
   } else if constexpr (is_list<T>::value) {
     out.emplace();
-    return in.ReadArray([&]() { return Decode(in, out->emplace_back()); });
+    return in.ReadArray([&]() -> base::Result<void> {
+      typename T::value_type::value_type element{};  // fresh, then moved in (vector<bool> has no references)
+      if (auto decoded = Decode(in, element); !decoded) return decoded;
+      out->push_back(std::move(element));
+      return {};
+    });
   } else {
     static_assert(Record<T>, "no JSON form for this type");
     return codec_detail::DecodeRecord(in, out);

@@ -44,6 +44,10 @@ class Reader {
   using ElementCallback = FunctionRef<base::Result<void>()>;
 
   explicit Reader(std::string_view body) : body_(body) {}
+  // The body must outlive the reader, so a temporary string is refused.
+  template <class S>
+    requires std::is_same_v<S, std::string>
+  explicit Reader(S&&) = delete;
 
   // Calls `on_key` once per member with the key (escapes resolved) while the
   // reader stands before the member's value; the callback must consume it.
