@@ -1,0 +1,36 @@
+#pragma once
+// The command line: the one flag `port`.
+//
+// A flag is written -port 8080, -port=8080, --port 8080 or --port=8080; the
+// value is an integer literal (see int_literal.hpp). Parsing stops at the
+// first argument that is not a flag (or after "--"); the rest is ignored.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace server_main {
+
+inline constexpr std::int64_t kDefaultPort = 9091;
+
+struct CommandLine {
+  std::int64_t port = kDefaultPort;
+};
+
+// The process ends before serving: with status 2 for a bad command line
+// (message naming the flag, then the usage) or 0 after -h, -help or --help
+// (the usage alone). `output` goes to standard error.
+struct CommandLineExit {
+  int status;
+  std::string output;
+};
+
+// "Usage of <program>:" and one entry per flag with its type, help text and default.
+std::string Usage(std::string_view program);
+
+// `args` excludes the program name.
+std::variant<CommandLine, CommandLineExit> ParseCommandLine(std::string_view program,
+                                                            std::span<const std::string_view> args);
+
+}  // namespace server_main

@@ -1,0 +1,93 @@
+#include "server/main/cors.hpp"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <vector>
+#include <utility>
+
+namespace server_main {
+namespace {
+
+constexpr std::string_view kAllowOrigin = "Access-Control-Allow-Origin";
+
+bool IsAllowedMethod(std::string_view method) {
+  return method == "GET" || method == "POST" || method == "HEAD" || method == "OPTIONS";
+}
+
+// Allowed request headers, in ascending order; a name's index is its rank.
+constexpr std::array<std::string_view, 3> kAllowedHeaders{"accept", "content-type", "x-requested-with"};
+constexpr int kMaxEmptyEntries = 16;
+
+bool IsOws(char c) { return c == ' ' || c == '\t'; }
+
+// The name in a list entry; nullopt when more than one space or tab stands on
+// either side of it. An entry of at most two spaces or tabs is empty.
+std::optional<std::string_view> EntryName(std::string_view entry) {
+  std::size_t leading = 0;
+  while (leading < entry.size() && IsOws(entry[leading])) ++leading;
+  if (leading == entry.size()) return entry.size() <= 2 ? std::optional<std::string_view>("") : std::nullopt;
+  std::size_t trailing = 0;
+  while (IsOws(entry[entry.size() - 1 - trailing])) ++trailing;
+  if (leading > 1 || trailing > 1) return std::nullopt;
+  return entry.substr(leading, entry.size() - leading - trailing);
+}
+
+void AnswerPreflight(const api::HttpRequest& request, api::HttpResponse& response) {
+  response.headers.Add("Vary", "Origin, Access-Control-Request-Method, Access-Control-Request-Headers");
+  response.status = 204;
+  response.body.clear();
+
+  if (request.headers.Get("Origin").empty()) return;
+  if (!IsAllowedMethod(request.headers.Get("Access-Control-Request-Method"))) return;
+  const std::vector<std::string_view> requested = request.headers.Values("Access-Control-Request-Headers");
+  if (!RequestedHeadersAllowed(requested)) return;
+
+  response.headers.Set(kAllowOrigin, "*");
+  for (std::string_view method : request.headers.Values("Access-Control-Request-Method"))
+    response.headers.Add("Access-Control-Allow-Methods", method);
+  if (!requested.empty() && !requested.front().empty())
+    for (std::string_view headers : requested) response.headers.Add("Access-Control-Allow-Headers", headers);
+}
+
+}  // namespace
+
+bool IsPreflight(const api::HttpRequest& request) {
+  return request.method == "OPTIONS" && !request.headers.Get("Access-Control-Request-Method").empty();
+}
+
+bool RequestedHeadersAllowed(std::span<const std::string_view> values) {
+  int last_rank = -1;
+  int empty_entries = 0;
+  for (std::string_view value : values) {
+    std::size_t start = 0;
+    while (true) {
+      const std::size_t comma = value.find(',', start);
+      const auto name = EntryName(value.substr(start, comma == std::string_view::npos ? value.npos : comma - start));
+      if (!name) return false;
+      if (name->empty()) {
+        if (++empty_entries > kMaxEmptyEntries) return false;
+      } else {
+        const auto* found = std::find(kAllowedHeaders.begin(), kAllowedHeaders.end(), *name);
+        if (found == kAllowedHeaders.end()) return false;
+        const int rank = static_cast<int>(found - kAllowedHeaders.begin());
+        if (rank <= last_rank) return false;  // out of order or repeated
+        last_rank = rank;
+      }
+      if (comma == std::string_view::npos) break;
+      start = comma + 1;
+    }
+  }
+  return true;
+}
+
+HttpHandler WithCors(HttpHandler next) {
+  return [next = std::move(next)](const api::HttpRequest& request, api::HttpResponse& response) {
+    if (IsPreflight(request)) return AnswerPreflight(request, response);
+    response.headers.Add("Vary", "Origin");
+    if (request.headers.Has("Origin") && IsAllowedMethod(request.method)) response.headers.Set(kAllowOrigin, "*");
+    next(request, response);
+  };
+}
+
+}  // namespace server_main

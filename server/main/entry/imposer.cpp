@@ -1,0 +1,38 @@
+// The imposer process: reads the command line, builds the API server around
+// the Service, wraps it in the CORS and recovery layers and serves on every
+// interface until listening fails.
+#include <cstdio>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "base/log.hpp"
+#include "server/api/server.hpp"
+#include "server/main/command_line.hpp"
+#include "server/main/handler_chain.hpp"
+#include "server/main/http_server.hpp"
+#include "server/main/listener.hpp"
+#include "server/main/service.hpp"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  const auto parsed = server_main::ParseCommandLine(argc > 0 ? argv[0] : "imposer", args);
+  if (const auto* exit = std::get_if<server_main::CommandLineExit>(&parsed)) {
+    std::fputs(exit->output.c_str(), stderr);
+    return exit->status;
+  }
+  const std::int64_t port = std::get<server_main::CommandLine>(parsed).port;
+
+  server_main::Service service;
+  const api::Server server = api::NewServer(service);
+  const server_main::HttpHandler handler = server_main::ServerWrappers(server);
+
+  auto listener = server_main::Listener::Listen(port);
+  if (!listener) {
+    base::LogLine(listener.error().text());
+    return 1;
+  }
+  const base::Error failure = server_main::Serve(*listener, handler, server_main::HttpServerLimits{});
+  base::LogLine(failure.text());
+  return 1;
+}

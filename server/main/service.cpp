@@ -1,0 +1,49 @@
+#include "server/main/service.hpp"
+
+#include <cerrno>
+
+#include "base/os_error.hpp"
+#include "base/shared_errors.hpp"
+#include "pdf/vexlor/errors.hpp"
+#include "server/api/frame_errors.hpp"
+
+namespace server_main {
+
+base::Result<api::ImposeResult> Service::Impose(const api::ImposeRequest&) {
+  return base::fail(api::ErrNotImplemented());
+}
+
+base::Result<void> Service::Export(const api::ExportRequest&) { return base::fail(api::ErrNotImplemented()); }
+
+base::Result<void> Service::ExportNumbered(const api::ExportNumberedRequest&) {
+  return base::fail(api::ErrNotImplemented());
+}
+
+base::Result<api::PdfInfo> Service::GenerateNumbered(const api::PdfNumberedRequest&) {
+  return base::fail(api::ErrNotImplemented());
+}
+
+std::optional<api::ErrorKind> ErrorKindOf(const base::Error& err) {
+  if (base::HasOsError(err, ENOSPC)) return api::ErrorKind("outOfDiskSpace");
+  struct KindOfSentinel {
+    const base::Error& sentinel;
+    const char* kind;
+  };
+  const KindOfSentinel in_order[] = {
+      {base::ErrFileIsEmpty(), "fileIsEmpty"},
+      {base::ErrNotPdfFile(), "notPdfFile"},
+      {vexlor::ErrPdfV2Unsupported(), "unsupportedPdfV2"},
+      {base::ErrPdfInfo(), "pdfInfo"},
+  };
+  for (const KindOfSentinel& entry : in_order)
+    if (base::is(err, entry.sentinel)) return api::ErrorKind(entry.kind);
+  return std::nullopt;
+}
+
+api::ErrorStatusCode Service::NewError(const base::Error& err) {
+  api::Error response{.code = 500, .message = err.text(), .kind = {}};
+  if (auto kind = ErrorKindOf(err)) response.kind = std::move(*kind);
+  return {.StatusCode = 500, .Response = std::move(response)};
+}
+
+}  // namespace server_main

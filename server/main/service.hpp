@@ -1,0 +1,34 @@
+#pragma once
+// The Service: the system's implementation of the API's operations. It keeps
+// no state; each method hands its request to the part that does the work and
+// returns that part's failure unchanged. Methods are defined beside the work
+// they bind: service.cpp (Impose, exports, numbered PDFs, NewError),
+// service_catalogue.cpp (InfoImposition, PageOrdering), service_pdf_info.cpp
+// (PdfInfo).
+#include <optional>
+
+#include "server/api/handler.hpp"
+
+namespace server_main {
+
+class Service final : public api::Handler {
+ public:
+  base::Result<api::ImposeResult> Impose(const api::ImposeRequest& request) override;
+  base::Result<void> Export(const api::ExportRequest& request) override;
+  base::Result<void> ExportNumbered(const api::ExportNumberedRequest& request) override;
+  base::Result<api::PdfInfo> GenerateNumbered(const api::PdfNumberedRequest& request) override;
+  base::Result<api::PdfInfoBasic> PdfInfo(const api::PdfInfoRequest& request) override;
+  base::Result<api::ImpositionInfo> InfoImposition(const api::InfoImpositionReq& request) override;
+  base::Result<api::ImposedPageOrderingInfo> PageOrdering(const api::PageOrderingRequest& request) override;
+
+  // Status 500 and an Error of code 500 with the failure's whole text and,
+  // where ErrorKindOf finds one, its kind.
+  api::ErrorStatusCode NewError(const base::Error& err) override;
+};
+
+// The kind a client can act on, by the first of these the chain holds: the
+// OS error ENOSPC (by number), "file is empty", "not a pdf file", the PDF 2.0
+// error, "pdf info". Errors are found by identity, never by text.
+std::optional<api::ErrorKind> ErrorKindOf(const base::Error& err);
+
+}  // namespace server_main
