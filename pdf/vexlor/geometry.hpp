@@ -1,7 +1,13 @@
 #pragma once
-// Lengths inside PDFs are points (1/72 inch).
+// Lengths inside PDFs are points (1/72 inch); the service's records use millimetres.
 
 namespace vexlor {
+
+inline constexpr double kPointsPerMm = 2.8346456692913384;  // the double nearest to 72/25.4
+inline constexpr double kMmPerPoint = 0.3527777777777778;   // the double nearest to 25.4/72
+
+inline constexpr double MmToPoints(double mm) { return mm * kPointsPerMm; }
+inline constexpr double PointsToMm(double points) { return points * kMmPerPoint; }
 
 struct Dim {
   double width = 0;

@@ -75,10 +75,12 @@ const PageGeometry& Page::Geometry() const { return impl_->geometry; }
 
 base::Result<EntryRef> Page::Entry(std::string_view key) const {
   return Guarded([&]() -> base::Result<EntryRef> {
-    const std::string name = "/" + std::string(key);
-    QPDFObjectHandle dict = impl_->object;
-    if (!dict.hasKey(name)) return EntryRef{};
-    QPDFObjectHandle value = dict.getKey(name);
+    // The entry as written: QPDF's own lookups treat a reference to a missing
+    // object as absent, but the caller must tell such a reference apart.
+    const auto items = impl_->object.getDictAsMap();
+    const auto found = items.find("/" + std::string(key));
+    if (found == items.end()) return EntryRef{};
+    const QPDFObjectHandle& value = found->second;
     EntryRef entry;
     entry.present = true;
     if (value.isIndirect()) entry.ref = ObjRef{value.getObjectID(), value.getGeneration()};

@@ -49,7 +49,8 @@ class Page {
   int Number() const;  // from 1
   const PageGeometry& Geometry() const;
 
-  // The entry `key` ("Contents") of the page's own dictionary.
+  // The entry `key` ("Contents") of the page's own dictionary, as written: a
+  // reference to a missing object is a present reference.
   base::Result<EntryRef> Entry(std::string_view key) const;
 
   // The page's content streams decoded and joined in order without separator;

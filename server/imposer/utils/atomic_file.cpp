@@ -1,0 +1,83 @@
+#include "server/imposer/utils/atomic_file.hpp"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include "base/os_error.hpp"
+
+namespace utils {
+
+namespace {
+
+struct SplitPath {
+  std::string dir;
+  std::string base;
+};
+
+SplitPath Split(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return {".", path};
+  return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+base::Result<void> SyncDirectory(const std::string& dir) {
+  auto fd = base::OpenFile(dir, O_RDONLY | O_DIRECTORY);
+  if (!fd) return base::fail(fd.error());
+  if (::fsync(fd->get()) != 0) return base::fail(base::os_error("sync " + dir));
+  return fd->Close(dir);
+}
+
+}  // namespace
+
+AtomicFile::AtomicFile(std::string target, std::string dir, std::string temp_path, base::UniqueFd fd)
+    : target_(std::move(target)), dir_(std::move(dir)), temp_path_(std::move(temp_path)), fd_(std::move(fd)) {}
+
+AtomicFile::AtomicFile(AtomicFile&& other) noexcept
+    : target_(std::move(other.target_)),
+      dir_(std::move(other.dir_)),
+      temp_path_(std::move(other.temp_path_)),
+      fd_(std::move(other.fd_)),
+      committed_(other.committed_) {
+  other.temp_path_.clear();  // the moved-from object owns no file
+}
+
+base::Result<AtomicFile> AtomicFile::Create(const std::string& target) {
+  SplitPath split = Split(target);
+  std::string pattern = (split.dir == "/" ? "" : split.dir) + "/." + split.base + "-XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  const int raw = ::mkostemp(name.data(), O_CLOEXEC);
+  if (raw < 0) return base::fail(base::os_error("create " + target));
+  AtomicFile file(target, std::move(split.dir), std::string(name.data()), base::UniqueFd(raw));
+  // Permissions as for any new file of the service, whatever the umask.
+  if (::fchmod(file.fd(), 0666) != 0) return base::fail(base::os_error("chmod " + file.temp_path_));
+  return file;
+}
+
+AtomicFile::~AtomicFile() {
+  if (temp_path_.empty() || committed_) return;  // moved from, or done
+  fd_ = base::UniqueFd();
+  ::unlink(temp_path_.c_str());
+}
+
+base::Result<void> AtomicFile::Commit() {
+  if (::fsync(fd_.get()) != 0) return base::fail(base::os_error("sync " + temp_path_));
+  if (auto closed = fd_.Close(temp_path_); !closed) return closed;
+  if (::rename(temp_path_.c_str(), target_.c_str()) != 0)
+    return base::fail(base::os_error("rename " + temp_path_ + " " + target_));
+  committed_ = true;
+  return SyncDirectory(dir_);
+}
+
+base::Result<void> WriteAtomically(const std::string& target, const FileWriter& write) {
+  auto file = AtomicFile::Create(target);
+  if (!file) return base::fail(file.error());
+  if (auto written = write(file->fd(), file->temp_path()); !written) return written;
+  return file->Commit();
+}
+
+}  // namespace utils

@@ -1,0 +1,19 @@
+#pragma once
+// Existence checks and copies of plain files.
+#include <string>
+
+#include "base/error.hpp"
+
+namespace utils {
+
+// True when the file system gives the status of `path` (file or directory);
+// false on any error.
+bool FileExists(const std::string& path);
+
+// Copies all bytes of `source` to `destination`, replacing it whole: the copy
+// is written beside it and moved over it, so a failed copy never leaves a
+// destination that looks complete. A destination that cannot be created fails
+// with "could not copy file. <cause>".
+base::Result<void> CopyFile(const std::string& source, const std::string& destination);
+
+}  // namespace utils

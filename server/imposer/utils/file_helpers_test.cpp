@@ -1,0 +1,91 @@
+#include "server/imposer/utils/file_helpers.hpp"
+
+#include <gtest/gtest.h>
+
+#include "server/imposer/utils/md5.hpp"
+#include "server/imposer/utils/test_temp_dir.hpp"
+
+namespace utils {
+namespace {
+
+using testing::ReadFileBytes;
+using testing::TempDir;
+
+TEST(FileExists, TrueOnlyWhenTheStatusCanBeRead) {
+  TempDir dir;
+  const std::string file = dir.Write("a.txt", "x");
+  EXPECT_TRUE(FileExists(file));
+  EXPECT_TRUE(FileExists(dir.path()));
+  EXPECT_FALSE(FileExists(dir / "missing"));
+  EXPECT_FALSE(FileExists(file + "/below-a-file"));  // ENOTDIR, not ENOENT
+  EXPECT_FALSE(FileExists(""));
+}
+
+TEST(CopyFile, ReplacesALongerDestinationExactly) {
+  TempDir dir;
+  const std::string source = dir.Write("src.bin", std::string("short\0bytes", 11));
+  const std::string dest = dir.Write("dst.bin", std::string(10000, 'z'));
+  ASSERT_TRUE(CopyFile(source, dest));
+  EXPECT_EQ(ReadFileBytes(dest), std::string("short\0bytes", 11));
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"dst.bin", "src.bin"}));
+}
+
+TEST(CopyFile, CopiesFilesLargerThanOneReadChunk) {
+  TempDir dir;
+  std::string big;
+  for (int i = 0; i < 300000; ++i) big += static_cast<char>(i * 7);
+  const std::string source = dir.Write("big", big);
+  ASSERT_TRUE(CopyFile(source, dir / "copy"));
+  EXPECT_EQ(ReadFileBytes(dir / "copy"), big);
+}
+
+TEST(CopyFile, MissingDestinationDirectoryNamesTheCause) {
+  TempDir dir;
+  const std::string source = dir.Write("src", "data");
+  auto copied = CopyFile(source, dir / "missing/out.pdf");
+  ASSERT_FALSE(copied);
+  EXPECT_EQ(copied.error().text(), "could not copy file. create " + (dir / "missing/out.pdf") +
+                                       ": no such file or directory");
+}
+
+TEST(CopyFile, MissingSourceIsTheOpenError) {
+  TempDir dir;
+  auto copied = CopyFile(dir / "nope", dir / "out");
+  ASSERT_FALSE(copied);
+  EXPECT_EQ(copied.error().text(), "open " + (dir / "nope") + ": no such file or directory");
+  EXPECT_TRUE(dir.Entries().empty());
+}
+
+TEST(CopyFile, FailedReadLeavesTheDestinationAsItWas) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "a-directory");  // opens, but reading fails
+  const std::string dest = dir.Write("dest", "previous");
+  auto copied = CopyFile(dir / "a-directory", dest);
+  ASSERT_FALSE(copied);
+  EXPECT_EQ(copied.error().text(), "read " + (dir / "a-directory") + ": is a directory");
+  EXPECT_EQ(ReadFileBytes(dest), "previous");
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"a-directory", "dest"}));
+}
+
+TEST(HashFileMD5, DigestsTheWholeFile) {
+  TempDir dir;
+  std::string big(200000, 'q');
+  big += "tail";
+  struct Case {
+    std::string bytes;
+    std::string want;
+  };
+  for (const Case& c : std::vector<Case>{{"", "d41d8cd98f00b204e9800998ecf8427e"},
+                                         {"abc", "900150983cd24fb0d6963f7d28e17f72"},
+                                         {big, Md5Hex(big)}}) {
+    auto digest = HashFileMD5(dir.Write("f", c.bytes));
+    ASSERT_TRUE(digest) << digest.error().text();
+    EXPECT_EQ(*digest, c.want);
+  }
+  auto missing = HashFileMD5(dir / "missing");
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().text(), "open " + (dir / "missing") + ": no such file or directory");
+}
+
+}  // namespace
+}  // namespace utils

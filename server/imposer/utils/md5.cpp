@@ -1,0 +1,59 @@
+#include "server/imposer/utils/md5.hpp"
+
+#include <fcntl.h>
+#include <openssl/evp.h>
+
+#include <memory>
+#include <stdexcept>
+
+#include "base/file_io.hpp"
+
+namespace utils {
+
+namespace {
+
+// One running MD5 computation.
+class Md5 {
+ public:
+  Md5() : ctx_(EVP_MD_CTX_new(), EVP_MD_CTX_free) {
+    if (!ctx_ || EVP_DigestInit_ex(ctx_.get(), EVP_md5(), nullptr) != 1) throw std::bad_alloc();
+  }
+  void Update(std::string_view bytes) { EVP_DigestUpdate(ctx_.get(), bytes.data(), bytes.size()); }
+  std::string HexDigest() {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_DigestFinal_ex(ctx_.get(), digest, &length);
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned int i = 0; i < length; ++i) {
+      hex += kDigits[digest[i] >> 4];
+      hex += kDigits[digest[i] & 0xf];
+    }
+    return hex;
+  }
+
+ private:
+  std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> ctx_;
+};
+
+}  // namespace
+
+std::string Md5Hex(std::string_view bytes) {
+  Md5 md5;
+  md5.Update(bytes);
+  return md5.HexDigest();
+}
+
+base::Result<std::string> HashFileMD5(const std::string& path) {
+  auto fd = base::OpenFile(path, O_RDONLY);
+  if (!fd) return base::fail(fd.error());
+  Md5 md5;
+  auto read = base::ReadChunks(fd->get(), path, [&](std::string_view piece) -> base::Result<void> {
+    md5.Update(piece);
+    return {};
+  });
+  if (!read) return base::fail(read.error());
+  return md5.HexDigest();
+}
+
+}  // namespace utils

@@ -1,0 +1,21 @@
+#pragma once
+// Reading PDF files into documents and writing documents out, to files
+// (atomically) or to memory.
+#include <string>
+
+#include "base/error.hpp"
+#include "pdf/vexlor/document.hpp"
+
+namespace utils {
+
+// The whole file read and validated; the file is closed before returning.
+base::Result<vexlor::Document> ReadPDF(const std::string& path);
+
+// Writes the document at `path`, replacing any file there whole or not at all.
+base::Result<void> WritePdf(const vexlor::Document& doc, const std::string& path);
+
+// The document written as a complete PDF into memory: a reader at the start of
+// those bytes, unaffected by later changes to the document.
+base::Result<vexlor::SeekableReader> CopyPdfContext(const vexlor::Document& doc);
+
+}  // namespace utils

@@ -1,0 +1,130 @@
+#include "server/imposer/utils/pdf_file.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+
+#include "base/os_error.hpp"
+#include "pdf/vexlor/test_corpus.hpp"
+#include "pdf/vexlor/test_pdf.hpp"
+#include "server/imposer/utils/atomic_file.hpp"
+#include "server/imposer/utils/page_content.hpp"
+#include "server/imposer/utils/test_temp_dir.hpp"
+
+namespace utils {
+namespace {
+
+using testing::ReadFileBytes;
+using testing::TempDir;
+
+vexlor::Document FourPages() {
+  auto doc = vexlor::Document::ReadBytes(
+      std::make_shared<const std::string>(vexlor::testing::Serialise({.pages = {{}, {}, {}, {}}})), "four");
+  EXPECT_TRUE(doc);
+  return std::move(*doc);
+}
+
+TEST(WritePdf, WritesAReadableFileWithMode0666) {
+  TempDir dir;
+  const mode_t old_mask = ::umask(022);
+  auto written = WritePdf(FourPages(), dir / "out.pdf");
+  ::umask(old_mask);
+  ASSERT_TRUE(written) << written.error().text();
+  struct stat st;
+  ASSERT_EQ(::stat((dir / "out.pdf").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0666u);
+  auto back = ReadPDF(dir / "out.pdf");
+  ASSERT_TRUE(back) << back.error().text();
+  EXPECT_EQ(back->PageCount(), 4);
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"out.pdf"});
+}
+
+TEST(WritePdf, MissingDirectoryFailsBeforeWriting) {
+  TempDir dir;
+  auto written = WritePdf(FourPages(), dir / "no/such/dir/out.pdf");
+  ASSERT_FALSE(written);
+  EXPECT_EQ(written.error().text(), "create " + (dir / "no/such/dir/out.pdf") + ": no such file or directory");
+  EXPECT_TRUE(dir.Entries().empty());
+}
+
+// A real failing write: the file size limit makes write(2) fail with EFBIG.
+TEST(WritePdf, FailedWriteKeepsTheOldTargetAndLeavesNoTemporaryFile) {
+  TempDir dir;
+  const std::string target = dir.Write("out.pdf", "old content");
+  auto doc = ReadPDF(vexlor::testing::CorpusFile("latex-pdftex-paper-14p.pdf"));
+  ASSERT_TRUE(doc);
+
+  auto previous_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old_limit;
+  ::getrlimit(RLIMIT_FSIZE, &old_limit);
+  rlimit small = old_limit;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  auto written = WritePdf(*doc, target);
+  ::setrlimit(RLIMIT_FSIZE, &old_limit);
+  std::signal(SIGXFSZ, previous_handler);
+
+  ASSERT_FALSE(written);
+  EXPECT_TRUE(base::HasOsError(written.error(), EFBIG)) << written.error().text();
+  EXPECT_TRUE(written.error().text().starts_with("write " + dir.path() + "/.out.pdf-")) << written.error().text();
+  EXPECT_EQ(ReadFileBytes(target), "old content");
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"out.pdf"});
+}
+
+TEST(WriteAtomically, WriterFailureIsReturnedAndCleanedUp) {
+  TempDir dir;
+  const std::string target = dir.Write("t", "old");
+  const base::Error no_space = base::os_error("write", ENOSPC);
+  std::string temp_seen;
+  auto written = WriteAtomically(target, [&](int fd, const std::string& temp) -> base::Result<void> {
+    temp_seen = temp;
+    EXPECT_EQ(::write(fd, "partial", 7), 7);
+    return base::fail(no_space);
+  });
+  ASSERT_FALSE(written);
+  EXPECT_TRUE(written.error().same_as(no_space));
+  EXPECT_TRUE(temp_seen.starts_with(dir.path() + "/.t-")) << temp_seen;
+  EXPECT_EQ(ReadFileBytes(target), "old");
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"t"});
+}
+
+TEST(WriteAtomically, ReplacesTheTargetWhole) {
+  TempDir dir;
+  const std::string target = dir.Write("t", std::string(5000, 'o'));
+  ASSERT_TRUE(WriteAtomically(target, [](int fd, const std::string&) -> base::Result<void> {
+    if (::write(fd, "new", 3) != 3) return base::fail("short write");
+    return {};
+  }));
+  EXPECT_EQ(ReadFileBytes(target), "new");
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"t"});
+}
+
+TEST(CopyPdfContext, IsASnapshotAtTheStart) {
+  vexlor::Document doc = FourPages();
+  auto reader = CopyPdfContext(doc);
+  ASSERT_TRUE(reader) << reader.error().text();
+  EXPECT_EQ(reader->Position(), 0);
+  const std::string snapshot = *reader->Bytes();
+  EXPECT_TRUE(snapshot.starts_with("%PDF-1.4"));
+
+  ASSERT_TRUE(SetPdfPageContent(doc, 1, "changed"));
+  EXPECT_EQ(*reader->Bytes(), snapshot);
+  auto copy = vexlor::Document::Read(*reader);
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(copy->PageCount(), 4);
+  EXPECT_EQ(*GetPdfPageContent(*copy, 1), "0 0 m 10 10 l S\n");
+}
+
+TEST(ReadPDF, ReadsWholeFilesAndReportsFailures) {
+  auto doc = ReadPDF(vexlor::testing::CorpusFile("openoffice-writer-55p.pdf"));
+  ASSERT_TRUE(doc);
+  EXPECT_EQ(doc->PageCount(), 55);
+  auto missing = ReadPDF("/nonexistent.pdf");
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().text(), "open /nonexistent.pdf: no such file or directory");
+}
+
+}  // namespace
+}  // namespace utils

@@ -1,0 +1,16 @@
+#pragma once
+// The facts of a PDF file that imposition works from.
+#include <string>
+
+#include "base/error.hpp"
+#include "server/api/records.hpp"
+
+namespace utils {
+
+// Page count, sizes in millimetres, rotations, version, producer and file
+// size of the PDF at `path`. A file of zero bytes fails with
+// base::ErrFileIsEmpty(); a file without a PDF header with base::ErrNotPdfFile()
+// in front of the library's error.
+base::Result<api::PdfInfo> GetPdfInfo(const std::string& path);
+
+}  // namespace utils

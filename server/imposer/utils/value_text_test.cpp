@@ -1,0 +1,73 @@
+#include "server/imposer/utils/value_text.hpp"
+
+#include <gtest/gtest.h>
+
+#include "server/imposer/cfg_hash.hpp"
+#include "server/imposer/utils/md5.hpp"
+
+namespace utils {
+namespace {
+
+using imposer::cfgHashImposed;
+using imposer::cfgHashPages;
+using imposer::cfgHashSheets;
+
+// The chain of the three records for an A4 booklet, 4-up, on a 450 x 640 sheet.
+TEST(HashMD5, SettingsRecordsChainToKnownDigests) {
+  const cfgHashPages pages{.DocOnPageSize = {210, 297}, .PageSize = {210, 297}, .Binding = "side", .IsPerfectBound = false};
+  EXPECT_EQ(ValueText(pages), "{{210 297} {210 297} side false}");
+  EXPECT_EQ(HashMD5(pages), "bc6370a59e84c46e136b9e2016d8cfc2");
+
+  const cfgHashImposed imposed{.HashPages = HashMD5(pages), .Nup = 4, .VariantId = "", .ImpositionMode = "booklet",
+                               .Binding = "side", .ImposedSize = {420, 594}};
+  EXPECT_EQ(ValueText(imposed), "{bc6370a59e84c46e136b9e2016d8cfc2 4  booklet side {420 594}}");
+  EXPECT_EQ(HashMD5(imposed), "8fbec4e14aae846876cb9f22337650e2");
+
+  const cfgHashSheets sheets{.HashImposed = HashMD5(imposed), .Size = {450, 640}, .Overlayts = std::nullopt};
+  EXPECT_EQ(ValueText(sheets), "{8fbec4e14aae846876cb9f22337650e2 {450 640} []}");
+  EXPECT_EQ(HashMD5(sheets), "36d8a7ddbd74025c58ab207a30762800");
+
+  // An empty list reads like an absent one.
+  EXPECT_EQ(HashMD5(cfgHashSheets{sheets.HashImposed, sheets.Size, std::vector<api::Overlay>{}}), HashMD5(sheets));
+}
+
+TEST(HashMD5, DiffersWhenAnyFieldDiffers) {
+  const cfgHashPages base{{148, 210}, {148.5, 210}, "side", false};
+  EXPECT_EQ(ValueText(base), "{{148 210} {148.5 210} side false}");
+  cfgHashPages perfect = base;
+  perfect.IsPerfectBound = true;
+  cfgHashPages top = base;
+  top.Binding = "top";
+  cfgHashPages wider = base;
+  wider.PageSize.width = 148.50000000000003;
+  for (const auto& other : {perfect, top, wider}) EXPECT_NE(HashMD5(other), HashMD5(base)) << ValueText(other);
+  EXPECT_EQ(ValueText(wider), "{{148 210} {148.50000000000003 210} side false}");
+}
+
+TEST(ValueText, OverlaysAndOptionals) {
+  cfgHashSheets sheets{"d", {450, 640}, std::vector<api::Overlay>{{"centerMarks", "<svg/>", {}}, {"pageNumbersOverlay", "<svg a='1'/>", 12}}};
+  EXPECT_EQ(ValueText(sheets), "{d {450 640} [{centerMarks <svg/> {0 false}} {pageNumbersOverlay <svg a='1'/> {12 true}}]}");
+  EXPECT_EQ(ValueText(api::OptInt(12)), "{12 true}");
+  EXPECT_EQ(ValueText(api::OptInt()), "{0 false}");
+  EXPECT_EQ(ValueText(api::OptSize(api::Size{1, 2})), "{{1 2} true}");
+  EXPECT_EQ(ValueText(std::int64_t{-42}), "-42");
+  EXPECT_EQ(ValueText(api::List<std::int64_t>(std::vector<std::int64_t>{1, 2, 3})), "[1 2 3]");
+}
+
+TEST(ValueText, FloatsInShortestFormWithExponentsOutsideTheRange) {
+  const std::vector<std::pair<double, std::string>> cases = {
+      {210, "210"},          {297.5, "297.5"},     {0.0001, "0.0001"},    {0.00001, "1e-05"},
+      {0.000025, "2.5e-05"}, {999999, "999999"},   {1e6, "1e+06"},        {1234567, "1.234567e+06"},
+      {-0.5, "-0.5"},        {0, "0"},             {0.1 + 0.2, "0.30000000000000004"},
+      {1e21, "1e+21"},       {1.5e-300, "1.5e-300"},
+  };
+  for (const auto& [value, want] : cases) EXPECT_EQ(ValueText(value), want) << want;
+}
+
+TEST(Md5Hex, KnownDigests) {
+  EXPECT_EQ(Md5Hex(""), "d41d8cd98f00b204e9800998ecf8427e");
+  EXPECT_EQ(Md5Hex("abc"), "900150983cd24fb0d6963f7d28e17f72");
+}
+
+}  // namespace
+}  // namespace utils
