@@ -1,0 +1,82 @@
+// GetPdfInfo and HashFileMD5 on the largest corpus file, against the command
+// line tools doing the same job on the same file in the same run:
+// `qpdf --show-npages` (open the PDF, count its pages) and `md5sum`. The tools'
+// times include starting a process; BM_SpawnTrue measures that floor alone.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "pdf/vexlor/test_corpus.hpp"
+#include "server/imposer/utils/md5.hpp"
+#include "server/imposer/utils/pdf_info.hpp"
+
+extern char** environ;
+
+namespace {
+
+const std::string& BookPath() {
+  static const std::string path = vexlor::testing::CorpusFile("distiller-book-352p-linearized.pdf");
+  return path;
+}
+
+// Runs a command with its output discarded; false unless it exits with 0.
+bool RunQuietly(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return false;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void BM_GetPdfInfo(benchmark::State& state) {
+  for (auto _ : state) {
+    auto info = utils::GetPdfInfo(BookPath());
+    if (!info) state.SkipWithError(info.error().text().c_str());
+    benchmark::DoNotOptimize(info);
+  }
+}
+BENCHMARK(BM_GetPdfInfo)->Unit(benchmark::kMillisecond);
+
+void BM_QpdfShowNpages(benchmark::State& state) {
+  for (auto _ : state)
+    if (!RunQuietly({"qpdf", "--show-npages", BookPath()})) state.SkipWithError("qpdf failed");
+}
+BENCHMARK(BM_QpdfShowNpages)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_HashFileMD5(benchmark::State& state) {
+  for (auto _ : state) {
+    auto digest = utils::HashFileMD5(BookPath());
+    if (!digest) state.SkipWithError(digest.error().text().c_str());
+    benchmark::DoNotOptimize(digest);
+  }
+}
+BENCHMARK(BM_HashFileMD5)->Unit(benchmark::kMillisecond);
+
+void BM_Md5sum(benchmark::State& state) {
+  for (auto _ : state)
+    if (!RunQuietly({"md5sum", BookPath()})) state.SkipWithError("md5sum failed");
+}
+BENCHMARK(BM_Md5sum)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SpawnTrue(benchmark::State& state) {
+  for (auto _ : state)
+    if (!RunQuietly({"true"})) state.SkipWithError("true failed");
+}
+BENCHMARK(BM_SpawnTrue)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
