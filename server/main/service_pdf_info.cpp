@@ -1,10 +1,14 @@
-#include "server/api/frame_errors.hpp"
+#include "server/imposer/utils/pdf_info.hpp"
 #include "server/main/service.hpp"
 
 namespace server_main {
 
-base::Result<api::PdfInfoBasic> Service::PdfInfo(const api::PdfInfoRequest&) {
-  return base::fail(api::ErrNotImplemented());
+// The facts of the PDF reduced to the basic record; failures pass up unchanged,
+// keeping the sentinels that give their error kinds.
+base::Result<api::PdfInfoBasic> Service::PdfInfo(const api::PdfInfoRequest& request) {
+  auto info = utils::GetPdfInfo(request.filepath);
+  if (!info) return base::fail(info.error());
+  return info->ToBasic();
 }
 
 }  // namespace server_main

@@ -8,6 +8,7 @@
 
 #include "base/log.hpp"
 #include "server/api/server.hpp"
+#include "server/imposer/utils/paper_sizes.hpp"
 #include "server/main/command_line.hpp"
 #include "server/main/handler_chain.hpp"
 #include "server/main/http_server.hpp"
@@ -15,6 +16,8 @@
 #include "server/main/service.hpp"
 
 int main(int argc, char** argv) {
+  utils::RegisterPaperSizes();  // fixed tables before anything else
+
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   const auto parsed = server_main::ParseCommandLine(argc > 0 ? argv[0] : "imposer", args);
   if (const auto* exit = std::get_if<server_main::CommandLineExit>(&parsed)) {
