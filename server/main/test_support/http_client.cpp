@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cerrno>
 #include <stdexcept>
+#include <utility>
 
 namespace imposer_test {
 namespace {
@@ -68,7 +69,12 @@ HttpConnection::HttpConnection(int port) : fd_(::socket(AF_INET, SOCK_STREAM | S
   }
 }
 
-HttpConnection::~HttpConnection() { ::close(fd_); }
+HttpConnection::HttpConnection(HttpConnection&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), buffer_(std::move(other.buffer_)) {}
+
+HttpConnection::~HttpConnection() {
+  if (fd_ >= 0) ::close(fd_);
+}
 
 void HttpConnection::Send(std::string_view bytes) {
   while (!bytes.empty()) {

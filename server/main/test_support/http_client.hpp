@@ -38,7 +38,12 @@ std::string BuildRequest(std::string_view method, std::string_view target, const
 
 class HttpConnection {
  public:
+  // Connects to 127.0.0.1:port.
   explicit HttpConnection(int port);
+  // Talks over an already connected socket, which it takes over (for tests
+  // that serve the other end of a socket pair in process).
+  static HttpConnection OverSocket(int connected_fd) { return HttpConnection(connected_fd, 0); }
+  HttpConnection(HttpConnection&& other) noexcept;
   HttpConnection(const HttpConnection&) = delete;
   HttpConnection& operator=(const HttpConnection&) = delete;
   ~HttpConnection();
@@ -53,6 +58,7 @@ class HttpConnection {
   bool ClosedByServer(int timeout_ms = 5000);
 
  private:
+  HttpConnection(int connected_fd, int) : fd_(connected_fd) {}
   std::string ReadLine();
   void Fill();  // reads more into buffer_; throws at end of stream
 

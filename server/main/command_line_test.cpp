@@ -1,0 +1,66 @@
+#include "server/main/command_line.hpp"
+
+#include <gtest/gtest.h>
+
+namespace server_main {
+namespace {
+
+constexpr std::string_view kUsage = "Usage of imposer:\n  -port int\n    \tport number (default 9091)\n";
+
+std::variant<CommandLine, CommandLineExit> Parse(std::vector<std::string_view> args) {
+  return ParseCommandLine("imposer", args);
+}
+
+TEST(CommandLine, PortIsReadInEveryAcceptedSpelling) {
+  const std::pair<std::vector<std::string_view>, std::int64_t> cases[] = {
+      {{}, 9091},
+      {{"-port", "8080"}, 8080},
+      {{"-port=8080"}, 8080},
+      {{"--port", "8080"}, 8080},
+      {{"--port=8080"}, 8080},
+      {{"-port", "0x1F90"}, 8080},
+      {{"-port", "010"}, 8},
+      {{"-port", "-5"}, -5},  // a separate value may start with a dash; listening refuses it later
+      {{"-port", "1", "-port", "2"}, 2},
+      {{"-port", "8080", "serve", "-port", "abc"}, 8080},  // parsing stops at the first non-flag
+      {{"-port", "8080", "--", "-port", "abc"}, 8080},
+      {{"-", "-port", "abc"}, 9091},
+  };
+  for (const auto& [args, port] : cases) {
+    const auto parsed = Parse(args);
+    ASSERT_TRUE(std::holds_alternative<CommandLine>(parsed)) << std::get<CommandLineExit>(parsed).output;
+    EXPECT_EQ(std::get<CommandLine>(parsed).port, port);
+  }
+}
+
+TEST(CommandLine, HelpPrintsTheUsageAndEndsWithStatusZero) {
+  for (std::string_view flag : {"-h", "-help", "--help", "--h", "-help=1"}) {
+    const auto parsed = Parse({flag, "-port", "abc"});
+    ASSERT_TRUE(std::holds_alternative<CommandLineExit>(parsed)) << flag;
+    EXPECT_EQ(std::get<CommandLineExit>(parsed).status, 0);
+    EXPECT_EQ(std::get<CommandLineExit>(parsed).output, kUsage);
+  }
+}
+
+TEST(CommandLine, ABadCommandLineNamesTheFlagThenPrintsTheUsageWithStatusTwo) {
+  const std::pair<std::vector<std::string_view>, std::string_view> cases[] = {
+      {{"-port", "abc"}, "invalid value \"abc\" for flag -port: parse error"},
+      {{"-port=abc"}, "invalid value \"abc\" for flag -port: parse error"},
+      {{"-port="}, "invalid value \"\" for flag -port: parse error"},
+      {{"-port", "99999999999999999999"}, "invalid value \"99999999999999999999\" for flag -port: value out of range"},
+      {{"-port"}, "flag needs an argument: -port"},
+      {{"-verbose"}, "flag provided but not defined: -verbose"},
+      {{"-Port", "1"}, "flag provided but not defined: -Port"},
+      {{"---port", "1"}, "bad flag syntax: ---port"},
+      {{"-=1"}, "bad flag syntax: -=1"},
+  };
+  for (const auto& [args, message] : cases) {
+    const auto parsed = Parse(args);
+    ASSERT_TRUE(std::holds_alternative<CommandLineExit>(parsed)) << message;
+    EXPECT_EQ(std::get<CommandLineExit>(parsed).status, 2);
+    EXPECT_EQ(std::get<CommandLineExit>(parsed).output, std::string(message) + "\n" + std::string(kUsage));
+  }
+}
+
+}  // namespace
+}  // namespace server_main

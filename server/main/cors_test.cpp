@@ -1,0 +1,147 @@
+#include "server/main/cors.hpp"
+
+#include <gtest/gtest.h>
+
+namespace server_main {
+namespace {
+
+using Entries = std::vector<api::HttpHeaders::Entry>;
+
+// Records whether the request got through; answers like the router's 404.
+struct Inner {
+  int calls = 0;
+  HttpHandler handler() {
+    return [this](const api::HttpRequest&, api::HttpResponse& response) {
+      ++calls;
+      response.headers.Set("Content-Type", "text/plain; charset=utf-8");
+      response.status = 404;
+      response.body = "404 page not found\n";
+    };
+  }
+};
+
+api::HttpRequest Request(std::string method, Entries headers) {
+  api::HttpRequest request;
+  request.method = std::move(method);
+  request.target = "/impose";
+  for (const auto& [name, value] : headers) request.headers.Add(name, value);
+  return request;
+}
+
+api::HttpResponse Serve(Inner& inner, const api::HttpRequest& request) {
+  api::HttpResponse response;
+  WithCors(inner.handler())(request, response);
+  return response;
+}
+
+constexpr std::string_view kPreflightVary = "Origin, Access-Control-Request-Method, Access-Control-Request-Headers";
+
+TEST(Cors, AnAllowedPreflightIsAnsweredWithTheRequestedMethodAndHeadersAsSent) {
+  Inner inner;
+  const auto response = Serve(inner, Request("OPTIONS", {{"Origin", "https://app.example"},
+                                                         {"Access-Control-Request-Method", "POST"},
+                                                         {"Access-Control-Request-Headers", "content-type"}}));
+  EXPECT_EQ(inner.calls, 0);
+  EXPECT_EQ(response.status, 204);
+  EXPECT_EQ(response.body, "");
+  EXPECT_EQ(response.headers.entries(), (Entries{{"Vary", std::string(kPreflightVary)},
+                                                 {"Access-Control-Allow-Origin", "*"},
+                                                 {"Access-Control-Allow-Methods", "POST"},
+                                                 {"Access-Control-Allow-Headers", "content-type"}}));
+}
+
+TEST(Cors, APreflightWithoutRequestedHeadersAllowsTheMethodOnly) {
+  Inner inner;
+  for (Entries extra : {Entries{}, Entries{{"Access-Control-Request-Headers", ""}}}) {
+    Entries headers{{"Origin", "null"}, {"Access-Control-Request-Method", "GET"}};
+    headers.insert(headers.end(), extra.begin(), extra.end());
+    const auto response = Serve(inner, Request("OPTIONS", headers));
+    EXPECT_EQ(response.status, 204);
+    EXPECT_EQ(response.headers.entries(), (Entries{{"Vary", std::string(kPreflightVary)},
+                                                   {"Access-Control-Allow-Origin", "*"},
+                                                   {"Access-Control-Allow-Methods", "GET"}}));
+  }
+  EXPECT_EQ(inner.calls, 0);
+}
+
+TEST(Cors, ARefusedPreflightGets204WithTheVaryHeaderAlone) {
+  const Entries refused[] = {
+      {{"Access-Control-Request-Method", "POST"}},                      // no Origin
+      {{"Origin", ""}, {"Access-Control-Request-Method", "POST"}},      // empty Origin
+      {{"Origin", "https://a"}, {"Access-Control-Request-Method", "PUT"}},
+      {{"Origin", "https://a"}, {"Access-Control-Request-Method", "post"}},
+      {{"Origin", "https://a"}, {"Access-Control-Request-Method", "POST"}, {"Access-Control-Request-Headers", "Content-Type"}},
+      {{"Origin", "https://a"}, {"Access-Control-Request-Method", "POST"},
+       {"Access-Control-Request-Headers", "x-requested-with,content-type"}},
+      {{"Origin", "https://a"}, {"Access-Control-Request-Method", "POST"}, {"Access-Control-Request-Headers", "authorization"}},
+  };
+  for (const Entries& headers : refused) {
+    Inner inner;
+    const auto response = Serve(inner, Request("OPTIONS", headers));
+    EXPECT_EQ(inner.calls, 0);
+    EXPECT_EQ(response.status, 204);
+    EXPECT_EQ(response.body, "");
+    EXPECT_EQ(response.headers.entries(), (Entries{{"Vary", std::string(kPreflightVary)}}));
+  }
+}
+
+TEST(Cors, RequestedHeaderListsMustHaveTheFormBrowsersSend) {
+  const std::vector<std::string_view> accepted[] = {
+      {"content-type"},
+      {"accept,content-type,x-requested-with"},
+      {"accept, content-type ,\tx-requested-with"},
+      {"accept", "content-type"},  // split over two header lines, still ascending
+      {",,content-type,,"},        // empty entries are skipped
+      {"accept,  ,content-type"},  // an empty entry of two spaces
+      {std::string_view(",,,,,,,,,,,,,,,accept")},  // 15 empty entries
+      {""},
+  };
+  for (const auto& values : accepted) EXPECT_TRUE(RequestedHeadersAllowed(values)) << values.front();
+
+  const std::vector<std::string_view> refused[] = {
+      {"Content-Type"},
+      {"content-type,accept"},               // descending
+      {"accept,accept"},                     // repeated
+      {"accept", "accept"},                  // repeated across header lines
+      {"content-type", "accept"},            // descending across header lines
+      {"accept,  content-type"},             // two spaces before a name
+      {"accept  ,content-type"},             // two spaces after a name
+      {"accept,   ,content-type"},           // an empty entry of three spaces
+      {"accept;content-type"},
+      {"authorization"},
+      {std::string_view(",,,,,,,,,,,,,,,,,accept")},  // 17 empty entries
+  };
+  for (const auto& values : refused) EXPECT_FALSE(RequestedHeadersAllowed(values)) << values.front();
+}
+
+TEST(Cors, ActualRequestsAlwaysVaryOnOriginAndAllowAnyOriginThatIsSent) {
+  struct Case {
+    std::string method;
+    Entries headers;
+    Entries expected;
+  };
+  const Case cases[] = {
+      {"POST", {{"Origin", "https://app.example"}}, {{"Vary", "Origin"}, {"Access-Control-Allow-Origin", "*"}}},
+      {"POST", {{"Origin", ""}}, {{"Vary", "Origin"}, {"Access-Control-Allow-Origin", "*"}}},
+      {"POST", {}, {{"Vary", "Origin"}}},
+      {"GET", {{"Origin", "https://a"}}, {{"Vary", "Origin"}, {"Access-Control-Allow-Origin", "*"}}},
+      {"PUT", {{"Origin", "https://a"}}, {{"Vary", "Origin"}}},
+      {"post", {{"Origin", "https://a"}}, {{"Vary", "Origin"}}},
+      // OPTIONS without a requested method is no preflight: it goes on to the router.
+      {"OPTIONS", {{"Origin", "https://a"}}, {{"Vary", "Origin"}, {"Access-Control-Allow-Origin", "*"}}},
+      {"OPTIONS", {{"Origin", "https://a"}, {"Access-Control-Request-Method", ""}},
+       {{"Vary", "Origin"}, {"Access-Control-Allow-Origin", "*"}}},
+  };
+  for (const Case& c : cases) {
+    Inner inner;
+    const auto response = Serve(inner, Request(c.method, c.headers));
+    EXPECT_EQ(inner.calls, 1) << c.method;
+    EXPECT_EQ(response.status, 404);
+    Entries expected = c.expected;
+    expected.emplace_back("Content-Type", "text/plain; charset=utf-8");
+    EXPECT_EQ(response.headers.entries(), expected) << c.method;
+  }
+}
+
+}  // namespace
+}  // namespace server_main

@@ -1,0 +1,243 @@
+#include "server/main/http_connection.hpp"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <future>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "base/error.hpp"
+#include "server/api/frame_errors.hpp"
+#include "server/main/test_support/http_client.hpp"
+
+namespace server_main {
+namespace {
+
+using imposer_test::BuildRequest;
+using imposer_test::HttpConnection;
+using imposer_test::HttpReply;
+using namespace std::chrono_literals;
+
+// Serves one end of a socket pair with ServeConnection on a thread of its
+// own; the test talks HTTP over the other end. The default handler answers
+// with a summary of the request it saw.
+class ConnectionTest : public ::testing::Test {
+ protected:
+  ConnectionTest() {
+    limits_.max_body_bytes = 1000;
+    limits_.max_header_bytes = 1024;
+    limits_.read_timeout = 2s;
+    limits_.write_timeout = 2s;
+    limits_.linger_timeout = 200ms;
+    handler_ = [this](const api::HttpRequest& request, api::HttpResponse& response) {
+      ++requests_seen_;
+      response.headers.Set("Content-Type", "text/plain");
+      response.body = request.method + " " + request.target + " announced=" + (request.body_announced ? "1" : "0") +
+                      " body=" + request.body;
+      if (request.body_error) {
+        response.body += " error=" + request.body_error->text();
+        if (base::as<api::BodyTooLargeError>(*request.body_error)) response.status = 413;
+      }
+    };
+  }
+
+  ~ConnectionTest() override {
+    client_.reset();  // the server sees the end of the stream
+    if (server_.joinable()) server_.join();
+  }
+
+  HttpConnection& Start() {
+    int fds[2];
+    EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0);
+    server_ = std::thread([this, fd = fds[0], done = std::move(done_promise_)]() mutable {
+      DeadlineSocket socket{base::UniqueFd(fd)};
+      ServeConnection(socket, handler_, limits_);
+      done.set_value();
+    });
+    client_.emplace(HttpConnection::OverSocket(fds[1]));
+    return *client_;
+  }
+
+  // True when ServeConnection has returned within `timeout`.
+  bool ServerEnded(std::chrono::milliseconds timeout) {
+    return done_.wait_for(timeout) == std::future_status::ready;
+  }
+
+  HttpServerLimits limits_;
+  HttpHandler handler_;
+  int requests_seen_ = 0;
+  std::promise<void> done_promise_;
+  std::future<void> done_ = done_promise_.get_future();
+  std::thread server_;
+  std::optional<HttpConnection> client_;
+};
+
+TEST_F(ConnectionTest, KeepAliveServesSeveralRequestsOnOneConnection) {
+  HttpConnection& client = Start();
+  client.Send(BuildRequest("POST", "/info?x=1", {}, "{}"));
+  const HttpReply first = client.ReadReply();
+  client.Send(BuildRequest("GET", "/%69mpose", {}));
+  const HttpReply second = client.ReadReply();
+  EXPECT_EQ(first.status, 200);
+  EXPECT_EQ(first.body, "POST /info?x=1 announced=1 body={}");
+  EXPECT_EQ(first.Header("Content-Length"), "34");
+  EXPECT_FALSE(first.HasHeader("Connection"));
+  EXPECT_EQ(second.body, "GET /%69mpose announced=0 body=");
+  EXPECT_FALSE(ServerEnded(0ms));
+  EXPECT_EQ(requests_seen_, 2);
+}
+
+TEST_F(ConnectionTest, PipelinedRequestsAreAnsweredInOrder) {
+  HttpConnection& client = Start();
+  client.Send(BuildRequest("POST", "/a", {}, "1") + BuildRequest("POST", "/b", {}, "22"));
+  EXPECT_EQ(client.ReadReply().body, "POST /a announced=1 body=1");
+  EXPECT_EQ(client.ReadReply().body, "POST /b announced=1 body=22");
+}
+
+TEST_F(ConnectionTest, TheConnectionEndsWhenTheClientAsksForIt) {
+  HttpConnection& client = Start();
+  client.Send(BuildRequest("POST", "/a", {{"Connection", "close"}}, "x"));
+  const HttpReply reply = client.ReadReply();
+  EXPECT_EQ(reply.Header("Connection"), "close");
+  EXPECT_TRUE(client.ClosedByServer());
+}
+
+TEST_F(ConnectionTest, Http10ClosesUnlessKeepAliveIsAsked) {
+  HttpConnection& client = Start();
+  client.Send("GET /a HTTP/1.0\r\nConnection: keep-alive\r\n\r\n");
+  EXPECT_EQ(client.ReadReply().Header("Connection"), "keep-alive");
+  client.Send("GET /b HTTP/1.0\r\n\r\n");
+  EXPECT_EQ(client.ReadReply().Header("Connection"), "close");
+  EXPECT_TRUE(client.ClosedByServer());
+}
+
+TEST_F(ConnectionTest, AChunkedBodyIsReadWhole) {
+  HttpConnection& client = Start();
+  client.Send("POST /info HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n3\r\n{\"a\r\n2\r\n\"}\r\n0\r\n\r\n");
+  EXPECT_EQ(client.ReadReply().body, "POST /info announced=1 body={\"a\"}");
+  client.Send("POST /info HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n");
+  EXPECT_EQ(client.ReadReply().body, "POST /info announced=1 body=");
+}
+
+TEST_F(ConnectionTest, AnAnswerToHeadHasTheLengthButNoBody) {
+  HttpConnection& client = Start();
+  client.Send(BuildRequest("HEAD", "/x", {}));
+  const HttpReply head = client.ReadReply(/*response_to_head=*/true);
+  EXPECT_EQ(head.Header("Content-Length"), "25");  // "HEAD /x announced=0 body="
+  client.Send(BuildRequest("GET", "/y", {}));
+  EXPECT_EQ(client.ReadReply().body, "GET /y announced=0 body=");  // nothing of the first body in between
+}
+
+TEST_F(ConnectionTest, AnswersWithoutBodyStatusCarryNoLength) {
+  handler_ = [](const api::HttpRequest&, api::HttpResponse& response) { response.status = 204; };
+  HttpConnection& client = Start();
+  client.Send(BuildRequest("OPTIONS", "/info", {}));
+  const HttpReply reply = client.ReadReply();
+  EXPECT_EQ(reply.status, 204);
+  EXPECT_FALSE(reply.HasHeader("Content-Length"));
+  EXPECT_FALSE(reply.HasHeader("Transfer-Encoding"));
+}
+
+TEST_F(ConnectionTest, ContinueIsSentBeforeABodyThatIsExpected) {
+  HttpConnection& client = Start();
+  client.Send("POST /info HTTP/1.1\r\nContent-Length: 2\r\nExpect: 100-continue\r\n\r\n");
+  EXPECT_EQ(client.ReadReply().status, 100);
+  client.Send("{}");
+  EXPECT_EQ(client.ReadReply().body, "POST /info announced=1 body={}");
+}
+
+TEST_F(ConnectionTest, AnAnnouncedBodyBeyondTheLimitReachesTheHandlerAsAnErrorWithoutBeingRead) {
+  HttpConnection& client = Start();
+  client.Send("POST /info HTTP/1.1\r\nContent-Length: 1001\r\nExpect: 100-continue\r\n\r\n");
+  const HttpReply reply = client.ReadReply();  // at once: no 100 Continue, no waiting for the body
+  EXPECT_EQ(reply.status, 413);
+  EXPECT_EQ(reply.body, "POST /info announced=1 body= error=request body larger than 1000 bytes");
+  EXPECT_EQ(reply.Header("Connection"), "close");
+  EXPECT_TRUE(client.ClosedByServer());
+}
+
+TEST_F(ConnectionTest, AChunkedBodyBeyondTheLimitIsCutShort) {
+  HttpConnection& client = Start();
+  const std::string chunk(600, 'x');
+  client.Send("POST /info HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n258\r\n" + chunk + "\r\n258\r\n" + chunk +
+              "\r\n0\r\n\r\n");
+  const HttpReply reply = client.ReadReply();
+  EXPECT_EQ(reply.status, 413);
+  EXPECT_EQ(reply.body, "POST /info announced=1 body= error=request body larger than 1000 bytes");
+  EXPECT_TRUE(client.ClosedByServer());
+}
+
+TEST_F(ConnectionTest, ABodyAtTheLimitIsAccepted) {
+  HttpConnection& client = Start();
+  client.Send(BuildRequest("POST", "/info", {}, std::string(1000, 'y')));
+  EXPECT_EQ(client.ReadReply().status, 200);
+}
+
+TEST_F(ConnectionTest, AMalformedChunkedBodyReachesTheHandlerAsAReadError) {
+  HttpConnection& client = Start();
+  client.Send("POST /info HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n");
+  const HttpReply reply = client.ReadReply();
+  EXPECT_EQ(reply.status, 200);
+  EXPECT_NE(reply.body.find("error="), std::string::npos) << reply.body;
+  EXPECT_TRUE(client.ClosedByServer());
+}
+
+TEST_F(ConnectionTest, HeadersBeyondTheLimitAreRefusedWithoutReachingTheHandler) {
+  HttpConnection& client = Start();
+  client.Send(BuildRequest("POST", "/info", {{"X-Filler", std::string(2000, 'f')}}, "{}"));
+  const HttpReply reply = client.ReadReply();
+  EXPECT_EQ(reply.status, 431);
+  EXPECT_EQ(reply.body, "431 Request Header Fields Too Large");
+  EXPECT_TRUE(client.ClosedByServer());
+  EXPECT_EQ(requests_seen_, 0);
+}
+
+TEST_F(ConnectionTest, AMalformedRequestIsRefusedWithoutReachingTheHandler) {
+  HttpConnection& client = Start();
+  client.Send("POST /info HTTP/1.1\r\nContent-Length: 12x\r\n\r\n");
+  const HttpReply reply = client.ReadReply();
+  EXPECT_EQ(reply.status, 400);
+  EXPECT_EQ(reply.Header("Content-Type"), "text/plain; charset=utf-8");
+  EXPECT_EQ(reply.body, "400 Bad Request");
+  EXPECT_TRUE(client.ClosedByServer());
+  EXPECT_EQ(requests_seen_, 0);
+}
+
+TEST_F(ConnectionTest, AClientThatSendsNothingIsCutOffAtTheReadLimit) {
+  limits_.read_timeout = 150ms;
+  HttpConnection& client = Start();
+  EXPECT_TRUE(client.ClosedByServer(3000));
+  EXPECT_TRUE(ServerEnded(1s));
+  EXPECT_EQ(requests_seen_, 0);
+}
+
+TEST_F(ConnectionTest, AClientThatTricklesIsCutOffAtTheReadLimitForTheWholeRequest) {
+  limits_.read_timeout = 300ms;
+  Start();
+  const std::string request = BuildRequest("POST", "/info", {{"X-Filler", std::string(500, 'f')}}, "{}");
+  // One byte every 10 ms would take over 5 s; the request must be cut off long before.
+  const auto started = std::chrono::steady_clock::now();
+  std::size_t sent = 0;
+  for (; sent < request.size() && !ServerEnded(0ms); ++sent) {
+    client_->Send(std::string_view(request).substr(sent, 1));
+    std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_TRUE(ServerEnded(2s));
+  EXPECT_LT(sent, request.size());
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
+  EXPECT_EQ(requests_seen_, 0);
+}
+
+TEST_F(ConnectionTest, AClientThatReadsNothingIsCutOffAtTheWriteLimit) {
+  limits_.write_timeout = 150ms;
+  handler_ = [](const api::HttpRequest&, api::HttpResponse& response) { response.body.assign(32 << 20, 'z'); };
+  HttpConnection& client = Start();
+  client.Send(BuildRequest("GET", "/big", {}));
+  EXPECT_TRUE(ServerEnded(3s));  // the response never fits into the socket buffers
+}
+
+}  // namespace
+}  // namespace server_main

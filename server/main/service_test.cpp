@@ -1,0 +1,57 @@
+#include "server/main/service.hpp"
+
+#include <cerrno>
+
+#include <gtest/gtest.h>
+
+#include "base/os_error.hpp"
+#include "base/shared_errors.hpp"
+#include "pdf/vexlor/errors.hpp"
+
+namespace server_main {
+namespace {
+
+using base::Error;
+
+TEST(ServiceNewError, FindsTheKindByIdentityInTheChainInTheFixedOrder) {
+  const Error enospc = base::os_error("write /out/sheets.pdf", ENOSPC);
+  const std::pair<Error, std::string_view> cases[] = {
+      {Error::wrap(base::ErrMakeSheets(), enospc), "outOfDiskSpace"},
+      {Error::wrap(base::ErrPdfInfo(), Error::wrap(enospc, base::ErrFileIsEmpty())), "outOfDiskSpace"},
+      {Error::wrap(base::ErrPdfInfo(), base::ErrFileIsEmpty()), "fileIsEmpty"},
+      {base::ErrFileIsEmpty(), "fileIsEmpty"},
+      {Error::wrap(base::ErrPdfInfo(), Error::wrap(base::ErrNotPdfFile(), vexlor::ErrNoHeaderVersion())), "notPdfFile"},
+      {Error::wrap(base::ErrMakePages(), vexlor::ErrPdfV2Unsupported()), "unsupportedPdfV2"},
+      {Error::wrap(base::ErrPdfInfo(), vexlor::ErrPdfV2Unsupported()), "unsupportedPdfV2"},
+      {Error::wrap(base::ErrPdfInfo(), base::os_error("open /in/a.pdf", ENOENT)), "pdfInfo"},
+  };
+  Service service;
+  for (const auto& [failure, kind] : cases) {
+    const api::ErrorStatusCode answer = service.NewError(failure);
+    EXPECT_EQ(answer.StatusCode, 500);
+    EXPECT_EQ(answer.Response.code, 500);
+    EXPECT_EQ(answer.Response.message, failure.text());
+    ASSERT_TRUE(answer.Response.kind.set) << failure.text();
+    EXPECT_EQ(answer.Response.kind.value.value, kind) << failure.text();
+  }
+}
+
+TEST(ServiceNewError, LookAlikeTextsAndOtherErrorNumbersGiveNoKind) {
+  const Error cases[] = {
+      Error("pdf info: file is empty"),                       // same text, not the same objects
+      Error::wrap(Error::sentinel("not a pdf file"), Error("x")),
+      Error("write: no space left on device"),
+      base::os_error("write", EDQUOT),
+      base::os_error("open /in/a.pdf", ENOENT),
+  };
+  Service service;
+  for (const Error& failure : cases) {
+    const api::ErrorStatusCode answer = service.NewError(failure);
+    EXPECT_EQ(answer.StatusCode, 500);
+    EXPECT_EQ(answer.Response.message, failure.text());
+    EXPECT_FALSE(answer.Response.kind.set) << failure.text();
+  }
+}
+
+}  // namespace
+}  // namespace server_main
