@@ -1,0 +1,116 @@
+// The imposer executable's command line and listening, run for real.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "server/main/test_support/http_client.hpp"
+#include "server/main/test_support/imposer_process.hpp"
+
+namespace {
+
+using imposer_test::ImposerProcess;
+using imposer_test::RunImposer;
+
+std::string Usage() {
+  return fmt::format("Usage of {}:\n  -port int\n    \tport number (default 9091)\n", imposer_test::ImposerPath());
+}
+
+// The process answers HTTP: an unknown path gets the not-found answer.
+void ExpectServing(int port) {
+  const imposer_test::HttpReply reply = imposer_test::Send(port, "GET", "/", {});
+  EXPECT_EQ(reply.status, 404);
+  EXPECT_EQ(reply.body, "404 page not found\n");
+}
+
+TEST(Executable, ABadCommandLineEndsWithStatusTwoAndTheUsage) {
+  const std::pair<std::vector<std::string>, std::string_view> cases[] = {
+      {{"-port", "abc"}, "invalid value \"abc\" for flag -port: parse error"},
+      {{"--port=8o"}, "invalid value \"8o\" for flag -port: parse error"},
+      {{"-nope"}, "flag provided but not defined: -nope"},
+      {{"-port"}, "flag needs an argument: -port"},
+  };
+  for (const auto& [args, message] : cases) {
+    const auto run = RunImposer(args);
+    EXPECT_EQ(run.status, 2) << message;
+    EXPECT_EQ(run.stderr_text, std::string(message) + "\n" + Usage());
+  }
+}
+
+TEST(Executable, HelpEndsWithStatusZeroAndTheUsage) {
+  for (std::string flag : {"-h", "-help", "--help"}) {
+    const auto run = RunImposer({flag});
+    EXPECT_EQ(run.status, 0) << flag;
+    EXPECT_EQ(run.stderr_text, Usage()) << flag;
+  }
+}
+
+TEST(Executable, ThePortIsReadInEveryIntegerLiteralForm) {
+  using Form = std::function<std::vector<std::string>(int)>;
+  const Form forms[] = {
+      [](int p) { return std::vector<std::string>{"-port", fmt::format("0x{:X}", p)}; },
+      [](int p) { return std::vector<std::string>{fmt::format("-port=0{:o}", p)}; },
+      [](int p) { return std::vector<std::string>{"--port", fmt::format("0o{:o}", p)}; },
+      [](int p) { return std::vector<std::string>{fmt::format("--port=0b{:b}", p)}; },
+      [](int p) { return std::vector<std::string>{"-port", fmt::format("+{}_{:03}", p / 1000, p % 1000)}; },
+      // Parsing stops at the first argument that is not a flag.
+      [](int p) { return std::vector<std::string>{"-port", std::to_string(p), "serve", "-port", "abc"}; },
+  };
+  for (const Form& form : forms) {
+    const int port = imposer_test::FreePort();
+    const std::vector<std::string> args = form(port);
+    SCOPED_TRACE(fmt::format("{}", fmt::join(args, " ")));
+    ImposerProcess server = ImposerProcess::StartWithArgs(args, port);
+    ExpectServing(port);
+  }
+}
+
+TEST(Executable, WithoutArgumentsItListensOn9091) {
+  const int probe = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in6 address{};
+  address.sin6_family = AF_INET6;
+  address.sin6_addr = in6addr_any;
+  address.sin6_port = htons(9091);
+  const bool free = probe >= 0 && ::bind(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  if (probe >= 0) ::close(probe);
+  if (!free) GTEST_SKIP() << "port 9091 is in use on this machine";
+  ImposerProcess server = ImposerProcess::StartWithArgs({}, 9091);
+  ExpectServing(9091);
+}
+
+TEST(Executable, ListensOnIpv6AsWellAsIpv4) {
+  ImposerProcess server = ImposerProcess::Start();
+  const int fd = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) GTEST_SKIP() << "no IPv6 on this machine";
+  sockaddr_in6 address{};
+  address.sin6_family = AF_INET6;
+  address.sin6_addr = in6addr_loopback;
+  address.sin6_port = htons(static_cast<std::uint16_t>(server.port()));
+  const bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  const int error = errno;
+  ::close(fd);
+  if (!connected && error == EADDRNOTAVAIL) GTEST_SKIP() << "no IPv6 loopback on this machine";
+  EXPECT_TRUE(connected);
+}
+
+TEST(Executable, ASecondInstanceOnABusyPortEndsWithStatusOneWhileTheFirstServesOn) {
+  ImposerProcess first = ImposerProcess::Start();
+  const auto second = RunImposer({"-port", std::to_string(first.port())});
+  EXPECT_EQ(second.status, 1);
+  EXPECT_EQ(second.stderr_text, fmt::format("listen tcp :{}: bind: address already in use\n", first.port()));
+  EXPECT_TRUE(first.Running());
+  ExpectServing(first.port());
+}
+
+TEST(Executable, APortOutOfRangeEndsWithStatusOne) {
+  for (std::string port : {"70000", "-1", "0x10000"}) {
+    const auto run = RunImposer({"-port", port});
+    EXPECT_EQ(run.status, 1) << port;
+    EXPECT_EQ(run.stderr_text, fmt::format("listen tcp: address {}: invalid port\n", std::stoll(port, nullptr, 0)));
+  }
+}
+
+}  // namespace
