@@ -1,3 +1,7 @@
+if(IMPOSER_FUZZERS)
+  include(${CMAKE_CURRENT_LIST_DIR}/fuzzing.cmake)
+endif()
+
 # One static library per folder: every .cpp of the folder except tests,
 # benchmarks and fuzzers goes into the library; every *_test.cpp goes into one
 # test executable run through CTest.
@@ -33,16 +37,14 @@ function(folder_library name)
     set_target_properties(${name}_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
   endif()
 
-  # libFuzzer targets (*_fuzz.cpp) need clang: configure with
-  # -DIMPOSER_FUZZERS=ON -DCMAKE_CXX_COMPILER=clang++.
+  # libFuzzer targets (*_fuzz.cpp), built with -DIMPOSER_FUZZERS=ON (see
+  # fuzzing.cmake for the compilers).
   file(GLOB fuzzers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_fuzz.cpp)
   if(fuzzers AND IMPOSER_FUZZERS)
     foreach(fuzzer ${fuzzers})
       get_filename_component(fuzz_name ${fuzzer} NAME_WE)
       add_executable(${fuzz_name} ${fuzzer})
-      target_compile_options(${fuzz_name} PRIVATE -fsanitize=fuzzer,address,undefined)
-      target_link_options(${fuzz_name} PRIVATE -fsanitize=fuzzer,address,undefined)
-      target_link_libraries(${fuzz_name} PRIVATE ${name})
+      target_link_libraries(${fuzz_name} PRIVATE ${name} ${IMPOSER_FUZZER_LINK})
       set_target_properties(${fuzz_name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
     endforeach()
   endif()

@@ -1,0 +1,40 @@
+// Request bodies as they arrive: every request record is decoded from the
+// input and validated. Besides crashes and sanitizer findings, a record that
+// decodes must write back to text that decodes to the same text again.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "server/api/codec.hpp"
+#include "server/api/records.hpp"
+
+namespace {
+
+template <class T>
+void DecodeValidateWriteBack(std::string_view body) {
+  auto decoded = api::DecodeJson<T>(body);
+  if (!decoded) {
+    if (decoded.error().text().empty()) __builtin_trap();
+    return;
+  }
+  (void)api::Validate(*decoded);
+  const std::string written = api::EncodeJson(*decoded);
+  auto again = api::DecodeJson<T>(written);
+  if (!again || api::EncodeJson(*again) != written) __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view body(reinterpret_cast<const char*>(data), size);
+  DecodeValidateWriteBack<api::ImposeRequest>(body);
+  DecodeValidateWriteBack<api::ExportRequest>(body);
+  DecodeValidateWriteBack<api::ExportNumberedRequest>(body);
+  DecodeValidateWriteBack<api::InfoImpositionReq>(body);
+  DecodeValidateWriteBack<api::PageOrderingRequest>(body);
+  DecodeValidateWriteBack<api::PdfInfoRequest>(body);
+  DecodeValidateWriteBack<api::PdfNumberedRequest>(body);
+  DecodeValidateWriteBack<api::PdfInfoBasic>(body);
+  return 0;
+}
