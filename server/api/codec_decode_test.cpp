@@ -113,6 +113,10 @@ TEST(DecodeImposeRequest, MissingAndMisspelledKeysAreFieldRequired) {
   ASSERT_EQ(fields->fields.size(), 2u);
   EXPECT_EQ(fields->fields[1].name, "outputDirBase");
 
+  // Keys are compared after their escapes are resolved.
+  const std::string escaped_key = R"({"file\u0070ath":"in.pdf","outputDirBase":"out","imposition":)" + kImposition + "}";
+  EXPECT_EQ(DecodeText<ImposeRequest>(escaped_key), "ok");
+
   const std::string other_case = R"({"Filepath":"in.pdf","outputDirBase":"out","imposition":)" + kImposition + "}";
   EXPECT_EQ(DecodeText<ImposeRequest>(other_case), "invalid: filepath (field required)");
 }

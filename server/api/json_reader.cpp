@@ -1,5 +1,6 @@
 #include "server/api/json_reader.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <fmt/format.h>
 
