@@ -4,6 +4,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <functional>
+
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 

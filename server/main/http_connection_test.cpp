@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <future>
+#include <stdexcept>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -222,7 +223,11 @@ TEST_F(ConnectionTest, AClientThatTricklesIsCutOffAtTheReadLimitForTheWholeReque
   const auto started = std::chrono::steady_clock::now();
   std::size_t sent = 0;
   for (; sent < request.size() && !ServerEnded(0ms); ++sent) {
-    client_->Send(std::string_view(request).substr(sent, 1));
+    try {
+      client_->Send(std::string_view(request).substr(sent, 1));
+    } catch (const std::runtime_error&) {
+      break;  // the server closed its end between the check and the send
+    }
     std::this_thread::sleep_for(10ms);
   }
   EXPECT_TRUE(ServerEnded(2s));
