@@ -1,6 +1,6 @@
 #include <fcntl.h>
-
 #include <fmt/format.h>
+
 #include <qpdf/Pl_Flate.hh>
 #include <qpdf/Pl_String.hh>
 #include <qpdf/QPDFWriter.hh>

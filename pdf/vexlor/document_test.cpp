@@ -35,8 +35,8 @@ TEST(DocumentRead, OpensWellFormedAndRepairableFiles) {
     int pages;
   };
   for (const Case& c : std::vector<Case>{{"libreoffice-writer-1p.pdf", 1},
-                                         {"broken-xref-word2019.pdf", 1},          // xref rebuilt
-                                         {"pdf20-header-at-offset.pdf", 1},        // 656 bytes before the header
+                                         {"broken-xref-word2019.pdf", 1},    // xref rebuilt
+                                         {"pdf20-header-at-offset.pdf", 1},  // 656 bytes before the header
                                          {"encrypted-aes128-empty-user-pw.pdf", 1},
                                          {"encrypted-aes256-empty-user-pw.pdf", 30},
                                          {"distiller-book-352p-linearized.pdf", 352}}) {

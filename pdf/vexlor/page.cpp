@@ -1,8 +1,8 @@
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 #include <set>
-
-#include <fmt/format.h>
 
 #include "pdf/vexlor/errors.hpp"
 #include "pdf/vexlor/qpdf_access.hpp"
@@ -100,8 +100,7 @@ base::Result<std::string> Page::DecodedContent() const {
     std::string out;
     for (QPDFObjectHandle& part : parts) {
       if (part.isNull()) continue;  // a dangling reference holds nothing
-      if (!part.isStream())
-        return base::fail(fmt::format("vexlor: page {}: content is not a stream", impl_->number));
+      if (!part.isStream()) return base::fail(fmt::format("vexlor: page {}: content is not a stream", impl_->number));
       const auto data = part.getStreamData(qpdf_dl_generalized);
       out.append(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
     }

@@ -27,8 +27,8 @@ struct EntryRef {
 
 // Effective page attributes, resolved once when the page is looked up.
 struct PageGeometry {
-  Rect mediaBox;  // Letter when missing or unusable
-  Rect cropBox;   // clipped to the media box; the media box when missing
+  Rect mediaBox;     // Letter when missing or unusable
+  Rect cropBox;      // clipped to the media box; the media box when missing
   int rotation = 0;  // 0, 90, 180 or 270
 
   // The media box size as the page is shown: exchanged for a quarter turn.

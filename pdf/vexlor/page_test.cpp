@@ -21,9 +21,9 @@ Document MustRead(const TestPdf& pdf) {
 }
 
 TEST(NormaliseRotation, ShowsMultiplesOfNinetyWithinOneTurn) {
-  const std::vector<std::pair<long long, int>> cases = {{0, 0},     {90, 90},   {180, 180}, {270, 270}, {360, 0},
+  const std::vector<std::pair<long long, int>> cases = {{0, 0},     {90, 90},    {180, 180}, {270, 270},  {360, 0},
                                                         {-90, 270}, {-180, 180}, {-270, 90}, {-450, 270}, {540, 180},
-                                                        {990, 270}, {45, 0},    {-30, 0}};
+                                                        {990, 270}, {45, 0},     {-30, 0}};
   for (auto [degrees, want] : cases) EXPECT_EQ(NormaliseRotation(degrees), want) << degrees;
 }
 
@@ -34,23 +34,40 @@ TEST(PageGeometry, ResolvesInheritedAndDefaultAttributes) {
     PageGeometry want;
   };
   const std::vector<Case> cases = {
-      {"own boxes", {.pages = {TestPage{.width = 200, .height = 300, .extra = "/CropBox [10 10 190 290]"}}},
+      {"own boxes",
+       {.pages = {TestPage{.width = 200, .height = 300, .extra = "/CropBox [10 10 190 290]"}}},
        {{0, 0, 200, 300}, {10, 10, 190, 290}, 0}},
       {"inherited from the page tree",
-       {.pages = {TestPage{.media_box = ""}}, .pages_extra = "/MediaBox [0 0 400 500] /Rotate 90 /CropBox [0 0 300 300]"},
+       {.pages = {TestPage{.media_box = ""}},
+        .pages_extra = "/MediaBox [0 0 400 500] /Rotate 90 /CropBox [0 0 300 300]"},
        {{0, 0, 400, 500}, {0, 0, 300, 300}, 90}},
-      {"page overrides the tree", {.pages = {TestPage{.width = 100, .height = 100, .rotate = 180}}, .pages_extra = "/Rotate 90"},
+      {"page overrides the tree",
+       {.pages = {TestPage{.width = 100, .height = 100, .rotate = 180}}, .pages_extra = "/Rotate 90"},
        {{0, 0, 100, 100}, {0, 0, 100, 100}, 180}},
-      {"no media box anywhere: Letter", {.pages = {TestPage{.media_box = ""}}}, {kDefaultMediaBox, kDefaultMediaBox, 0}},
-      {"unusable media box: Letter", {.pages = {TestPage{.media_box = "[0 0 0 100]"}}}, {kDefaultMediaBox, kDefaultMediaBox, 0}},
-      {"corners in any order", {.pages = {TestPage{.media_box = "[600 800 -10 -20]"}}}, {{-10, -20, 600, 800}, {-10, -20, 600, 800}, 0}},
-      {"crop box clipped to the media box", {.pages = {TestPage{.width = 200, .height = 300, .extra = "/CropBox [-50 -50 100 400]"}}},
+      {"no media box anywhere: Letter",
+       {.pages = {TestPage{.media_box = ""}}},
+       {kDefaultMediaBox, kDefaultMediaBox, 0}},
+      {"unusable media box: Letter",
+       {.pages = {TestPage{.media_box = "[0 0 0 100]"}}},
+       {kDefaultMediaBox, kDefaultMediaBox, 0}},
+      {"corners in any order",
+       {.pages = {TestPage{.media_box = "[600 800 -10 -20]"}}},
+       {{-10, -20, 600, 800}, {-10, -20, 600, 800}, 0}},
+      {"crop box clipped to the media box",
+       {.pages = {TestPage{.width = 200, .height = 300, .extra = "/CropBox [-50 -50 100 400]"}}},
        {{0, 0, 200, 300}, {0, 0, 100, 300}, 0}},
-      {"crop box outside the media box", {.pages = {TestPage{.width = 200, .height = 300, .extra = "/CropBox [500 500 600 600]"}}},
+      {"crop box outside the media box",
+       {.pages = {TestPage{.width = 200, .height = 300, .extra = "/CropBox [500 500 600 600]"}}},
        {{0, 0, 200, 300}, {0, 0, 200, 300}, 0}},
-      {"negative rotation", {.pages = {TestPage{.rotate = -90}}}, {{0, 0, 595.276, 841.89}, {0, 0, 595.276, 841.89}, 270}},
-      {"real-valued rotation", {.pages = {TestPage{.extra = "/Rotate 90.0"}}}, {{0, 0, 595.276, 841.89}, {0, 0, 595.276, 841.89}, 90}},
-      {"rotation that is not a number", {.pages = {TestPage{.extra = "/Rotate /Ninety"}}}, {{0, 0, 595.276, 841.89}, {0, 0, 595.276, 841.89}, 0}},
+      {"negative rotation",
+       {.pages = {TestPage{.rotate = -90}}},
+       {{0, 0, 595.276, 841.89}, {0, 0, 595.276, 841.89}, 270}},
+      {"real-valued rotation",
+       {.pages = {TestPage{.extra = "/Rotate 90.0"}}},
+       {{0, 0, 595.276, 841.89}, {0, 0, 595.276, 841.89}, 90}},
+      {"rotation that is not a number",
+       {.pages = {TestPage{.extra = "/Rotate /Ninety"}}},
+       {{0, 0, 595.276, 841.89}, {0, 0, 595.276, 841.89}, 0}},
   };
   for (const auto& c : cases) {
     Document doc = MustRead(c.pdf);
@@ -63,15 +80,17 @@ TEST(PageGeometry, ResolvesInheritedAndDefaultAttributes) {
 }
 
 TEST(PageGeometry, DisplaySizeTurnsWithTheQuarterTurns) {
-  for (auto [rotation, want] : std::vector<std::pair<int, Dim>>{{0, {595, 842}}, {90, {842, 595}}, {180, {595, 842}}, {270, {842, 595}}}) {
+  for (auto [rotation, want] :
+       std::vector<std::pair<int, Dim>>{{0, {595, 842}}, {90, {842, 595}}, {180, {595, 842}}, {270, {842, 595}}}) {
     PageGeometry g{{0, 0, 595, 842}, {0, 0, 595, 842}, rotation};
     EXPECT_EQ(g.DisplaySize(), want) << rotation;
   }
 }
 
 TEST(PageEntry, TellsReferencesFromDirectValues) {
-  Document doc = MustRead({.pages = {TestPage{.contents = ContentsForm::Ref}, TestPage{.contents = ContentsForm::DirectArray},
-                                     TestPage{.contents = ContentsForm::None}}});
+  Document doc =
+      MustRead({.pages = {TestPage{.contents = ContentsForm::Ref}, TestPage{.contents = ContentsForm::DirectArray},
+                          TestPage{.contents = ContentsForm::None}}});
   auto ref = doc.PageAt(1)->Entry("Contents");
   ASSERT_TRUE(ref);
   EXPECT_TRUE(ref->present);
@@ -110,6 +129,30 @@ TEST(PageDecodedContent, DecodesCompressedStreams) {
   ASSERT_TRUE(content) << content.error().text();
   EXPECT_NE(content->find(" Tf"), std::string::npos);
   EXPECT_EQ(content->find("endstream"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vexlor
+
+namespace vexlor {
+namespace {
+
+// Every page of every readable corpus file: content decodes, or is reported
+// as missing; image streams are never touched.
+TEST(PageDecodedContent, EveryCorpusPage) {
+  int pages = 0;
+  for (const auto& entry : testing::LoadManifest()) {
+    if (entry.header_version == "none" || entry.pages == "error" || entry.pages == "0") continue;
+    auto doc = Document::ReadFile(entry.path());
+    ASSERT_TRUE(doc) << entry.file;
+    for (int n = 1; n <= doc->PageCount(); ++n, ++pages) {
+      auto content = doc->PageAt(n)->DecodedContent();
+      if (!content)
+        EXPECT_TRUE(base::is(content.error(), ErrPageWithoutContent()))
+            << entry.file << " page " << n << ": " << content.error().text();
+    }
+  }
+  EXPECT_GT(pages, 500);
 }
 
 }  // namespace

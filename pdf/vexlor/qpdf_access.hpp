@@ -3,10 +3,9 @@
 // layers built directly on its object model (pdf/booklet). Nothing above
 // pdf/ includes this header.
 #include <memory>
-#include <string>
-
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
+#include <string>
 
 #include "pdf/vexlor/document.hpp"
 

@@ -1,9 +1,9 @@
 #include "pdf/vexlor/qpdf_guard.hpp"
 
+#include <fmt/format.h>
+
 #include <exception>
 #include <new>
-
-#include <fmt/format.h>
 #include <qpdf/QPDFExc.hh>
 
 #include "pdf/vexlor/errors.hpp"

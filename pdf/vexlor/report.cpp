@@ -7,7 +7,8 @@ namespace vexlor {
 
 void AddDistinctSize(std::vector<Dim>& sizes, Dim size) {
   const bool known = std::any_of(sizes.begin(), sizes.end(), [&](const Dim& s) {
-    return std::abs(s.width - size.width) <= kSameSizeTolerance && std::abs(s.height - size.height) <= kSameSizeTolerance;
+    return std::abs(s.width - size.width) <= kSameSizeTolerance &&
+           std::abs(s.height - size.height) <= kSameSizeTolerance;
   });
   if (!known) sizes.push_back(size);
 }

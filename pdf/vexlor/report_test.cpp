@@ -38,9 +38,10 @@ TEST(InfoReport, DecodesTheProducerText) {
     std::string literal;
     std::string want;
   };
-  for (const Case& c : std::vector<Case>{{"<FEFF00E9007400E9>", "\xc3\xa9t\xc3\xa9"},  // UTF-16BE "été"
-                                         {"(caf\\351 \\200)", "caf\xc3\xa9 \xe2\x80\xa2"},  // PDFDocEncoding, 0x80 is a bullet
-                                         {"()", ""}}) {
+  for (const Case& c :
+       std::vector<Case>{{"<FEFF00E9007400E9>", "\xc3\xa9t\xc3\xa9"},       // UTF-16BE "été"
+                         {"(caf\\351 \\200)", "caf\xc3\xa9 \xe2\x80\xa2"},  // PDFDocEncoding, 0x80 is a bullet
+                         {"()", ""}}) {
     TestPdf pdf{.pages = {TestPage{}}, .producer = c.literal};
     auto doc = Document::ReadBytes(std::make_shared<const std::string>(testing::Serialise(pdf)), "t.pdf");
     ASSERT_TRUE(doc);
@@ -58,8 +59,7 @@ struct PopplerPage {
 };
 
 std::map<int, PopplerPage> PopplerPages(const std::string& path, int pages) {
-  const std::string out =
-      testing::RunCommand(fmt::format("pdfinfo -f 1 -l {} -box '{}' 2>/dev/null", pages, path));
+  const std::string out = testing::RunCommand(fmt::format("pdfinfo -f 1 -l {} -box '{}' 2>/dev/null", pages, path));
   std::map<int, PopplerPage> result;
   static const std::regex box(R"(Page\s+(\d+) (MediaBox|CropBox):\s+(\S+)\s+(\S+)\s+(\S+)\s+(\S+))");
   static const std::regex rot(R"(Page\s+(\d+) rot:\s+(\d+))");

@@ -1,9 +1,9 @@
 #include "pdf/vexlor/seekable_reader.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cstring>
-
-#include <fmt/format.h>
 
 namespace vexlor {
 

@@ -4,9 +4,8 @@
 // sink failure is only recorded: the rest of the output is dropped and the
 // writer returns the recorded error once QPDF is done.
 #include <optional>
-#include <string>
-
 #include <qpdf/Pipeline.hh>
+#include <string>
 
 #include "base/error.hpp"
 #include "pdf/vexlor/byte_sink.hpp"

@@ -10,11 +10,13 @@
 
 namespace vexlor::testing {
 
-// IMPOSER_CORPUS_DIR, or ../shared/corpus beside the source tree.
+// IMPOSER_CORPUS_DIR, or ../shared/corpus beside the source tree (found from
+// this header's own path, so tests need no environment).
 inline std::string CorpusDir() {
   if (const char* dir = std::getenv("IMPOSER_CORPUS_DIR")) return dir;
-  const char* source = std::getenv("IMPOSER_SOURCE_DIR");
-  return std::string(source ? source : ".") + "/../shared/corpus";
+  const std::string header = __FILE__;
+  const std::string root = header.substr(0, header.rfind("pdf/vexlor/test_corpus.hpp"));
+  return (root.empty() ? std::string("./") : root) + "../shared/corpus";
 }
 
 inline std::string CorpusFile(const std::string& name) { return CorpusDir() + "/" + name; }
@@ -22,9 +24,9 @@ inline std::string CorpusFile(const std::string& name) { return CorpusDir() + "/
 // One line of MANIFEST.tsv, the columns the tests use.
 struct CorpusEntry {
   std::string file;
-  std::string pages;           // a count, or "error"
-  std::string header_version;  // "1.4", or "none"
-  std::string catalog_version; // "2.0", or "-" / "n/a"
+  std::string pages;            // a count, or "error"
+  std::string header_version;   // "1.4", or "none"
+  std::string catalog_version;  // "2.0", or "-" / "n/a"
 
   std::string path() const { return CorpusFile(file); }
 };

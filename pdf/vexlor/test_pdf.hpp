@@ -1,31 +1,31 @@
 #pragma once
 // Small hand-written PDFs for tests: pages with given boxes, rotations and
 // content layouts, serialised with a correct cross-reference table.
+#include <fmt/format.h>
+
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <fmt/format.h>
-
 namespace vexlor::testing {
 
 enum class ContentsForm {
-  Ref,         // /Contents 5 0 R, a stream
-  RefToArray,  // /Contents 6 0 R, an array of one stream
-  DirectArray, // /Contents [5 0 R]
-  None,        // no /Contents
+  Ref,          // /Contents 5 0 R, a stream
+  RefToArray,   // /Contents 6 0 R, an array of the streams
+  DirectArray,  // /Contents [4 0 R 5 0 R]
+  None,         // no /Contents
 };
 
 struct TestPage {
   double width = 595.276;
   double height = 841.89;
-  int rotate = 0;            // written only when not 0
+  int rotate = 0;  // written only when not 0
   // Content streams; ContentsForm::Ref uses the first only.
   std::vector<std::string> content = {"0 0 m 10 10 l S\n"};
   ContentsForm contents = ContentsForm::Ref;
   std::optional<std::string> media_box;  // default [0 0 width height]; "" leaves it out
-  std::string extra;         // more page dictionary entries, e.g. "/CropBox [0 0 100 100]"
+  std::string extra;                     // more page dictionary entries, e.g. "/CropBox [0 0 100 100]"
 };
 
 struct TestPdf {
@@ -58,11 +58,10 @@ inline std::string Serialise(const TestPdf& pdf) {
         contents = fmt::format("/Contents {} 0 R", add(fmt::format("[{}]", refs)));
     }
     const std::string rotate = page.rotate != 0 ? fmt::format("/Rotate {}", page.rotate) : "";
-    const std::string media_box =
-        page.media_box ? (page.media_box->empty() ? "" : "/MediaBox " + *page.media_box)
-                       : fmt::format("/MediaBox [0 0 {} {}]", page.width, page.height);
-    const int id = add(fmt::format("<< /Type /Page /Parent 2 0 R {} {} {} {} >>", media_box, rotate, contents,
-                                   page.extra));
+    const std::string media_box = page.media_box ? (page.media_box->empty() ? "" : "/MediaBox " + *page.media_box)
+                                                 : fmt::format("/MediaBox [0 0 {} {}]", page.width, page.height);
+    const int id =
+        add(fmt::format("<< /Type /Page /Parent 2 0 R {} {} {} {} >>", media_box, rotate, contents, page.extra));
     kids += fmt::format("{} 0 R ", id);
   }
   objects[0] = fmt::format("<< /Type /Catalog /Pages 2 0 R {} >>", pdf.catalog_extra);

@@ -1,8 +1,8 @@
 #include "pdf/vexlor/version.hpp"
 
-#include <charconv>
-
 #include <fmt/format.h>
+
+#include <charconv>
 
 namespace vexlor {
 

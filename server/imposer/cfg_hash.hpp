@@ -35,9 +35,9 @@ struct cfgHashImposed {
   static constexpr std::string_view kName = "cfgHashImposed";
   static constexpr auto fields() {
     using R = cfgHashImposed;
-    return std::tuple{api::req("HashPages", &R::HashPages),   api::req("Nup", &R::Nup),
-                      api::req("VariantId", &R::VariantId),   api::req("ImpositionMode", &R::ImpositionMode),
-                      api::req("Binding", &R::Binding),       api::req("ImposedSize", &R::ImposedSize)};
+    return std::tuple{api::req("HashPages", &R::HashPages), api::req("Nup", &R::Nup),
+                      api::req("VariantId", &R::VariantId), api::req("ImpositionMode", &R::ImpositionMode),
+                      api::req("Binding", &R::Binding),     api::req("ImposedSize", &R::ImposedSize)};
   }
 };
 

@@ -1,9 +1,9 @@
 // PdfInfo through the real server: POST /info.
-#include <optional>
-#include <string>
-
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
 
 #include "pdf/vexlor/geometry.hpp"
 #include "pdf/vexlor/test_corpus.hpp"

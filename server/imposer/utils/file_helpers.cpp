@@ -1,9 +1,8 @@
 #include "server/imposer/utils/file_helpers.hpp"
 
 #include <fcntl.h>
-#include <sys/stat.h>
-
 #include <fmt/format.h>
+#include <sys/stat.h>
 
 #include "base/file_io.hpp"
 #include "server/imposer/utils/atomic_file.hpp"
@@ -21,9 +20,8 @@ base::Result<void> CopyFile(const std::string& source, const std::string& destin
   auto out = AtomicFile::Create(destination);
   // The cause is kept as text only.
   if (!out) return base::fail(fmt::format("could not copy file. {}", out.error().text()));
-  auto copied = base::ReadChunks(in->get(), source, [&](std::string_view piece) {
-    return base::WriteAll(out->fd(), piece, out->temp_path());
-  });
+  auto copied = base::ReadChunks(
+      in->get(), source, [&](std::string_view piece) { return base::WriteAll(out->fd(), piece, out->temp_path()); });
   if (!copied) return copied;
   return out->Commit();
 }

@@ -44,8 +44,8 @@ TEST(CopyFile, MissingDestinationDirectoryNamesTheCause) {
   const std::string source = dir.Write("src", "data");
   auto copied = CopyFile(source, dir / "missing/out.pdf");
   ASSERT_FALSE(copied);
-  EXPECT_EQ(copied.error().text(), "could not copy file. create " + (dir / "missing/out.pdf") +
-                                       ": no such file or directory");
+  EXPECT_EQ(copied.error().text(),
+            "could not copy file. create " + (dir / "missing/out.pdf") + ": no such file or directory");
 }
 
 TEST(CopyFile, MissingSourceIsTheOpenError) {
@@ -75,9 +75,8 @@ TEST(HashFileMD5, DigestsTheWholeFile) {
     std::string bytes;
     std::string want;
   };
-  for (const Case& c : std::vector<Case>{{"", "d41d8cd98f00b204e9800998ecf8427e"},
-                                         {"abc", "900150983cd24fb0d6963f7d28e17f72"},
-                                         {big, Md5Hex(big)}}) {
+  for (const Case& c : std::vector<Case>{
+           {"", "d41d8cd98f00b204e9800998ecf8427e"}, {"abc", "900150983cd24fb0d6963f7d28e17f72"}, {big, Md5Hex(big)}}) {
     auto digest = HashFileMD5(dir.Write("f", c.bytes));
     ASSERT_TRUE(digest) << digest.error().text();
     EXPECT_EQ(*digest, c.want);

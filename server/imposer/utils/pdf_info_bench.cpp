@@ -2,6 +2,7 @@
 // line tools doing the same job on the same file in the same run:
 // `qpdf --show-npages` (open the PDF, count its pages) and `md5sum`. The tools'
 // times include starting a process; BM_SpawnTrue measures that floor alone.
+#include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -9,8 +10,6 @@
 
 #include <string>
 #include <vector>
-
-#include <benchmark/benchmark.h>
 
 #include "pdf/vexlor/test_corpus.hpp"
 #include "server/imposer/utils/md5.hpp"

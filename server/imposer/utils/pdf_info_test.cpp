@@ -41,18 +41,48 @@ TEST(GetPdfInfo, SizesRotationsAndPageLists) {
   const std::vector<InfoCase> cases = {
       {"A4 pages", {MmPage(210, 297), MmPage(210, 297), MmPage(210, 297)}, a4},
       {"all turned a quarter", {MmPage(210, 297, 90), MmPage(210, 297, 90)}, a4l, false, false, 90},
-      {"unrotated pages do not count", {MmPage(210, 297), MmPage(210, 297, 90), MmPage(210, 297, 90)}, a4l,
-       true, false, 90, {{a4, 0}, {a4l, 90}, {a4l, 90}}},
-      {"rotations differ", {MmPage(210, 297, 90), MmPage(210, 297, 180), MmPage(210, 297, 90)}, a4l,
-       true, true, std::nullopt, {{a4l, 90}, {a4, 180}, {a4l, 90}}},
-      {"rotations differ, sizes do not", {MmPage(210, 297, 90), MmPage(210, 297, 270)}, a4l,
-       false, true, std::nullopt, {{a4l, 90}, {a4l, 270}}},
-      {"wider page replaces the pick", {MmPage(210, 297), MmPage(297, 210)}, a4l, true, false, std::nullopt,
+      {"unrotated pages do not count",
+       {MmPage(210, 297), MmPage(210, 297, 90), MmPage(210, 297, 90)},
+       a4l,
+       true,
+       false,
+       90,
+       {{a4, 0}, {a4l, 90}, {a4l, 90}}},
+      {"rotations differ",
+       {MmPage(210, 297, 90), MmPage(210, 297, 180), MmPage(210, 297, 90)},
+       a4l,
+       true,
+       true,
+       std::nullopt,
+       {{a4l, 90}, {a4, 180}, {a4l, 90}}},
+      {"rotations differ, sizes do not",
+       {MmPage(210, 297, 90), MmPage(210, 297, 270)},
+       a4l,
+       false,
+       true,
+       std::nullopt,
+       {{a4l, 90}, {a4l, 270}}},
+      {"wider page replaces the pick",
+       {MmPage(210, 297), MmPage(297, 210)},
+       a4l,
+       true,
+       false,
+       std::nullopt,
        {{a4, 0}, {a4l, 0}}},
-      {"pick is one page's size", {MmPage(200, 300), MmPage(210, 290)}, {210, 290}, true, false, std::nullopt,
+      {"pick is one page's size",
+       {MmPage(200, 300), MmPage(210, 290)},
+       {210, 290},
+       true,
+       false,
+       std::nullopt,
        {{{200, 300}, 0}, {{210, 290}, 0}}},
-      {"last larger page wins", {MmPage(100, 100), MmPage(50, 200), MmPage(60, 60)}, {60, 60}, true, false,
-       std::nullopt, {{{100, 100}, 0}, {{50, 200}, 0}, {{60, 60}, 0}}},
+      {"last larger page wins",
+       {MmPage(100, 100), MmPage(50, 200), MmPage(60, 60)},
+       {60, 60},
+       true,
+       false,
+       std::nullopt,
+       {{{100, 100}, 0}, {{50, 200}, 0}, {{60, 60}, 0}}},
   };
   utils::testing::TempDir dir;
   for (const InfoCase& c : cases) {
@@ -79,9 +109,10 @@ TEST(GetPdfInfo, SizesRotationsAndPageLists) {
 
 TEST(GetPdfInfo, FileFacts) {
   utils::testing::TempDir dir;
-  const std::string bytes = vexlor::testing::Serialise(
-      {.pages = {TestPage{.width = 595, .height = 842}}, .header = "%PDF-1.7", .catalog_extra = "/Version /2.0",
-       .producer = "(Test Writer)"});
+  const std::string bytes = vexlor::testing::Serialise({.pages = {TestPage{.width = 595, .height = 842}},
+                                                        .header = "%PDF-1.7",
+                                                        .catalog_extra = "/Version /2.0",
+                                                        .producer = "(Test Writer)"});
   const std::string path = dir.Write("facts.pdf", bytes);
   auto info = GetPdfInfo(path);
   ASSERT_TRUE(info) << info.error().text();
@@ -111,7 +142,8 @@ TEST(GetPdfInfo, FailuresCarryTheirSentinels) {
     EXPECT_FALSE(base::is(failed.error(), base::ErrFileIsEmpty())) << path;
     EXPECT_FALSE(base::is(failed.error(), base::ErrNotPdfFile())) << path;
   }
-  EXPECT_EQ(GetPdfInfo(dir / "missing.pdf").error().text(), "open " + (dir / "missing.pdf") + ": no such file or directory");
+  EXPECT_EQ(GetPdfInfo(dir / "missing.pdf").error().text(),
+            "open " + (dir / "missing.pdf") + ": no such file or directory");
 }
 
 // The version a reader takes: the catalog's when above the header's.

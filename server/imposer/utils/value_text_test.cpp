@@ -14,12 +14,17 @@ using imposer::cfgHashSheets;
 
 // The chain of the three records for an A4 booklet, 4-up, on a 450 x 640 sheet.
 TEST(HashMD5, SettingsRecordsChainToKnownDigests) {
-  const cfgHashPages pages{.DocOnPageSize = {210, 297}, .PageSize = {210, 297}, .Binding = "side", .IsPerfectBound = false};
+  const cfgHashPages pages{
+      .DocOnPageSize = {210, 297}, .PageSize = {210, 297}, .Binding = "side", .IsPerfectBound = false};
   EXPECT_EQ(ValueText(pages), "{{210 297} {210 297} side false}");
   EXPECT_EQ(HashMD5(pages), "bc6370a59e84c46e136b9e2016d8cfc2");
 
-  const cfgHashImposed imposed{.HashPages = HashMD5(pages), .Nup = 4, .VariantId = "", .ImpositionMode = "booklet",
-                               .Binding = "side", .ImposedSize = {420, 594}};
+  const cfgHashImposed imposed{.HashPages = HashMD5(pages),
+                               .Nup = 4,
+                               .VariantId = "",
+                               .ImpositionMode = "booklet",
+                               .Binding = "side",
+                               .ImposedSize = {420, 594}};
   EXPECT_EQ(ValueText(imposed), "{bc6370a59e84c46e136b9e2016d8cfc2 4  booklet side {420 594}}");
   EXPECT_EQ(HashMD5(imposed), "8fbec4e14aae846876cb9f22337650e2");
 
@@ -45,8 +50,12 @@ TEST(HashMD5, DiffersWhenAnyFieldDiffers) {
 }
 
 TEST(ValueText, OverlaysAndOptionals) {
-  cfgHashSheets sheets{"d", {450, 640}, std::vector<api::Overlay>{{"centerMarks", "<svg/>", {}}, {"pageNumbersOverlay", "<svg a='1'/>", 12}}};
-  EXPECT_EQ(ValueText(sheets), "{d {450 640} [{centerMarks <svg/> {0 false}} {pageNumbersOverlay <svg a='1'/> {12 true}}]}");
+  cfgHashSheets sheets{
+      "d",
+      {450, 640},
+      std::vector<api::Overlay>{{"centerMarks", "<svg/>", {}}, {"pageNumbersOverlay", "<svg a='1'/>", 12}}};
+  EXPECT_EQ(ValueText(sheets),
+            "{d {450 640} [{centerMarks <svg/> {0 false}} {pageNumbersOverlay <svg a='1'/> {12 true}}]}");
   EXPECT_EQ(ValueText(api::OptInt(12)), "{12 true}");
   EXPECT_EQ(ValueText(api::OptInt()), "{0 false}");
   EXPECT_EQ(ValueText(api::OptSize(api::Size{1, 2})), "{{1 2} true}");
@@ -56,10 +65,19 @@ TEST(ValueText, OverlaysAndOptionals) {
 
 TEST(ValueText, FloatsInShortestFormWithExponentsOutsideTheRange) {
   const std::vector<std::pair<double, std::string>> cases = {
-      {210, "210"},          {297.5, "297.5"},     {0.0001, "0.0001"},    {0.00001, "1e-05"},
-      {0.000025, "2.5e-05"}, {999999, "999999"},   {1e6, "1e+06"},        {1234567, "1.234567e+06"},
-      {-0.5, "-0.5"},        {0, "0"},             {0.1 + 0.2, "0.30000000000000004"},
-      {1e21, "1e+21"},       {1.5e-300, "1.5e-300"},
+      {210, "210"},
+      {297.5, "297.5"},
+      {0.0001, "0.0001"},
+      {0.00001, "1e-05"},
+      {0.000025, "2.5e-05"},
+      {999999, "999999"},
+      {1e6, "1e+06"},
+      {1234567, "1.234567e+06"},
+      {-0.5, "-0.5"},
+      {0, "0"},
+      {0.1 + 0.2, "0.30000000000000004"},
+      {1e21, "1e+21"},
+      {1.5e-300, "1.5e-300"},
   };
   for (const auto& [value, want] : cases) EXPECT_EQ(ValueText(value), want) << want;
 }
