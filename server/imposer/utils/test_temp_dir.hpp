@@ -1,5 +1,6 @@
 #pragma once
 // A fresh directory for one test, removed with everything in it afterwards.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
