@@ -8,6 +8,7 @@
 
 #include "base/log.hpp"
 #include "server/api/server.hpp"
+#include "server/imposer/definitions/catalogue.hpp"
 #include "server/imposer/utils/paper_sizes.hpp"
 #include "server/main/command_line.hpp"
 #include "server/main/handler_chain.hpp"
@@ -16,7 +17,9 @@
 #include "server/main/service.hpp"
 
 int main(int argc, char** argv) {
-  utils::RegisterPaperSizes();  // fixed tables before anything else
+  // Fixed tables before anything else: the catalogue and the paper sizes.
+  definitions::Init();
+  utils::RegisterPaperSizes();
 
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   const auto parsed = server_main::ParseCommandLine(argc > 0 ? argv[0] : "imposer", args);
