@@ -7,4 +7,4 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j2 --target imposer_utils_bench
-IMPOSER_SOURCE_DIR=$PWD "$build/bench/imposer_utils_bench" --benchmark_min_time=1
+"$build/bench/imposer_utils_bench" --benchmark_min_time=1

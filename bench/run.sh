@@ -11,7 +11,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DIMPOSER_BENC
 cmake --build "$build" -j2
 for bench in "$build"/bench/*_bench; do
   echo "== $(basename "$bench")"
-  IMPOSER_SOURCE_DIR=$PWD "$bench" --benchmark_min_time=0.5
+  "$bench" --benchmark_min_time=0.5
 done
 echo "== HTTP load"
 bench/http_load.sh "$build" 5
