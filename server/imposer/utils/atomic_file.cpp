@@ -1,11 +1,11 @@
 #include "server/imposer/utils/atomic_file.hpp"
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <vector>
+#include <cerrno>
+#include <random>
 
 #include "base/os_error.hpp"
 
@@ -22,6 +22,17 @@ SplitPath Split(const std::string& path) {
   const auto slash = path.rfind('/');
   if (slash == std::string::npos) return {".", path};
   return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+constexpr int kCreateAttempts = 100;
+
+std::string RandomSuffix() {
+  static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  thread_local std::mt19937_64 engine{std::random_device{}()};
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof kChars - 2);
+  std::string suffix(10, ' ');
+  for (char& c : suffix) c = kChars[pick(engine)];
+  return suffix;
 }
 
 base::Result<void> SyncDirectory(const std::string& dir) {
@@ -47,15 +58,19 @@ AtomicFile::AtomicFile(AtomicFile&& other) noexcept
 
 base::Result<AtomicFile> AtomicFile::Create(const std::string& target) {
   SplitPath split = Split(target);
-  std::string pattern = (split.dir == "/" ? "" : split.dir) + "/." + split.base + "-XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  const int raw = ::mkostemp(name.data(), O_CLOEXEC);
-  if (raw < 0) return base::fail(base::os_error("create " + target));
-  AtomicFile file(target, std::move(split.dir), std::string(name.data()), base::UniqueFd(raw));
-  // Permissions as for any new file of the service, whatever the umask.
-  if (::fchmod(file.fd(), 0666) != 0) return base::fail(base::os_error("chmod " + file.temp_path_));
-  return file;
+  const std::string prefix = (split.dir == "/" ? "" : split.dir) + "/." + split.base + "-";
+  // Created like any new file (0666 less the umask), under a name nobody else holds.
+  for (int attempt = 0;; ++attempt) {
+    std::string temp_path = prefix + RandomSuffix();
+    const int raw = ::open(temp_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (raw >= 0) return AtomicFile(target, std::move(split.dir), std::move(temp_path), base::UniqueFd(raw));
+    if (errno != EEXIST || attempt == kCreateAttempts) return base::fail(base::os_error("create " + target));
+  }
+}
+
+base::Result<void> AtomicFile::SetMode(mode_t mode) {
+  if (::fchmod(fd_.get(), mode) != 0) return base::fail(base::os_error("chmod " + temp_path_));
+  return {};
 }
 
 AtomicFile::~AtomicFile() {
@@ -76,6 +91,8 @@ base::Result<void> AtomicFile::Commit() {
 base::Result<void> WriteAtomically(const std::string& target, const FileWriter& write) {
   auto file = AtomicFile::Create(target);
   if (!file) return base::fail(file.error());
+  // PDFs are readable and writable by everyone, whatever the umask.
+  if (auto mode = file->SetMode(0666); !mode) return mode;
   if (auto written = write(file->fd(), file->temp_path()); !written) return written;
   return file->Commit();
 }

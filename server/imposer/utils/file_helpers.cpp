@@ -17,9 +17,16 @@ bool FileExists(const std::string& path) {
 base::Result<void> CopyFile(const std::string& source, const std::string& destination) {
   auto in = base::OpenFile(source, O_RDONLY);
   if (!in) return base::fail(in.error());
-  auto out = AtomicFile::Create(destination);
   // The cause is kept as text only.
-  if (!out) return base::fail(fmt::format("could not copy file. {}", out.error().text()));
+  const auto cannotCreate = [](const base::Error& cause) {
+    return base::fail(fmt::format("could not copy file. {}", cause.text()));
+  };
+  auto out = AtomicFile::Create(destination);
+  if (!out) return cannotCreate(out.error());
+  // Truncating an existing file in place would keep its mode; so does the copy that replaces it.
+  struct stat existing;
+  if (::stat(destination.c_str(), &existing) == 0)
+    if (auto mode = out->SetMode(existing.st_mode & 07777); !mode) return cannotCreate(mode.error());
   auto copied = base::ReadChunks(
       in->get(), source, [&](std::string_view piece) { return base::WriteAll(out->fd(), piece, out->temp_path()); });
   if (!copied) return copied;

@@ -1,6 +1,7 @@
 #include "server/imposer/utils/file_helpers.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "server/imposer/utils/md5.hpp"
 #include "server/imposer/utils/test_temp_dir.hpp"
@@ -28,6 +29,41 @@ TEST(CopyFile, ReplacesALongerDestinationExactly) {
   ASSERT_TRUE(CopyFile(source, dest));
   EXPECT_EQ(ReadFileBytes(dest), std::string("short\0bytes", 11));
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"dst.bin", "src.bin"}));
+}
+
+// The destination is opened as create + truncate with mode 0666: a new file
+// gets 0666 less the umask, an existing one keeps its mode.
+TEST(CopyFile, DestinationModeIsWhatOpeningItWouldLeave) {
+  struct Case {
+    const char* name;
+    mode_t umask;
+    int existing_mode;  // -1: no destination yet
+    mode_t want;
+  };
+  const Case cases[] = {
+      {"new under umask 022", 022, -1, 0644},
+      {"new under umask 077", 077, -1, 0600},
+      {"new under umask 0", 0, -1, 0666},
+      {"existing 0600", 022, 0600, 0600},
+      {"existing 0640", 0, 0640, 0640},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string source = dir.Write("src", "data");
+    const std::string dest = dir / "dest";
+    if (c.existing_mode >= 0) {
+      dir.Write("dest", "previous");
+      ASSERT_EQ(::chmod(dest.c_str(), static_cast<mode_t>(c.existing_mode)), 0);
+    }
+    const mode_t old_mask = ::umask(c.umask);
+    auto copied = CopyFile(source, dest);
+    ::umask(old_mask);
+    ASSERT_TRUE(copied) << c.name << ": " << copied.error().text();
+    struct stat st;
+    ASSERT_EQ(::stat(dest.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.want) << c.name;
+    EXPECT_EQ(ReadFileBytes(dest), "data") << c.name;
+  }
 }
 
 TEST(CopyFile, CopiesFilesLargerThanOneReadChunk) {
