@@ -21,6 +21,10 @@ TEST(ParseMediaType, GivesTheTrimmedLowerCaseTypeAndIgnoresWellFormedParameters)
       {"application/json; charset=utf-8; charset=utf-8", "application/json"},  // same value twice
       {"application", "application"},  // a type without subtype parses; the router refuses it later
       {"text/plain", "text/plain"},
+      // Unicode white space (here U+00A0, U+3000, U+2003) is trimmed like ASCII white space.
+      {"application/json\u00a0", "application/json"},
+      {"\u3000Application/JSON", "application/json"},
+      {"application/json;\u00a0charset=utf-8 ;\u2003", "application/json"},
   };
   for (const Accepted& c : cases) {
     auto parsed = ParseMediaType(c.header);
@@ -50,6 +54,7 @@ TEST(ParseMediaType, RefusesMalformedValuesWithTheParserMessage) {
       {"application/json; charset=\"utf-8", "mime: invalid media parameter"},  // no closing quote
       {"application/json; charset=utf-8 x", "mime: invalid media parameter"},
       {"application/json; charset=utf-8; Charset=latin1", "mime: duplicate parameter name"},
+      {"application/json\xa0", "mime: unexpected content after media subtype"},  // a lone byte is no space
   };
   for (const Refused& c : cases) {
     auto parsed = ParseMediaType(c.header);
