@@ -166,11 +166,17 @@ void CloseGently(DeadlineSocket& socket, const HttpServerLimits& limits) {
   }
 }
 
+// Beast reads at most this much at a time.
+constexpr std::size_t kReadChunkBytes = 64 << 10;
+
 }  // namespace
 
 void ServeConnection(DeadlineSocket& socket, const HttpHandler& handler, const HttpServerLimits& limits) {
   BeastStream stream(socket);
-  beast::flat_buffer buffer;
+  // Room for a whole header and one more read. Body bytes pass through, but a
+  // chunk line or trailer must fit whole: bounded, so one that never ends
+  // fails as unreadable instead of growing the buffer without limit.
+  beast::flat_buffer buffer(std::size_t{limits.max_header_bytes} + kReadChunkBytes);
   while (true) {
     socket.SetTimeout(limits.read_timeout);
     RequestParser parser;

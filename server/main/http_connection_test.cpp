@@ -186,6 +186,22 @@ TEST_F(ConnectionTest, AMalformedChunkedBodyReachesTheHandlerAsAReadError) {
   EXPECT_TRUE(client.ClosedByServer());
 }
 
+// A chunk line or trailer that never ends must not be buffered without bound:
+// the request is refused as unreadable long before the body limit.
+class EndlessChunkedPart : public ConnectionTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(EndlessChunkedPart, IsRefusedWithoutBeingBuffered) {
+  HttpConnection& client = Start();
+  client.Send("POST /info HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n" + GetParam() + std::string(100 << 10, 'a'));
+  const HttpReply reply = client.ReadReply();
+  EXPECT_NE(reply.body.find("error="), std::string::npos) << reply.body;
+  EXPECT_EQ(reply.Header("Connection"), "close");
+  EXPECT_TRUE(client.ClosedByServer());
+}
+
+INSTANTIATE_TEST_SUITE_P(ChunkExtensionAndTrailer, EndlessChunkedPart,
+                         ::testing::Values("1;x=", "1\r\nz\r\n0\r\nX-Trailer: "));
+
 TEST_F(ConnectionTest, HeadersBeyondTheLimitAreRefusedWithoutReachingTheHandler) {
   HttpConnection& client = Start();
   client.Send(BuildRequest("POST", "/info", {{"X-Filler", std::string(2000, 'f')}}, "{}"));
