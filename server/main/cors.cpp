@@ -85,7 +85,8 @@ HttpHandler WithCors(HttpHandler next) {
   return [next = std::move(next)](const api::HttpRequest& request, api::HttpResponse& response) {
     if (IsPreflight(request)) return AnswerPreflight(request, response);
     response.headers.Add("Vary", "Origin");
-    if (request.headers.Has("Origin") && IsAllowedMethod(request.method)) response.headers.Set(kAllowOrigin, "*");
+    if (!request.headers.Get("Origin").empty() && IsAllowedMethod(request.method))
+      response.headers.Set(kAllowOrigin, "*");
     next(request, response);
   };
 }

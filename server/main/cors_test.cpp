@@ -122,7 +122,7 @@ TEST(Cors, ActualRequestsAlwaysVaryOnOriginAndAllowAnyOriginThatIsSent) {
   };
   const Case cases[] = {
       {"POST", {{"Origin", "https://app.example"}}, {{"Vary", "Origin"}, {"Access-Control-Allow-Origin", "*"}}},
-      {"POST", {{"Origin", ""}}, {{"Vary", "Origin"}, {"Access-Control-Allow-Origin", "*"}}},
+      {"POST", {{"Origin", ""}}, {{"Vary", "Origin"}}},  // an empty Origin counts as none, as in preflights
       {"POST", {}, {{"Vary", "Origin"}}},
       {"GET", {{"Origin", "https://a"}}, {{"Vary", "Origin"}, {"Access-Control-Allow-Origin", "*"}}},
       {"PUT", {{"Origin", "https://a"}}, {{"Vary", "Origin"}}},
