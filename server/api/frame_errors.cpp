@@ -24,4 +24,9 @@ base::Error MakeBodyTooLargeError(std::uint64_t limit) {
   return base::Error::with_payload(fmt::format("request body larger than {} bytes", limit), BodyTooLargeError{limit});
 }
 
+base::Error MakeServerBusyError(std::uint64_t limit) {
+  return base::Error::with_payload(
+      fmt::format("server busy: request bodies in memory at their limit of {} bytes", limit), ServerBusyError{limit});
+}
+
 }  // namespace api

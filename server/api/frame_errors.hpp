@@ -37,11 +37,19 @@ struct BodyTooLargeError {
   std::uint64_t limit;
 };
 
+// Payload of a body refused because the request bodies the server holds in
+// memory are at their limit; answered with status 503 and "Retry-After".
+struct ServerBusyError {
+  std::uint64_t limit;
+};
+
 base::Error MakeRequestDecodeError(std::string_view operation_name, std::string_view operation_id,
                                    const base::Error& cause);
 base::Error MakeContentTypeError(std::string media_type);
 base::Error MakeBodyDecodeError(std::string media_type, const base::Error& cause);
 // "request body larger than %d bytes".
 base::Error MakeBodyTooLargeError(std::uint64_t limit);
+// "server busy: request bodies in memory at their limit of %d bytes".
+base::Error MakeServerBusyError(std::uint64_t limit);
 
 }  // namespace api

@@ -25,7 +25,7 @@ struct ServerConfig {
 
 // 404 "404 page not found"; 405 with "Allow" (204 with the CORS allow headers
 // for OPTIONS); the error handler's {"error_message":...} with status 501,
-// 415, 413, the request-decode status (400) or 500.
+// 415, 413, 503 (with "Retry-After"), the request-decode status (400) or 500.
 ServerConfig DefaultServerConfig();
 
 class Server {

@@ -28,6 +28,7 @@ int ErrorHandlerStatus(const base::Error& err) {
   if (base::is(err, ErrNotImplemented())) return 501;
   if (base::as<ContentTypeError>(err)) return 415;
   if (base::as<BodyTooLargeError>(err)) return 413;
+  if (base::as<ServerBusyError>(err)) return 503;
   if (const auto* decode = base::as<RequestDecodeError>(err)) return decode->status_code;
   return 500;
 }
@@ -35,6 +36,8 @@ int ErrorHandlerStatus(const base::Error& err) {
 void AnswerError(const HttpRequest&, HttpResponse& response, const base::Error& err) {
   response.headers.Set("Content-Type", "application/json");
   response.status = ErrorHandlerStatus(err);
+  // Bodies in memory drop below their limit as soon as the requests being read are handled.
+  if (base::as<ServerBusyError>(err)) response.headers.Set("Retry-After", "1");
   response.body = "{\"error_message\":" + QuoteJsonHtmlSafe(err.text()) + "}";
 }
 

@@ -155,7 +155,17 @@ TEST_F(ServerTest, ABodyThatCouldNotBeReadIsAnsweredWithTheReadError) {
 
   HttpRequest too_large = broken;
   too_large.body_error = MakeBodyTooLargeError(1024);
-  ExpectErrorMessage(Serve(too_large), 413, "operation PdfInfo: decode request: request body larger than 1024 bytes");
+  const HttpResponse too_large_answer = Serve(too_large);
+  ExpectErrorMessage(too_large_answer, 413, "operation PdfInfo: decode request: request body larger than 1024 bytes");
+  EXPECT_FALSE(too_large_answer.headers.Has("Retry-After"));
+
+  HttpRequest busy = broken;
+  busy.body_error = MakeServerBusyError(2048);
+  const HttpResponse busy_answer = Serve(busy);
+  ExpectErrorMessage(busy_answer, 503,
+                     "operation PdfInfo: decode request: server busy: request bodies in memory at their limit of 2048 "
+                     "bytes");
+  EXPECT_EQ(busy_answer.headers.Values("Retry-After"), std::vector<std::string_view>{"1"});
 }
 
 TEST_F(ServerTest, OnlyWhitespaceMayFollowTheRecord) {

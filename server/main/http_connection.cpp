@@ -15,6 +15,7 @@
 #include <boost/beast/http/write.hpp>
 
 #include "server/api/frame_errors.hpp"
+#include "server/main/body_budget.hpp"
 
 namespace server_main {
 namespace {
@@ -171,7 +172,8 @@ constexpr std::size_t kReadChunkBytes = 64 << 10;
 
 }  // namespace
 
-void ServeConnection(DeadlineSocket& socket, const HttpHandler& handler, const HttpServerLimits& limits) {
+void ServeConnection(DeadlineSocket& socket, const HttpHandler& handler, const HttpServerLimits& limits,
+                     BodyBudget& budget) {
   BeastStream stream(socket);
   // Room for a whole header and one more read. Body bytes pass through, but a
   // chunk line or trailer must fit whole: bounded, so one that never ends
@@ -197,14 +199,34 @@ void ServeConnection(DeadlineSocket& socket, const HttpHandler& handler, const H
 
     api::HttpRequest request = ToPlainRequest(parser);
     bool keep_alive = parser.get().keep_alive();
+    // The body's share of the budget, held until the handler is done with it.
+    std::optional<BodyBudget::Reservation> held;
+    bool over_budget = false;
+    // A body with a length is reserved whole before any of it is read. A
+    // chunked body reserves each chunk as its size arrives, before its bytes,
+    // so it holds no more than it has announced; one that outgrows what is
+    // free is cut short.
+    auto reserve_chunk = [&](std::uint64_t size, beast::string_view, beast::error_code& chunk_ec) {
+      if (!held->Grow(size)) {
+        over_budget = true;
+        chunk_ec = http::error::body_limit;
+      }
+    };
     if (parser.content_length().value_or(0) > limits.max_body_bytes) {
       request.body_error = api::MakeBodyTooLargeError(limits.max_body_bytes);
+      keep_alive = false;  // the body stays unread
+    } else if (!parser.is_done() && !(held = budget.Reserve(parser.content_length().value_or(0)))) {
+      request.body_error = api::MakeServerBusyError(budget.total());
       keep_alive = false;  // the body stays unread
     } else if (!parser.is_done()) {
       if (ExpectsContinue(parser) && !socket.WriteAll("HTTP/1.1 100 Continue\r\n\r\n")) return;
       parser.body_limit(limits.max_body_bytes);
+      parser.on_chunk_header(reserve_chunk);
       http::read(stream, buffer, parser, ec);
-      if (ec == http::error::body_limit) {
+      if (over_budget) {
+        request.body_error = api::MakeServerBusyError(budget.total());
+        keep_alive = false;
+      } else if (ec == http::error::body_limit) {
         request.body_error = api::MakeBodyTooLargeError(limits.max_body_bytes);
         keep_alive = false;
       } else if (IsProtocolError(ec)) {
@@ -221,6 +243,10 @@ void ServeConnection(DeadlineSocket& socket, const HttpHandler& handler, const H
     const bool head_only = request.method == "HEAD";
     api::HttpResponse plain;
     handler(request, plain);
+    // The body's memory, then its share of the budget, go back before the answer is written.
+    std::string().swap(request.body);
+    std::string().swap(parser.get().body());
+    held.reset();
     Response response = ToBeastResponse(std::move(plain), keep_alive, version);
     socket.SetTimeout(limits.write_timeout);
     if (!Write(stream, response, head_only)) return;

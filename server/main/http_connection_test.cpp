@@ -4,6 +4,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <deque>
 #include <future>
 #include <stdexcept>
 #include <thread>
@@ -12,6 +14,8 @@
 
 #include "base/error.hpp"
 #include "server/api/frame_errors.hpp"
+#include "server/api/server.hpp"
+#include "server/main/service.hpp"
 #include "server/main/test_support/http_client.hpp"
 
 namespace server_main {
@@ -46,20 +50,34 @@ class ConnectionTest : public ::testing::Test {
   }
 
   ~ConnectionTest() override {
-    client_.reset();  // the server sees the end of the stream
+    client_.reset();  // the servers see the end of the stream
+    other_clients_.clear();
     if (server_.joinable()) server_.join();
+    for (std::thread& server : other_servers_) server.join();
   }
 
   HttpConnection& Start() {
+    client_.emplace(HttpConnection::OverSocket(Connect(server_, std::move(done_promise_))));
+    return *client_;
+  }
+
+  // One more connection, served at the same time with the same handler,
+  // limits and body budget.
+  HttpConnection& StartAnother() {
+    return other_clients_.emplace_back(HttpConnection::OverSocket(Connect(other_servers_.emplace_back())));
+  }
+
+  // Serves one end of a new socket pair on `server`; returns the other end.
+  int Connect(std::thread& server, std::promise<void> done = {}) {
     int fds[2];
     EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0);
-    server_ = std::thread([this, fd = fds[0], done = std::move(done_promise_)]() mutable {
+    if (!budget_) budget_.emplace(limits_.max_body_bytes_in_memory);
+    server = std::thread([this, fd = fds[0], done = std::move(done)]() mutable {
       DeadlineSocket socket{base::UniqueFd(fd)};
-      ServeConnection(socket, handler_, limits_);
+      ServeConnection(socket, handler_, limits_, *budget_);
       done.set_value();
     });
-    client_.emplace(HttpConnection::OverSocket(fds[1]));
-    return *client_;
+    return fds[1];
   }
 
   // True when ServeConnection has returned within `timeout`.
@@ -69,11 +87,14 @@ class ConnectionTest : public ::testing::Test {
 
   HttpServerLimits limits_;
   HttpHandler handler_;
-  int requests_seen_ = 0;
+  std::atomic<int> requests_seen_ = 0;
+  std::optional<BodyBudget> budget_;  // made from the limits at the first connection
   std::promise<void> done_promise_;
   std::future<void> done_ = done_promise_.get_future();
   std::thread server_;
   std::optional<HttpConnection> client_;
+  std::deque<std::thread> other_servers_;
+  std::deque<HttpConnection> other_clients_;
 };
 
 TEST_F(ConnectionTest, KeepAliveServesSeveralRequestsOnOneConnection) {
@@ -201,6 +222,68 @@ TEST_P(EndlessChunkedPart, IsRefusedWithoutBeingBuffered) {
 
 INSTANTIATE_TEST_SUITE_P(ChunkExtensionAndTrailer, EndlessChunkedPart,
                          ::testing::Values("1;x=", "1\r\nz\r\n0\r\nX-Trailer: "));
+
+// With the budget taken by a body being read, another body that does not fit
+// is refused unread (with a length) or cut short (chunked) through the
+// router's frame; once the first is handled, its bytes serve a new request.
+class BodyBudgetOverConnections : public ConnectionTest, public ::testing::WithParamInterface<std::string> {
+ protected:
+  BodyBudgetOverConnections() {
+    limits_.max_body_bytes_in_memory = 1200;
+    handler_ = [this](const api::HttpRequest& request, api::HttpResponse& response) {
+      router_.ServeHTTP(request, response);
+    };
+  }
+
+  // An InfoImposition record padded with white space to `size` bytes.
+  static std::string InfoImpositionBody(std::size_t size) {
+    std::string body = R"({"nup":2,"variantId":""})";
+    body.resize(size, ' ');
+    return body;
+  }
+
+  Service service_;
+  api::Server router_ = api::NewServer(service_);
+};
+
+TEST_P(BodyBudgetOverConnections, ABodyBeyondWhatIsFreeGetsTheBusyAnswer) {
+  const std::string first_body = InfoImpositionBody(800);
+  HttpConnection& first = Start();
+  first.Send("POST /info-imposition HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: 800\r\n"
+             "Expect: 100-continue\r\n\r\n" +
+             first_body.substr(0, 100));
+  ASSERT_EQ(first.ReadReply().status, 100);  // its 800 bytes are held from here on
+
+  HttpConnection& second = StartAnother();
+  second.Send(GetParam());
+  const HttpReply busy = second.ReadReply();
+  EXPECT_EQ(busy.status, 503);
+  EXPECT_EQ(busy.Header("Content-Type"), "application/json");
+  EXPECT_EQ(busy.Header("Retry-After"), "1");
+  EXPECT_EQ(busy.body,
+            R"({"error_message":"operation InfoImposition: decode request: server busy: request bodies in memory at )"
+            R"(their limit of 1200 bytes"})");
+  EXPECT_EQ(busy.Header("Connection"), "close");
+  EXPECT_TRUE(second.ClosedByServer());
+
+  first.Send(first_body.substr(100));
+  EXPECT_EQ(first.ReadReply().status, 200);
+
+  // 1000 bytes fit only when both earlier requests have given theirs back.
+  HttpConnection& third = StartAnother();
+  third.Send(BuildRequest("POST", "/info-imposition", {{"Content-Type", "application/json"}},
+                          InfoImpositionBody(1000)));
+  EXPECT_EQ(third.ReadReply().status, 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LengthAndChunked, BodyBudgetOverConnections,
+    ::testing::Values(BuildRequest("POST", "/info-imposition", {{"Content-Type", "application/json"}},
+                                   std::string(800, ' ')),
+                      // The first chunk fits into the 400 bytes free, the second does not.
+                      "POST /info-imposition HTTP/1.1\r\nContent-Type: application/json\r\n"
+                      "Transfer-Encoding: chunked\r\n\r\n12c\r\n" +
+                          std::string(300, ' ') + "\r\n12c\r\n" + std::string(300, ' ') + "\r\n0\r\n\r\n"));
 
 TEST_F(ConnectionTest, HeadersBeyondTheLimitAreRefusedWithoutReachingTheHandler) {
   HttpConnection& client = Start();

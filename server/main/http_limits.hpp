@@ -12,6 +12,9 @@ struct HttpServerLimits {
   // JSON records whose only large members are inline SVG overlays; 64 MiB
   // leaves room for SVGs with embedded images and still bounds memory.
   std::uint64_t max_body_bytes = std::uint64_t{64} << 20;
+  // Request-body bytes held in memory at once by all connections together;
+  // leaves most of the machine's memory to the PDF work the requests start.
+  std::uint64_t max_body_bytes_in_memory = std::uint64_t{2} << 30;
   // Request line and header fields together.
   std::uint32_t max_header_bytes = 64 << 10;
   // Time for one whole request (line, headers and body), counted from when

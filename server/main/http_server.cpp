@@ -40,10 +40,11 @@ bool IsShortage(const base::Error& err) {
   return number == EMFILE || number == ENFILE || number == ENOBUFS || number == ENOMEM;
 }
 
-void RunConnection(base::UniqueFd fd, const HttpHandler& handler, const HttpServerLimits& limits) {
+void RunConnection(base::UniqueFd fd, const HttpHandler& handler, const HttpServerLimits& limits,
+                   BodyBudget& budget) {
   try {
     DeadlineSocket socket(std::move(fd));
-    ServeConnection(socket, handler, limits);
+    ServeConnection(socket, handler, limits, budget);
   } catch (const std::exception& e) {
     base::LogLine(fmt::format("http: failure serving a connection: {}", e.what()));
   } catch (...) {
@@ -55,6 +56,7 @@ void RunConnection(base::UniqueFd fd, const HttpHandler& handler, const HttpServ
 
 base::Error Serve(Listener& listener, const HttpHandler& handler, const HttpServerLimits& limits) {
   auto slots = std::make_shared<ConnectionSlots>(static_cast<std::ptrdiff_t>(limits.max_connections));
+  auto budget = std::make_shared<BodyBudget>(limits.max_body_bytes_in_memory);
   std::chrono::milliseconds shortage_delay{0};
   while (true) {
     slots->acquire();
@@ -72,8 +74,8 @@ base::Error Serve(Listener& listener, const HttpHandler& handler, const HttpServ
     }
     shortage_delay = std::chrono::milliseconds(0);
     try {
-      std::thread([fd = std::move(*connection), &handler, limits, slots]() mutable {
-        RunConnection(std::move(fd), handler, limits);
+      std::thread([fd = std::move(*connection), &handler, limits, slots, budget]() mutable {
+        RunConnection(std::move(fd), handler, limits, *budget);
         slots->release();
       }).detach();
     } catch (const std::system_error& e) {  // no thread to be had: drop this connection
