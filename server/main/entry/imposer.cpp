@@ -2,6 +2,7 @@
 // the Service, wraps it in the CORS and recovery layers and serves on every
 // interface until listening fails.
 #include <cstdio>
+#include <cstdlib>
 #include <string_view>
 #include <variant>
 #include <vector>
@@ -40,5 +41,7 @@ int main(int argc, char** argv) {
   }
   const base::Error failure = server_main::Serve(*listener, handler, server_main::HttpServerLimits{});
   base::LogLine(failure.text());
-  return 1;
+  // Not a return: detached connection threads may still be using the Service and handler that destructors free.
+  std::fflush(stderr);
+  std::_Exit(1);
 }
