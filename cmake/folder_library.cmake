@@ -23,6 +23,7 @@ function(folder_library name)
   if(tests)
     add_executable(${name}_test ${tests})
     target_link_libraries(${name}_test PRIVATE ${name} ${ARG_TEST_DEPS} GTest::gmock GTest::gtest_main)
+    target_compile_definitions(${name}_test PRIVATE IMPOSER_CORPUS_DIR="${IMPOSER_CORPUS_DIR}")
     gtest_discover_tests(${name}_test DISCOVERY_MODE PRE_TEST
       WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
       PROPERTIES ENVIRONMENT "IMPOSER_BIN_DIR=${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
@@ -34,6 +35,7 @@ function(folder_library name)
     find_package(benchmark REQUIRED)
     add_executable(${name}_bench ${benches})
     target_link_libraries(${name}_bench PRIVATE ${name} ${ARG_TEST_DEPS} benchmark::benchmark_main)
+    target_compile_definitions(${name}_bench PRIVATE IMPOSER_CORPUS_DIR="${IMPOSER_CORPUS_DIR}")
     set_target_properties(${name}_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
   endif()
 

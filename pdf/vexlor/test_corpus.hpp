@@ -10,13 +10,11 @@
 
 namespace vexlor::testing {
 
-// IMPOSER_CORPUS_DIR, or ../shared/corpus beside the source tree (found from
-// this header's own path, so tests need no environment).
+// $IMPOSER_CORPUS_DIR when set, else the folder the build found at configure
+// time (see the top-level CMakeLists.txt), so tests need no environment.
 inline std::string CorpusDir() {
   if (const char* dir = std::getenv("IMPOSER_CORPUS_DIR")) return dir;
-  const std::string header = __FILE__;
-  const std::string root = header.substr(0, header.rfind("pdf/vexlor/test_corpus.hpp"));
-  return (root.empty() ? std::string("./") : root) + "../shared/corpus";
+  return IMPOSER_CORPUS_DIR;
 }
 
 inline std::string CorpusFile(const std::string& name) { return CorpusDir() + "/" + name; }
