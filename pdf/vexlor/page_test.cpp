@@ -147,9 +147,10 @@ TEST(PageDecodedContent, EveryCorpusPage) {
     ASSERT_TRUE(doc) << entry.file;
     for (int n = 1; n <= doc->PageCount(); ++n, ++pages) {
       auto content = doc->PageAt(n)->DecodedContent();
-      if (!content)
+      if (!content) {
         EXPECT_TRUE(base::is(content.error(), ErrPageWithoutContent()))
             << entry.file << " page " << n << ": " << content.error().text();
+      }
     }
   }
   EXPECT_GT(pages, 500);

@@ -27,7 +27,9 @@ TEST(FindHeaderVersion, AcceptsHeadersWithinTheFirst1024Bytes) {
   for (const auto& c : cases) {
     const auto found = FindHeaderVersion(c.bytes);
     ASSERT_EQ(found.has_value(), c.version.has_value()) << c.name;
-    if (found) EXPECT_EQ(found->Text(), *c.version) << c.name;
+    if (found) {
+      EXPECT_EQ(found->Text(), *c.version) << c.name;
+    }
   }
 }
 
