@@ -1,6 +1,6 @@
 #include "base/error.hpp"
 
-namespace base {
+namespace imposer::base {
 
 Error::Error(std::string message) : Error(std::move(message), {}, {}) {}
 
@@ -25,4 +25,4 @@ bool is(const Error& err, const Error& target) {
   return false;
 }
 
-}  // namespace base
+}  // namespace imposer::base

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-namespace base {
+namespace imposer::base {
 
 class Error {
  public:
@@ -67,4 +67,4 @@ using Result = std::expected<T, Error>;
 inline std::unexpected<Error> fail(Error err) { return std::unexpected<Error>(std::move(err)); }
 inline std::unexpected<Error> fail(std::string message) { return std::unexpected<Error>(Error(std::move(message))); }
 
-}  // namespace base
+}  // namespace imposer::base

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace base {
+namespace imposer::base {
 namespace {
 
 struct StatusPayload {
@@ -43,4 +43,4 @@ TEST(Error, AsTakesTheFirstPayloadDepthFirst) {
 }
 
 }  // namespace
-}  // namespace base
+}  // namespace imposer::base

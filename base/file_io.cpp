@@ -7,7 +7,7 @@
 
 #include "base/os_error.hpp"
 
-namespace base {
+namespace imposer::base {
 
 namespace {
 std::string Context(std::string_view op, std::string_view name) {
@@ -85,4 +85,4 @@ Result<void> WriteAll(int fd, std::string_view bytes, std::string_view name) {
   return {};
 }
 
-}  // namespace base
+}  // namespace imposer::base

@@ -9,7 +9,7 @@
 
 #include "base/error.hpp"
 
-namespace base {
+namespace imposer::base {
 
 // Owns a file descriptor and closes it when dropped.
 class UniqueFd {
@@ -42,4 +42,4 @@ Result<std::string> ReadAll(int fd, std::string_view name);
 // Writes all of `bytes`, resuming after partial writes and interruptions.
 Result<void> WriteAll(int fd, std::string_view bytes, std::string_view name);
 
-}  // namespace base
+}  // namespace imposer::base

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <string>
 
-namespace base {
+namespace imposer::base {
 
 void LogLine(std::string_view line) {
   std::string text(line);
@@ -19,4 +19,4 @@ void LogLine(std::string_view line) {
   }
 }
 
-}  // namespace base
+}  // namespace imposer::base

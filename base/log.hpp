@@ -3,10 +3,10 @@
 // prefix.
 #include <string_view>
 
-namespace base {
+namespace imposer::base {
 
 // Writes `line` and a line feed to standard error in one write, so lines from
 // concurrent requests never interleave.
 void LogLine(std::string_view line);
 
-}  // namespace base
+}  // namespace imposer::base

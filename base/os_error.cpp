@@ -3,7 +3,7 @@
 #include <cctype>
 #include <system_error>
 
-namespace base {
+namespace imposer::base {
 
 Error os_error(std::string_view context, int number) {
   std::string message = std::generic_category().message(number);
@@ -24,4 +24,4 @@ bool HasOsError(const Error& err, int number) {
   return false;
 }
 
-}  // namespace base
+}  // namespace imposer::base

@@ -6,7 +6,7 @@
 
 #include "base/error.hpp"
 
-namespace base {
+namespace imposer::base {
 
 struct OsError {
   int number;
@@ -20,4 +20,4 @@ Error os_error(std::string_view context, int number = errno);
 // True when any node of the chain carries an OsError with this number.
 bool HasOsError(const Error& err, int number);
 
-}  // namespace base
+}  // namespace imposer::base

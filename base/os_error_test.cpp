@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace base {
+namespace imposer::base {
 namespace {
 
 TEST(OsError, TextIsContextThenLowerCaseSystemMessage) {
@@ -33,4 +33,4 @@ TEST(OsError, LaterNodesAreSearchedWhenAnEarlierOneHasAnotherNumber) {
 }
 
 }  // namespace
-}  // namespace base
+}  // namespace imposer::base

@@ -3,11 +3,11 @@
 // made once; error kinds are found by identity in a failure's chain.
 #include "base/error.hpp"
 
-namespace base {
+namespace imposer::base {
 
 #define IMPOSER_SENTINEL(fn, text)              \
-  inline const ::base::Error& fn() {           \
-    static const ::base::Error err = ::base::Error::sentinel(text); \
+  inline const ::imposer::base::Error& fn() {           \
+    static const ::imposer::base::Error err = ::imposer::base::Error::sentinel(text); \
     return err;                                 \
   }
 
@@ -19,4 +19,4 @@ IMPOSER_SENTINEL(ErrMakePages, "make pages")
 IMPOSER_SENTINEL(ErrImpose, "impose")
 IMPOSER_SENTINEL(ErrMakeSheets, "make sheets")
 
-}  // namespace base
+}  // namespace imposer::base

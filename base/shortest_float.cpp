@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
-namespace base {
+namespace imposer::base {
 
 void append_shortest(std::string& out, double value, FloatLayout layout) {
   char buf[64];
@@ -53,4 +53,4 @@ void append_shortest(std::string& out, double value, FloatLayout layout) {
   }
 }
 
-}  // namespace base
+}  // namespace imposer::base

@@ -4,7 +4,7 @@
 // outside [plain_from, plain_below).
 #include <string>
 
-namespace base {
+namespace imposer::base {
 
 struct FloatLayout {
   int plain_from;               // smallest decimal exponent printed plain
@@ -27,4 +27,4 @@ inline std::string format_shortest(double value, FloatLayout layout) {
   return out;
 }
 
-}  // namespace base
+}  // namespace imposer::base

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace base {
+namespace imposer::base {
 namespace {
 
 struct Case {
@@ -29,4 +29,4 @@ TEST(ShortestFloat, BothLayouts) {
 }
 
 }  // namespace
-}  // namespace base
+}  // namespace imposer::base

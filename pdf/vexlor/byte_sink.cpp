@@ -2,7 +2,7 @@
 
 #include "base/file_io.hpp"
 
-namespace vexlor {
+namespace imposer::vexlor {
 
 base::Result<void> StringSink::Write(std::string_view bytes) {
   out_.append(bytes);
@@ -11,4 +11,4 @@ base::Result<void> StringSink::Write(std::string_view bytes) {
 
 base::Result<void> FdSink::Write(std::string_view bytes) { return base::WriteAll(fd_, bytes, name_); }
 
-}  // namespace vexlor
+}  // namespace imposer::vexlor

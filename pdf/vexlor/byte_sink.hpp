@@ -5,7 +5,7 @@
 
 #include "base/error.hpp"
 
-namespace vexlor {
+namespace imposer::vexlor {
 
 class ByteSink {
  public:
@@ -34,4 +34,4 @@ class FdSink final : public ByteSink {
   std::string name_;
 };
 
-}  // namespace vexlor
+}  // namespace imposer::vexlor

@@ -11,7 +11,7 @@
 #include "pdf/vexlor/qpdf_guard.hpp"
 #include "pdf/vexlor/sink_pipeline.hpp"
 
-namespace vexlor {
+namespace imposer::vexlor {
 
 Document::Document(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Document::Document(Document&&) noexcept = default;
@@ -150,4 +150,4 @@ base::Result<void> Document::ReplaceWithStream(ObjRef target, std::string_view d
   });
 }
 
-}  // namespace vexlor
+}  // namespace imposer::vexlor

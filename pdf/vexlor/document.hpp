@@ -12,7 +12,7 @@
 #include "pdf/vexlor/seekable_reader.hpp"
 #include "pdf/vexlor/version.hpp"
 
-namespace vexlor {
+namespace imposer::vexlor {
 
 class Document {
  public:
@@ -58,4 +58,4 @@ class Document {
   std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace vexlor
+}  // namespace imposer::vexlor

@@ -9,7 +9,7 @@
 #include "pdf/vexlor/test_corpus.hpp"
 #include "pdf/vexlor/test_pdf.hpp"
 
-namespace vexlor {
+namespace imposer::vexlor {
 namespace {
 
 using testing::ContentsForm;
@@ -217,4 +217,4 @@ TEST(DocumentObjects, ReplacingAMissingObjectFails) {
 }
 
 }  // namespace
-}  // namespace vexlor
+}  // namespace imposer::vexlor

@@ -2,7 +2,7 @@
 // Fixed errors of the PDF library layer, compared by identity.
 #include "base/shared_errors.hpp"
 
-namespace vexlor {
+namespace imposer::vexlor {
 
 IMPOSER_SENTINEL(ErrPdfV2Unsupported, "vexlor: PDF 2.0 unsupported for this operation")
 IMPOSER_SENTINEL(ErrNoHeaderVersion, "vexlor: no header version available")
@@ -10,4 +10,4 @@ IMPOSER_SENTINEL(ErrPageWithoutContent, "vexlor: page without content")
 IMPOSER_SENTINEL(ErrPasswordRequired, "vexlor: password required to open encrypted file")
 IMPOSER_SENTINEL(ErrNoPages, "vexlor: document has no pages")
 
-}  // namespace vexlor
+}  // namespace imposer::vexlor

@@ -1,7 +1,7 @@
 #pragma once
 // Lengths inside PDFs are points (1/72 inch); the service's records use millimetres.
 
-namespace vexlor {
+namespace imposer::vexlor {
 
 inline constexpr double kPointsPerMm = 2.8346456692913384;  // the double nearest to 72/25.4
 inline constexpr double kMmPerPoint = 0.3527777777777778;   // the double nearest to 25.4/72
@@ -31,4 +31,4 @@ struct Rect {
 // US Letter, what viewers assume for a page without a usable media box.
 inline constexpr Rect kDefaultMediaBox{0, 0, 612, 792};
 
-}  // namespace vexlor
+}  // namespace imposer::vexlor

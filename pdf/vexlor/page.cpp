@@ -8,7 +8,7 @@
 #include "pdf/vexlor/qpdf_access.hpp"
 #include "pdf/vexlor/qpdf_guard.hpp"
 
-namespace vexlor {
+namespace imposer::vexlor {
 
 Dim PageGeometry::DisplaySize() const {
   const Dim size = mediaBox.Size();
@@ -109,4 +109,4 @@ base::Result<std::string> Page::DecodedContent() const {
   });
 }
 
-}  // namespace vexlor
+}  // namespace imposer::vexlor

@@ -10,7 +10,7 @@
 #include "base/error.hpp"
 #include "pdf/vexlor/geometry.hpp"
 
-namespace vexlor {
+namespace imposer::vexlor {
 
 // An indirect object's number and generation.
 struct ObjRef {
@@ -63,4 +63,4 @@ class Page {
   std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace vexlor
+}  // namespace imposer::vexlor

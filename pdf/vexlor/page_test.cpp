@@ -7,7 +7,7 @@
 #include "pdf/vexlor/test_corpus.hpp"
 #include "pdf/vexlor/test_pdf.hpp"
 
-namespace vexlor {
+namespace imposer::vexlor {
 namespace {
 
 using testing::ContentsForm;
@@ -132,9 +132,9 @@ TEST(PageDecodedContent, DecodesCompressedStreams) {
 }
 
 }  // namespace
-}  // namespace vexlor
+}  // namespace imposer::vexlor
 
-namespace vexlor {
+namespace imposer::vexlor {
 namespace {
 
 // Every page of every readable corpus file: content decodes, or is reported
@@ -157,4 +157,4 @@ TEST(PageDecodedContent, EveryCorpusPage) {
 }
 
 }  // namespace
-}  // namespace vexlor
+}  // namespace imposer::vexlor

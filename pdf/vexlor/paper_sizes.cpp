@@ -4,7 +4,7 @@
 #include <map>
 #include <mutex>
 
-namespace vexlor {
+namespace imposer::vexlor {
 
 namespace {
 
@@ -42,4 +42,4 @@ std::optional<Dim> LookupPaperSize(std::string_view name) {
   return landscape ? Dim{large, small} : Dim{small, large};
 }
 
-}  // namespace vexlor
+}  // namespace imposer::vexlor

@@ -7,7 +7,7 @@
 
 #include "pdf/vexlor/geometry.hpp"
 
-namespace vexlor {
+namespace imposer::vexlor {
 
 // Registers `size` under `name`, replacing an entry of that name.
 void SetPaperSize(std::string name, Dim size);
@@ -16,4 +16,4 @@ void SetPaperSize(std::string name, Dim size);
 // and orients the result: larger side horizontal for "L", vertical otherwise.
 std::optional<Dim> LookupPaperSize(std::string_view name);
 
-}  // namespace vexlor
+}  // namespace imposer::vexlor

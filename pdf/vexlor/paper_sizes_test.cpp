@@ -4,7 +4,7 @@
 
 #include <thread>
 
-namespace vexlor {
+namespace imposer::vexlor {
 namespace {
 
 TEST(PaperSizes, SuffixOrientsTheRegisteredSize) {
@@ -50,4 +50,4 @@ TEST(PaperSizes, ConcurrentWritersAndReadersSeeWholeEntries) {
 }
 
 }  // namespace
-}  // namespace vexlor
+}  // namespace imposer::vexlor

@@ -9,7 +9,7 @@
 
 #include "pdf/vexlor/document.hpp"
 
-namespace vexlor {
+namespace imposer::vexlor {
 
 struct Document::Impl {
   SharedBytes bytes;  // QPDF reads objects from these lazily, so they live as long as it does
@@ -33,4 +33,4 @@ PageGeometry ResolveGeometry(QPDFObjectHandle page);
 // A stream holding `data` compressed with the Flate filter, made indirect in `qpdf`.
 QPDFObjectHandle NewFlateStream(QPDF& qpdf, std::string_view data);
 
-}  // namespace vexlor
+}  // namespace imposer::vexlor

@@ -8,7 +8,7 @@
 
 #include "pdf/vexlor/errors.hpp"
 
-namespace vexlor {
+namespace imposer::vexlor {
 
 base::Error CurrentExceptionError() {
   try {
@@ -25,4 +25,4 @@ base::Error CurrentExceptionError() {
   }
 }
 
-}  // namespace vexlor
+}  // namespace imposer::vexlor

@@ -5,7 +5,7 @@
 
 #include "base/error.hpp"
 
-namespace vexlor {
+namespace imposer::vexlor {
 
 // The error for the exception being handled; call only inside a catch block.
 base::Error CurrentExceptionError();
@@ -21,4 +21,4 @@ auto Guarded(Body&& body) -> decltype(body()) {
   }
 }
 
-}  // namespace vexlor
+}  // namespace imposer::vexlor

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace vexlor {
+namespace imposer::vexlor {
 
 void AddDistinctSize(std::vector<Dim>& sizes, Dim size) {
   const bool known = std::any_of(sizes.begin(), sizes.end(), [&](const Dim& s) {
@@ -13,4 +13,4 @@ void AddDistinctSize(std::vector<Dim>& sizes, Dim size) {
   if (!known) sizes.push_back(size);
 }
 
-}  // namespace vexlor
+}  // namespace imposer::vexlor

@@ -5,7 +5,7 @@
 
 #include "pdf/vexlor/page.hpp"
 
-namespace vexlor {
+namespace imposer::vexlor {
 
 struct InfoReport {
   int pageCount = 0;
@@ -22,4 +22,4 @@ inline constexpr double kSameSizeTolerance = 0.01;
 // Adds `size` to `sizes` unless an entry equals it within kSameSizeTolerance.
 void AddDistinctSize(std::vector<Dim>& sizes, Dim size);
 
-}  // namespace vexlor
+}  // namespace imposer::vexlor

@@ -9,7 +9,7 @@
 #include "pdf/vexlor/test_corpus.hpp"
 #include "pdf/vexlor/test_pdf.hpp"
 
-namespace vexlor {
+namespace imposer::vexlor {
 namespace {
 
 using testing::TestPage;
@@ -117,4 +117,4 @@ TEST(InfoReport, AgreesWithPopplerOnTheCorpus) {
 }
 
 }  // namespace
-}  // namespace vexlor
+}  // namespace imposer::vexlor

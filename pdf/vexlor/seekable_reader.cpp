@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace vexlor {
+namespace imposer::vexlor {
 
 SeekableReader::SeekableReader(SharedBytes bytes)
     : bytes_(bytes ? std::move(bytes) : std::make_shared<const std::string>()) {}
@@ -26,4 +26,4 @@ base::Result<std::int64_t> SeekableReader::Seek(std::int64_t offset, Whence when
   return position_;
 }
 
-}  // namespace vexlor
+}  // namespace imposer::vexlor

@@ -8,7 +8,7 @@
 
 #include "base/error.hpp"
 
-namespace vexlor {
+namespace imposer::vexlor {
 
 using SharedBytes = std::shared_ptr<const std::string>;
 
@@ -32,4 +32,4 @@ class SeekableReader {
   std::int64_t position_ = 0;
 };
 
-}  // namespace vexlor
+}  // namespace imposer::vexlor

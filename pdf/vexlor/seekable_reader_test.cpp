@@ -5,7 +5,7 @@
 #include "pdf/vexlor/document.hpp"
 #include "pdf/vexlor/test_pdf.hpp"
 
-namespace vexlor {
+namespace imposer::vexlor {
 namespace {
 
 TEST(SeekableReader, ReadsAndSeeksOverSharedBytes) {
@@ -34,4 +34,4 @@ TEST(SeekableReader, DocumentReadsTheWholeBytesWhereverTheReaderStands) {
 }
 
 }  // namespace
-}  // namespace vexlor
+}  // namespace imposer::vexlor

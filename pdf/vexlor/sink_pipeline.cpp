@@ -1,6 +1,6 @@
 #include "pdf/vexlor/sink_pipeline.hpp"
 
-namespace vexlor {
+namespace imposer::vexlor {
 
 namespace {
 constexpr std::size_t kBufferSize = 1 << 16;
@@ -23,4 +23,4 @@ void SinkPipeline::Flush() {
   buffer_.clear();
 }
 
-}  // namespace vexlor
+}  // namespace imposer::vexlor

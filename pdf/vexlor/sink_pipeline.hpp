@@ -10,7 +10,7 @@
 #include "base/error.hpp"
 #include "pdf/vexlor/byte_sink.hpp"
 
-namespace vexlor {
+namespace imposer::vexlor {
 
 class SinkPipeline final : public Pipeline {
  public:
@@ -27,4 +27,4 @@ class SinkPipeline final : public Pipeline {
   std::optional<base::Error> failure_;
 };
 
-}  // namespace vexlor
+}  // namespace imposer::vexlor

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace vexlor::testing {
+namespace imposer::vexlor::testing {
 
 // $IMPOSER_CORPUS_DIR when set, else the folder the build found at configure
 // time (see the top-level CMakeLists.txt), so tests need no environment.
@@ -54,4 +54,4 @@ inline std::string RunCommand(const std::string& command) {
   return out;
 }
 
-}  // namespace vexlor::testing
+}  // namespace imposer::vexlor::testing

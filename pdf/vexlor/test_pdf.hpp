@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vexlor::testing {
+namespace imposer::vexlor::testing {
 
 enum class ContentsForm {
   Ref,          // /Contents 5 0 R, a stream
@@ -82,4 +82,4 @@ inline std::string Serialise(const TestPdf& pdf) {
   return out;
 }
 
-}  // namespace vexlor::testing
+}  // namespace imposer::vexlor::testing

@@ -4,7 +4,7 @@
 
 #include <charconv>
 
-namespace vexlor {
+namespace imposer::vexlor {
 
 std::string PdfVersion::Text() const { return fmt::format("{}.{}", major, minor); }
 
@@ -46,4 +46,4 @@ std::optional<PdfVersion> ParseVersion(std::string_view text) {
   return parsed->version;
 }
 
-}  // namespace vexlor
+}  // namespace imposer::vexlor

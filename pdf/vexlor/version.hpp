@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace vexlor {
+namespace imposer::vexlor {
 
 struct PdfVersion {
   int major = 1;
@@ -23,4 +23,4 @@ std::optional<PdfVersion> FindHeaderVersion(std::string_view bytes);
 // "1.7" or "/1.7" (a catalog /Version name) as a version.
 std::optional<PdfVersion> ParseVersion(std::string_view text);
 
-}  // namespace vexlor
+}  // namespace imposer::vexlor

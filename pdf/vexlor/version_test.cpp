@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace vexlor {
+namespace imposer::vexlor {
 namespace {
 
 struct HeaderCase {
@@ -43,4 +43,4 @@ TEST(ParseVersion, ReadsCatalogVersionNames) {
 }
 
 }  // namespace
-}  // namespace vexlor
+}  // namespace imposer::vexlor

@@ -2,7 +2,7 @@
 // a catalogue entry reads them.
 #include "server/api/records.hpp"
 
-namespace api {
+namespace imposer::api {
 
 BindingType BindingTypeFromOrientationBinding(const Orientation& orientation, const Binding& binding) {
   const bool shortEdge = (orientation == "portrait" && binding == "top") ||
@@ -29,4 +29,4 @@ bool ImpositionInfo::IsBindingConstraintMet(const BindingType& bindingType) cons
   return (constraint == "short" && bindingType == "short") || (constraint == "long" && bindingType == "long");
 }
 
-}  // namespace api
+}  // namespace imposer::api

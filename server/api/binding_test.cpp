@@ -2,7 +2,7 @@
 
 #include "server/api/records.hpp"
 
-namespace api {
+namespace imposer::api {
 namespace {
 
 TEST(BindingType, FromOrientationAndBinding) {
@@ -60,4 +60,4 @@ TEST(ImpositionInfoReading, BindingConstraint) {
 }
 
 }  // namespace
-}  // namespace api
+}  // namespace imposer::api

@@ -6,7 +6,7 @@
 #include "server/api/literal_quote.hpp"
 #include "server/api/utf8.hpp"
 
-namespace api::codec_detail {
+namespace imposer::api::codec_detail {
 namespace {
 
 // "%f": six digits after the point; NaN and infinities as NaN, +Inf, -Inf.
@@ -59,4 +59,4 @@ base::Result<void> CheckMin(std::string_view value, MinLen check) {
   return {};
 }
 
-}  // namespace api::codec_detail
+}  // namespace imposer::api::codec_detail

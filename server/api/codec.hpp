@@ -16,7 +16,7 @@
 #include "server/api/records.hpp"
 #include "server/api/validation_error.hpp"
 
-namespace api {
+namespace imposer::api {
 
 // Fills `out` from the reader's next value. Records follow the request rules:
 // unknown keys skipped, a later duplicate wins, missing required keys
@@ -245,4 +245,4 @@ base::Result<void> UnmarshalText(Enum<Tag>& value, std::string_view text) {
   return {};
 }
 
-}  // namespace api
+}  // namespace imposer::api

@@ -36,8 +36,8 @@ const std::string& ImposeBody() {
   return body;
 }
 
-api::PdfInfo Info(const char* path, std::int64_t pages, bool with_pages) {
-  api::PdfInfo info;
+imposer::api::PdfInfo Info(const char* path, std::int64_t pages, bool with_pages) {
+  imposer::api::PdfInfo info;
   info.numberPages = pages;
   info.size = {148.5, 210.00000000000003};
   info.fileSize = 48'213'377;
@@ -54,12 +54,12 @@ api::PdfInfo Info(const char* path, std::int64_t pages, bool with_pages) {
   return info;
 }
 
-const api::ImposeResult& Result() {
-  static const api::ImposeResult result = [] {
-    api::ImposeResult r{Info("/data/jobs/brochure.pdf", 120, true), Info("/data/out/pages-0f3a.pdf", 120, false),
+const imposer::api::ImposeResult& Result() {
+  static const imposer::api::ImposeResult result = [] {
+    imposer::api::ImposeResult r{Info("/data/jobs/brochure.pdf", 120, true), Info("/data/out/pages-0f3a.pdf", 120, false),
                         Info("/data/out/imposed-77c1.pdf", 16, false), Info("/data/out/sheets-9be2.pdf", 16, false),
-                        {}, std::vector<api::ImposedPageOrderingInfoItem>{}};
-    r.impositionChanges.binding = api::Binding("top");
+                        {}, std::vector<imposer::api::ImposedPageOrderingInfoItem>{}};
+    r.impositionChanges.binding = imposer::api::Binding("top");
     for (std::int64_t i = 0; i < 256; ++i)
       r.imposedPageOrderingInfo->push_back({i % 120 + 1, i % 3 == 0, i >= 240});
     return r;
@@ -80,7 +80,7 @@ BENCHMARK(BM_BaselineCopyRequestBytes);
 void BM_DecodeImposeRequest(benchmark::State& state) {
   const std::string& body = ImposeBody();
   for (auto _ : state) {
-    auto request = api::DecodeJson<api::ImposeRequest>(body);
+    auto request = imposer::api::DecodeJson<imposer::api::ImposeRequest>(body);
     if (!request) state.SkipWithError(request.error().text().c_str());
     benchmark::DoNotOptimize(request);
   }
@@ -92,8 +92,8 @@ BENCHMARK(BM_DecodeImposeRequest);
 void BM_DecodeAndValidateImposeRequest(benchmark::State& state) {
   const std::string& body = ImposeBody();
   for (auto _ : state) {
-    auto request = api::DecodeJson<api::ImposeRequest>(body);
-    if (!request || !api::Validate(*request)) state.SkipWithError("invalid benchmark body");
+    auto request = imposer::api::DecodeJson<imposer::api::ImposeRequest>(body);
+    if (!request || !imposer::api::Validate(*request)) state.SkipWithError("invalid benchmark body");
     benchmark::DoNotOptimize(request);
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(body.size()));
@@ -101,7 +101,7 @@ void BM_DecodeAndValidateImposeRequest(benchmark::State& state) {
 BENCHMARK(BM_DecodeAndValidateImposeRequest);
 
 void BM_BaselineCopyResultBytes(benchmark::State& state) {
-  const std::string text = api::EncodeJson(Result());
+  const std::string text = imposer::api::EncodeJson(Result());
   for (auto _ : state) {
     std::string copy = text;
     benchmark::DoNotOptimize(copy.data());
@@ -111,10 +111,10 @@ void BM_BaselineCopyResultBytes(benchmark::State& state) {
 BENCHMARK(BM_BaselineCopyResultBytes);
 
 void BM_EncodeImposeResult(benchmark::State& state) {
-  const api::ImposeResult& result = Result();
+  const imposer::api::ImposeResult& result = Result();
   std::size_t size = 0;
   for (auto _ : state) {
-    std::string text = api::EncodeJson(result);
+    std::string text = imposer::api::EncodeJson(result);
     size = text.size();
     benchmark::DoNotOptimize(text.data());
   }
@@ -124,11 +124,11 @@ void BM_EncodeImposeResult(benchmark::State& state) {
 BENCHMARK(BM_EncodeImposeResult);
 
 void BM_ValidateAndEncodeImposeResult(benchmark::State& state) {
-  const api::ImposeResult& result = Result();
+  const imposer::api::ImposeResult& result = Result();
   std::size_t size = 0;
   for (auto _ : state) {
-    if (!api::Validate(result)) state.SkipWithError("invalid benchmark result");
-    std::string text = api::EncodeJson(result);
+    if (!imposer::api::Validate(result)) state.SkipWithError("invalid benchmark result");
+    std::string text = imposer::api::EncodeJson(result);
     size = text.size();
     benchmark::DoNotOptimize(text.data());
   }

@@ -5,7 +5,7 @@
 #include "server/api/codec.hpp"
 #include "server/api/codec_test_support.hpp"
 
-namespace api {
+namespace imposer::api {
 namespace {
 
 using testing::DecodeText;
@@ -259,4 +259,4 @@ TEST(DecodeLists, TopLevelArraysAndScalarElements) {
 }
 
 }  // namespace
-}  // namespace api
+}  // namespace imposer::api

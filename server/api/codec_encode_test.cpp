@@ -6,7 +6,7 @@
 #include "server/api/codec.hpp"
 #include "server/api/codec_test_support.hpp"
 
-namespace api {
+namespace imposer::api {
 namespace {
 
 PdfInfo SomePdfInfo() {
@@ -133,4 +133,4 @@ TEST(PdfInfoToBasic, ReturnsTheReadingError) {
 }
 
 }  // namespace
-}  // namespace api
+}  // namespace imposer::api

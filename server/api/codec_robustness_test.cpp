@@ -9,7 +9,7 @@
 #include "server/api/codec.hpp"
 #include "server/api/codec_test_support.hpp"
 
-namespace api {
+namespace imposer::api {
 namespace {
 
 const std::string& RealisticBody() {
@@ -69,4 +69,4 @@ TEST(DamagedBodies, EveryByteChangeDecodesStablyOrFailsFramed) {
 }
 
 }  // namespace
-}  // namespace api
+}  // namespace imposer::api

@@ -5,7 +5,7 @@
 
 #include "server/api/codec.hpp"
 
-namespace api::testing {
+namespace imposer::api::testing {
 
 inline const std::string kImposition =
     R"({"nup":4,"variantId":"v1","pageSize":{"width":210,"height":297},"sheetSize":{"width":640,"height":450},)"
@@ -37,4 +37,4 @@ std::string ValidateText(const T& value) {
   return checked ? "ok" : checked.error().text();
 }
 
-}  // namespace api::testing
+}  // namespace imposer::api::testing

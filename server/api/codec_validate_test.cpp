@@ -6,7 +6,7 @@
 #include "server/api/codec.hpp"
 #include "server/api/codec_test_support.hpp"
 
-namespace api {
+namespace imposer::api {
 namespace {
 
 using testing::ValidateText;
@@ -211,4 +211,4 @@ TEST(EnumerationText, MarshalAndUnmarshalOnlyListedValues) {
 }
 
 }  // namespace
-}  // namespace api
+}  // namespace imposer::api

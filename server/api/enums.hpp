@@ -2,7 +2,7 @@
 // The thirteen string enumerations of the API: one table of values each.
 #include "server/api/schema.hpp"
 
-namespace api {
+namespace imposer::api {
 
 struct BindingTag {
   static constexpr std::string_view name = "Binding";
@@ -87,4 +87,4 @@ using OptBindingType = Opt<BindingType>;
 using OptErrorKind = Opt<ErrorKind>;
 using OptPageOrderingRuleSeqType = Opt<PageOrderingRuleSeqType>;
 
-}  // namespace api
+}  // namespace imposer::api

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-namespace api {
+namespace imposer::api {
 
 base::Error MakeRequestDecodeError(std::string_view operation_name, std::string_view operation_id,
                                    const base::Error& cause) {
@@ -29,4 +29,4 @@ base::Error MakeServerBusyError(std::uint64_t limit) {
       fmt::format("server busy: request bodies in memory at their limit of {} bytes", limit), ServerBusyError{limit});
 }
 
-}  // namespace api
+}  // namespace imposer::api

@@ -8,7 +8,7 @@
 
 #include "base/shared_errors.hpp"
 
-namespace api {
+namespace imposer::api {
 
 // A request without a body, or with a body of zero bytes.
 IMPOSER_SENTINEL(ErrBodyRequired, "body required")
@@ -52,4 +52,4 @@ base::Error MakeBodyTooLargeError(std::uint64_t limit);
 // "server busy: request bodies in memory at their limit of %d bytes".
 base::Error MakeServerBusyError(std::uint64_t limit);
 
-}  // namespace api
+}  // namespace imposer::api

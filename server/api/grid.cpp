@@ -2,7 +2,7 @@
 // a list spanning several sheet sides continues the numbering side by side.
 #include "server/api/records.hpp"
 
-namespace api {
+namespace imposer::api {
 
 Grid::Cell Grid::ToCell(std::int64_t index) const {
   const std::int64_t position = index % (cols * rows);
@@ -24,4 +24,4 @@ std::int64_t Grid::IndexWithDuplexing(std::int64_t index, const DuplexAxis& dupl
   return side * cells + ToIndex(row, col);
 }
 
-}  // namespace api
+}  // namespace imposer::api

@@ -2,7 +2,7 @@
 
 #include "server/api/records.hpp"
 
-namespace api {
+namespace imposer::api {
 namespace {
 
 TEST(GridCells, ToCellDropsTheSide) {
@@ -48,4 +48,4 @@ TEST(GridCells, SingleCellGridMapsEveryIndexToItself) {
 }
 
 }  // namespace
-}  // namespace api
+}  // namespace imposer::api

@@ -7,7 +7,7 @@
 #include "base/error.hpp"
 #include "server/api/records.hpp"
 
-namespace api {
+namespace imposer::api {
 
 class Handler {
  public:
@@ -24,4 +24,4 @@ class Handler {
   virtual api::ErrorStatusCode NewError(const base::Error& err) = 0;
 };
 
-}  // namespace api
+}  // namespace imposer::api

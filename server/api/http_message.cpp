@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace api {
+namespace imposer::api {
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
   auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
@@ -40,4 +40,4 @@ std::vector<std::string_view> HttpHeaders::Values(std::string_view name) const {
   return values;
 }
 
-}  // namespace api
+}  // namespace imposer::api

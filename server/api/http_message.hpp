@@ -10,7 +10,7 @@
 
 #include "base/error.hpp"
 
-namespace api {
+namespace imposer::api {
 
 // Header fields in order of arrival; names compare case-insensitively and a
 // name may occur more than once.
@@ -56,4 +56,4 @@ struct HttpResponse {
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 
-}  // namespace api
+}  // namespace imposer::api

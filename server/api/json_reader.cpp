@@ -7,7 +7,7 @@
 #include "server/api/literal_quote.hpp"
 #include "server/api/utf8.hpp"
 
-namespace api::json {
+namespace imposer::api::json {
 namespace {
 
 using base::Error;
@@ -349,4 +349,4 @@ base::Result<void> Reader::Skip() {
   }
 }
 
-}  // namespace api::json
+}  // namespace imposer::api::json

@@ -12,7 +12,7 @@
 
 #include "base/error.hpp"
 
-namespace api::json {
+namespace imposer::api::json {
 
 // Objects and arrays nested deeper than this fail with "depth: maximum".
 inline constexpr std::size_t kMaxDepth = 10000;
@@ -89,4 +89,4 @@ class Reader {
 base::Error BadByte(std::string_view body, std::size_t offset);
 const base::Error& ErrUnexpectedEof();
 
-}  // namespace api::json
+}  // namespace imposer::api::json

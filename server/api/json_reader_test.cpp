@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace api::json {
+namespace imposer::api::json {
 namespace {
 
 using namespace std::string_literals;
@@ -357,4 +357,4 @@ TEST(JsonReader, TrailingWhitespaceIsTheEnd) {
 }
 
 }  // namespace
-}  // namespace api::json
+}  // namespace imposer::api::json

@@ -7,7 +7,7 @@
 #include "base/shortest_float.hpp"
 #include "server/api/utf8.hpp"
 
-namespace api {
+namespace imposer::api {
 namespace {
 
 enum class Mode { kPlain, kHtmlSafe };
@@ -114,4 +114,4 @@ void JsonWriter::Bool(bool value) {
   out_ += value ? "true" : "false";
 }
 
-}  // namespace api
+}  // namespace imposer::api

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-namespace api {
+namespace imposer::api {
 
 class JsonWriter {
  public:
@@ -53,4 +53,4 @@ void AppendJsonString(std::string& out, std::string_view value);
 // each byte that is not valid UTF-8 as \ufffd.
 std::string QuoteJsonHtmlSafe(std::string_view value);
 
-}  // namespace api
+}  // namespace imposer::api

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace api {
+namespace imposer::api {
 namespace {
 
 using namespace std::string_literals;
@@ -108,4 +108,4 @@ TEST(JsonWriter, EscapesKeysLikeStrings) {
 }
 
 }  // namespace
-}  // namespace api
+}  // namespace imposer::api

@@ -4,7 +4,7 @@
 
 #include "server/api/utf8.hpp"
 
-namespace api {
+namespace imposer::api {
 namespace {
 
 // Exact for U+0000..U+00FF, which is all that bytes need; above that only the
@@ -64,4 +64,4 @@ std::string QuoteLiteral(std::string_view text) {
   return out;
 }
 
-}  // namespace api
+}  // namespace imposer::api

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace api {
+namespace imposer::api {
 
 // The byte taken as the code point of the same value (0xE9 is 'é').
 std::string QuoteByteLiteral(unsigned char byte);
@@ -14,4 +14,4 @@ std::string QuoteByteLiteral(unsigned char byte);
 // escaped; bytes that are not valid UTF-8 are written \xNN.
 std::string QuoteLiteral(std::string_view text);
 
-}  // namespace api
+}  // namespace imposer::api

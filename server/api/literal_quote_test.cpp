@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace api {
+namespace imposer::api {
 namespace {
 
 TEST(QuoteByteLiteral, WritesCharacterLiterals) {
@@ -32,4 +32,4 @@ TEST(QuoteLiteral, WritesStringLiterals) {
 }
 
 }  // namespace
-}  // namespace api
+}  // namespace imposer::api

@@ -4,7 +4,7 @@
 
 #include "server/api/utf8.hpp"
 
-namespace api {
+namespace imposer::api {
 namespace {
 
 // Unicode white space, not only ASCII: header values may carry raw UTF-8,
@@ -148,4 +148,4 @@ base::Result<std::string> ParseMediaType(std::string_view value) {
   return media_type;
 }
 
-}  // namespace api
+}  // namespace imposer::api

@@ -6,11 +6,11 @@
 
 #include "base/error.hpp"
 
-namespace api {
+namespace imposer::api {
 
 // Fails with "mime: no media type", "mime: expected slash after first token",
 // "mime: expected token after slash", "mime: unexpected content after media
 // subtype", "mime: invalid media parameter" or "mime: duplicate parameter name".
 base::Result<std::string> ParseMediaType(std::string_view value);
 
-}  // namespace api
+}  // namespace imposer::api

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace api {
+namespace imposer::api {
 namespace {
 
 struct Accepted {
@@ -64,4 +64,4 @@ TEST(ParseMediaType, RefusesMalformedValuesWithTheParserMessage) {
 }
 
 }  // namespace
-}  // namespace api
+}  // namespace imposer::api

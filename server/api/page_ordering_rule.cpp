@@ -3,7 +3,7 @@
 
 #include "server/api/records.hpp"
 
-namespace api {
+namespace imposer::api {
 
 base::Result<void> PageOrderingRule::ValidateLen(std::int64_t nup) {
   // Spread rules order pairs of pages.
@@ -25,4 +25,4 @@ base::Result<void> PageOrderingRule::ValidateLen(std::int64_t nup) {
   return {};
 }
 
-}  // namespace api
+}  // namespace imposer::api

@@ -6,7 +6,7 @@
 
 #include "server/api/records.hpp"
 
-namespace api {
+namespace imposer::api {
 namespace {
 
 PageOrderingRule Rule(const char* kind, std::optional<const char*> seqKind, List<std::int64_t> seq) {
@@ -68,4 +68,4 @@ TEST(ValidateLen, Failures) {
 }
 
 }  // namespace
-}  // namespace api
+}  // namespace imposer::api

@@ -8,7 +8,7 @@
 #include "server/api/enums.hpp"
 #include "server/api/schema.hpp"
 
-namespace api {
+namespace imposer::api {
 
 using OptInt = Opt<std::int64_t>;
 using OptBool = Opt<bool>;
@@ -429,4 +429,4 @@ struct ExportNumberedOK {};
 double absPctDiff(double a, double b);
 BindingType BindingTypeFromOrientationBinding(const Orientation& orientation, const Binding& binding);
 
-}  // namespace api
+}  // namespace imposer::api

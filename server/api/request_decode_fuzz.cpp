@@ -13,28 +13,28 @@ namespace {
 
 template <class T>
 void DecodeValidateWriteBack(std::string_view body) {
-  auto decoded = api::DecodeJson<T>(body);
+  auto decoded = imposer::api::DecodeJson<T>(body);
   if (!decoded) {
     if (decoded.error().text().empty()) __builtin_trap();
     return;
   }
-  (void)api::Validate(*decoded);
-  const std::string written = api::EncodeJson(*decoded);
-  auto again = api::DecodeJson<T>(written);
-  if (!again || api::EncodeJson(*again) != written) __builtin_trap();
+  (void)imposer::api::Validate(*decoded);
+  const std::string written = imposer::api::EncodeJson(*decoded);
+  auto again = imposer::api::DecodeJson<T>(written);
+  if (!again || imposer::api::EncodeJson(*again) != written) __builtin_trap();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view body(reinterpret_cast<const char*>(data), size);
-  DecodeValidateWriteBack<api::ImposeRequest>(body);
-  DecodeValidateWriteBack<api::ExportRequest>(body);
-  DecodeValidateWriteBack<api::ExportNumberedRequest>(body);
-  DecodeValidateWriteBack<api::InfoImpositionReq>(body);
-  DecodeValidateWriteBack<api::PageOrderingRequest>(body);
-  DecodeValidateWriteBack<api::PdfInfoRequest>(body);
-  DecodeValidateWriteBack<api::PdfNumberedRequest>(body);
-  DecodeValidateWriteBack<api::PdfInfoBasic>(body);
+  DecodeValidateWriteBack<imposer::api::ImposeRequest>(body);
+  DecodeValidateWriteBack<imposer::api::ExportRequest>(body);
+  DecodeValidateWriteBack<imposer::api::ExportNumberedRequest>(body);
+  DecodeValidateWriteBack<imposer::api::InfoImpositionReq>(body);
+  DecodeValidateWriteBack<imposer::api::PageOrderingRequest>(body);
+  DecodeValidateWriteBack<imposer::api::PdfInfoRequest>(body);
+  DecodeValidateWriteBack<imposer::api::PdfNumberedRequest>(body);
+  DecodeValidateWriteBack<imposer::api::PdfInfoBasic>(body);
   return 0;
 }

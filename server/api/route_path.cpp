@@ -1,6 +1,6 @@
 #include "server/api/route_path.hpp"
 
-namespace api {
+namespace imposer::api {
 namespace {
 
 int HexValue(char c) {
@@ -49,4 +49,4 @@ std::optional<std::string> RoutePath(std::string_view target) {
   return path;
 }
 
-}  // namespace api
+}  // namespace imposer::api

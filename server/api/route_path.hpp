@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace api {
+namespace imposer::api {
 
 // The path of `target` (origin form "/a?b", or absolute form
 // "http://host/a?b") without its query, with escapes of unreserved characters
@@ -13,4 +13,4 @@ namespace api {
 // path names no route.
 std::optional<std::string> RoutePath(std::string_view target);
 
-}  // namespace api
+}  // namespace imposer::api

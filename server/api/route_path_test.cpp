@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace api {
+namespace imposer::api {
 namespace {
 
 TEST(RoutePath, DropsTheQueryAndDecodesEscapesOfUnreservedCharacters) {
@@ -32,4 +32,4 @@ TEST(RoutePath, AnyOtherEscapeOrAMalformedOneMatchesNothing) {
 }
 
 }  // namespace
-}  // namespace api
+}  // namespace imposer::api

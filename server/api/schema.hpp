@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-namespace api {
+namespace imposer::api {
 
 // An optional value: the value and a set flag; unset holds the zero value.
 template <class T>
@@ -104,4 +104,4 @@ constexpr std::size_t field_count() {
   return std::tuple_size_v<decltype(R::fields())>;
 }
 
-}  // namespace api
+}  // namespace imposer::api

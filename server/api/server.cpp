@@ -7,7 +7,7 @@
 #include "server/api/media_type.hpp"
 #include "server/api/route_path.hpp"
 
-namespace api {
+namespace imposer::api {
 namespace {
 
 constexpr std::string_view kJsonMediaType = "application/json";
@@ -140,4 +140,4 @@ void Server::ServeHTTP(const HttpRequest& request, HttpResponse& response) const
 
 Server NewServer(Handler& handler) { return Server(handler, DefaultServerConfig()); }
 
-}  // namespace api
+}  // namespace imposer::api

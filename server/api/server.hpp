@@ -10,7 +10,7 @@
 #include "server/api/handler.hpp"
 #include "server/api/http_message.hpp"
 
-namespace api {
+namespace imposer::api {
 
 // The answers given around the operations; fixed when the server is built.
 struct ServerConfig {
@@ -43,4 +43,4 @@ class Server {
 
 Server NewServer(Handler& handler);
 
-}  // namespace api
+}  // namespace imposer::api

@@ -2,7 +2,7 @@
 #include "server/api/json_writer.hpp"
 #include "server/api/server.hpp"
 
-namespace api {
+namespace imposer::api {
 namespace {
 
 void AnswerNotFound(const HttpRequest&, HttpResponse& response) {
@@ -45,4 +45,4 @@ void AnswerError(const HttpRequest&, HttpResponse& response, const base::Error& 
 
 ServerConfig DefaultServerConfig() { return {AnswerNotFound, AnswerMethodNotAllowed, AnswerError}; }
 
-}  // namespace api
+}  // namespace imposer::api

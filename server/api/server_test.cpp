@@ -5,7 +5,7 @@
 
 #include "server/api/frame_errors.hpp"
 
-namespace api {
+namespace imposer::api {
 namespace {
 
 using ::testing::_;
@@ -296,4 +296,4 @@ TEST_F(ServerTest, AnErrorRecordWithAnUnlistedKindIsNotSentAsASuccess) {
 }
 
 }  // namespace
-}  // namespace api
+}  // namespace imposer::api

@@ -5,7 +5,7 @@
 
 #include "server/api/records.hpp"
 
-namespace api {
+namespace imposer::api {
 
 namespace {
 // Relative tolerance of Equal and absolute tolerance (mm) of LargerWithTol.
@@ -40,4 +40,4 @@ std::string Size::String() const {
   return text;
 }
 
-}  // namespace api
+}  // namespace imposer::api

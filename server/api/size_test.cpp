@@ -6,7 +6,7 @@
 
 #include "server/api/records.hpp"
 
-namespace api {
+namespace imposer::api {
 namespace {
 
 struct SizeTextCase {
@@ -93,4 +93,4 @@ TEST(AbsPctDiff, RelativeToTheSecondValue) {
 }
 
 }  // namespace
-}  // namespace api
+}  // namespace imposer::api

@@ -1,6 +1,6 @@
 #include "server/api/utf8.hpp"
 
-namespace api::utf8 {
+namespace imposer::api::utf8 {
 
 Rune Decode(std::string_view text, std::size_t at) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
@@ -61,4 +61,4 @@ void Append(std::string& out, char32_t value) {
   }
 }
 
-}  // namespace api::utf8
+}  // namespace imposer::api::utf8

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace api::utf8 {
+namespace imposer::api::utf8 {
 
 inline constexpr char32_t kReplacement = 0xFFFD;
 
@@ -27,4 +27,4 @@ std::size_t CountCodePoints(std::string_view text);
 // become U+FFFD.
 void Append(std::string& out, char32_t value);
 
-}  // namespace api::utf8
+}  // namespace imposer::api::utf8

@@ -1,6 +1,6 @@
 #include "server/api/validation_error.hpp"
 
-namespace api {
+namespace imposer::api {
 
 base::Error MakeValidationError(std::vector<FieldError> fields) {
   std::string text = "invalid:";
@@ -18,4 +18,4 @@ base::Error MakeValidationError(std::vector<FieldError> fields) {
   return base::Error::with_payload(std::move(text), ValidationError{std::move(fields)}, std::move(causes));
 }
 
-}  // namespace api
+}  // namespace imposer::api

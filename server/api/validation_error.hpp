@@ -7,7 +7,7 @@
 
 #include "base/error.hpp"
 
-namespace api {
+namespace imposer::api {
 
 struct FieldError {
   std::string name;  // a JSON key, "[%d]" for a list element, or "Response"
@@ -21,4 +21,4 @@ struct ValidationError {
 // `fields` must not be empty; each field's error stays in the chain.
 base::Error MakeValidationError(std::vector<FieldError> fields);
 
-}  // namespace api
+}  // namespace imposer::api

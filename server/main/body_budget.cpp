@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace server_main {
+namespace imposer::server_main {
 
 BodyBudget::Reservation::Reservation(Reservation&& other) noexcept
     : budget_(std::exchange(other.budget_, nullptr)), bytes_(std::exchange(other.bytes_, 0)) {}
@@ -53,4 +53,4 @@ void BodyBudget::Give(std::uint64_t bytes) {
   used_ -= bytes;
 }
 
-}  // namespace server_main
+}  // namespace imposer::server_main

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <optional>
 
-namespace server_main {
+namespace imposer::server_main {
 
 class BodyBudget {
  public:
@@ -51,4 +51,4 @@ class BodyBudget {
   std::uint64_t used_ = 0;
 };
 
-}  // namespace server_main
+}  // namespace imposer::server_main

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace server_main {
+namespace imposer::server_main {
 namespace {
 
 TEST(BodyBudgetTest, ReservationsHoldTheirBytesUntilTheyEnd) {
@@ -104,4 +104,4 @@ TEST(BodyBudgetTest, ConcurrentReservationsNeverExceedTheTotal) {
 }
 
 }  // namespace
-}  // namespace server_main
+}  // namespace imposer::server_main

@@ -13,16 +13,16 @@ namespace {
 
 class CatalogueHttp : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { server_.emplace(imposer_test::ImposerProcess::Start()); }
+  static void SetUpTestSuite() { server_.emplace(imposer::imposer_test::ImposerProcess::Start()); }
   static void TearDownTestSuite() { server_.reset(); }
 
-  static imposer_test::HttpReply Post(std::string_view path, std::string_view body) {
-    return imposer_test::Post(server_->port(), path, body);
+  static imposer::imposer_test::HttpReply Post(std::string_view path, std::string_view body) {
+    return imposer::imposer_test::Post(server_->port(), path, body);
   }
 
-  static std::optional<imposer_test::ImposerProcess> server_;
+  static std::optional<imposer::imposer_test::ImposerProcess> server_;
 };
-std::optional<imposer_test::ImposerProcess> CatalogueHttp::server_;
+std::optional<imposer::imposer_test::ImposerProcess> CatalogueHttp::server_;
 
 constexpr std::string_view kJsonUtf8 = "application/json; charset=utf-8";
 
@@ -33,7 +33,7 @@ std::string ErrorBody(std::string_view message) {
 // The JSON array of a slot list written in the ordering tables' notation.
 std::string SlotsJson(std::string_view notation) {
   std::string out = "[";
-  for (const auto& slot : ordering::notation::ParseSlots(notation)) {
+  for (const auto& slot : imposer::ordering::notation::ParseSlots(notation)) {
     if (out.size() > 1) out += ",";
     out += fmt::format(R"({{"pageNumber":{},"isFlipped":{},"isBlank":{}}})", slot.pageNumber, slot.isFlipped,
                        slot.isBlank);

@@ -5,7 +5,7 @@
 #include "server/api/literal_quote.hpp"
 #include "server/main/int_literal.hpp"
 
-namespace server_main {
+namespace imposer::server_main {
 
 std::string Usage(std::string_view program) {
   return fmt::format("Usage of {}:\n  -port int\n    \tport number (default {})\n", program, kDefaultPort);
@@ -49,4 +49,4 @@ std::variant<CommandLine, CommandLineExit> ParseCommandLine(std::string_view pro
   return line;
 }
 
-}  // namespace server_main
+}  // namespace imposer::server_main

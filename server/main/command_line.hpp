@@ -10,7 +10,7 @@
 #include <string_view>
 #include <variant>
 
-namespace server_main {
+namespace imposer::server_main {
 
 inline constexpr std::int64_t kDefaultPort = 9091;
 
@@ -33,4 +33,4 @@ std::string Usage(std::string_view program);
 std::variant<CommandLine, CommandLineExit> ParseCommandLine(std::string_view program,
                                                             std::span<const std::string_view> args);
 
-}  // namespace server_main
+}  // namespace imposer::server_main

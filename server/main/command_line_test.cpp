@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace server_main {
+namespace imposer::server_main {
 namespace {
 
 constexpr std::string_view kUsage = "Usage of imposer:\n  -port int\n    \tport number (default 9091)\n";
@@ -63,4 +63,4 @@ TEST(CommandLine, ABadCommandLineNamesTheFlagThenPrintsTheUsageWithStatusTwo) {
 }
 
 }  // namespace
-}  // namespace server_main
+}  // namespace imposer::server_main

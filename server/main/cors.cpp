@@ -6,7 +6,7 @@
 #include <vector>
 #include <utility>
 
-namespace server_main {
+namespace imposer::server_main {
 namespace {
 
 constexpr std::string_view kAllowOrigin = "Access-Control-Allow-Origin";
@@ -91,4 +91,4 @@ HttpHandler WithCors(HttpHandler next) {
   };
 }
 
-}  // namespace server_main
+}  // namespace imposer::server_main

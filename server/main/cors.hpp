@@ -9,7 +9,7 @@
 
 #include "server/main/http_handler.hpp"
 
-namespace server_main {
+namespace imposer::server_main {
 
 // An OPTIONS request with a non-empty Access-Control-Request-Method.
 bool IsPreflight(const api::HttpRequest& request);
@@ -22,4 +22,4 @@ bool RequestedHeadersAllowed(std::span<const std::string_view> values);
 
 HttpHandler WithCors(HttpHandler next);
 
-}  // namespace server_main
+}  // namespace imposer::server_main

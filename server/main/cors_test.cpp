@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace server_main {
+namespace imposer::server_main {
 namespace {
 
 using Entries = std::vector<api::HttpHeaders::Entry>;
@@ -144,4 +144,4 @@ TEST(Cors, ActualRequestsAlwaysVaryOnOriginAndAllowAnyOriginThatIsSent) {
 }
 
 }  // namespace
-}  // namespace server_main
+}  // namespace imposer::server_main

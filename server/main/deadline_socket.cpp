@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <climits>
 
-namespace server_main {
+namespace imposer::server_main {
 
 DeadlineSocket::DeadlineSocket(base::UniqueFd fd) : fd_(std::move(fd)) {
   const int flags = ::fcntl(fd_.get(), F_GETFL);
@@ -61,4 +61,4 @@ std::expected<void, int> DeadlineSocket::WriteAll(std::string_view data) {
 
 void DeadlineSocket::ShutdownWrite() { ::shutdown(fd_.get(), SHUT_WR); }
 
-}  // namespace server_main
+}  // namespace imposer::server_main

@@ -11,7 +11,7 @@
 
 #include "base/file_io.hpp"
 
-namespace server_main {
+namespace imposer::server_main {
 
 class DeadlineSocket {
  public:
@@ -45,4 +45,4 @@ class DeadlineSocket {
   Clock::time_point deadline_ = Clock::time_point::max();
 };
 
-}  // namespace server_main
+}  // namespace imposer::server_main

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace server_main {
+namespace imposer::server_main {
 namespace {
 
 using namespace std::chrono_literals;
@@ -69,4 +69,4 @@ TEST(DeadlineSocket, WritingToAClosedPeerFailsWithoutKillingTheProcess) {
 }
 
 }  // namespace
-}  // namespace server_main
+}  // namespace imposer::server_main

@@ -15,16 +15,16 @@
 
 namespace {
 
-using imposer_test::ImposerProcess;
-using imposer_test::RunImposer;
+using imposer::imposer_test::ImposerProcess;
+using imposer::imposer_test::RunImposer;
 
 std::string Usage() {
-  return fmt::format("Usage of {}:\n  -port int\n    \tport number (default 9091)\n", imposer_test::ImposerPath());
+  return fmt::format("Usage of {}:\n  -port int\n    \tport number (default 9091)\n", imposer::imposer_test::ImposerPath());
 }
 
 // The process answers HTTP: an unknown path gets the not-found answer.
 void ExpectServing(int port) {
-  const imposer_test::HttpReply reply = imposer_test::Send(port, "GET", "/", {});
+  const imposer::imposer_test::HttpReply reply = imposer::imposer_test::Send(port, "GET", "/", {});
   EXPECT_EQ(reply.status, 404);
   EXPECT_EQ(reply.body, "404 page not found\n");
 }
@@ -63,7 +63,7 @@ TEST(Executable, ThePortIsReadInEveryIntegerLiteralForm) {
       [](int p) { return std::vector<std::string>{"-port", std::to_string(p), "serve", "-port", "abc"}; },
   };
   for (const Form& form : forms) {
-    const int port = imposer_test::FreePort();
+    const int port = imposer::imposer_test::FreePort();
     const std::vector<std::string> args = form(port);
     SCOPED_TRACE(fmt::format("{}", fmt::join(args, " ")));
     ImposerProcess server = ImposerProcess::StartWithArgs(args, port);

@@ -3,7 +3,7 @@
 #include "server/main/cors.hpp"
 #include "server/main/recovery.hpp"
 
-namespace server_main {
+namespace imposer::server_main {
 
 HttpHandler ServerWrappers(const api::Server& server) {
   return WithCors(WithRecovery([&server](const api::HttpRequest& request, api::HttpResponse& response) {
@@ -11,4 +11,4 @@ HttpHandler ServerWrappers(const api::Server& server) {
   }));
 }
 
-}  // namespace server_main
+}  // namespace imposer::server_main

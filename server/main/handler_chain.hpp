@@ -4,9 +4,9 @@
 #include "server/api/server.hpp"
 #include "server/main/http_handler.hpp"
 
-namespace server_main {
+namespace imposer::server_main {
 
 // `server` must outlive the returned handler.
 HttpHandler ServerWrappers(const api::Server& server);
 
-}  // namespace server_main
+}  // namespace imposer::server_main

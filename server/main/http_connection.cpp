@@ -17,7 +17,7 @@
 #include "server/api/frame_errors.hpp"
 #include "server/main/body_budget.hpp"
 
-namespace server_main {
+namespace imposer::server_main {
 namespace {
 
 namespace beast = boost::beast;
@@ -254,4 +254,4 @@ void ServeConnection(DeadlineSocket& socket, const HttpHandler& handler, const H
   }
 }
 
-}  // namespace server_main
+}  // namespace imposer::server_main

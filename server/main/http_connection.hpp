@@ -6,7 +6,7 @@
 #include "server/main/http_handler.hpp"
 #include "server/main/http_limits.hpp"
 
-namespace server_main {
+namespace imposer::server_main {
 
 // Serves requests until the client closes the connection or asks for its
 // end, breaks the protocol, or runs out of time (limits.read_timeout for a
@@ -19,4 +19,4 @@ namespace server_main {
 void ServeConnection(DeadlineSocket& socket, const HttpHandler& handler, const HttpServerLimits& limits,
                      BodyBudget& budget);
 
-}  // namespace server_main
+}  // namespace imposer::server_main

@@ -18,7 +18,7 @@
 #include "server/main/service.hpp"
 #include "server/main/test_support/http_client.hpp"
 
-namespace server_main {
+namespace imposer::server_main {
 namespace {
 
 using imposer_test::BuildRequest;
@@ -344,4 +344,4 @@ TEST_F(ConnectionTest, AClientThatReadsNothingIsCutOffAtTheWriteLimit) {
 }
 
 }  // namespace
-}  // namespace server_main
+}  // namespace imposer::server_main

@@ -5,8 +5,8 @@
 
 #include "server/api/http_message.hpp"
 
-namespace server_main {
+namespace imposer::server_main {
 
 using HttpHandler = std::function<void(const api::HttpRequest&, api::HttpResponse&)>;
 
-}  // namespace server_main
+}  // namespace imposer::server_main

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace server_main {
+namespace imposer::server_main {
 
 struct HttpServerLimits {
   // Request bodies are read whole into memory before decoding. Bodies are
@@ -32,4 +32,4 @@ struct HttpServerLimits {
   std::chrono::milliseconds linger_timeout{std::chrono::seconds(2)};
 };
 
-}  // namespace server_main
+}  // namespace imposer::server_main

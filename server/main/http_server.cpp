@@ -15,7 +15,7 @@
 #include "server/main/deadline_socket.hpp"
 #include "server/main/http_connection.hpp"
 
-namespace server_main {
+namespace imposer::server_main {
 namespace {
 
 using ConnectionSlots = std::counting_semaphore<>;
@@ -85,4 +85,4 @@ base::Error Serve(Listener& listener, const HttpHandler& handler, const HttpServ
   }
 }
 
-}  // namespace server_main
+}  // namespace imposer::server_main

@@ -6,11 +6,11 @@
 #include "server/main/http_limits.hpp"
 #include "server/main/listener.hpp"
 
-namespace server_main {
+namespace imposer::server_main {
 
 // Serves until accepting fails for a reason that does not pass (running out
 // of descriptors or memory passes: it is logged and retried); returns that
 // failure. `handler` must outlive the process's serving threads.
 base::Error Serve(Listener& listener, const HttpHandler& handler, const HttpServerLimits& limits);
 
-}  // namespace server_main
+}  // namespace imposer::server_main

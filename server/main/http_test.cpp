@@ -10,22 +10,22 @@
 
 namespace {
 
-using imposer_test::HeaderList;
-using imposer_test::HttpReply;
+using imposer::imposer_test::HeaderList;
+using imposer::imposer_test::HttpReply;
 
 class Http : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { server_.emplace(imposer_test::ImposerProcess::Start()); }
+  static void SetUpTestSuite() { server_.emplace(imposer::imposer_test::ImposerProcess::Start()); }
   static void TearDownTestSuite() { server_.reset(); }
 
   static HttpReply Send(std::string_view method, std::string_view target, const HeaderList& headers,
                         std::string_view body = {}) {
-    return imposer_test::Send(server_->port(), method, target, headers, body);
+    return imposer::imposer_test::Send(server_->port(), method, target, headers, body);
   }
 
-  static std::optional<imposer_test::ImposerProcess> server_;
+  static std::optional<imposer::imposer_test::ImposerProcess> server_;
 };
-std::optional<imposer_test::ImposerProcess> Http::server_;
+std::optional<imposer::imposer_test::ImposerProcess> Http::server_;
 
 constexpr std::string_view kPreflightVary = "Origin, Access-Control-Request-Method, Access-Control-Request-Headers";
 constexpr std::string_view kInfoImposition = R"({"nup":2,"variantId":""})";
@@ -68,7 +68,7 @@ TEST_F(Http, APostWithAnOriginIsAllowedOnSuccessAndErrorAnswersAlike) {
     EXPECT_EQ(reply.Header("Access-Control-Allow-Origin"), "*");
   }
 
-  const HttpReply without_origin = imposer_test::Post(server_->port(), "/info-imposition", kInfoImposition);
+  const HttpReply without_origin = imposer::imposer_test::Post(server_->port(), "/info-imposition", kInfoImposition);
   EXPECT_EQ(without_origin.Headers("Vary"), std::vector<std::string>{"Origin"});
   EXPECT_FALSE(without_origin.HasHeader("Access-Control-Allow-Origin"));
 }
@@ -121,11 +121,11 @@ TEST_F(Http, RequestsThatCannotBeReadGetTheErrorHandlersAnswer) {
 }
 
 TEST_F(Http, KeepAliveServesTwoRequestsOnOneConnection) {
-  imposer_test::HttpConnection connection(server_->port());
+  imposer::imposer_test::HttpConnection connection(server_->port());
   const HeaderList json{{"Content-Type", "application/json"}};
-  connection.Send(imposer_test::BuildRequest("POST", "/info-imposition", json, kInfoImposition));
+  connection.Send(imposer::imposer_test::BuildRequest("POST", "/info-imposition", json, kInfoImposition));
   const HttpReply first = connection.ReadReply();
-  connection.Send(imposer_test::BuildRequest("POST", "/info", json, R"({"filepath":""})"));
+  connection.Send(imposer::imposer_test::BuildRequest("POST", "/info", json, R"({"filepath":""})"));
   const HttpReply second = connection.ReadReply();
   EXPECT_EQ(first.status, 200);
   EXPECT_EQ(second.status, 400);
@@ -133,7 +133,7 @@ TEST_F(Http, KeepAliveServesTwoRequestsOnOneConnection) {
 }
 
 TEST_F(Http, ABodyBeyond64MiBIsRefusedBeforeItIsSent) {
-  imposer_test::HttpConnection connection(server_->port());
+  imposer::imposer_test::HttpConnection connection(server_->port());
   connection.Send("POST /info HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
                   "Content-Length: 67108865\r\n\r\n{");
   const HttpReply reply = connection.ReadReply();

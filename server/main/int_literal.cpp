@@ -2,7 +2,7 @@
 
 #include <limits>
 
-namespace server_main {
+namespace imposer::server_main {
 namespace {
 
 char Lower(char c) { return static_cast<char>(c | 0x20); }
@@ -93,4 +93,4 @@ std::expected<std::int64_t, IntLiteralError> ParseIntLiteral(std::string_view te
   return negative ? static_cast<std::int64_t>(~*magnitude + 1) : static_cast<std::int64_t>(*magnitude);
 }
 
-}  // namespace server_main
+}  // namespace imposer::server_main

@@ -6,7 +6,7 @@
 #include <expected>
 #include <string_view>
 
-namespace server_main {
+namespace imposer::server_main {
 
 enum class IntLiteralError {
   kSyntax,  // not such a literal
@@ -15,4 +15,4 @@ enum class IntLiteralError {
 
 std::expected<std::int64_t, IntLiteralError> ParseIntLiteral(std::string_view text);
 
-}  // namespace server_main
+}  // namespace imposer::server_main

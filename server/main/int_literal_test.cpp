@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace server_main {
+namespace imposer::server_main {
 namespace {
 
 TEST(ParseIntLiteral, AcceptsSignsPrefixesAndUnderscoresBetweenDigits) {
@@ -36,4 +36,4 @@ TEST(ParseIntLiteral, RefusesOtherTextAsSyntaxAndTooLargeValuesAsRange) {
 }
 
 }  // namespace
-}  // namespace server_main
+}  // namespace imposer::server_main

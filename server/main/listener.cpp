@@ -9,7 +9,7 @@
 
 #include "base/os_error.hpp"
 
-namespace server_main {
+namespace imposer::server_main {
 namespace {
 
 // The socket bound to the wildcard address; IPv6 with IPv4-mapped addresses
@@ -71,4 +71,4 @@ base::Result<base::UniqueFd> Listener::Accept() {
   }
 }
 
-}  // namespace server_main
+}  // namespace imposer::server_main

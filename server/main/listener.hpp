@@ -6,7 +6,7 @@
 #include "base/error.hpp"
 #include "base/file_io.hpp"
 
-namespace server_main {
+namespace imposer::server_main {
 
 class Listener {
  public:
@@ -28,4 +28,4 @@ class Listener {
   int port_;
 };
 
-}  // namespace server_main
+}  // namespace imposer::server_main

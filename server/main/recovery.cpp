@@ -7,7 +7,7 @@
 #include "base/error.hpp"
 #include "server/api/json_writer.hpp"
 
-namespace server_main {
+namespace imposer::server_main {
 namespace {
 
 // The message of the exception being handled: what() of a standard
@@ -46,4 +46,4 @@ HttpHandler WithRecovery(HttpHandler next) {
   };
 }
 
-}  // namespace server_main
+}  // namespace imposer::server_main

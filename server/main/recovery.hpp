@@ -6,8 +6,8 @@
 // replaced, since nothing has been sent yet.
 #include "server/main/http_handler.hpp"
 
-namespace server_main {
+namespace imposer::server_main {
 
 HttpHandler WithRecovery(HttpHandler next);
 
-}  // namespace server_main
+}  // namespace imposer::server_main

@@ -9,7 +9,7 @@
 #include "server/main/handler_chain.hpp"
 #include "server/main/service.hpp"
 
-namespace server_main {
+namespace imposer::server_main {
 namespace {
 
 using Entries = std::vector<api::HttpHeaders::Entry>;
@@ -115,4 +115,4 @@ TEST(HandlerChain, AnExceptionInAnOperationIsRecoveredInsideTheCorsLayerAndTheNe
 }
 
 }  // namespace
-}  // namespace server_main
+}  // namespace imposer::server_main

@@ -7,7 +7,7 @@
 #include "pdf/vexlor/errors.hpp"
 #include "server/api/frame_errors.hpp"
 
-namespace server_main {
+namespace imposer::server_main {
 
 base::Result<api::ImposeResult> Service::Impose(const api::ImposeRequest&) {
   return base::fail(api::ErrNotImplemented());
@@ -46,4 +46,4 @@ api::ErrorStatusCode Service::NewError(const base::Error& err) {
   return {.StatusCode = 500, .Response = std::move(response)};
 }
 
-}  // namespace server_main
+}  // namespace imposer::server_main

@@ -9,7 +9,7 @@
 
 #include "server/api/handler.hpp"
 
-namespace server_main {
+namespace imposer::server_main {
 
 class Service final : public api::Handler {
  public:
@@ -31,4 +31,4 @@ class Service final : public api::Handler {
 // error, "pdf info". Errors are found by identity, never by text.
 std::optional<api::ErrorKind> ErrorKindOf(const base::Error& err);
 
-}  // namespace server_main
+}  // namespace imposer::server_main

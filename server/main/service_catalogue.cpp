@@ -5,7 +5,7 @@
 #include "server/imposer/page_ordering.hpp"
 #include "server/main/service.hpp"
 
-namespace server_main {
+namespace imposer::server_main {
 
 base::Result<api::ImpositionInfo> Service::InfoImposition(const api::InfoImpositionReq& request) {
   return definitions::GetInfo(request.nup, request.variantId);
@@ -17,4 +17,4 @@ base::Result<api::ImposedPageOrderingInfo> Service::PageOrdering(const api::Page
   return imposer::GetOrdering(request.nPages, request.imposition);
 }
 
-}  // namespace server_main
+}  // namespace imposer::server_main

@@ -1,7 +1,7 @@
 #include "server/imposer/utils/pdf_info.hpp"
 #include "server/main/service.hpp"
 
-namespace server_main {
+namespace imposer::server_main {
 
 // The facts of the PDF reduced to the basic record; failures pass up unchanged,
 // keeping the sentinels that give their error kinds.
@@ -11,4 +11,4 @@ base::Result<api::PdfInfoBasic> Service::PdfInfo(const api::PdfInfoRequest& requ
   return info->ToBasic();
 }
 
-}  // namespace server_main
+}  // namespace imposer::server_main

@@ -8,7 +8,7 @@
 #include "base/shared_errors.hpp"
 #include "pdf/vexlor/errors.hpp"
 
-namespace server_main {
+namespace imposer::server_main {
 namespace {
 
 using base::Error;
@@ -54,4 +54,4 @@ TEST(ServiceNewError, LookAlikeTextsAndOtherErrorNumbersGiveNoKind) {
 }
 
 }  // namespace
-}  // namespace server_main
+}  // namespace imposer::server_main

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-namespace definitions {
+namespace imposer::definitions {
 
 namespace {
 
@@ -114,4 +114,4 @@ const CatalogueTable& Catalogue() {
 
 void Init() { (void)Catalogue(); }
 
-}  // namespace definitions
+}  // namespace imposer::definitions

@@ -7,7 +7,7 @@
 
 #include "server/api/records.hpp"
 
-namespace definitions {
+namespace imposer::definitions {
 
 using CatalogueTable = std::map<std::int64_t, std::vector<api::ImpositionInfo>>;
 
@@ -17,4 +17,4 @@ const CatalogueTable& Catalogue();
 // Builds the table now, so that it is complete before the first request.
 void Init();
 
-}  // namespace definitions
+}  // namespace imposer::definitions

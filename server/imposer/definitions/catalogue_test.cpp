@@ -12,7 +12,7 @@
 #include "server/imposer/definitions/catalogue.hpp"
 #include "server/imposer/definitions/lookup.hpp"
 
-namespace definitions {
+namespace imposer::definitions {
 namespace {
 
 std::string BindingText(const api::OptBindingType& type) { return type.IsSet() ? type.value.value : "*"; }
@@ -145,4 +145,4 @@ TEST(Catalogue, EveryEntryPassesTheResponseChecks) {
 }
 
 }  // namespace
-}  // namespace definitions
+}  // namespace imposer::definitions

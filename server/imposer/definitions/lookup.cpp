@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-namespace definitions {
+namespace imposer::definitions {
 
 namespace {
 // An item without a binding type applies to every binding type.
@@ -40,4 +40,4 @@ base::Result<api::Grid> GetGridSpreads(const api::ImpositionInfo& info, const ap
   return base::fail(fmt::format("could not find grid spreads for binding={}", bindingType.value));
 }
 
-}  // namespace definitions
+}  // namespace imposer::definitions

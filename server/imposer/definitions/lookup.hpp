@@ -8,7 +8,7 @@
 #include "server/api/records.hpp"
 #include "server/imposer/definitions/catalogue.hpp"
 
-namespace definitions {
+namespace imposer::definitions {
 
 // The entry for an n-up count and variant. A count with a single entry gives
 // that entry whatever variant is asked for.
@@ -24,4 +24,4 @@ base::Result<api::PageOrderingRule> GetImpRule(const api::ImpositionInfo& info, 
 // the given one.
 base::Result<api::Grid> GetGridSpreads(const api::ImpositionInfo& info, const api::BindingType& bindingType);
 
-}  // namespace definitions
+}  // namespace imposer::definitions

@@ -4,7 +4,7 @@
 
 #include "server/imposer/definitions/lookup.hpp"
 
-namespace definitions {
+namespace imposer::definitions {
 namespace {
 
 TEST(GetInfo, ASingleEntryIsReturnedWhateverTheVariant) {
@@ -91,4 +91,4 @@ TEST(GetGridSpreads, ByBindingType) {
 }
 
 }  // namespace
-}  // namespace definitions
+}  // namespace imposer::definitions

@@ -6,7 +6,7 @@
 #include "server/imposer/ordering/placement.hpp"
 #include "server/imposer/ordering/steps.hpp"
 
-namespace ordering {
+namespace imposer::ordering {
 
 base::Result<api::ImposedPageOrderingInfo> GetOrdering(std::int64_t nup, std::string_view variantId,
                                                        const api::Orientation& orientation,
@@ -39,4 +39,4 @@ base::Result<api::ImposedPageOrderingInfo> GetOrdering(std::int64_t nup, std::st
   return api::ImposedPageOrderingInfo(std::move(slots));
 }
 
-}  // namespace ordering
+}  // namespace imposer::ordering

@@ -7,7 +7,7 @@
 #include "base/error.hpp"
 #include "server/api/records.hpp"
 
-namespace ordering {
+namespace imposer::ordering {
 
 // The largest page count ordered. Bound books and catalogues stay below a few
 // thousand pages; this leaves room for any real job while keeping a slot list
@@ -25,4 +25,4 @@ base::Result<api::ImposedPageOrderingInfo> GetOrdering(std::int64_t nup, std::st
                                                        const api::ImpositionMode& mode,
                                                        const api::DuplexAxis& duplex, std::int64_t pageCount);
 
-}  // namespace ordering
+}  // namespace imposer::ordering

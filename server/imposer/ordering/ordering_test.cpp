@@ -11,7 +11,7 @@
 #include "server/imposer/ordering/spreads.hpp"
 #include "server/imposer/ordering/steps.hpp"
 
-namespace ordering {
+namespace imposer::ordering {
 namespace {
 
 using notation::FormatSlots;
@@ -178,4 +178,4 @@ TEST(GetOrdering, LookupFailuresComeFirst) {
 }
 
 }  // namespace
-}  // namespace ordering
+}  // namespace imposer::ordering

@@ -1,6 +1,6 @@
 #include "server/imposer/ordering/placement.hpp"
 
-namespace ordering {
+namespace imposer::ordering {
 
 void placePages(const api::ImpositionInfo& entry, const api::PageOrderingRule& rule, const api::DuplexAxis& duplex,
                 bool transposed, std::span<api::ImposedPageOrderingInfoItem> slots) {
@@ -23,4 +23,4 @@ void placePages(const api::ImpositionInfo& entry, const api::PageOrderingRule& r
   }
 }
 
-}  // namespace ordering
+}  // namespace imposer::ordering

@@ -7,7 +7,7 @@
 #include "base/error.hpp"
 #include "server/api/records.hpp"
 
-namespace ordering {
+namespace imposer::ordering {
 
 // Each sheet takes the next 2 × nup pages, the odd ones on its front in cell
 // order and the even ones on its back, mirrored as the duplex axis says.
@@ -19,4 +19,4 @@ base::Result<void> placeSpreads(const api::ImpositionInfo& entry, const api::Pag
                                 const api::BindingType& bindingType, const api::DuplexAxis& duplex, bool transposed,
                                 std::span<api::ImposedPageOrderingInfoItem> slots);
 
-}  // namespace ordering
+}  // namespace imposer::ordering

@@ -11,7 +11,7 @@
 
 #include "server/api/records.hpp"
 
-namespace ordering::notation {
+namespace imposer::ordering::notation {
 
 inline std::string FormatSlots(const std::vector<api::ImposedPageOrderingInfoItem>& slots, std::int64_t cols,
                                std::int64_t nup) {
@@ -54,4 +54,4 @@ inline std::vector<api::ImposedPageOrderingInfoItem> ParseSlots(std::string_view
   return slots;
 }
 
-}  // namespace ordering::notation
+}  // namespace imposer::ordering::notation

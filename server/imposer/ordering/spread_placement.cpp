@@ -5,7 +5,7 @@
 #include "server/imposer/ordering/spreads.hpp"
 #include "server/imposer/ordering/steps.hpp"
 
-namespace ordering {
+namespace imposer::ordering {
 
 base::Result<void> placeSpreads(const api::ImpositionInfo& entry, const api::PageOrderingRule& rule,
                                 const api::BindingType& bindingType, const api::DuplexAxis& duplex, bool transposed,
@@ -43,4 +43,4 @@ base::Result<void> placeSpreads(const api::ImpositionInfo& entry, const api::Pag
   return {};
 }
 
-}  // namespace ordering
+}  // namespace imposer::ordering

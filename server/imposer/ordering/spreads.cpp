@@ -4,7 +4,7 @@
 
 #include "server/imposer/ordering/steps.hpp"
 
-namespace ordering {
+namespace imposer::ordering {
 
 base::Result<std::vector<SeqFlip>> spreadsAll(const api::ImpositionInfo& entry, const api::Grid& spreadGrid,
                                               const api::PageOrderingRule& rule, const api::DuplexAxis& duplex,
@@ -36,4 +36,4 @@ base::Result<std::vector<SeqFlip>> spreadsAll(const api::ImpositionInfo& entry, 
   return spreads;
 }
 
-}  // namespace ordering
+}  // namespace imposer::ordering

@@ -6,7 +6,7 @@
 #include "base/error.hpp"
 #include "server/api/records.hpp"
 
-namespace ordering {
+namespace imposer::ordering {
 
 struct SeqFlip {
   std::int64_t seq = 0;  // spread number, from 1
@@ -21,4 +21,4 @@ base::Result<std::vector<SeqFlip>> spreadsAll(const api::ImpositionInfo& entry, 
                                               const api::PageOrderingRule& rule, const api::DuplexAxis& duplex,
                                               std::int64_t slots);
 
-}  // namespace ordering
+}  // namespace imposer::ordering

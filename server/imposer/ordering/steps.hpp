@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace ordering {
+namespace imposer::ordering {
 
 // 2 × ⌈pageCount ÷ (2 × nup)⌉ computed in double precision: every sheet has
 // two sides even when the last stays empty. A negative count takes no sides.
@@ -28,4 +28,4 @@ inline PagePair ordering2up(std::int64_t seq, std::int64_t slots) {
   return {seq, counterpart};
 }
 
-}  // namespace ordering
+}  // namespace imposer::ordering

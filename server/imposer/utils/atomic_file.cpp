@@ -9,7 +9,7 @@
 
 #include "base/os_error.hpp"
 
-namespace utils {
+namespace imposer::utils {
 
 namespace {
 
@@ -97,4 +97,4 @@ base::Result<void> WriteAtomically(const std::string& target, const FileWriter& 
   return file->Commit();
 }
 
-}  // namespace utils
+}  // namespace imposer::utils

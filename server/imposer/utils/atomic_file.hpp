@@ -11,7 +11,7 @@
 #include "base/error.hpp"
 #include "base/file_io.hpp"
 
-namespace utils {
+namespace imposer::utils {
 
 class AtomicFile {
  public:
@@ -49,4 +49,4 @@ class AtomicFile {
 using FileWriter = std::function<base::Result<void>(int fd, const std::string& temp_path)>;
 base::Result<void> WriteAtomically(const std::string& target, const FileWriter& write);
 
-}  // namespace utils
+}  // namespace imposer::utils

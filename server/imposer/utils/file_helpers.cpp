@@ -7,7 +7,7 @@
 #include "base/file_io.hpp"
 #include "server/imposer/utils/atomic_file.hpp"
 
-namespace utils {
+namespace imposer::utils {
 
 bool FileExists(const std::string& path) {
   struct stat st;
@@ -33,4 +33,4 @@ base::Result<void> CopyFile(const std::string& source, const std::string& destin
   return out->Commit();
 }
 
-}  // namespace utils
+}  // namespace imposer::utils

@@ -4,7 +4,7 @@
 
 #include "base/error.hpp"
 
-namespace utils {
+namespace imposer::utils {
 
 // True when the file system gives the status of `path` (file or directory);
 // false on any error.
@@ -16,4 +16,4 @@ bool FileExists(const std::string& path);
 // with "could not copy file. <cause>".
 base::Result<void> CopyFile(const std::string& source, const std::string& destination);
 
-}  // namespace utils
+}  // namespace imposer::utils

@@ -6,7 +6,7 @@
 #include "server/imposer/utils/md5.hpp"
 #include "server/imposer/utils/test_temp_dir.hpp"
 
-namespace utils {
+namespace imposer::utils {
 namespace {
 
 using testing::ReadFileBytes;
@@ -123,4 +123,4 @@ TEST(HashFileMD5, DigestsTheWholeFile) {
 }
 
 }  // namespace
-}  // namespace utils
+}  // namespace imposer::utils

@@ -8,7 +8,7 @@
 
 #include "base/file_io.hpp"
 
-namespace utils {
+namespace imposer::utils {
 
 namespace {
 
@@ -56,4 +56,4 @@ base::Result<std::string> HashFileMD5(const std::string& path) {
   return md5.HexDigest();
 }
 
-}  // namespace utils
+}  // namespace imposer::utils

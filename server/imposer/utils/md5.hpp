@@ -7,7 +7,7 @@
 #include "base/error.hpp"
 #include "server/imposer/utils/value_text.hpp"
 
-namespace utils {
+namespace imposer::utils {
 
 std::string Md5Hex(std::string_view bytes);
 
@@ -19,4 +19,4 @@ std::string HashMD5(const T& value) {
   return Md5Hex(ValueText(value));
 }
 
-}  // namespace utils
+}  // namespace imposer::utils

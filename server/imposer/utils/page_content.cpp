@@ -4,7 +4,7 @@
 
 #include "pdf/vexlor/errors.hpp"
 
-namespace utils {
+namespace imposer::utils {
 
 namespace {
 
@@ -33,4 +33,4 @@ base::Result<void> SetPdfPageContent(vexlor::Document& doc, int page_number, std
   return setDictContents(doc, *entry->ref, content);
 }
 
-}  // namespace utils
+}  // namespace imposer::utils

@@ -6,7 +6,7 @@
 #include "base/error.hpp"
 #include "pdf/vexlor/document.hpp"
 
-namespace utils {
+namespace imposer::utils {
 
 // The page's content streams decoded and joined; empty for a page without content.
 base::Result<std::string> GetPdfPageContent(const vexlor::Document& doc, int page_number);
@@ -17,4 +17,4 @@ base::Result<std::string> GetPdfPageContent(const vexlor::Document& doc, int pag
 // "could not get contents as indref for page %d" when it is not a reference.
 base::Result<void> SetPdfPageContent(vexlor::Document& doc, int page_number, std::string_view content);
 
-}  // namespace utils
+}  // namespace imposer::utils

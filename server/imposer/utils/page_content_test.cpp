@@ -6,7 +6,7 @@
 #include "pdf/vexlor/test_pdf.hpp"
 #include "server/imposer/utils/pdf_file.hpp"
 
-namespace utils {
+namespace imposer::utils {
 namespace {
 
 using vexlor::testing::ContentsForm;
@@ -80,4 +80,4 @@ TEST(PageContent, PagesThatDoNotExist) {
 }
 
 }  // namespace
-}  // namespace utils
+}  // namespace imposer::utils

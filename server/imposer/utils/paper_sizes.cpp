@@ -6,7 +6,7 @@
 
 #include "pdf/vexlor/paper_sizes.hpp"
 
-namespace utils {
+namespace imposer::utils {
 
 void RegisterPaperSizes() {
   using vexlor::MmToPoints;
@@ -46,4 +46,4 @@ StoredSize storeSize(double width_mm, double height_mm) {
   return {std::move(name), width, height};
 }
 
-}  // namespace utils
+}  // namespace imposer::utils

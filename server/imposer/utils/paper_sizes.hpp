@@ -2,7 +2,7 @@
 // The named paper sizes the service registers with the PDF library.
 #include <string>
 
-namespace utils {
+namespace imposer::utils {
 
 // Registers the fixed paper sizes (Letter, Legal, A0 to A7 and the rest).
 // Called once at start, before any request.
@@ -18,4 +18,4 @@ struct StoredSize {
 // portrait dimensions in points, and returns that name and the points.
 StoredSize storeSize(double width_mm, double height_mm);
 
-}  // namespace utils
+}  // namespace imposer::utils

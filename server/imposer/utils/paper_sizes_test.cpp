@@ -4,7 +4,7 @@
 
 #include "pdf/vexlor/paper_sizes.hpp"
 
-namespace utils {
+namespace imposer::utils {
 namespace {
 
 TEST(RegisterPaperSizes, RegistersTheFixedTableExactly) {
@@ -48,4 +48,4 @@ TEST(StoreSize, NamesThePortraitSizeAndMarksLandscape) {
 }
 
 }  // namespace
-}  // namespace utils
+}  // namespace imposer::utils

@@ -3,7 +3,7 @@
 #include "pdf/vexlor/byte_sink.hpp"
 #include "server/imposer/utils/atomic_file.hpp"
 
-namespace utils {
+namespace imposer::utils {
 
 base::Result<vexlor::Document> ReadPDF(const std::string& path) { return vexlor::Document::ReadFile(path); }
 
@@ -21,4 +21,4 @@ base::Result<vexlor::SeekableReader> CopyPdfContext(const vexlor::Document& doc)
   return vexlor::SeekableReader(std::move(bytes));
 }
 
-}  // namespace utils
+}  // namespace imposer::utils

@@ -6,7 +6,7 @@
 #include "base/error.hpp"
 #include "pdf/vexlor/document.hpp"
 
-namespace utils {
+namespace imposer::utils {
 
 // The whole file read and validated; the file is closed before returning.
 base::Result<vexlor::Document> ReadPDF(const std::string& path);
@@ -18,4 +18,4 @@ base::Result<void> WritePdf(const vexlor::Document& doc, const std::string& path
 // those bytes, unaffected by later changes to the document.
 base::Result<vexlor::SeekableReader> CopyPdfContext(const vexlor::Document& doc);
 
-}  // namespace utils
+}  // namespace imposer::utils

@@ -13,7 +13,7 @@
 #include "server/imposer/utils/page_content.hpp"
 #include "server/imposer/utils/test_temp_dir.hpp"
 
-namespace utils {
+namespace imposer::utils {
 namespace {
 
 using testing::ReadFileBytes;
@@ -127,4 +127,4 @@ TEST(ReadPDF, ReadsWholeFilesAndReportsFailures) {
 }
 
 }  // namespace
-}  // namespace utils
+}  // namespace imposer::utils

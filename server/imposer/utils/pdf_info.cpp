@@ -11,7 +11,7 @@
 #include "pdf/vexlor/document.hpp"
 #include "pdf/vexlor/errors.hpp"
 
-namespace utils {
+namespace imposer::utils {
 
 namespace {
 
@@ -89,4 +89,4 @@ base::Result<api::PdfInfo> GetPdfInfo(const std::string& path) {
   return info;
 }
 
-}  // namespace utils
+}  // namespace imposer::utils

@@ -5,7 +5,7 @@
 #include "base/error.hpp"
 #include "server/api/records.hpp"
 
-namespace utils {
+namespace imposer::utils {
 
 // Page count, sizes in millimetres, rotations, version, producer and file
 // size of the PDF at `path`. A file of zero bytes fails with
@@ -13,4 +13,4 @@ namespace utils {
 // in front of the library's error.
 base::Result<api::PdfInfo> GetPdfInfo(const std::string& path);
 
-}  // namespace utils
+}  // namespace imposer::utils

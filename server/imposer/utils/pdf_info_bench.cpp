@@ -20,7 +20,7 @@ extern char** environ;
 namespace {
 
 const std::string& BookPath() {
-  static const std::string path = vexlor::testing::CorpusFile("distiller-book-352p-linearized.pdf");
+  static const std::string path = imposer::vexlor::testing::CorpusFile("distiller-book-352p-linearized.pdf");
   return path;
 }
 
@@ -44,7 +44,7 @@ bool RunQuietly(std::vector<std::string> args) {
 
 void BM_GetPdfInfo(benchmark::State& state) {
   for (auto _ : state) {
-    auto info = utils::GetPdfInfo(BookPath());
+    auto info = imposer::utils::GetPdfInfo(BookPath());
     if (!info) state.SkipWithError(info.error().text().c_str());
     benchmark::DoNotOptimize(info);
   }
@@ -59,7 +59,7 @@ BENCHMARK(BM_QpdfShowNpages)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_HashFileMD5(benchmark::State& state) {
   for (auto _ : state) {
-    auto digest = utils::HashFileMD5(BookPath());
+    auto digest = imposer::utils::HashFileMD5(BookPath());
     if (!digest) state.SkipWithError(digest.error().text().c_str());
     benchmark::DoNotOptimize(digest);
   }

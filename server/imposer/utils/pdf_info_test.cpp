@@ -9,7 +9,7 @@
 #include "pdf/vexlor/test_pdf.hpp"
 #include "server/imposer/utils/test_temp_dir.hpp"
 
-namespace utils {
+namespace imposer::utils {
 namespace {
 
 using vexlor::testing::TestPage;
@@ -209,4 +209,4 @@ TEST(GetPdfInfo, CorpusFilesWithMixedPages) {
 }
 
 }  // namespace
-}  // namespace utils
+}  // namespace imposer::utils

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace utils::testing {
+namespace imposer::utils::testing {
 
 class TempDir {
  public:
@@ -45,4 +45,4 @@ inline std::string ReadFileBytes(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-}  // namespace utils::testing
+}  // namespace imposer::utils::testing

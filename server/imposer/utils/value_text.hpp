@@ -13,7 +13,7 @@
 #include "base/shortest_float.hpp"
 #include "server/api/schema.hpp"
 
-namespace utils {
+namespace imposer::utils {
 
 template <class T>
 void AppendValueText(std::string& out, const T& value);
@@ -95,4 +95,4 @@ std::string ValueText(const T& value) {
   return out;
 }
 
-}  // namespace utils
+}  // namespace imposer::utils

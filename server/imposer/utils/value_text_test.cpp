@@ -5,7 +5,7 @@
 #include "server/imposer/cfg_hash.hpp"
 #include "server/imposer/utils/md5.hpp"
 
-namespace utils {
+namespace imposer::utils {
 namespace {
 
 using imposer::cfgHashImposed;
@@ -88,4 +88,4 @@ TEST(Md5Hex, KnownDigests) {
 }
 
 }  // namespace
-}  // namespace utils
+}  // namespace imposer::utils

@@ -19,28 +19,28 @@
 
 int main(int argc, char** argv) {
   // Fixed tables before anything else: the catalogue and the paper sizes.
-  definitions::Init();
-  utils::RegisterPaperSizes();
+  imposer::definitions::Init();
+  imposer::utils::RegisterPaperSizes();
 
   const std::vector<std::string_view> args(argv + 1, argv + argc);
-  const auto parsed = server_main::ParseCommandLine(argc > 0 ? argv[0] : "imposer", args);
-  if (const auto* exit = std::get_if<server_main::CommandLineExit>(&parsed)) {
+  const auto parsed = imposer::server_main::ParseCommandLine(argc > 0 ? argv[0] : "imposer", args);
+  if (const auto* exit = std::get_if<imposer::server_main::CommandLineExit>(&parsed)) {
     std::fputs(exit->output.c_str(), stderr);
     return exit->status;
   }
-  const std::int64_t port = std::get<server_main::CommandLine>(parsed).port;
+  const std::int64_t port = std::get<imposer::server_main::CommandLine>(parsed).port;
 
-  server_main::Service service;
-  const api::Server server = api::NewServer(service);
-  const server_main::HttpHandler handler = server_main::ServerWrappers(server);
+  imposer::server_main::Service service;
+  const imposer::api::Server server = imposer::api::NewServer(service);
+  const imposer::server_main::HttpHandler handler = imposer::server_main::ServerWrappers(server);
 
-  auto listener = server_main::Listener::Listen(port);
+  auto listener = imposer::server_main::Listener::Listen(port);
   if (!listener) {
-    base::LogLine(listener.error().text());
+    imposer::base::LogLine(listener.error().text());
     return 1;
   }
-  const base::Error failure = server_main::Serve(*listener, handler, server_main::HttpServerLimits{});
-  base::LogLine(failure.text());
+  const imposer::base::Error failure = imposer::server_main::Serve(*listener, handler, imposer::server_main::HttpServerLimits{});
+  imposer::base::LogLine(failure.text());
   // Not a return: detached connection threads may still be using the Service and handler that destructors free.
   std::fflush(stderr);
   std::_Exit(1);

@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <utility>
 
-namespace imposer_test {
+namespace imposer::imposer_test {
 namespace {
 
 constexpr int kWaitMs = 10000;
@@ -154,4 +154,4 @@ HttpReply Post(int port, std::string_view path, std::string_view json_body) {
   return Send(port, "POST", path, {{"Content-Type", "application/json"}}, json_body);
 }
 
-}  // namespace imposer_test
+}  // namespace imposer::imposer_test

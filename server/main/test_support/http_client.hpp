@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-namespace imposer_test {
+namespace imposer::imposer_test {
 
 using HeaderList = std::vector<std::pair<std::string, std::string>>;
 
@@ -72,4 +72,4 @@ HttpReply Send(int port, std::string_view method, std::string_view target, const
 // POST with "Content-Type: application/json".
 HttpReply Post(int port, std::string_view path, std::string_view json_body);
 
-}  // namespace imposer_test
+}  // namespace imposer::imposer_test

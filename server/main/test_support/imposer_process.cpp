@@ -17,7 +17,7 @@
 
 extern char** environ;
 
-namespace imposer_test {
+namespace imposer::imposer_test {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -163,4 +163,4 @@ bool ImposerProcess::Running() {
 
 std::string ImposerProcess::StderrText() const { return ReadWhole(stderr_fd_); }
 
-}  // namespace imposer_test
+}  // namespace imposer::imposer_test

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace imposer_test {
+namespace imposer::imposer_test {
 
 // The imposer executable: $IMPOSER_BIN_DIR/imposer.
 std::string ImposerPath();
@@ -63,4 +63,4 @@ class ImposerProcess {
   bool reaped_ = false;
 };
 
-}  // namespace imposer_test
+}  // namespace imposer::imposer_test
