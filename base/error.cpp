@@ -5,7 +5,8 @@ namespace imposer::base {
 Error::Error(std::string message) : Error(std::move(message), {}, {}) {}
 
 Error::Error(std::string message, std::any payload, std::vector<Error> causes)
-    : node_(std::make_shared<const Node>(Node{std::move(message), std::move(payload), std::move(causes)})) {}
+    : node_(std::make_shared<const Node>(
+          Node{std::move(message), std::move(payload), std::move(causes)})) {}
 
 Error Error::wrap(const Error& first, const Error& second) {
   return Error(first.text() + ": " + second.text(), {}, {first, second});

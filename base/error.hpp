@@ -65,6 +65,8 @@ template <class T>
 using Result = std::expected<T, Error>;
 
 inline std::unexpected<Error> fail(Error err) { return std::unexpected<Error>(std::move(err)); }
-inline std::unexpected<Error> fail(std::string message) { return std::unexpected<Error>(Error(std::move(message))); }
+inline std::unexpected<Error> fail(std::string message) {
+  return std::unexpected<Error>(Error(std::move(message)));
+}
 
 }  // namespace imposer::base

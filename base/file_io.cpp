@@ -50,7 +50,8 @@ Result<UniqueFd> OpenFile(const std::string& path, int flags, mode_t mode) {
   }
 }
 
-Result<void> ReadChunks(int fd, std::string_view name, const std::function<Result<void>(std::string_view)>& chunk) {
+Result<void> ReadChunks(int fd, std::string_view name,
+                        const std::function<Result<void>(std::string_view)>& chunk) {
   char buf[1 << 16];
   for (;;) {
     const ssize_t n = ::read(fd, buf, sizeof buf);

@@ -35,7 +35,8 @@ class UniqueFd {
 Result<UniqueFd> OpenFile(const std::string& path, int flags, mode_t mode = 0);
 
 // Calls `chunk` with successive pieces of the file until its end.
-Result<void> ReadChunks(int fd, std::string_view name, const std::function<Result<void>(std::string_view)>& chunk);
+Result<void> ReadChunks(int fd, std::string_view name,
+                        const std::function<Result<void>(std::string_view)>& chunk);
 
 Result<std::string> ReadAll(int fd, std::string_view name);
 

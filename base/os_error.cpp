@@ -7,7 +7,8 @@ namespace imposer::base {
 
 Error os_error(std::string_view context, int number) {
   std::string message = std::generic_category().message(number);
-  if (!message.empty()) message[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(message[0])));
+  if (!message.empty())
+    message[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(message[0])));
   std::string text;
   if (!context.empty()) {
     text = context;
@@ -18,7 +19,8 @@ Error os_error(std::string_view context, int number) {
 }
 
 bool HasOsError(const Error& err, int number) {
-  if (const auto* os = std::any_cast<OsError>(&err.payload()); os && os->number == number) return true;
+  if (const auto* os = std::any_cast<OsError>(&err.payload()); os && os->number == number)
+    return true;
   for (const Error& cause : err.causes())
     if (HasOsError(cause, number)) return true;
   return false;

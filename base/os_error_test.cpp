@@ -8,7 +8,8 @@ namespace imposer::base {
 namespace {
 
 TEST(OsError, TextIsContextThenLowerCaseSystemMessage) {
-  EXPECT_EQ(os_error("write /out/a.pdf", ENOSPC).text(), "write /out/a.pdf: no space left on device");
+  EXPECT_EQ(os_error("write /out/a.pdf", ENOSPC).text(),
+            "write /out/a.pdf: no space left on device");
   EXPECT_EQ(os_error("", ENOENT).text(), "no such file or directory");
 }
 
@@ -20,10 +21,12 @@ TEST(OsError, NumberDefaultsToErrno) {
 
 TEST(OsError, FoundByNumberAnywhereInTheChain) {
   const Error nospace = os_error("write", ENOSPC);
-  const Error chain = Error::wrap_label("make sheets", Error::wrap(Error::sentinel("impose"), nospace));
+  const Error chain =
+      Error::wrap_label("make sheets", Error::wrap(Error::sentinel("impose"), nospace));
   EXPECT_TRUE(HasOsError(chain, ENOSPC));
   EXPECT_FALSE(HasOsError(chain, EIO));
-  EXPECT_FALSE(HasOsError(Error("no space left on device"), ENOSPC));  // the text alone does not count
+  EXPECT_FALSE(
+      HasOsError(Error("no space left on device"), ENOSPC));  // the text alone does not count
 }
 
 TEST(OsError, LaterNodesAreSearchedWhenAnEarlierOneHasAnotherNumber) {

@@ -5,10 +5,10 @@
 
 namespace imposer::base {
 
-#define IMPOSER_SENTINEL(fn, text)              \
-  inline const ::imposer::base::Error& fn() {           \
+#define IMPOSER_SENTINEL(fn, text)                                                    \
+  inline const ::imposer::base::Error& fn() {                                         \
     static const ::imposer::base::Error err = ::imposer::base::Error::sentinel(text); \
-    return err;                                 \
+    return err;                                                                       \
   }
 
 IMPOSER_SENTINEL(ErrPdfInfo, "pdf info")

@@ -7,9 +7,9 @@
 namespace imposer::base {
 
 struct FloatLayout {
-  int plain_from;               // smallest decimal exponent printed plain
-  int plain_below;              // first decimal exponent printed with an exponent
-  bool pad_negative_exponent;   // "e-07" rather than "e-7"
+  int plain_from;              // smallest decimal exponent printed plain
+  int plain_below;             // first decimal exponent printed with an exponent
+  bool pad_negative_exponent;  // "e-07" rather than "e-7"
 };
 
 // JSON numbers: plain for 1e-6 <= |x| < 1e21; "1e-7", "1e+21".

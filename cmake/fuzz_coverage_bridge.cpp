@@ -8,7 +8,8 @@
 extern "C" {
 
 // libFuzzer's; weak, so executables without libFuzzer link and count for nobody.
-__attribute__((weak)) void __sanitizer_cov_8bit_counters_init(std::uint8_t* begin, std::uint8_t* end);
+__attribute__((weak)) void __sanitizer_cov_8bit_counters_init(std::uint8_t* begin,
+                                                              std::uint8_t* end);
 
 namespace {
 constexpr unsigned kTableBits = 16;

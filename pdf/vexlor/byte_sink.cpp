@@ -9,6 +9,8 @@ base::Result<void> StringSink::Write(std::string_view bytes) {
   return {};
 }
 
-base::Result<void> FdSink::Write(std::string_view bytes) { return base::WriteAll(fd_, bytes, name_); }
+base::Result<void> FdSink::Write(std::string_view bytes) {
+  return base::WriteAll(fd_, bytes, name_);
+}
 
 }  // namespace imposer::vexlor

@@ -65,7 +65,8 @@ base::Result<Page> Document::PageAt(int number) const {
   return Guarded([&]() -> base::Result<Page> {
     const auto& pages = impl_->qpdf->getAllPages();
     if (number < 1 || static_cast<std::size_t>(number) > pages.size())
-      return base::fail(fmt::format("vexlor: page {} not found, document has {} pages", number, pages.size()));
+      return base::fail(
+          fmt::format("vexlor: page {} not found, document has {} pages", number, pages.size()));
     auto impl = std::make_unique<Page::Impl>();
     impl->object = pages[static_cast<std::size_t>(number - 1)];
     impl->number = number;
@@ -113,7 +114,8 @@ QPDFObjectHandle NewFlateStream(QPDF& qpdf, std::string_view data) {
   flate.write(reinterpret_cast<const unsigned char*>(data.data()), data.size());
   flate.finish();
   QPDFObjectHandle stream = qpdf.newStream();
-  stream.replaceStreamData(compressed, QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
+  stream.replaceStreamData(compressed, QPDFObjectHandle::newName("/FlateDecode"),
+                           QPDFObjectHandle::newNull());
   return stream;
 }
 

@@ -22,7 +22,8 @@ class Document {
   // page tree. Recoverable damage is repaired quietly.
   static base::Result<Document> ReadFile(const std::string& path);
   // Reads from the start of the reader's bytes, sharing them (no copy).
-  static base::Result<Document> Read(const SeekableReader& reader, std::string description = "memory");
+  static base::Result<Document> Read(const SeekableReader& reader,
+                                     std::string description = "memory");
   static base::Result<Document> ReadBytes(SharedBytes bytes, std::string description);
 
   Document(Document&&) noexcept;

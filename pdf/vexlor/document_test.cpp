@@ -18,7 +18,8 @@ using testing::TestPage;
 using testing::TestPdf;
 
 base::Result<Document> ReadPdf(const TestPdf& pdf) {
-  return Document::ReadBytes(std::make_shared<const std::string>(testing::Serialise(pdf)), "test.pdf");
+  return Document::ReadBytes(std::make_shared<const std::string>(testing::Serialise(pdf)),
+                             "test.pdf");
 }
 
 std::string WriteToMemory(const Document& doc) {
@@ -34,12 +35,13 @@ TEST(DocumentRead, OpensWellFormedAndRepairableFiles) {
     std::string file;
     int pages;
   };
-  for (const Case& c : std::vector<Case>{{"libreoffice-writer-1p.pdf", 1},
-                                         {"broken-xref-word2019.pdf", 1},    // xref rebuilt
-                                         {"pdf20-header-at-offset.pdf", 1},  // 656 bytes before the header
-                                         {"encrypted-aes128-empty-user-pw.pdf", 1},
-                                         {"encrypted-aes256-empty-user-pw.pdf", 30},
-                                         {"distiller-book-352p-linearized.pdf", 352}}) {
+  for (const Case& c :
+       std::vector<Case>{{"libreoffice-writer-1p.pdf", 1},
+                         {"broken-xref-word2019.pdf", 1},    // xref rebuilt
+                         {"pdf20-header-at-offset.pdf", 1},  // 656 bytes before the header
+                         {"encrypted-aes128-empty-user-pw.pdf", 1},
+                         {"encrypted-aes256-empty-user-pw.pdf", 30},
+                         {"distiller-book-352p-linearized.pdf", 352}}) {
     auto doc = Document::ReadFile(CorpusFile(c.file));
     ASSERT_TRUE(doc) << c.file << ": " << doc.error().text();
     EXPECT_EQ(doc->PageCount(), c.pages) << c.file;
@@ -54,7 +56,8 @@ TEST(DocumentRead, RefusesFilesItCannotTrust) {
   for (const Case& c : std::vector<Case>{
            {"broken-zero-bytes.pdf", &ErrNoHeaderVersion()},
            {"broken-not-a-pdf.pdf", &ErrNoHeaderVersion()},
-           {"missing-header-recoverable.pdf", &ErrNoHeaderVersion()},  // QPDF alone would recover it
+           {"missing-header-recoverable.pdf",
+            &ErrNoHeaderVersion()},  // QPDF alone would recover it
            {"encrypted-user-password-required.pdf", &ErrPasswordRequired()},
            {"zero-pages.pdf", &ErrNoPages()},
            {"broken-truncated-linearized.pdf", &ErrNoPages()},
@@ -98,12 +101,13 @@ TEST(DocumentVersion, CatalogVersionWinsOnlyWhenHigher) {
     std::string catalog;
     std::string want;
   };
-  for (const Case& c : std::vector<Case>{{"%PDF-1.4", "", "1.4"},
-                                         {"%PDF-2.0", "", "2.0"},
-                                         {"%PDF-1.3", "/Version /1.4", "1.4"},
-                                         {"%PDF-1.7", "/Version /2.0", "2.0"},
-                                         {"%PDF-1.7", "/Version /1.4", "1.7"},
-                                         {"%PDF-1.5", "/Version (2.0)", "1.5"}}) {  // not a name: ignored
+  for (const Case& c :
+       std::vector<Case>{{"%PDF-1.4", "", "1.4"},
+                         {"%PDF-2.0", "", "2.0"},
+                         {"%PDF-1.3", "/Version /1.4", "1.4"},
+                         {"%PDF-1.7", "/Version /2.0", "2.0"},
+                         {"%PDF-1.7", "/Version /1.4", "1.7"},
+                         {"%PDF-1.5", "/Version (2.0)", "1.5"}}) {  // not a name: ignored
     TestPdf pdf{.pages = {TestPage{}}, .header = c.header, .catalog_extra = c.catalog};
     auto doc = ReadPdf(pdf);
     ASSERT_TRUE(doc) << doc.error().text();
@@ -118,7 +122,8 @@ TEST(DocumentPageAt, CountsFromOne) {
   for (int bad : {0, 3, -1}) {
     auto page = doc->PageAt(bad);
     ASSERT_FALSE(page);
-    EXPECT_EQ(page.error().text(), fmt::format("vexlor: page {} not found, document has 2 pages", bad));
+    EXPECT_EQ(page.error().text(),
+              fmt::format("vexlor: page {} not found, document has 2 pages", bad));
   }
 }
 
@@ -144,7 +149,8 @@ TEST(DocumentWrite, RoundTripsAndKeepsStreamBytes) {
   EXPECT_EQ(ImageStreamSizes(*again), ImageStreamSizes(*doc));
   EXPECT_GE(ImageStreamSizes(*doc).size(), 4u);
   // Nothing larger than a handful of bytes was added: the images were not inflated.
-  EXPECT_LT(bytes.size(), std::filesystem::file_size(CorpusFile("cairo-firefox-large-images.pdf")) * 11 / 10);
+  EXPECT_LT(bytes.size(),
+            std::filesystem::file_size(CorpusFile("cairo-firefox-large-images.pdf")) * 11 / 10);
 }
 
 class FailingSink final : public ByteSink {
@@ -183,7 +189,8 @@ TEST(DocumentObjects, NewStreamsAreFlateCompressed) {
   EXPECT_TRUE(stream.getDict().getKey("/Filter").isNameAndEquals("/FlateDecode"));
   EXPECT_LT(stream.getRawStreamData()->getSize(), 100u);
   auto decoded = stream.getStreamData(qpdf_dl_generalized);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(decoded->getBuffer()), decoded->getSize()), content);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(decoded->getBuffer()), decoded->getSize()),
+            content);
 
   auto object = doc->NewObject("<< /Type /XObject /Subtype /Form >>");
   ASSERT_TRUE(object) << object.error().text();
@@ -192,7 +199,8 @@ TEST(DocumentObjects, NewStreamsAreFlateCompressed) {
 }
 
 TEST(DocumentObjects, ReplaceWithStreamKeepsTheObjectNumber) {
-  TestPdf pdf{.pages = {TestPage{.content = {"1 0 0 RG\n", "2 w\n"}, .contents = ContentsForm::RefToArray}}};
+  TestPdf pdf{.pages = {TestPage{.content = {"1 0 0 RG\n", "2 w\n"},
+                                 .contents = ContentsForm::RefToArray}}};
   auto doc = ReadPdf(pdf);
   ASSERT_TRUE(doc);
   auto page = doc->PageAt(1);

@@ -36,13 +36,15 @@ namespace {
 std::optional<Rect> AsRect(QPDFObjectHandle box) {
   if (!box.isRectangle()) return std::nullopt;
   const auto r = box.getArrayAsRectangle();
-  Rect rect{std::min(r.llx, r.urx), std::min(r.lly, r.ury), std::max(r.llx, r.urx), std::max(r.lly, r.ury)};
+  Rect rect{std::min(r.llx, r.urx), std::min(r.lly, r.ury), std::max(r.llx, r.urx),
+            std::max(r.lly, r.ury)};
   if (!(rect.Width() > 0 && rect.Height() > 0)) return std::nullopt;
   return rect;
 }
 
 std::optional<Rect> Intersection(const Rect& a, const Rect& b) {
-  Rect r{std::max(a.llx, b.llx), std::max(a.lly, b.lly), std::min(a.urx, b.urx), std::min(a.ury, b.ury)};
+  Rect r{std::max(a.llx, b.llx), std::max(a.lly, b.lly), std::min(a.urx, b.urx),
+         std::min(a.ury, b.ury)};
   if (!(r.Width() > 0 && r.Height() > 0)) return std::nullopt;
   return r;
 }
@@ -50,7 +52,8 @@ std::optional<Rect> Intersection(const Rect& a, const Rect& b) {
 int RotationOf(QPDFObjectHandle rotate) {
   if (!rotate.isNumber()) return 0;
   const double degrees = rotate.getNumericValue();
-  if (!std::isfinite(degrees) || degrees != std::trunc(degrees) || std::abs(degrees) > 1e9) return 0;
+  if (!std::isfinite(degrees) || degrees != std::trunc(degrees) || std::abs(degrees) > 1e9)
+    return 0;
   return NormaliseRotation(static_cast<long long>(degrees));
 }
 
@@ -100,7 +103,8 @@ base::Result<std::string> Page::DecodedContent() const {
     std::string out;
     for (QPDFObjectHandle& part : parts) {
       if (part.isNull()) continue;  // a dangling reference holds nothing
-      if (!part.isStream()) return base::fail(fmt::format("vexlor: page {}: content is not a stream", impl_->number));
+      if (!part.isStream())
+        return base::fail(fmt::format("vexlor: page {}: content is not a stream", impl_->number));
       const auto data = part.getStreamData(qpdf_dl_generalized);
       out.append(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
     }

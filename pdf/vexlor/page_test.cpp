@@ -15,15 +15,16 @@ using testing::TestPage;
 using testing::TestPdf;
 
 Document MustRead(const TestPdf& pdf) {
-  auto doc = Document::ReadBytes(std::make_shared<const std::string>(testing::Serialise(pdf)), "test.pdf");
+  auto doc =
+      Document::ReadBytes(std::make_shared<const std::string>(testing::Serialise(pdf)), "test.pdf");
   EXPECT_TRUE(doc) << doc.error().text();
   return std::move(*doc);
 }
 
 TEST(NormaliseRotation, ShowsMultiplesOfNinetyWithinOneTurn) {
-  const std::vector<std::pair<long long, int>> cases = {{0, 0},     {90, 90},    {180, 180}, {270, 270},  {360, 0},
-                                                        {-90, 270}, {-180, 180}, {-270, 90}, {-450, 270}, {540, 180},
-                                                        {990, 270}, {45, 0},     {-30, 0}};
+  const std::vector<std::pair<long long, int>> cases = {
+      {0, 0},     {90, 90},    {180, 180}, {270, 270}, {360, 0}, {-90, 270}, {-180, 180},
+      {-270, 90}, {-450, 270}, {540, 180}, {990, 270}, {45, 0},  {-30, 0}};
   for (auto [degrees, want] : cases) EXPECT_EQ(NormaliseRotation(degrees), want) << degrees;
 }
 
@@ -42,7 +43,8 @@ TEST(PageGeometry, ResolvesInheritedAndDefaultAttributes) {
         .pages_extra = "/MediaBox [0 0 400 500] /Rotate 90 /CropBox [0 0 300 300]"},
        {{0, 0, 400, 500}, {0, 0, 300, 300}, 90}},
       {"page overrides the tree",
-       {.pages = {TestPage{.width = 100, .height = 100, .rotate = 180}}, .pages_extra = "/Rotate 90"},
+       {.pages = {TestPage{.width = 100, .height = 100, .rotate = 180}},
+        .pages_extra = "/Rotate 90"},
        {{0, 0, 100, 100}, {0, 0, 100, 100}, 180}},
       {"no media box anywhere: Letter",
        {.pages = {TestPage{.media_box = ""}}},
@@ -80,17 +82,17 @@ TEST(PageGeometry, ResolvesInheritedAndDefaultAttributes) {
 }
 
 TEST(PageGeometry, DisplaySizeTurnsWithTheQuarterTurns) {
-  for (auto [rotation, want] :
-       std::vector<std::pair<int, Dim>>{{0, {595, 842}}, {90, {842, 595}}, {180, {595, 842}}, {270, {842, 595}}}) {
+  for (auto [rotation, want] : std::vector<std::pair<int, Dim>>{
+           {0, {595, 842}}, {90, {842, 595}}, {180, {595, 842}}, {270, {842, 595}}}) {
     PageGeometry g{{0, 0, 595, 842}, {0, 0, 595, 842}, rotation};
     EXPECT_EQ(g.DisplaySize(), want) << rotation;
   }
 }
 
 TEST(PageEntry, TellsReferencesFromDirectValues) {
-  Document doc =
-      MustRead({.pages = {TestPage{.contents = ContentsForm::Ref}, TestPage{.contents = ContentsForm::DirectArray},
-                          TestPage{.contents = ContentsForm::None}}});
+  Document doc = MustRead({.pages = {TestPage{.contents = ContentsForm::Ref},
+                                     TestPage{.contents = ContentsForm::DirectArray},
+                                     TestPage{.contents = ContentsForm::None}}});
   auto ref = doc.PageAt(1)->Entry("Contents");
   ASSERT_TRUE(ref);
   EXPECT_TRUE(ref->present);
@@ -113,7 +115,8 @@ TEST(PageDecodedContent, JoinsStreamsWithoutSeparator) {
 }
 
 TEST(PageDecodedContent, MissingOrEmptyContentIsDistinct) {
-  Document doc = MustRead({.pages = {TestPage{.contents = ContentsForm::None}, TestPage{.content = {""}}}});
+  Document doc =
+      MustRead({.pages = {TestPage{.contents = ContentsForm::None}, TestPage{.content = {""}}}});
   for (int page : {1, 2}) {
     auto content = doc.PageAt(page)->DecodedContent();
     ASSERT_FALSE(content);

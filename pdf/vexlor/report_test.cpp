@@ -16,11 +16,14 @@ using testing::TestPage;
 using testing::TestPdf;
 
 TEST(InfoReport, ReportsPagesVersionProducerAndDistinctSizes) {
-  TestPdf pdf{.pages = {TestPage{.width = 595, .height = 842}, TestPage{.width = 595, .height = 842, .rotate = 90},
-                        TestPage{.width = 842, .height = 595}, TestPage{.width = 595.004, .height = 842}},
-              .header = "%PDF-1.6",
-              .producer = "(Writer 1.0)"};
-  auto doc = Document::ReadBytes(std::make_shared<const std::string>(testing::Serialise(pdf)), "t.pdf");
+  TestPdf pdf{
+      .pages = {TestPage{.width = 595, .height = 842},
+                TestPage{.width = 595, .height = 842, .rotate = 90},
+                TestPage{.width = 842, .height = 595}, TestPage{.width = 595.004, .height = 842}},
+      .header = "%PDF-1.6",
+      .producer = "(Writer 1.0)"};
+  auto doc =
+      Document::ReadBytes(std::make_shared<const std::string>(testing::Serialise(pdf)), "t.pdf");
   ASSERT_TRUE(doc);
   auto report = doc->Report();
   ASSERT_TRUE(report) << report.error().text();
@@ -38,16 +41,18 @@ TEST(InfoReport, DecodesTheProducerText) {
     std::string literal;
     std::string want;
   };
-  for (const Case& c :
-       std::vector<Case>{{"<FEFF00E9007400E9>", "\xc3\xa9t\xc3\xa9"},       // UTF-16BE "été"
-                         {"(caf\\351 \\200)", "caf\xc3\xa9 \xe2\x80\xa2"},  // PDFDocEncoding, 0x80 is a bullet
-                         {"()", ""}}) {
+  for (const Case& c : std::vector<Case>{
+           {"<FEFF00E9007400E9>", "\xc3\xa9t\xc3\xa9"},       // UTF-16BE "été"
+           {"(caf\\351 \\200)", "caf\xc3\xa9 \xe2\x80\xa2"},  // PDFDocEncoding, 0x80 is a bullet
+           {"()", ""}}) {
     TestPdf pdf{.pages = {TestPage{}}, .producer = c.literal};
-    auto doc = Document::ReadBytes(std::make_shared<const std::string>(testing::Serialise(pdf)), "t.pdf");
+    auto doc =
+        Document::ReadBytes(std::make_shared<const std::string>(testing::Serialise(pdf)), "t.pdf");
     ASSERT_TRUE(doc);
     EXPECT_EQ(doc->Report()->producer, c.want) << c.literal;
   }
-  auto doc = Document::ReadBytes(std::make_shared<const std::string>(testing::Serialise({.pages = {TestPage{}}})), "t");
+  auto doc = Document::ReadBytes(
+      std::make_shared<const std::string>(testing::Serialise({.pages = {TestPage{}}})), "t");
   EXPECT_EQ(doc->Report()->producer, "");
 }
 
@@ -59,9 +64,11 @@ struct PopplerPage {
 };
 
 std::map<int, PopplerPage> PopplerPages(const std::string& path, int pages) {
-  const std::string out = testing::RunCommand(fmt::format("pdfinfo -f 1 -l {} -box '{}' 2>/dev/null", pages, path));
+  const std::string out =
+      testing::RunCommand(fmt::format("pdfinfo -f 1 -l {} -box '{}' 2>/dev/null", pages, path));
   std::map<int, PopplerPage> result;
-  static const std::regex box(R"(Page\s+(\d+) (MediaBox|CropBox):\s+(\S+)\s+(\S+)\s+(\S+)\s+(\S+))");
+  static const std::regex box(
+      R"(Page\s+(\d+) (MediaBox|CropBox):\s+(\S+)\s+(\S+)\s+(\S+)\s+(\S+))");
   static const std::regex rot(R"(Page\s+(\d+) rot:\s+(\d+))");
   for (std::sregex_iterator it(out.begin(), out.end(), box), end; it != end; ++it) {
     const auto& m = *it;
@@ -108,7 +115,8 @@ TEST(InfoReport, AgreesWithPopplerOnTheCorpus) {
     std::string copy;
     StringSink sink(copy);
     ASSERT_TRUE(doc->Write(sink)) << entry.file;
-    auto again = Document::ReadBytes(std::make_shared<const std::string>(std::move(copy)), entry.file);
+    auto again =
+        Document::ReadBytes(std::make_shared<const std::string>(std::move(copy)), entry.file);
     ASSERT_TRUE(again) << entry.file << ": " << again.error().text();
     EXPECT_EQ(again->PageCount(), report->pageCount) << entry.file;
     ++checked;

@@ -19,7 +19,9 @@ std::size_t SeekableReader::Read(char* out, std::size_t n) {
 }
 
 base::Result<std::int64_t> SeekableReader::Seek(std::int64_t offset, Whence whence) {
-  const std::int64_t base = whence == Whence::Start ? 0 : whence == Whence::Current ? position_ : Size();
+  const std::int64_t base = whence == Whence::Start     ? 0
+                            : whence == Whence::Current ? position_
+                                                        : Size();
   const std::int64_t target = base + offset;
   if (target < 0) return base::fail(fmt::format("vexlor: seek to negative position {}", target));
   position_ = target;

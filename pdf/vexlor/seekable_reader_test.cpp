@@ -26,7 +26,8 @@ TEST(SeekableReader, ReadsAndSeeksOverSharedBytes) {
 }
 
 TEST(SeekableReader, DocumentReadsTheWholeBytesWhereverTheReaderStands) {
-  SeekableReader reader(std::make_shared<const std::string>(testing::Serialise({.pages = {{}, {}, {}}})));
+  SeekableReader reader(
+      std::make_shared<const std::string>(testing::Serialise({.pages = {{}, {}, {}}})));
   ASSERT_TRUE(reader.Seek(0, Whence::End));
   auto doc = Document::Read(reader);
   ASSERT_TRUE(doc) << doc.error().text();

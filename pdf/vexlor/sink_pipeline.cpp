@@ -6,7 +6,9 @@ namespace {
 constexpr std::size_t kBufferSize = 1 << 16;
 }
 
-SinkPipeline::SinkPipeline(ByteSink& sink) : Pipeline("sink", nullptr), sink_(sink) { buffer_.reserve(kBufferSize); }
+SinkPipeline::SinkPipeline(ByteSink& sink) : Pipeline("sink", nullptr), sink_(sink) {
+  buffer_.reserve(kBufferSize);
+}
 
 void SinkPipeline::write(unsigned char const* data, size_t len) {
   if (failure_) return;

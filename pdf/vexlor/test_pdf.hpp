@@ -25,7 +25,7 @@ struct TestPage {
   std::vector<std::string> content = {"0 0 m 10 10 l S\n"};
   ContentsForm contents = ContentsForm::Ref;
   std::optional<std::string> media_box;  // default [0 0 width height]; "" leaves it out
-  std::string extra;                     // more page dictionary entries, e.g. "/CropBox [0 0 100 100]"
+  std::string extra;  // more page dictionary entries, e.g. "/CropBox [0 0 100 100]"
 };
 
 struct TestPdf {
@@ -51,21 +51,26 @@ inline std::string Serialise(const TestPdf& pdf) {
     if (page.contents != ContentsForm::None) {
       std::string refs;
       for (const std::string& part : page.content)
-        refs += fmt::format("{} 0 R ", add(fmt::format("<< /Length {} >>\nstream\n{}\nendstream", part.size(), part)));
-      if (page.contents == ContentsForm::Ref) contents = "/Contents " + refs.substr(0, refs.find('R') + 1);
-      if (page.contents == ContentsForm::DirectArray) contents = fmt::format("/Contents [{}]", refs);
+        refs += fmt::format("{} 0 R ", add(fmt::format("<< /Length {} >>\nstream\n{}\nendstream",
+                                                       part.size(), part)));
+      if (page.contents == ContentsForm::Ref)
+        contents = "/Contents " + refs.substr(0, refs.find('R') + 1);
+      if (page.contents == ContentsForm::DirectArray)
+        contents = fmt::format("/Contents [{}]", refs);
       if (page.contents == ContentsForm::RefToArray)
         contents = fmt::format("/Contents {} 0 R", add(fmt::format("[{}]", refs)));
     }
     const std::string rotate = page.rotate != 0 ? fmt::format("/Rotate {}", page.rotate) : "";
-    const std::string media_box = page.media_box ? (page.media_box->empty() ? "" : "/MediaBox " + *page.media_box)
-                                                 : fmt::format("/MediaBox [0 0 {} {}]", page.width, page.height);
-    const int id =
-        add(fmt::format("<< /Type /Page /Parent 2 0 R {} {} {} {} >>", media_box, rotate, contents, page.extra));
+    const std::string media_box =
+        page.media_box ? (page.media_box->empty() ? "" : "/MediaBox " + *page.media_box)
+                       : fmt::format("/MediaBox [0 0 {} {}]", page.width, page.height);
+    const int id = add(fmt::format("<< /Type /Page /Parent 2 0 R {} {} {} {} >>", media_box, rotate,
+                                   contents, page.extra));
     kids += fmt::format("{} 0 R ", id);
   }
   objects[0] = fmt::format("<< /Type /Catalog /Pages 2 0 R {} >>", pdf.catalog_extra);
-  objects[1] = fmt::format("<< /Type /Pages /Kids [{}] /Count {} {} >>", kids, pdf.pages.size(), pdf.pages_extra);
+  objects[1] = fmt::format("<< /Type /Pages /Kids [{}] /Count {} {} >>", kids, pdf.pages.size(),
+                           pdf.pages_extra);
 
   std::string out = pdf.header + "\n%\xe2\xe3\xcf\xd3\n";
   std::vector<std::size_t> offsets;
@@ -77,8 +82,8 @@ inline std::string Serialise(const TestPdf& pdf) {
   out += fmt::format("xref\n0 {}\n0000000000 65535 f \n", objects.size() + 1);
   for (std::size_t offset : offsets) out += fmt::format("{:010} 00000 n \n", offset);
   const std::string info_entry = info ? fmt::format("/Info {} 0 R", info) : "";
-  out += fmt::format("trailer\n<< /Size {} /Root 1 0 R {} >>\nstartxref\n{}\n%%EOF\n", objects.size() + 1, info_entry,
-                     xref);
+  out += fmt::format("trailer\n<< /Size {} /Root 1 0 R {} >>\nstartxref\n{}\n%%EOF\n",
+                     objects.size() + 1, info_entry, xref);
   return out;
 }
 

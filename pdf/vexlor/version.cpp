@@ -32,7 +32,8 @@ std::optional<ParsedVersion> ParseDigits(std::string_view text) {
 std::optional<PdfVersion> FindHeaderVersion(std::string_view bytes) {
   constexpr std::string_view kMarker = "%PDF-";
   const std::string_view window = bytes.substr(0, kHeaderSearchWindow - 1 + kMarker.size());
-  for (std::size_t at = window.find(kMarker); at != std::string_view::npos; at = window.find(kMarker, at + 1)) {
+  for (std::size_t at = window.find(kMarker); at != std::string_view::npos;
+       at = window.find(kMarker, at + 1)) {
     // The digits may run past the window, so they are read from the whole bytes.
     if (auto parsed = ParseDigits(bytes.substr(at + kMarker.size(), 16))) return parsed->version;
   }

@@ -4,7 +4,8 @@
 
 namespace imposer::api {
 
-BindingType BindingTypeFromOrientationBinding(const Orientation& orientation, const Binding& binding) {
+BindingType BindingTypeFromOrientationBinding(const Orientation& orientation,
+                                              const Binding& binding) {
   const bool shortEdge = (orientation == "portrait" && binding == "top") ||
                          (orientation == "landscape" && binding == "side");
   return shortEdge ? "short" : "long";
@@ -14,7 +15,8 @@ api::BindingType Imposition::BindingType() const {
   return BindingTypeFromOrientationBinding(pageSize.Orientation(), binding);
 }
 
-bool ImpositionInfo::IsPageTransposedOnSheet(const api::Orientation& orientation, const api::Binding& binding) const {
+bool ImpositionInfo::IsPageTransposedOnSheet(const api::Orientation& orientation,
+                                             const api::Binding& binding) const {
   const std::string& when = pageTransposedOnSheetWhen.value;
   if (when == "portrait") return orientation == "portrait";
   if (when == "landscape") return orientation == "landscape";
@@ -26,7 +28,8 @@ bool ImpositionInfo::IsPageTransposedOnSheet(const api::Orientation& orientation
 bool ImpositionInfo::IsBindingConstraintMet(const BindingType& bindingType) const {
   if (!bindingConstraint.IsSet()) return true;
   const BindingType& constraint = bindingConstraint.value;
-  return (constraint == "short" && bindingType == "short") || (constraint == "long" && bindingType == "long");
+  return (constraint == "short" && bindingType == "short") ||
+         (constraint == "long" && bindingType == "long");
 }
 
 }  // namespace imposer::api

@@ -1,7 +1,7 @@
 #include "server/api/codec.hpp"
 
-#include <cmath>
 #include <fmt/format.h>
+#include <cmath>
 
 #include "server/api/literal_quote.hpp"
 #include "server/api/utf8.hpp"
@@ -34,28 +34,35 @@ base::Error FieldRequired() { return base::Error("field required"); }
 base::Error TrailingData() { return base::Error("unexpected trailing data"); }
 base::Error NilList() { return base::Error("nil is invalid value"); }
 
-base::Error UnlistedValue(std::string_view value) { return base::Error(fmt::format("invalid value: {}", value)); }
+base::Error UnlistedValue(std::string_view value) {
+  return base::Error(fmt::format("invalid value: {}", value));
+}
 
 base::Error UnlistedValueQuoted(std::string_view value) {
   return base::Error("invalid value: " + QuoteLiteral(value));
 }
 
 base::Result<void> CheckMin(std::int64_t value, MinInt check) {
-  if (value < check.min) return Labelled("int", fmt::format("value {} less than {}", value, check.min));
+  if (value < check.min)
+    return Labelled("int", fmt::format("value {} less than {}", value, check.min));
   return {};
 }
 
 base::Result<void> CheckMin(double value, MinNum check) {
-  if (std::isnan(value)) return Labelled("float", fmt::format("value {} is not a number", FloatText(value)));
-  if (std::isinf(value)) return Labelled("float", fmt::format("value {} is infinite", FloatText(value)));
+  if (std::isnan(value))
+    return Labelled("float", fmt::format("value {} is not a number", FloatText(value)));
+  if (std::isinf(value))
+    return Labelled("float", fmt::format("value {} is infinite", FloatText(value)));
   if (value < check.min)
-    return Labelled("float", fmt::format("value {} less than {}", FloatText(value), FloatText(check.min)));
+    return Labelled("float",
+                    fmt::format("value {} less than {}", FloatText(value), FloatText(check.min)));
   return {};
 }
 
 base::Result<void> CheckMin(std::string_view value, MinLen check) {
   const auto length = static_cast<std::int64_t>(utf8::CountCodePoints(value));
-  if (length < check.min) return Labelled("string", fmt::format("len {} less than minimum {}", length, check.min));
+  if (length < check.min)
+    return Labelled("string", fmt::format("len {} less than minimum {}", length, check.min));
   return {};
 }
 

@@ -55,8 +55,8 @@ base::Error DecodeRecordError(std::string_view record, const base::Error& cause)
 base::Error FieldRequired();
 base::Error TrailingData();
 base::Error NilList();
-base::Error UnlistedValue(std::string_view value);         // "invalid value: %v"
-base::Error UnlistedValueQuoted(std::string_view value);   // "invalid value: %q"
+base::Error UnlistedValue(std::string_view value);        // "invalid value: %v"
+base::Error UnlistedValueQuoted(std::string_view value);  // "invalid value: %q"
 base::Result<void> CheckMin(std::int64_t value, MinInt check);
 base::Result<void> CheckMin(double value, MinNum check);
 base::Result<void> CheckMin(std::string_view value, MinLen check);
@@ -85,7 +85,8 @@ base::Result<void> DecodeRecord(json::Reader& in, R& out) {
   std::vector<FieldError> missing;
   std::size_t index = 0;
   for_each_field<R>([&](const auto& field) {
-    if (field.required && !seen[index]) missing.push_back({std::string(field.key), FieldRequired()});
+    if (field.required && !seen[index])
+      missing.push_back({std::string(field.key), FieldRequired()});
     ++index;
   });
   if (!missing.empty()) return base::fail(MakeValidationError(std::move(missing)));
@@ -145,7 +146,8 @@ base::Result<void> Decode(json::Reader& in, T& out) {
   } else if constexpr (is_list<T>::value) {
     out.emplace();
     return in.ReadArray([&]() -> base::Result<void> {
-      typename T::value_type::value_type element{};  // fresh, then moved in (vector<bool> has no references)
+      typename T::value_type::value_type
+          element{};  // fresh, then moved in (vector<bool> has no references)
       if (auto decoded = Decode(in, element); !decoded) return decoded;
       out->push_back(std::move(element));
       return {};
@@ -168,7 +170,8 @@ base::Result<T> DecodeJson(std::string_view body) {
 template <class T>
 base::Result<void> Validate(const T& value) {
   if constexpr (is_enum<T>::value) {
-    return value.listed() ? base::Result<void>{} : base::fail(codec_detail::UnlistedValue(value.value));
+    return value.listed() ? base::Result<void>{}
+                          : base::fail(codec_detail::UnlistedValue(value.value));
   } else if constexpr (is_list<T>::value) {
     return codec_detail::ValidateList(value, true);
   } else if constexpr (std::is_same_v<T, ErrorStatusCode>) {
@@ -179,7 +182,9 @@ base::Result<void> Validate(const T& value) {
     static_assert(Record<T>, "nothing to validate for this type");
     std::vector<FieldError> failed;
     for_each_field<T>([&](const auto& field) {
-      if (auto checked = codec_detail::CheckMember(value.*field.member, field.check, field.required); !checked)
+      if (auto checked =
+              codec_detail::CheckMember(value.*field.member, field.check, field.required);
+          !checked)
         failed.push_back({std::string(field.key), checked.error()});
     });
     if (!failed.empty()) return base::fail(MakeValidationError(std::move(failed)));

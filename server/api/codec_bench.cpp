@@ -10,7 +10,8 @@
 namespace {
 
 std::string SvgOverlay(int marks) {
-  std::string svg = R"(<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"640mm\" height=\"450mm\">\n)";
+  std::string svg =
+      R"(<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"640mm\" height=\"450mm\">\n)";
   for (int i = 0; i < marks; ++i) {
     svg += R"(<path d=\"M)" + std::to_string(i * 7 % 640) + " " + std::to_string(i * 13 % 450) +
            R"( l5 0 0 5\" stroke=\"#000\" stroke-width=\"0.25\"/>\n)";
@@ -21,17 +22,20 @@ std::string SvgOverlay(int marks) {
 const std::string& ImposeBody() {
   static const std::string body = [] {
     std::string overlays;
-    const char* kinds[] = {"centerMarks", "sheetNumbers", "pageNumbersOverlay", "pageNumbersOverlay"};
+    const char* kinds[] = {"centerMarks", "sheetNumbers", "pageNumbersOverlay",
+                           "pageNumbersOverlay"};
     for (int i = 0; i < 4; ++i) {
       if (i) overlays += ",";
-      overlays += R"({"kind":")" + std::string(kinds[i]) + R"(","svg":")" + SvgOverlay(60 + 20 * i) + "\"" +
+      overlays += R"({"kind":")" + std::string(kinds[i]) + R"(","svg":")" +
+                  SvgOverlay(60 + 20 * i) + "\"" +
                   (i >= 2 ? R"(,"pageNumber":)" + std::to_string(i) : "") + "}";
     }
     return R"({"filepath":"/data/jobs/2024/brochure-final.pdf","outputDirBase":"/data/out",)"
            R"("imposition":{"nup":8,"variantId":"8-2x2x2","docOnPageSize":{"width":148.5,"height":210},)"
            R"("pageSize":{"width":148.5,"height":210},"sheetSize":{"width":640,"height":450},)"
            R"("impositionMode":"booklet","binding":"side","duplex":"long","resizeMode":"fitMaxPageSize",)"
-           R"("overlays":[)" + overlays + R"(]},"overwrite":false})";
+           R"("overlays":[)" +
+           overlays + R"(]},"overwrite":false})";
   }();
   return body;
 }
@@ -49,16 +53,20 @@ imposer::api::PdfInfo Info(const char* path, std::int64_t pages, bool with_pages
   info.rotationDegrees = 0;
   if (with_pages) {
     info.pagesInfo.emplace();
-    for (std::int64_t i = 0; i < pages; ++i) info.pagesInfo->push_back({{148.5, 210.0 + (i % 3) * 0.25}, (i % 4) * 90});
+    for (std::int64_t i = 0; i < pages; ++i)
+      info.pagesInfo->push_back({{148.5, 210.0 + (i % 3) * 0.25}, (i % 4) * 90});
   }
   return info;
 }
 
 const imposer::api::ImposeResult& Result() {
   static const imposer::api::ImposeResult result = [] {
-    imposer::api::ImposeResult r{Info("/data/jobs/brochure.pdf", 120, true), Info("/data/out/pages-0f3a.pdf", 120, false),
-                        Info("/data/out/imposed-77c1.pdf", 16, false), Info("/data/out/sheets-9be2.pdf", 16, false),
-                        {}, std::vector<imposer::api::ImposedPageOrderingInfoItem>{}};
+    imposer::api::ImposeResult r{Info("/data/jobs/brochure.pdf", 120, true),
+                                 Info("/data/out/pages-0f3a.pdf", 120, false),
+                                 Info("/data/out/imposed-77c1.pdf", 16, false),
+                                 Info("/data/out/sheets-9be2.pdf", 16, false),
+                                 {},
+                                 std::vector<imposer::api::ImposedPageOrderingInfoItem>{}};
     r.impositionChanges.binding = imposer::api::Binding("top");
     for (std::int64_t i = 0; i < 256; ++i)
       r.imposedPageOrderingInfo->push_back({i % 120 + 1, i % 3 == 0, i >= 240});
@@ -93,7 +101,8 @@ void BM_DecodeAndValidateImposeRequest(benchmark::State& state) {
   const std::string& body = ImposeBody();
   for (auto _ : state) {
     auto request = imposer::api::DecodeJson<imposer::api::ImposeRequest>(body);
-    if (!request || !imposer::api::Validate(*request)) state.SkipWithError("invalid benchmark body");
+    if (!request || !imposer::api::Validate(*request))
+      state.SkipWithError("invalid benchmark body");
     benchmark::DoNotOptimize(request);
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(body.size()));

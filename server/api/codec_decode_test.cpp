@@ -38,10 +38,13 @@ TEST(DecodeImposeRequest, ReportsTheFirstBadValueWithItsPath) {
   const std::string null_overwrite = ImposeBody(kImposition, R"("overwrite":null)");
   const std::string float_nup = ImposeBody(R"({"nup":2.0})");
   const std::string exp_nup = ImposeBody(R"({"nup":2e0})");
-  const std::string overlay_svg = ImposeBody(ImpositionWith(R"("overlays":[{"kind":"centerMarks","svg":1}])"));
-  const std::string overlay_missing = ImposeBody(ImpositionWith(R"("overlays":[{"kind":"centerMarks"}])"));
+  const std::string overlay_svg =
+      ImposeBody(ImpositionWith(R"("overlays":[{"kind":"centerMarks","svg":1}])"));
+  const std::string overlay_missing =
+      ImposeBody(ImpositionWith(R"("overlays":[{"kind":"centerMarks"}])"));
   const std::string huge_nup = ImposeBody(R"({"nup":99999999999999999999})");
-  const std::string huge_width = ImposeBody(R"({"nup":2,"variantId":"v","pageSize":{"width":1e400}})");
+  const std::string huge_width =
+      ImposeBody(R"({"nup":2,"variantId":"v","pageSize":{"width":1e400}})");
   const std::string string_nup = ImposeBody(R"({"nup":"4"})");
   const std::string null_size = ImposeBody(ImpositionWith(R"("docOnPageSize":null)"));
   const std::string bad_escape = R"({"filepath":"a\qb"})";
@@ -53,34 +56,45 @@ TEST(DecodeImposeRequest, ReportsTheFirstBadValueWithItsPath) {
        R"(variantId (field required), pageSize (field required), sheetSize (field required), )"
        R"(impositionMode (field required), binding (field required), duplex (field required), )"
        R"(resizeMode (field required))"},
-      {null_overwrite, R"(decode ImposeRequest: callback: decode field "overwrite": unexpected byte 110 'n' at )" +
-                           At(null_overwrite, "null")},
-      {float_nup, R"(decode ImposeRequest: callback: decode field "imposition": decode Imposition: callback: )"
-                  R"(decode field "nup": unexpected floating point character: unexpected byte 46 '.' at )" +
-                      At(float_nup, "2.0", 1)},
-      {exp_nup, R"(decode ImposeRequest: callback: decode field "imposition": decode Imposition: callback: )"
-                R"(decode field "nup": unexpected floating point character: unexpected byte 101 'e' at )" +
-                    At(exp_nup, "2e0", 1)},
-      {overlay_svg, R"(decode ImposeRequest: callback: decode field "imposition": decode Imposition: callback: )"
-                    R"(decode field "overlays": callback: decode Overlay: callback: decode field "svg": )"
-                    R"(unexpected byte 49 '1' at )" +
-                        At(overlay_svg, ":1}", 1)},
-      {overlay_missing, R"(decode ImposeRequest: callback: decode field "imposition": decode Imposition: )"
-                        R"(callback: decode field "overlays": callback: invalid: svg (field required))"},
-      {huge_nup, R"(decode ImposeRequest: callback: decode field "imposition": decode Imposition: callback: )"
-                 R"(decode field "nup": value out of range)"},
-      {huge_width, R"(decode ImposeRequest: callback: decode field "imposition": decode Imposition: callback: )"
-                   R"(decode field "pageSize": decode Size: callback: decode field "width": value out of range)"},
-      {string_nup, R"(decode ImposeRequest: callback: decode field "imposition": decode Imposition: callback: )"
-                   R"(decode field "nup": unexpected byte 34 '"' at )" +
-                       At(string_nup, "\"4\"")},
-      {null_size, R"(decode ImposeRequest: callback: decode field "imposition": decode Imposition: callback: )"
-                  R"(decode field "docOnPageSize": decode Size: "{" expected: unexpected byte 110 'n' at )" +
-                      At(null_size, "null")},
-      {bad_escape, R"(decode ImposeRequest: callback: decode field "filepath": escape: bad escape: )"
-                   R"(unexpected byte 113 'q' at 15)"},
+      {null_overwrite,
+       R"(decode ImposeRequest: callback: decode field "overwrite": unexpected byte 110 'n' at )" +
+           At(null_overwrite, "null")},
+      {float_nup,
+       R"(decode ImposeRequest: callback: decode field "imposition": decode Imposition: callback: )"
+       R"(decode field "nup": unexpected floating point character: unexpected byte 46 '.' at )" +
+           At(float_nup, "2.0", 1)},
+      {exp_nup,
+       R"(decode ImposeRequest: callback: decode field "imposition": decode Imposition: callback: )"
+       R"(decode field "nup": unexpected floating point character: unexpected byte 101 'e' at )" +
+           At(exp_nup, "2e0", 1)},
+      {overlay_svg,
+       R"(decode ImposeRequest: callback: decode field "imposition": decode Imposition: callback: )"
+       R"(decode field "overlays": callback: decode Overlay: callback: decode field "svg": )"
+       R"(unexpected byte 49 '1' at )" +
+           At(overlay_svg, ":1}", 1)},
+      {overlay_missing,
+       R"(decode ImposeRequest: callback: decode field "imposition": decode Imposition: )"
+       R"(callback: decode field "overlays": callback: invalid: svg (field required))"},
+      {huge_nup,
+       R"(decode ImposeRequest: callback: decode field "imposition": decode Imposition: callback: )"
+       R"(decode field "nup": value out of range)"},
+      {huge_width,
+       R"(decode ImposeRequest: callback: decode field "imposition": decode Imposition: callback: )"
+       R"(decode field "pageSize": decode Size: callback: decode field "width": value out of range)"},
+      {string_nup,
+       R"(decode ImposeRequest: callback: decode field "imposition": decode Imposition: callback: )"
+       R"(decode field "nup": unexpected byte 34 '"' at )" +
+           At(string_nup, "\"4\"")},
+      {null_size,
+       R"(decode ImposeRequest: callback: decode field "imposition": decode Imposition: callback: )"
+       R"(decode field "docOnPageSize": decode Size: "{" expected: unexpected byte 110 'n' at )" +
+           At(null_size, "null")},
+      {bad_escape,
+       R"(decode ImposeRequest: callback: decode field "filepath": escape: bad escape: )"
+       R"(unexpected byte 113 'q' at 15)"},
   };
-  for (const auto& [body, expected] : cases) EXPECT_EQ(DecodeText<ImposeRequest>(body), expected) << body;
+  for (const auto& [body, expected] : cases)
+    EXPECT_EQ(DecodeText<ImposeRequest>(body), expected) << body;
 }
 
 TEST(DecodeImposeRequest, ReportsMalformedBodies) {
@@ -91,15 +105,19 @@ TEST(DecodeImposeRequest, ReportsMalformedBodies) {
       {"\xef\xbb\xbf{}", R"(decode ImposeRequest: "{" expected: unexpected byte 239 'ï' at 0)"},
       {"{", R"(decode ImposeRequest: '"' or "}" expected: unexpected EOF)"},
       {R"({"filepath":"in.pdf")", R"(decode ImposeRequest: "," or "}" expected: unexpected EOF)"},
-      {R"({"filepath":"in.pdf"])", R"(decode ImposeRequest: "}" expected: unexpected byte 93 ']' at 20)"},
+      {R"({"filepath":"in.pdf"])",
+       R"(decode ImposeRequest: "}" expected: unexpected byte 93 ']' at 20)"},
       {std::string(R"({"filepath":"a")") + '\0' + "}",
        R"(decode ImposeRequest: "}" expected: unexpected byte 0 '\x00' at 15)"},
-      {R"({"filepath":"a)", R"(decode ImposeRequest: callback: decode field "filepath": unexpected EOF)"},
+      {R"({"filepath":"a)",
+       R"(decode ImposeRequest: callback: decode field "filepath": unexpected EOF)"},
       {R"({"filepath")", R"(decode ImposeRequest: ":" expected: unexpected EOF)"},
-      {R"({"filepath":"a",})", R"(decode ImposeRequest: field name: unexpected byte 125 '}' at 16)"},
+      {R"({"filepath":"a",})",
+       R"(decode ImposeRequest: field name: unexpected byte 125 '}' at 16)"},
       {R"({"x":[1,2)", R"(decode ImposeRequest: callback: unexpected EOF)"},
   };
-  for (const auto& [body, expected] : cases) EXPECT_EQ(DecodeText<ImposeRequest>(body), expected) << body;
+  for (const auto& [body, expected] : cases)
+    EXPECT_EQ(DecodeText<ImposeRequest>(body), expected) << body;
 }
 
 TEST(DecodeImposeRequest, MissingAndMisspelledKeysAreFieldRequired) {
@@ -114,17 +132,20 @@ TEST(DecodeImposeRequest, MissingAndMisspelledKeysAreFieldRequired) {
   EXPECT_EQ(fields->fields[1].name, "outputDirBase");
 
   // Keys are compared after their escapes are resolved.
-  const std::string escaped_key = R"({"file\u0070ath":"in.pdf","outputDirBase":"out","imposition":)" + kImposition + "}";
+  const std::string escaped_key =
+      R"({"file\u0070ath":"in.pdf","outputDirBase":"out","imposition":)" + kImposition + "}";
   EXPECT_EQ(DecodeText<ImposeRequest>(escaped_key), "ok");
 
-  const std::string other_case = R"({"Filepath":"in.pdf","outputDirBase":"out","imposition":)" + kImposition + "}";
+  const std::string other_case =
+      R"({"Filepath":"in.pdf","outputDirBase":"out","imposition":)" + kImposition + "}";
   EXPECT_EQ(DecodeText<ImposeRequest>(other_case), "invalid: filepath (field required)");
 }
 
 TEST(DecodeImposeRequest, SkipsUnknownKeysWhateverTheirValues) {
-  const std::string body = R"({"x":null,"y":{"z":[1,{"w":null}],"v":"\u00e9"},"filepath":"in.pdf","n":-1.5e400,)"
-                           R"("outputDirBase":"out","arr":[[],{}],"imposition":)" +
-                           ImpositionWith(R"("extra":[true,false,null])") + "}";
+  const std::string body =
+      R"({"x":null,"y":{"z":[1,{"w":null}],"v":"\u00e9"},"filepath":"in.pdf","n":-1.5e400,)"
+      R"("outputDirBase":"out","arr":[[],{}],"imposition":)" +
+      ImpositionWith(R"("extra":[true,false,null])") + "}";
   EXPECT_EQ(DecodeText<ImposeRequest>(body), "ok");
 }
 
@@ -135,13 +156,14 @@ TEST(DecodeImposeRequest, TrailingDataIsRefused) {
       {ImposeBody() + " x", "unexpected trailing data"},
       {ImposeBody() + std::string(1, '\0'), "unexpected trailing data"},
   };
-  for (const auto& [body, expected] : cases) EXPECT_EQ(DecodeText<ImposeRequest>(body), expected) << body;
+  for (const auto& [body, expected] : cases)
+    EXPECT_EQ(DecodeText<ImposeRequest>(body), expected) << body;
 }
 
 TEST(DecodeImposeRequest, LaterDuplicateKeysWin) {
-  auto twice = DecodeJson<ImposeRequest>(ImposeBody(R"({"nup":3,)" + kImposition.substr(9, kImposition.size() - 10) +
-                                                    R"(,"nup":4})",
-                                                    R"("filepath":"again.pdf")"));
+  auto twice = DecodeJson<ImposeRequest>(
+      ImposeBody(R"({"nup":3,)" + kImposition.substr(9, kImposition.size() - 10) + R"(,"nup":4})",
+                 R"("filepath":"again.pdf")"));
   ASSERT_TRUE(twice) << twice.error().text();
   EXPECT_EQ(twice->imposition.nup, 4);
   EXPECT_EQ(twice->filepath, "again.pdf");
@@ -154,10 +176,11 @@ TEST(DecodeImposeRequest, LaterDuplicateKeysWin) {
   ASSERT_TRUE(kept->imposition.overlays.has_value());
   EXPECT_EQ(kept->imposition.overlays->size(), 1u);
 
-  EXPECT_EQ(DecodeText<ImposeRequest>(ImposeBody(kImposition, R"("imposition":{"nup":5})")),
-            R"(decode ImposeRequest: callback: decode field "imposition": invalid: variantId (field required), )"
-            R"(pageSize (field required), sheetSize (field required), impositionMode (field required), )"
-            R"(binding (field required), duplex (field required), resizeMode (field required))");
+  EXPECT_EQ(
+      DecodeText<ImposeRequest>(ImposeBody(kImposition, R"("imposition":{"nup":5})")),
+      R"(decode ImposeRequest: callback: decode field "imposition": invalid: variantId (field required), )"
+      R"(pageSize (field required), sheetSize (field required), impositionMode (field required), )"
+      R"(binding (field required), duplex (field required), resizeMode (field required))");
 
   // A repeated list is replaced, not appended to.
   auto lists = DecodeJson<Imposition>(ImpositionWith(
@@ -168,15 +191,19 @@ TEST(DecodeImposeRequest, LaterDuplicateKeysWin) {
 }
 
 TEST(DecodeImposeRequest, EnumerationsDecodeAnyTextAndFailAtValidation) {
-  auto request = DecodeJson<ImposeRequest>(ImposeBody(ImpositionWith(R"("impositionMode":"Booklet")")));
+  auto request =
+      DecodeJson<ImposeRequest>(ImposeBody(ImpositionWith(R"("impositionMode":"Booklet")")));
   ASSERT_TRUE(request) << request.error().text();
   EXPECT_EQ(request->imposition.impositionMode, "Booklet");
-  EXPECT_EQ(testing::ValidateText(*request), "invalid: imposition (invalid: impositionMode (invalid value: Booklet))");
+  EXPECT_EQ(testing::ValidateText(*request),
+            "invalid: imposition (invalid: impositionMode (invalid value: Booklet))");
 }
 
 TEST(DecodeImposeRequest, StringsKeepInvalidUtf8Bytes) {
-  auto request = DecodeJson<ImposeRequest>(R"({"filepath":")" + std::string("\xff\xfe") + R"(","outputDirBase":"o",)"
-                                           R"("imposition":)" + kImposition + "}");
+  auto request = DecodeJson<ImposeRequest>(R"({"filepath":")" + std::string("\xff\xfe") +
+                                           R"(","outputDirBase":"o",)"
+                                           R"("imposition":)" +
+                                           kImposition + "}");
   ASSERT_TRUE(request);
   EXPECT_EQ(request->filepath, "\xff\xfe");
   EXPECT_EQ(testing::ValidateText(*request), "ok");
@@ -188,21 +215,25 @@ TEST(DecodeImposeRequest, DeepUnknownValuesStopAtTheDepthLimit) {
   };
   // The request object is one level, so 9999 arrays inside it reach the limit.
   EXPECT_EQ(DecodeText<ImposeRequest>(nested(json::kMaxDepth - 1)),
-            "invalid: filepath (field required), outputDirBase (field required), imposition (field required)");
-  EXPECT_EQ(DecodeText<ImposeRequest>(nested(json::kMaxDepth)), "decode ImposeRequest: callback: depth: maximum");
+            "invalid: filepath (field required), outputDirBase (field required), imposition (field "
+            "required)");
+  EXPECT_EQ(DecodeText<ImposeRequest>(nested(json::kMaxDepth)),
+            "decode ImposeRequest: callback: depth: maximum");
 }
 
 TEST(DecodeExportNumberedRequest, OverlaysMustBePresentButMayBeEmpty) {
-  const std::string base = R"({"filepathOutput":"o.pdf","sheetSize":{"width":640,"height":450},"numSheetSides":2)";
+  const std::string base =
+      R"({"filepathOutput":"o.pdf","sheetSize":{"width":640,"height":450},"numSheetSides":2)";
   EXPECT_EQ(DecodeText<ExportNumberedRequest>(base + "}"), "invalid: overlays (field required)");
   auto empty = DecodeJson<ExportNumberedRequest>(base + R"(,"overlays":[]})");
   ASSERT_TRUE(empty) << empty.error().text();
   ASSERT_TRUE(empty->overlays.has_value());
   EXPECT_TRUE(empty->overlays->empty());
   EXPECT_EQ(testing::ValidateText(*empty), "ok");
-  EXPECT_EQ(DecodeText<ExportNumberedRequest>(base + R"(,"overlays":null})"),
-            R"(decode ExportNumberedRequest: callback: decode field "overlays": "[" expected: unexpected byte 110 'n' at )" +
-                std::to_string(base.size() + 12));
+  EXPECT_EQ(
+      DecodeText<ExportNumberedRequest>(base + R"(,"overlays":null})"),
+      R"(decode ExportNumberedRequest: callback: decode field "overlays": "[" expected: unexpected byte 110 'n' at )" +
+          std::to_string(base.size() + 12));
 }
 
 TEST(DecodeNumberedPages, BackgroundDefaultsToWhiteEachTime) {
@@ -213,17 +244,22 @@ TEST(DecodeNumberedPages, BackgroundDefaultsToWhiteEachTime) {
     return request ? request->numberedPages.background : OptString{};
   };
   const std::string pages = R"({"pages":3,)" + size;
-  EXPECT_EQ(decode(R"({"outputDirBase":"o","numberedPages":)" + pages + "}}"), OptString("#ffffff"));
-  EXPECT_EQ(decode(R"({"outputDirBase":"o","numberedPages":)" + pages + R"(,"background":""}})"), OptString(""));
-  EXPECT_EQ(decode(R"({"outputDirBase":"o","numberedPages":)" + pages + R"(,"background":"#000000"},)"
-                   R"("numberedPages":)" + pages + "}}"),
+  EXPECT_EQ(decode(R"({"outputDirBase":"o","numberedPages":)" + pages + "}}"),
+            OptString("#ffffff"));
+  EXPECT_EQ(decode(R"({"outputDirBase":"o","numberedPages":)" + pages + R"(,"background":""}})"),
+            OptString(""));
+  EXPECT_EQ(decode(R"({"outputDirBase":"o","numberedPages":)" + pages +
+                   R"(,"background":"#000000"},)"
+                   R"("numberedPages":)" +
+                   pages + "}}"),
             OptString("#ffffff"));
   const std::string null_background =
       R"({"outputDirBase":"o","numberedPages":)" + pages + R"(,"background":null}})";
-  EXPECT_EQ(DecodeText<PdfNumberedRequest>(null_background),
-            R"(decode PdfNumberedRequest: callback: decode field "numberedPages": decode NumberedPages: )"
-            R"(callback: decode field "background": unexpected byte 110 'n' at )" +
-                At(null_background, "null"));
+  EXPECT_EQ(
+      DecodeText<PdfNumberedRequest>(null_background),
+      R"(decode PdfNumberedRequest: callback: decode field "numberedPages": decode NumberedPages: )"
+      R"(callback: decode field "background": unexpected byte 110 'n' at )" +
+          At(null_background, "null"));
 }
 
 TEST(DecodeOtherRequests, CheckOnlyShapeAndPresence) {
@@ -232,13 +268,16 @@ TEST(DecodeOtherRequests, CheckOnlyShapeAndPresence) {
       {R"({"nup":-3,"variantId":"x"})", "ok"},
       {R"({"variantId":"x"})", "invalid: nup (field required)"},
   };
-  for (const auto& [body, expected] : info_cases) EXPECT_EQ(DecodeText<InfoImpositionReq>(body), expected) << body;
+  for (const auto& [body, expected] : info_cases)
+    EXPECT_EQ(DecodeText<InfoImpositionReq>(body), expected) << body;
 
-  EXPECT_EQ(DecodeText<PageOrderingRequest>(R"({"nPages":-1,"imposition":)" + kImposition + "}"), "ok");
+  EXPECT_EQ(DecodeText<PageOrderingRequest>(R"({"nPages":-1,"imposition":)" + kImposition + "}"),
+            "ok");
   EXPECT_EQ(DecodeText<PdfInfoRequest>(R"({"filepath":""})"), "ok");
-  EXPECT_EQ(DecodeText<ExportRequest>(R"({"filepathOutput":"o","imposeRequest":{}})"),
-            R"(decode ExportRequest: callback: decode field "imposeRequest": invalid: filepath (field required), )"
-            R"(outputDirBase (field required), imposition (field required))");
+  EXPECT_EQ(
+      DecodeText<ExportRequest>(R"({"filepathOutput":"o","imposeRequest":{}})"),
+      R"(decode ExportRequest: callback: decode field "imposeRequest": invalid: filepath (field required), )"
+      R"(outputDirBase (field required), imposition (field required))");
 }
 
 TEST(DecodeLists, TopLevelArraysAndScalarElements) {

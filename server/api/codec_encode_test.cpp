@@ -22,50 +22,59 @@ PdfInfo SomePdfInfo() {
 
 TEST(EncodeRecords, OptionalMembersOnlyWhenSetListsByPresence) {
   PdfInfo info = SomePdfInfo();
-  EXPECT_EQ(EncodeJson(info),
-            R"({"numberPages":3,"size":{"width":210,"height":297.5},"fileSize":1234,"version":"1.7",)"
-            R"("producer":"p<&>","filepath":"/x/a.pdf"})");
+  EXPECT_EQ(
+      EncodeJson(info),
+      R"({"numberPages":3,"size":{"width":210,"height":297.5},"fileSize":1234,"version":"1.7",)"
+      R"("producer":"p<&>","filepath":"/x/a.pdf"})");
 
   info.hasMultiSizes = false;
   info.rotationDegrees = 90;
   info.pagesInfo = std::vector<PageInfo>{};
-  EXPECT_EQ(EncodeJson(info),
-            R"({"numberPages":3,"size":{"width":210,"height":297.5},"fileSize":1234,"version":"1.7",)"
-            R"("producer":"p<&>","hasMultiSizes":false,"filepath":"/x/a.pdf","rotationDegrees":90,"pagesInfo":[]})");
+  EXPECT_EQ(
+      EncodeJson(info),
+      R"({"numberPages":3,"size":{"width":210,"height":297.5},"fileSize":1234,"version":"1.7",)"
+      R"("producer":"p<&>","hasMultiSizes":false,"filepath":"/x/a.pdf","rotationDegrees":90,"pagesInfo":[]})");
 
   info.pagesInfo->push_back({{0.1, 1e21}, -90});
-  EXPECT_NE(EncodeJson(info).find(R"("pagesInfo":[{"size":{"width":0.1,"height":1e+21},"rotation":-90}])"),
+  EXPECT_NE(EncodeJson(info).find(
+                R"("pagesInfo":[{"size":{"width":0.1,"height":1e+21},"rotation":-90}])"),
             std::string::npos);
 
   EXPECT_EQ(EncodeJson(ImposeResultImpositionChanges{}), "{}");
   ImposeResultImpositionChanges changes;
   changes.binding = Binding("top");
   changes.docOnPageSize = Size{148.5, 210};
-  EXPECT_EQ(EncodeJson(changes), R"({"docOnPageSize":{"width":148.5,"height":210},"binding":"top"})");
+  EXPECT_EQ(EncodeJson(changes),
+            R"({"docOnPageSize":{"width":148.5,"height":210},"binding":"top"})");
 }
 
 TEST(EncodeRecords, RequiredListsAreAlwaysWritten) {
   EXPECT_EQ(EncodeJson(ImposedPageOrderingInfo{}), "[]");
-  EXPECT_EQ(EncodeJson(ImposedPageOrderingInfo{{{1, false, true}, {2, true, false}}}),
-            R"([{"pageNumber":1,"isFlipped":false,"isBlank":true},{"pageNumber":2,"isFlipped":true,"isBlank":false}])");
+  EXPECT_EQ(
+      EncodeJson(ImposedPageOrderingInfo{{{1, false, true}, {2, true, false}}}),
+      R"([{"pageNumber":1,"isFlipped":false,"isBlank":true},{"pageNumber":2,"isFlipped":true,"isBlank":false}])");
 
   ImpositionInfo info;
   info.nup = 4;
   info.variantId = "v";
   info.grid = {2, 2};
   info.pageTransposedOnSheetWhen = "sidefold";
-  EXPECT_EQ(EncodeJson(info),
-            R"({"nup":4,"variantId":"v","grid":{"cols":2,"rows":2},"gridsSpreads":[],)"
-            R"("pageTransposedOnSheetWhen":"sidefold","isSquareIsh":false,"isLandscapeOrientationDefault":false,)"
-            R"("cutsAndFoldSets":[],"examplePageOrderingInfoSets":[]})");
+  EXPECT_EQ(
+      EncodeJson(info),
+      R"({"nup":4,"variantId":"v","grid":{"cols":2,"rows":2},"gridsSpreads":[],)"
+      R"("pageTransposedOnSheetWhen":"sidefold","isSquareIsh":false,"isLandscapeOrientationDefault":false,)"
+      R"("cutsAndFoldSets":[],"examplePageOrderingInfoSets":[]})");
 
-  PageOrderingRule rule{"spread", PageOrderingRuleSeqType("ordered"), std::vector<std::int64_t>{1, 3}, std::vector<bool>{true}};
-  EXPECT_EQ(EncodeJson(rule), R"({"kind":"spread","seqKind":"ordered","seq":[1,3],"flips":[true]})");
+  PageOrderingRule rule{"spread", PageOrderingRuleSeqType("ordered"),
+                        std::vector<std::int64_t>{1, 3}, std::vector<bool>{true}};
+  EXPECT_EQ(EncodeJson(rule),
+            R"({"kind":"spread","seqKind":"ordered","seq":[1,3],"flips":[true]})");
 }
 
 TEST(EncodeRecords, ErrorBodyKeepsItsTextAsIs) {
   Error body{500, "pdf info: file is empty", ErrorKind("fileIsEmpty")};
-  EXPECT_EQ(EncodeJson(body), R"({"code":500,"message":"pdf info: file is empty","kind":"fileIsEmpty"})");
+  EXPECT_EQ(EncodeJson(body),
+            R"({"code":500,"message":"pdf info: file is empty","kind":"fileIsEmpty"})");
   Error plain{500, "bad <path> \"a\"\n\x01/", {}};
   EXPECT_EQ(EncodeJson(plain), R"({"code":500,"message":"bad <path> \"a\"\n\u0001/"})");
 }
@@ -80,24 +89,27 @@ TEST(EncodeStandalone, WrappersEnumerationsAndScalars) {
   EXPECT_EQ(EncodeJson(OptBinding{Binding("side")}), R"("side")");
   EXPECT_EQ(EncodeJson(Binding("side")), R"("side")");
   EXPECT_EQ(EncodeJson(Binding("unlisted")), R"("unlisted")");  // written as stored
-  EXPECT_EQ(EncodeJson(Size{std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}),
+  EXPECT_EQ(EncodeJson(Size{std::numeric_limits<double>::quiet_NaN(),
+                            std::numeric_limits<double>::infinity()}),
             R"({"width":null,"height":null})");
 }
 
 TEST(EncodeRecords, DecodedRequestsWriteBackTheSameMembers) {
   const std::string body = testing::ImposeBody(
-      testing::ImpositionWith(R"("docOnPageSize":{"width":200,"height":287.5},"overlays":[{"kind":"sheetNumbers",)"
-                              R"("svg":"<svg>\u00e9\n</svg>","pageNumber":2},{"kind":"centerMarks","svg":""}])"),
+      testing::ImpositionWith(
+          R"("docOnPageSize":{"width":200,"height":287.5},"overlays":[{"kind":"sheetNumbers",)"
+          R"("svg":"<svg>\u00e9\n</svg>","pageNumber":2},{"kind":"centerMarks","svg":""}])"),
       R"("overwrite":false)");
   auto request = DecodeJson<ImposeRequest>(body);
   ASSERT_TRUE(request) << request.error().text();
-  EXPECT_EQ(EncodeJson(*request),
-            R"({"filepath":"in.pdf","outputDirBase":"out","imposition":{"nup":4,"variantId":"v1",)"
-            R"("docOnPageSize":{"width":200,"height":287.5},"pageSize":{"width":210,"height":297},)"
-            R"("sheetSize":{"width":640,"height":450},"impositionMode":"booklet","binding":"side","duplex":"long",)"
-            R"("resizeMode":"usePdfSize","overlays":[{"kind":"sheetNumbers","svg":"<svg>)"
-            "\u00e9"
-            R"(\n</svg>","pageNumber":2},{"kind":"centerMarks","svg":""}]},"overwrite":false})");
+  EXPECT_EQ(
+      EncodeJson(*request),
+      R"({"filepath":"in.pdf","outputDirBase":"out","imposition":{"nup":4,"variantId":"v1",)"
+      R"("docOnPageSize":{"width":200,"height":287.5},"pageSize":{"width":210,"height":297},)"
+      R"("sheetSize":{"width":640,"height":450},"impositionMode":"booklet","binding":"side","duplex":"long",)"
+      R"("resizeMode":"usePdfSize","overlays":[{"kind":"sheetNumbers","svg":"<svg>)"
+      "\u00e9"
+      R"(\n</svg>","pageNumber":2},{"kind":"centerMarks","svg":""}]},"overwrite":false})");
   auto again = DecodeJson<ImposeRequest>(EncodeJson(*request));
   ASSERT_TRUE(again);
   EXPECT_EQ(again->imposition, request->imposition);
@@ -112,9 +124,10 @@ TEST(PdfInfoToBasic, KeepsTheSharedFieldsAndTheirPresence) {
   ASSERT_TRUE(basic) << basic.error().text();
   EXPECT_FALSE(basic->hasMultiSizes.IsSet());
   EXPECT_EQ(basic->hasMultiRotations, OptBool(true));
-  EXPECT_EQ(EncodeJson(*basic),
-            R"({"numberPages":3,"size":{"width":210,"height":297.5},"fileSize":1234,"version":"1.7",)"
-            R"("producer":"p<&>","hasMultiRotations":true})");
+  EXPECT_EQ(
+      EncodeJson(*basic),
+      R"({"numberPages":3,"size":{"width":210,"height":297.5},"fileSize":1234,"version":"1.7",)"
+      R"("producer":"p<&>","hasMultiRotations":true})");
 
   info.hasMultiSizes = false;
   basic = info.ToBasic();
@@ -124,12 +137,14 @@ TEST(PdfInfoToBasic, KeepsTheSharedFieldsAndTheirPresence) {
 
 TEST(PdfInfoToBasic, ReturnsTheReadingError) {
   PdfInfo info = SomePdfInfo();
-  info.size.width = std::numeric_limits<double>::quiet_NaN();  // written as null, which a number refuses
+  info.size.width =
+      std::numeric_limits<double>::quiet_NaN();  // written as null, which a number refuses
   auto basic = info.ToBasic();
   ASSERT_FALSE(basic);
-  EXPECT_EQ(basic.error().text(),
-            R"(decode PdfInfoBasic: callback: decode field "size": decode Size: callback: decode field "width": )"
-            R"(unexpected byte 110 'n' at 33)");
+  EXPECT_EQ(
+      basic.error().text(),
+      R"(decode PdfInfoBasic: callback: decode field "size": decode Size: callback: decode field "width": )"
+      R"(unexpected byte 110 'n' at 33)");
 }
 
 }  // namespace

@@ -12,7 +12,8 @@ inline const std::string kImposition =
     R"("impositionMode":"booklet","binding":"side","duplex":"long","resizeMode":"usePdfSize"})";
 
 // An ImposeRequest body with `imposition` and, when given, more members.
-inline std::string ImposeBody(std::string_view imposition = kImposition, std::string_view more = "") {
+inline std::string ImposeBody(std::string_view imposition = kImposition,
+                              std::string_view more = "") {
   std::string body = R"({"filepath":"in.pdf","outputDirBase":"out","imposition":)";
   body += imposition;
   if (!more.empty()) body += ",";

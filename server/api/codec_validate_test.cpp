@@ -46,28 +46,33 @@ TEST(ValidateRequests, CollectEveryFailureInFieldOrder) {
   request.imposition.nup = 1;
   request.imposition.pageSize.width = 0.5;
   EXPECT_EQ(ValidateText(request),
-            "invalid: filepath (string: len 0 less than minimum 1), imposition (invalid: nup (int: value 1 less "
+            "invalid: filepath (string: len 0 less than minimum 1), imposition (invalid: nup (int: "
+            "value 1 less "
             "than 2), pageSize (invalid: width (float: value 0.500000 less than 1.000000)))");
 
   ImposeRequest both_empty = ValidRequest();
   both_empty.filepath = both_empty.outputDirBase = "";
   EXPECT_EQ(ValidateText(both_empty),
-            "invalid: filepath (string: len 0 less than minimum 1), outputDirBase (string: len 0 less than minimum 1)");
+            "invalid: filepath (string: len 0 less than minimum 1), outputDirBase (string: len 0 "
+            "less than minimum 1)");
 
   ExportRequest export_request{request, ""};
   EXPECT_EQ(ValidateText(export_request),
-            "invalid: imposeRequest (" + ValidateText(request) + "), filepathOutput (string: len 0 less than minimum 1)");
+            "invalid: imposeRequest (" + ValidateText(request) +
+                "), filepathOutput (string: len 0 less than minimum 1)");
 }
 
 TEST(ValidateRequests, ListElementsAreNamedByIndex) {
   Imposition imposition = ValidImposition();
   imposition.overlays = std::vector<Overlay>{{"centerMarks", "<svg/>", {}}, {"foo", "", {}}};
-  EXPECT_EQ(ValidateText(imposition), "invalid: overlays (invalid: [1] (invalid: kind (invalid value: foo)))");
-
-  imposition.overlays = std::vector<Overlay>{{"centerMarks", "", OptInt(0)}, {"sheetNumbers", "", {}},
-                                             {"bar", "", OptInt(-1)}};
   EXPECT_EQ(ValidateText(imposition),
-            "invalid: overlays (invalid: [0] (invalid: pageNumber (int: value 0 less than 1)), [2] (invalid: kind "
+            "invalid: overlays (invalid: [1] (invalid: kind (invalid value: foo)))");
+
+  imposition.overlays = std::vector<Overlay>{
+      {"centerMarks", "", OptInt(0)}, {"sheetNumbers", "", {}}, {"bar", "", OptInt(-1)}};
+  EXPECT_EQ(ValidateText(imposition),
+            "invalid: overlays (invalid: [0] (invalid: pageNumber (int: value 0 less than 1)), [2] "
+            "(invalid: kind "
             "(invalid value: bar), pageNumber (int: value -1 less than 1)))");
 
   // Nested validation errors keep their structure in the payload.
@@ -91,14 +96,17 @@ TEST(ValidateSize, NumbersMustBeFiniteAndAtLeastOne) {
       {{1.0, 1.0}, "ok"},
       {{0.99, 1.0}, "invalid: width (float: value 0.990000 less than 1.000000)"},
       {{1.0, 0.99}, "invalid: height (float: value 0.990000 less than 1.000000)"},
-      {{-3, 0}, "invalid: width (float: value -3.000000 less than 1.000000), height (float: value 0.000000 less "
-                "than 1.000000)"},
+      {{-3, 0},
+       "invalid: width (float: value -3.000000 less than 1.000000), height (float: value 0.000000 "
+       "less "
+       "than 1.000000)"},
       {{kNaN, 10}, "invalid: width (float: value NaN is not a number)"},
       {{10, kInf}, "invalid: height (float: value +Inf is infinite)"},
       {{-kInf, 10}, "invalid: width (float: value -Inf is infinite)"},
       {{1e300, 1e-300}, "invalid: height (float: value 0.000000 less than 1.000000)"},
   };
-  for (const auto& c : cases) EXPECT_EQ(ValidateText(c.size), c.expected) << c.size.width << "x" << c.size.height;
+  for (const auto& c : cases)
+    EXPECT_EQ(ValidateText(c.size), c.expected) << c.size.width << "x" << c.size.height;
 }
 
 TEST(ValidateFields, OptionalValuesAreCheckedOnlyWhenSet) {
@@ -112,8 +120,9 @@ TEST(ValidateFields, OptionalValuesAreCheckedOnlyWhenSet) {
   Imposition imposition = ValidImposition();
   imposition.docOnPageSize = Size{0, 297};
   imposition.nup = 2;
-  EXPECT_EQ(ValidateText(imposition), "invalid: docOnPageSize (invalid: width (float: value 0.000000 less than "
-                                      "1.000000))");
+  EXPECT_EQ(ValidateText(imposition),
+            "invalid: docOnPageSize (invalid: width (float: value 0.000000 less than "
+            "1.000000))");
 
   ImposeResultImpositionChanges changes;
   EXPECT_EQ(ValidateText(changes), "ok");
@@ -131,7 +140,7 @@ struct Named {
 TEST(ValidateFields, StringLengthCountsCodePoints) {
   const std::pair<std::string, std::string> cases[] = {
       {"abc", "ok"},
-      {"ab\xff", "ok"},                     // an invalid byte counts as one
+      {"ab\xff", "ok"},  // an invalid byte counts as one
       {"\xe2\x82", "invalid: name (string: len 2 less than minimum 3)"},
       {"\u00e9a", "invalid: name (string: len 2 less than minimum 3)"},
       {"\u65e5\u672c", "invalid: name (string: len 2 less than minimum 3)"},
@@ -155,19 +164,22 @@ TEST(ValidateResults, RequiredListsMustBePresent) {
   result.sheets.numberPages = 0;
   result.sheets.pagesInfo = std::vector<PageInfo>{{{210, 297}, 0}, {{kNaN, 297}, 90}};
   EXPECT_EQ(ValidateText(result),
-            "invalid: sheets (invalid: numberPages (int: value 0 less than 1), pagesInfo (invalid: [1] (invalid: "
+            "invalid: sheets (invalid: numberPages (int: value 0 less than 1), pagesInfo (invalid: "
+            "[1] (invalid: "
             "size (invalid: width (float: value NaN is not a number)))))");
 
   PageOrderingRule rule{"page", {}, {}, {}};
-  EXPECT_EQ(ValidateText(rule), "invalid: seq (nil is invalid value)");  // scalar list: only presence
+  EXPECT_EQ(ValidateText(rule),
+            "invalid: seq (nil is invalid value)");  // scalar list: only presence
   rule.seq = std::vector<std::int64_t>{-5};
   EXPECT_EQ(ValidateText(rule), "ok");
 
   ImpositionInfo info;
   info.grid = {2, 2};
   info.pageTransposedOnSheetWhen = "portrait";
-  EXPECT_EQ(ValidateText(info), "invalid: gridsSpreads (nil is invalid value), cutsAndFoldSets (nil is invalid "
-                                "value), examplePageOrderingInfoSets (nil is invalid value)");
+  EXPECT_EQ(ValidateText(info),
+            "invalid: gridsSpreads (nil is invalid value), cutsAndFoldSets (nil is invalid "
+            "value), examplePageOrderingInfoSets (nil is invalid value)");
 }
 
 TEST(ValidateResults, FileSizeMayBeZeroButPagesNot) {
@@ -175,8 +187,9 @@ TEST(ValidateResults, FileSizeMayBeZeroButPagesNot) {
   EXPECT_EQ(ValidateText(info), "ok");
   info.fileSize = -1;
   info.numberPages = 0;
-  EXPECT_EQ(ValidateText(info),
-            "invalid: numberPages (int: value 0 less than 1), fileSize (int: value -1 less than 0)");
+  EXPECT_EQ(
+      ValidateText(info),
+      "invalid: numberPages (int: value 0 less than 1), fileSize (int: value -1 less than 0)");
 }
 
 TEST(ValidateEnumerationsAndErrors, ListedValuesOnly) {

@@ -30,7 +30,8 @@ using DuplexAxis = Enum<DuplexAxisTag>;
 
 struct ErrorKindTag {
   static constexpr std::string_view name = "ErrorKind";
-  static constexpr std::array<std::string_view, 5> values{"pdfInfo", "notPdfFile", "fileIsEmpty", "outOfDiskSpace", "unsupportedPdfV2"};
+  static constexpr std::array<std::string_view, 5> values{"pdfInfo", "notPdfFile", "fileIsEmpty",
+                                                          "outOfDiskSpace", "unsupportedPdfV2"};
 };
 using ErrorKind = Enum<ErrorKindTag>;
 
@@ -48,13 +49,15 @@ using Orientation = Enum<OrientationTag>;
 
 struct OrientationOrBindingTag {
   static constexpr std::string_view name = "OrientationOrBinding";
-  static constexpr std::array<std::string_view, 4> values{"portrait", "landscape", "topfold", "sidefold"};
+  static constexpr std::array<std::string_view, 4> values{"portrait", "landscape", "topfold",
+                                                          "sidefold"};
 };
 using OrientationOrBinding = Enum<OrientationOrBindingTag>;
 
 struct OverlayTypeTag {
   static constexpr std::string_view name = "OverlayType";
-  static constexpr std::array<std::string_view, 3> values{"centerMarks", "sheetNumbers", "pageNumbersOverlay"};
+  static constexpr std::array<std::string_view, 3> values{"centerMarks", "sheetNumbers",
+                                                          "pageNumbersOverlay"};
 };
 using OverlayType = Enum<OverlayTypeTag>;
 

@@ -6,8 +6,9 @@ namespace imposer::api {
 
 base::Error MakeRequestDecodeError(std::string_view operation_name, std::string_view operation_id,
                                    const base::Error& cause) {
-  return base::Error::with_payload(fmt::format("operation {}: decode request: {}", operation_name, cause.text()),
-                                   RequestDecodeError{operation_name, operation_id}, {cause});
+  return base::Error::with_payload(
+      fmt::format("operation {}: decode request: {}", operation_name, cause.text()),
+      RequestDecodeError{operation_name, operation_id}, {cause});
 }
 
 base::Error MakeContentTypeError(std::string media_type) {
@@ -17,16 +18,19 @@ base::Error MakeContentTypeError(std::string media_type) {
 
 base::Error MakeBodyDecodeError(std::string media_type, const base::Error& cause) {
   std::string text = fmt::format("decode {}: {}", media_type, cause.text());
-  return base::Error::with_payload(std::move(text), BodyDecodeError{std::move(media_type)}, {cause});
+  return base::Error::with_payload(std::move(text), BodyDecodeError{std::move(media_type)},
+                                   {cause});
 }
 
 base::Error MakeBodyTooLargeError(std::uint64_t limit) {
-  return base::Error::with_payload(fmt::format("request body larger than {} bytes", limit), BodyTooLargeError{limit});
+  return base::Error::with_payload(fmt::format("request body larger than {} bytes", limit),
+                                   BodyTooLargeError{limit});
 }
 
 base::Error MakeServerBusyError(std::uint64_t limit) {
   return base::Error::with_payload(
-      fmt::format("server busy: request bodies in memory at their limit of {} bytes", limit), ServerBusyError{limit});
+      fmt::format("server busy: request bodies in memory at their limit of {} bytes", limit),
+      ServerBusyError{limit});
 }
 
 }  // namespace imposer::api

@@ -18,8 +18,10 @@ class Handler {
   virtual base::Result<void> ExportNumbered(const api::ExportNumberedRequest& request) = 0;
   virtual base::Result<api::PdfInfo> GenerateNumbered(const api::PdfNumberedRequest& request) = 0;
   virtual base::Result<api::PdfInfoBasic> PdfInfo(const api::PdfInfoRequest& request) = 0;
-  virtual base::Result<api::ImpositionInfo> InfoImposition(const api::InfoImpositionReq& request) = 0;
-  virtual base::Result<api::ImposedPageOrderingInfo> PageOrdering(const api::PageOrderingRequest& request) = 0;
+  virtual base::Result<api::ImpositionInfo> InfoImposition(
+      const api::InfoImpositionReq& request) = 0;
+  virtual base::Result<api::ImposedPageOrderingInfo> PageOrdering(
+      const api::PageOrderingRequest& request) = 0;
   // The error answer for a failure of one of the operations above.
   virtual api::ErrorStatusCode NewError(const base::Error& err) = 0;
 };

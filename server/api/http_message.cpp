@@ -6,8 +6,8 @@ namespace imposer::api {
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
   auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 void HttpHeaders::Add(std::string_view name, std::string_view value) {
@@ -24,7 +24,8 @@ void HttpHeaders::Remove(std::string_view name) {
 }
 
 bool HttpHeaders::Has(std::string_view name) const {
-  return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return EqualsIgnoreCase(e.first, name); });
+  return std::any_of(entries_.begin(), entries_.end(),
+                     [&](const Entry& e) { return EqualsIgnoreCase(e.first, name); });
 }
 
 std::string_view HttpHeaders::Get(std::string_view name) const {

@@ -1,8 +1,8 @@
 #include "server/api/json_reader.hpp"
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <charconv>
-#include <fmt/format.h>
 
 #include "server/api/literal_quote.hpp"
 #include "server/api/utf8.hpp"
@@ -41,8 +41,10 @@ bool BelowOne(std::string_view number) {
   if (i < number.size() && number[i] == '.') {
     for (++i; i < number.size() && IsDigit(number[i]); ++i) {
       if (significant) continue;
-      if (number[i] == '0') --exponent;
-      else significant = true;
+      if (number[i] == '0')
+        --exponent;
+      else
+        significant = true;
     }
   }
   if (i < number.size() && (number[i] == 'e' || number[i] == 'E')) {
@@ -50,7 +52,8 @@ bool BelowOne(std::string_view number) {
     const bool negative = number[i] == '-';
     if (number[i] == '-' || number[i] == '+') ++i;
     long long written = 0;
-    for (; i < number.size(); ++i) written = std::min(written * 10 + (number[i] - '0'), 1'000'000'000LL);
+    for (; i < number.size(); ++i)
+      written = std::min(written * 10 + (number[i] - '0'), 1'000'000'000LL);
     exponent += negative ? -written : written;
   }
   return exponent < 0;
@@ -110,7 +113,8 @@ base::Result<void> Reader::EnterContainer() {
 base::Result<void> Reader::ReadObject(KeyCallback on_key) {
   if (auto entered = EnterContainer(); !entered) return entered;
   DepthScope scope{depth_};
-  if (auto open = Consume('{'); !open) return fail(Error::wrap_label("\"{\" expected", open.error()));
+  if (auto open = Consume('{'); !open)
+    return fail(Error::wrap_label("\"{\" expected", open.error()));
   unsigned char c;
   if (!NextToken(c)) return fail(Error::wrap_label("'\"' or \"}\" expected", ErrUnexpectedEof()));
   if (c == '}') return {};
@@ -120,9 +124,12 @@ base::Result<void> Reader::ReadObject(KeyCallback on_key) {
   for (;;) {
     auto key = ReadStringView(scratch);
     if (!key) return fail(Error::wrap_label("field name", key.error()));
-    if (auto colon = Consume(':'); !colon) return fail(Error::wrap_label("\":\" expected", colon.error()));
-    if (auto value = on_key(*key); !value) return fail(Error::wrap_label("callback", value.error()));
-    if (!NextToken(c)) return fail(Error::wrap_label("\",\" or \"}\" expected", ErrUnexpectedEof()));
+    if (auto colon = Consume(':'); !colon)
+      return fail(Error::wrap_label("\":\" expected", colon.error()));
+    if (auto value = on_key(*key); !value)
+      return fail(Error::wrap_label("callback", value.error()));
+    if (!NextToken(c))
+      return fail(Error::wrap_label("\",\" or \"}\" expected", ErrUnexpectedEof()));
     if (c == '}') return {};
     if (c != ',') return fail(Error::wrap_label("\"}\" expected", BadByte(body_, pos_ - 1)));
   }
@@ -131,14 +138,17 @@ base::Result<void> Reader::ReadObject(KeyCallback on_key) {
 base::Result<void> Reader::ReadArray(ElementCallback on_element) {
   if (auto entered = EnterContainer(); !entered) return entered;
   DepthScope scope{depth_};
-  if (auto open = Consume('['); !open) return fail(Error::wrap_label("\"[\" expected", open.error()));
+  if (auto open = Consume('['); !open)
+    return fail(Error::wrap_label("\"[\" expected", open.error()));
   unsigned char c;
   if (!NextToken(c)) return fail(Error::wrap_label("value or \"]\" expected", ErrUnexpectedEof()));
   if (c == ']') return {};
   --pos_;
   for (;;) {
-    if (auto element = on_element(); !element) return fail(Error::wrap_label("callback", element.error()));
-    if (!NextToken(c)) return fail(Error::wrap_label("\",\" or \"]\" expected", ErrUnexpectedEof()));
+    if (auto element = on_element(); !element)
+      return fail(Error::wrap_label("callback", element.error()));
+    if (!NextToken(c))
+      return fail(Error::wrap_label("\",\" or \"]\" expected", ErrUnexpectedEof()));
     if (c == ']') return {};
     if (c != ',') return fail(Error::wrap_label("\"]\" expected", BadByte(body_, pos_ - 1)));
   }
@@ -167,7 +177,8 @@ base::Result<std::string_view> Reader::ReadStringView(std::string& scratch) {
     const auto c = static_cast<unsigned char>(body_[pos_++]);
     if (c == '"') return std::string_view(scratch);
     if (c != '\\') return fail(BadByte(body_, pos_ - 1));  // a raw control byte
-    if (auto escape = ReadEscape(scratch); !escape) return fail(Error::wrap_label("escape", escape.error()));
+    if (auto escape = ReadEscape(scratch); !escape)
+      return fail(Error::wrap_label("escape", escape.error()));
     scratch.append(scan_plain());
   }
 }
@@ -193,16 +204,34 @@ base::Result<char32_t> Reader::ReadHex4() {
 base::Result<void> Reader::ReadEscape(std::string& out) {
   if (pos_ >= body_.size()) return fail(ErrUnexpectedEof());
   switch (body_[pos_++]) {
-    case '"': out.push_back('"'); return {};
-    case '\\': out.push_back('\\'); return {};
-    case '/': out.push_back('/'); return {};
-    case 'b': out.push_back('\b'); return {};
-    case 'f': out.push_back('\f'); return {};
-    case 'n': out.push_back('\n'); return {};
-    case 'r': out.push_back('\r'); return {};
-    case 't': out.push_back('\t'); return {};
-    case 'u': break;
-    default: return fail(Error::wrap_label("bad escape", BadByte(body_, pos_ - 1)));
+    case '"':
+      out.push_back('"');
+      return {};
+    case '\\':
+      out.push_back('\\');
+      return {};
+    case '/':
+      out.push_back('/');
+      return {};
+    case 'b':
+      out.push_back('\b');
+      return {};
+    case 'f':
+      out.push_back('\f');
+      return {};
+    case 'n':
+      out.push_back('\n');
+      return {};
+    case 'r':
+      out.push_back('\r');
+      return {};
+    case 't':
+      out.push_back('\t');
+      return {};
+    case 'u':
+      break;
+    default:
+      return fail(Error::wrap_label("bad escape", BadByte(body_, pos_ - 1)));
   }
   auto unit = ReadHex4();
   if (!unit) return fail(Error::wrap_label("read u4", unit.error()));
@@ -324,11 +353,21 @@ base::Result<void> Reader::Skip() {
         if (value = member_key(); !value) return value;
         continue;
       }
-      case '"': value = Discard(ReadStringView(scratch)); break;
-      case 't': value = SkipLiteral("true"); break;
-      case 'f': value = SkipLiteral("false"); break;
-      case 'n': value = SkipLiteral("null"); break;
-      default: value = Discard(ScanNumber(false)); break;
+      case '"':
+        value = Discard(ReadStringView(scratch));
+        break;
+      case 't':
+        value = SkipLiteral("true");
+        break;
+      case 'f':
+        value = SkipLiteral("false");
+        break;
+      case 'n':
+        value = SkipLiteral("null");
+        break;
+      default:
+        value = Discard(ScanNumber(false));
+        break;
     }
     if (!value) return value;
     // After a value: close finished containers, or go on to the next member.

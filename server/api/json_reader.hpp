@@ -25,8 +25,9 @@ template <class R, class... Args>
 class FunctionRef<R(Args...)> {
  public:
   template <class F>
-    requires(!std::is_same_v<std::remove_cvref_t<F>, FunctionRef> && std::is_invocable_r_v<R, F&, Args...>)
-  FunctionRef(F&& f)  // NOLINT: implicit, like std::function
+  requires(!std::is_same_v<std::remove_cvref_t<F>, FunctionRef> &&
+           std::is_invocable_r_v<R, F&, Args...>)
+      FunctionRef(F&& f)  // NOLINT: implicit, like std::function
       : object_(const_cast<void*>(static_cast<const void*>(std::addressof(f)))),
         call_([](void* object, Args... args) -> R {
           return (*static_cast<std::remove_reference_t<F>*>(object))(std::forward<Args>(args)...);
@@ -46,7 +47,7 @@ class Reader {
   explicit Reader(std::string_view body) : body_(body) {}
   // The body must outlive the reader, so a temporary string is refused.
   template <class S>
-    requires std::is_same_v<S, std::string>
+  requires std::is_same_v<S, std::string>
   explicit Reader(S&&) = delete;
 
   // Calls `on_key` once per member with the key (escapes resolved) while the

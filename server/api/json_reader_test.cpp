@@ -28,14 +28,14 @@ TEST(JsonReaderString, ResolvesEscapesAndKeepsRawBytes) {
       {R"( "" )", ""},
       {R"("a\"b\\c\/d\b\f\n\r\t")", "a\"b\\c/d\b\f\n\r\t"},
       {R"("\u00e9\u20AC")", "\u00e9\u20ac"},
-      {R"("\uD83D\uDE00")", "\U0001F600"},              // surrogate pair joined
-      {R"("\uD83D")", "\uFFFD"},                         // lone high surrogate
-      {R"("\uDE00x")", "\uFFFDx"},                       // lone low surrogate
+      {R"("\uD83D\uDE00")", "\U0001F600"},  // surrogate pair joined
+      {R"("\uD83D")", "\uFFFD"},            // lone high surrogate
+      {R"("\uDE00x")", "\uFFFDx"},          // lone low surrogate
       {R"("\uD83Dx")", "\uFFFDx"},
-      {R"("\uD83D\u0041")", "\uFFFDA"},                  // high surrogate, then a plain escape
+      {R"("\uD83D\u0041")", "\uFFFDA"},                 // high surrogate, then a plain escape
       {R"("\uD83D\uD83D\uDE00")", "\uFFFD\U0001F600"},  // unmatched half, then a pair
       {R"("a\u0000b")", "a\0b"s},
-      {"\"\xff\xfe\xc3\"", "\xff\xfe\xc3"},            // bytes from 0x80 on, unchecked
+      {"\"\xff\xfe\xc3\"", "\xff\xfe\xc3"},  // bytes from 0x80 on, unchecked
   };
   for (const auto& c : cases) {
     Reader reader(c.body);
@@ -143,9 +143,13 @@ TEST(JsonReaderNumber, ReadsAnyJsonNumberToTheNearestDouble) {
       {"2.5e-1", 0.25, ""},
       {"123456789012345678901234567890", 1.2345678901234568e29, ""},
       {"1e-400", 0.0, ""},  // below the smallest double: zero
-      {"0.0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
-       "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
-       "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+      {"0."
+       "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+       "000000"
+       "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+       "000000000"
+       "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+       "000000000"
        "00000000000000000000000000000000000000000000000000000000000000000000000000000001",
        0.0, ""},
       {"1e400", 0, "value out of range"},
@@ -268,8 +272,17 @@ TEST(JsonReaderArray, LabelsWhereItStood) {
 
 TEST(JsonReaderSkip, StepsOverWellFormedValues) {
   const std::string bodies[] = {
-      "null", "true", "false", "0", "-1.5e-3", "1e400", R"("x\"y\ud800")", "[]", "{}",
-      R"({"a":[1,{"b":null,"c":{}}],"d":"x","e":[[],[true,false]]})", " [ 1 , [ ] , { } ] ",
+      "null",
+      "true",
+      "false",
+      "0",
+      "-1.5e-3",
+      "1e400",
+      R"("x\"y\ud800")",
+      "[]",
+      "{}",
+      R"({"a":[1,{"b":null,"c":{}}],"d":"x","e":[[],[true,false]]})",
+      " [ 1 , [ ] , { } ] ",
   };
   for (const auto& body : bodies) {
     const std::string text = body + " 7";

@@ -41,11 +41,21 @@ void AppendQuoted(std::string& out, std::string_view value) {
     out.append(value.substr(plain_from, at - plain_from));
     std::size_t size = 1;
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (c < 0x80) {  // other control bytes, and < > & in html-safe mode
           out += "\\u00";
@@ -72,7 +82,9 @@ void AppendQuoted(std::string& out, std::string_view value) {
 
 }  // namespace
 
-void AppendJsonString(std::string& out, std::string_view value) { AppendQuoted<Mode::kPlain>(out, value); }
+void AppendJsonString(std::string& out, std::string_view value) {
+  AppendQuoted<Mode::kPlain>(out, value);
+}
 
 std::string QuoteJsonHtmlSafe(std::string_view value) {
   std::string out;

@@ -79,16 +79,23 @@ TEST(JsonStrings, EscapeOnlyWhatEachFormNeeds) {
       {"", R"("")", R"("")"},
       {"a\"b\\c", R"("a\"b\\c")", R"("a\"b\\c")"},
       {"\n\r\t", R"("\n\r\t")", R"("\n\r\t")"},
-      {"\x01\b\f\x1f"s + '\0', R"("\u0001\u0008\u000c\u001f\u0000")", R"("\u0001\u0008\u000c\u001f\u0000")"},
+      {"\x01\b\f\x1f"s + '\0', R"("\u0001\u0008\u000c\u001f\u0000")",
+       R"("\u0001\u0008\u000c\u001f\u0000")"},
       {"\x7f", "\"\x7f\"", "\"\x7f\""},
       {"</a> & b", R"("</a> & b")", R"("\u003c/a\u003e \u0026 b")"},
-      {"caf\u00e9 \u20ac \U0001F600", "\"caf\u00e9 \u20ac \U0001F600\"", "\"caf\u00e9 \u20ac \U0001F600\""},
+      {"caf\u00e9 \u20ac \U0001F600", "\"caf\u00e9 \u20ac \U0001F600\"",
+       "\"caf\u00e9 \u20ac \U0001F600\""},
       {"\u2028x\u2029", "\"\u2028x\u2029\"", R"("\u2028x\u2029")"},
-      {"a\xff" "b", "\"a\xff" "b\"", R"("a\ufffdb")"},
-      {"\xe2\x82", "\"\xe2\x82\"", R"("\ufffd\ufffd")"},            // truncated sequence: per byte
+      {"a\xff"
+       "b",
+       "\"a\xff"
+       "b\"",
+       R"("a\ufffdb")"},
+      {"\xe2\x82", "\"\xe2\x82\"", R"("\ufffd\ufffd")"},  // truncated sequence: per byte
       {"\xed\xa0\x80", "\"\xed\xa0\x80\"", R"("\ufffd\ufffd\ufffd")"},  // encoded surrogate
-      {"\xc0\xaf", "\"\xc0\xaf\"", R"("\ufffd\ufffd")"},              // overlong slash
-      {"\xf4\x90\x80\x80", "\"\xf4\x90\x80\x80\"", R"("\ufffd\ufffd\ufffd\ufffd")"},  // past U+10FFFF
+      {"\xc0\xaf", "\"\xc0\xaf\"", R"("\ufffd\ufffd")"},                // overlong slash
+      {"\xf4\x90\x80\x80", "\"\xf4\x90\x80\x80\"",
+       R"("\ufffd\ufffd\ufffd\ufffd")"},  // past U+10FFFF
   };
   for (const auto& c : cases) {
     std::string plain;

@@ -23,13 +23,27 @@ void AppendQuotedRune(std::string& out, char32_t r, char quote) {
   }
   if (Printable(r)) return utf8::Append(out, r);
   switch (r) {
-    case '\a': out += "\\a"; return;
-    case '\b': out += "\\b"; return;
-    case '\f': out += "\\f"; return;
-    case '\n': out += "\\n"; return;
-    case '\r': out += "\\r"; return;
-    case '\t': out += "\\t"; return;
-    case '\v': out += "\\v"; return;
+    case '\a':
+      out += "\\a";
+      return;
+    case '\b':
+      out += "\\b";
+      return;
+    case '\f':
+      out += "\\f";
+      return;
+    case '\n':
+      out += "\\n";
+      return;
+    case '\r':
+      out += "\\r";
+      return;
+    case '\t':
+      out += "\\t";
+      return;
+    case '\v':
+      out += "\\v";
+      return;
   }
   if (r < 0x20 || r == 0x7F) {
     fmt::format_to(std::back_inserter(out), "\\x{:02x}", static_cast<unsigned>(r));

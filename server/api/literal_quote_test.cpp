@@ -7,13 +7,14 @@ namespace {
 
 TEST(QuoteByteLiteral, WritesCharacterLiterals) {
   const std::pair<unsigned char, std::string> cases[] = {
-      {'5', "'5'"},          {' ', "' '"},          {'"', "'\"'"},         {'\'', "'\\''"},
-      {'\\', "'\\\\'"},      {'\n', "'\\n'"},       {'\t', "'\\t'"},       {'\a', "'\\a'"},
-      {'\v', "'\\v'"},       {0x00, "'\\x00'"},     {0x1b, "'\\x1b'"},     {0x7f, "'\\x7f'"},
-      {0x80, "'\\u0080'"},   {0x9f, "'\\u009f'"},   {0xa0, "'\\u00a0'"},   {0xad, "'\\u00ad'"},
-      {0xa9, "'\u00a9'"},    {0xe9, "'\u00e9'"},    {0xff, "'\u00ff'"},
+      {'5', "'5'"},        {' ', "' '"},        {'"', "'\"'"},       {'\'', "'\\''"},
+      {'\\', "'\\\\'"},    {'\n', "'\\n'"},     {'\t', "'\\t'"},     {'\a', "'\\a'"},
+      {'\v', "'\\v'"},     {0x00, "'\\x00'"},   {0x1b, "'\\x1b'"},   {0x7f, "'\\x7f'"},
+      {0x80, "'\\u0080'"}, {0x9f, "'\\u009f'"}, {0xa0, "'\\u00a0'"}, {0xad, "'\\u00ad'"},
+      {0xa9, "'\u00a9'"},  {0xe9, "'\u00e9'"},  {0xff, "'\u00ff'"},
   };
-  for (const auto& [byte, expected] : cases) EXPECT_EQ(QuoteByteLiteral(byte), expected) << int(byte);
+  for (const auto& [byte, expected] : cases)
+    EXPECT_EQ(QuoteByteLiteral(byte), expected) << int(byte);
 }
 
 TEST(QuoteLiteral, WritesStringLiterals) {

@@ -11,7 +11,8 @@ namespace {
 // and a type followed by, say, a no-break space is still that type.
 bool IsSpace(char32_t r) {
   return r == ' ' || (r >= '\t' && r <= '\r') || r == 0x85 || r == 0xA0 || r == 0x1680 ||
-         (r >= 0x2000 && r <= 0x200A) || r == 0x2028 || r == 0x2029 || r == 0x202F || r == 0x205F || r == 0x3000;
+         (r >= 0x2000 && r <= 0x200A) || r == 0x2028 || r == 0x2029 || r == 0x202F || r == 0x205F ||
+         r == 0x3000;
 }
 
 // Bytes of the white-space character that starts `s`, or 0.

@@ -15,9 +15,10 @@ TEST(ParseMediaType, GivesTheTrimmedLowerCaseTypeAndIgnoresWellFormedParameters)
       {"application/json", "application/json"},
       {"Application/JSON; charset=UTF-8", "application/json"},
       {"  application/json  ", "application/json"},
-      {"application/json;charset=utf-8;", "application/json"},          // trailing semicolon
-      {"application/json; charset=\"utf-8\"", "application/json"},      // quoted value
-      {"application/json; a=\"x\\\"y\"; b=\"\"", "application/json"},  // escaped quote, empty quoted value
+      {"application/json;charset=utf-8;", "application/json"},      // trailing semicolon
+      {"application/json; charset=\"utf-8\"", "application/json"},  // quoted value
+      {"application/json; a=\"x\\\"y\"; b=\"\"",
+       "application/json"},  // escaped quote, empty quoted value
       {"application/json; charset=utf-8; charset=utf-8", "application/json"},  // same value twice
       {"application", "application"},  // a type without subtype parses; the router refuses it later
       {"text/plain", "text/plain"},
@@ -54,7 +55,8 @@ TEST(ParseMediaType, RefusesMalformedValuesWithTheParserMessage) {
       {"application/json; charset=\"utf-8", "mime: invalid media parameter"},  // no closing quote
       {"application/json; charset=utf-8 x", "mime: invalid media parameter"},
       {"application/json; charset=utf-8; Charset=latin1", "mime: duplicate parameter name"},
-      {"application/json\xa0", "mime: unexpected content after media subtype"},  // a lone byte is no space
+      {"application/json\xa0",
+       "mime: unexpected content after media subtype"},  // a lone byte is no space
   };
   for (const Refused& c : cases) {
     auto parsed = ParseMediaType(c.header);

@@ -21,7 +21,8 @@ struct Size {
   double height = 0;
   static constexpr std::string_view kName = "Size";
   static constexpr auto fields() {
-    return std::tuple{req("width", &Size::width, MinNum{1.0}), req("height", &Size::height, MinNum{1.0})};
+    return std::tuple{req("width", &Size::width, MinNum{1.0}),
+                      req("height", &Size::height, MinNum{1.0})};
   }
   friend bool operator==(const Size&, const Size&) = default;
 
@@ -108,7 +109,8 @@ struct ImposeRequest {
   static constexpr std::string_view kName = "ImposeRequest";
   static constexpr auto fields() {
     using R = ImposeRequest;
-    return std::tuple{req("filepath", &R::filepath, MinLen{1}), req("outputDirBase", &R::outputDirBase, MinLen{1}),
+    return std::tuple{req("filepath", &R::filepath, MinLen{1}),
+                      req("outputDirBase", &R::outputDirBase, MinLen{1}),
                       req("imposition", &R::imposition), opt("overwrite", &R::overwrite)};
   }
 };
@@ -119,7 +121,8 @@ struct ExportRequest {
   static constexpr std::string_view kName = "ExportRequest";
   static constexpr auto fields() {
     using R = ExportRequest;
-    return std::tuple{req("imposeRequest", &R::imposeRequest), req("filepathOutput", &R::filepathOutput, MinLen{1})};
+    return std::tuple{req("imposeRequest", &R::imposeRequest),
+                      req("filepathOutput", &R::filepathOutput, MinLen{1})};
   }
 };
 
@@ -131,8 +134,9 @@ struct ExportNumberedRequest {
   static constexpr std::string_view kName = "ExportNumberedRequest";
   static constexpr auto fields() {
     using R = ExportNumberedRequest;
-    return std::tuple{req("filepathOutput", &R::filepathOutput, MinLen{1}), req("sheetSize", &R::sheetSize),
-                      req("numSheetSides", &R::numSheetSides, MinInt{1}), req("overlays", &R::overlays)};
+    return std::tuple{
+        req("filepathOutput", &R::filepathOutput, MinLen{1}), req("sheetSize", &R::sheetSize),
+        req("numSheetSides", &R::numSheetSides, MinInt{1}), req("overlays", &R::overlays)};
   }
 };
 
@@ -142,7 +146,8 @@ struct InfoImpositionReq {
   std::string variantId;
   static constexpr std::string_view kName = "InfoImpositionReq";
   static constexpr auto fields() {
-    return std::tuple{req("nup", &InfoImpositionReq::nup), req("variantId", &InfoImpositionReq::variantId)};
+    return std::tuple{req("nup", &InfoImpositionReq::nup),
+                      req("variantId", &InfoImpositionReq::variantId)};
   }
 };
 
@@ -159,7 +164,9 @@ struct PageOrderingRequest {
 struct PdfInfoRequest {
   std::string filepath;
   static constexpr std::string_view kName = "PdfInfoRequest";
-  static constexpr auto fields() { return std::tuple{req("filepath", &PdfInfoRequest::filepath, MinLen{1})}; }
+  static constexpr auto fields() {
+    return std::tuple{req("filepath", &PdfInfoRequest::filepath, MinLen{1})};
+  }
 };
 
 struct NumberedPages {
@@ -169,7 +176,8 @@ struct NumberedPages {
   static constexpr std::string_view kName = "NumberedPages";
   static constexpr auto fields() {
     using R = NumberedPages;
-    return std::tuple{req("pages", &R::pages, MinInt{1}), req("size", &R::size), opt("background", &R::background)};
+    return std::tuple{req("pages", &R::pages, MinInt{1}), req("size", &R::size),
+                      opt("background", &R::background)};
   }
   // The API's only default, applied before every decode of this record.
   void ApplyDefaults() { background.SetTo("#ffffff"); }
@@ -182,8 +190,8 @@ struct PdfNumberedRequest {
   static constexpr std::string_view kName = "PdfNumberedRequest";
   static constexpr auto fields() {
     using R = PdfNumberedRequest;
-    return std::tuple{req("outputDirBase", &R::outputDirBase, MinLen{1}), req("numberedPages", &R::numberedPages),
-                      opt("overwrite", &R::overwrite)};
+    return std::tuple{req("outputDirBase", &R::outputDirBase, MinLen{1}),
+                      req("numberedPages", &R::numberedPages), opt("overwrite", &R::overwrite)};
   }
 };
 
@@ -210,9 +218,12 @@ struct PdfInfoBasic {
   static constexpr std::string_view kName = "PdfInfoBasic";
   static constexpr auto fields() {
     using R = PdfInfoBasic;
-    return std::tuple{req("numberPages", &R::numberPages, MinInt{1}), req("size", &R::size),
-                      req("fileSize", &R::fileSize, MinInt{0}), req("version", &R::version),
-                      req("producer", &R::producer), opt("hasMultiSizes", &R::hasMultiSizes),
+    return std::tuple{req("numberPages", &R::numberPages, MinInt{1}),
+                      req("size", &R::size),
+                      req("fileSize", &R::fileSize, MinInt{0}),
+                      req("version", &R::version),
+                      req("producer", &R::producer),
+                      opt("hasMultiSizes", &R::hasMultiSizes),
                       opt("hasMultiRotations", &R::hasMultiRotations)};
   }
 };
@@ -231,11 +242,16 @@ struct PdfInfo {
   static constexpr std::string_view kName = "PdfInfo";
   static constexpr auto fields() {
     using R = PdfInfo;
-    return std::tuple{req("numberPages", &R::numberPages, MinInt{1}), req("size", &R::size),
-                      req("fileSize", &R::fileSize, MinInt{0}), req("version", &R::version),
-                      req("producer", &R::producer), opt("hasMultiSizes", &R::hasMultiSizes),
-                      opt("hasMultiRotations", &R::hasMultiRotations), req("filepath", &R::filepath),
-                      opt("rotationDegrees", &R::rotationDegrees), opt("pagesInfo", &R::pagesInfo)};
+    return std::tuple{req("numberPages", &R::numberPages, MinInt{1}),
+                      req("size", &R::size),
+                      req("fileSize", &R::fileSize, MinInt{0}),
+                      req("version", &R::version),
+                      req("producer", &R::producer),
+                      opt("hasMultiSizes", &R::hasMultiSizes),
+                      opt("hasMultiRotations", &R::hasMultiRotations),
+                      req("filepath", &R::filepath),
+                      opt("rotationDegrees", &R::rotationDegrees),
+                      opt("pagesInfo", &R::pagesInfo)};
   }
 
   // The seven shared fields, by writing this record as JSON and reading it back.
@@ -252,7 +268,8 @@ struct ImposedPageOrderingInfoItem {
     return std::tuple{req("pageNumber", &R::pageNumber, MinInt{1}), req("isFlipped", &R::isFlipped),
                       req("isBlank", &R::isBlank)};
   }
-  friend bool operator==(const ImposedPageOrderingInfoItem&, const ImposedPageOrderingInfoItem&) = default;
+  friend bool operator==(const ImposedPageOrderingInfoItem&,
+                         const ImposedPageOrderingInfoItem&) = default;
 };
 
 // Written as a bare JSON array; required wherever it occurs.
@@ -280,8 +297,11 @@ struct ImposeResult {
   static constexpr std::string_view kName = "ImposeResult";
   static constexpr auto fields() {
     using R = ImposeResult;
-    return std::tuple{req("original", &R::original), req("pages", &R::pages), req("imposed", &R::imposed),
-                      req("sheets", &R::sheets), req("impositionChanges", &R::impositionChanges),
+    return std::tuple{req("original", &R::original),
+                      req("pages", &R::pages),
+                      req("imposed", &R::imposed),
+                      req("sheets", &R::sheets),
+                      req("impositionChanges", &R::impositionChanges),
                       req("imposedPageOrderingInfo", &R::imposedPageOrderingInfo)};
   }
 };
@@ -321,7 +341,8 @@ struct PageOrderingRuleSet {
   static constexpr std::string_view kName = "PageOrderingRuleSet";
   static constexpr auto fields() {
     using R = PageOrderingRuleSet;
-    return std::tuple{req("impositionMode", &R::impositionMode), opt("bindingType", &R::bindingType),
+    return std::tuple{req("impositionMode", &R::impositionMode),
+                      opt("bindingType", &R::bindingType),
                       req("pageOrderingRule", &R::pageOrderingRule)};
   }
 };
@@ -334,7 +355,8 @@ struct CutFold {
   static constexpr std::string_view kName = "CutFold";
   static constexpr auto fields() {
     using R = CutFold;
-    return std::tuple{req("kind", &R::kind), req("direction", &R::direction), req("afterGridNum", &R::afterGridNum),
+    return std::tuple{req("kind", &R::kind), req("direction", &R::direction),
+                      req("afterGridNum", &R::afterGridNum),
                       req("exceptAfterGridNum", &R::exceptAfterGridNum)};
   }
 };
@@ -344,7 +366,8 @@ struct CutFoldSet {
   List<CutFold> cutsAndFolds;
   static constexpr std::string_view kName = "CutFoldSet";
   static constexpr auto fields() {
-    return std::tuple{opt("bindingType", &CutFoldSet::bindingType), req("cutsAndFolds", &CutFoldSet::cutsAndFolds)};
+    return std::tuple{opt("bindingType", &CutFoldSet::bindingType),
+                      req("cutsAndFolds", &CutFoldSet::cutsAndFolds)};
   }
 };
 
@@ -355,8 +378,8 @@ struct ImpositionInfoExamplePageOrderingInfoSetsItemKey {
   static constexpr std::string_view kName = "ImpositionInfoExamplePageOrderingInfoSetsItemKey";
   static constexpr auto fields() {
     using R = ImpositionInfoExamplePageOrderingInfoSetsItemKey;
-    return std::tuple{req("impositionMode", &R::impositionMode), req("orientation", &R::orientation),
-                      req("binding", &R::binding)};
+    return std::tuple{req("impositionMode", &R::impositionMode),
+                      req("orientation", &R::orientation), req("binding", &R::binding)};
   }
 };
 
@@ -398,7 +421,8 @@ struct ImpositionInfo {
                       req("examplePageOrderingInfoSets", &R::examplePageOrderingInfoSets)};
   }
 
-  bool IsPageTransposedOnSheet(const api::Orientation& orientation, const api::Binding& binding) const;
+  bool IsPageTransposedOnSheet(const api::Orientation& orientation,
+                               const api::Binding& binding) const;
   bool IsBindingConstraintMet(const BindingType& bindingType) const;
 };
 
@@ -410,7 +434,8 @@ struct Error {
   OptErrorKind kind;
   static constexpr std::string_view kName = "Error";
   static constexpr auto fields() {
-    return std::tuple{req("code", &Error::code), req("message", &Error::message), opt("kind", &Error::kind)};
+    return std::tuple{req("code", &Error::code), req("message", &Error::message),
+                      opt("kind", &Error::kind)};
   }
 };
 
@@ -427,6 +452,7 @@ struct ExportNumberedOK {};
 // ---- free helpers ----
 
 double absPctDiff(double a, double b);
-BindingType BindingTypeFromOrientationBinding(const Orientation& orientation, const Binding& binding);
+BindingType BindingTypeFromOrientationBinding(const Orientation& orientation,
+                                              const Binding& binding);
 
 }  // namespace imposer::api

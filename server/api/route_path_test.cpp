@@ -25,8 +25,9 @@ TEST(RoutePath, DropsTheQueryAndDecodesEscapesOfUnreservedCharacters) {
 }
 
 TEST(RoutePath, AnyOtherEscapeOrAMalformedOneMatchesNothing) {
-  for (std::string_view target : {"/impose%2F", "/impose%2f", "/%2Fimpose", "/impose%20", "/impose%", "/impose%4",
-                                  "/impose%zz", "*", "", "http://localhost"}) {
+  for (std::string_view target :
+       {"/impose%2F", "/impose%2f", "/%2Fimpose", "/impose%20", "/impose%", "/impose%4",
+        "/impose%zz", "*", "", "http://localhost"}) {
     EXPECT_FALSE(RoutePath(target).has_value()) << target;
   }
 }

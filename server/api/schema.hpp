@@ -26,9 +26,15 @@ struct Opt {
 
   bool IsSet() const { return set; }
   std::pair<T, bool> Get() const { return {value, set}; }
-  void SetTo(T v) { value = std::move(v); set = true; }
+  void SetTo(T v) {
+    value = std::move(v);
+    set = true;
+  }
   T Or(T fallback) const { return set ? value : fallback; }
-  void Reset() { value = T{}; set = false; }
+  void Reset() {
+    value = T{};
+    set = false;
+  }
   friend bool operator==(const Opt&, const Opt&) = default;
 };
 
@@ -39,8 +45,8 @@ struct Enum {
   std::string value;
 
   Enum() = default;
-  Enum(std::string v) : value(std::move(v)) {}   // NOLINT: implicit from text
-  Enum(const char* v) : value(v) {}              // NOLINT: implicit from text
+  Enum(std::string v) : value(std::move(v)) {}  // NOLINT: implicit from text
+  Enum(const char* v) : value(v) {}             // NOLINT: implicit from text
 
   static constexpr std::string_view name() { return Tag::name; }
   static constexpr const auto& values() { return Tag::values; }
@@ -60,9 +66,15 @@ using List = std::optional<std::vector<T>>;
 // element valid, list must be present) follow from the field's type and
 // required flag.
 struct NoCheck {};
-struct MinInt { std::int64_t min; };
-struct MinNum { double min; };   // also refuses NaN and infinities
-struct MinLen { std::int64_t min; };  // length in code points
+struct MinInt {
+  std::int64_t min;
+};
+struct MinNum {
+  double min;
+};  // also refuses NaN and infinities
+struct MinLen {
+  std::int64_t min;
+};  // length in code points
 
 template <class Record, class Member, class Check>
 struct Field {
@@ -84,14 +96,23 @@ constexpr Field<R, M, C> opt(std::string_view key, M R::*member, C check = {}) {
 }
 
 // Traits generic code dispatches on.
-template <class T> struct is_opt : std::false_type {};
-template <class T> struct is_opt<Opt<T>> : std::true_type {};
-template <class T> struct is_enum : std::false_type {};
-template <class Tag> struct is_enum<Enum<Tag>> : std::true_type {};
-template <class T> struct is_list : std::false_type {};
-template <class T> struct is_list<List<T>> : std::true_type {};
 template <class T>
-concept Record = requires { T::fields(); T::kName; };
+struct is_opt : std::false_type {};
+template <class T>
+struct is_opt<Opt<T>> : std::true_type {};
+template <class T>
+struct is_enum : std::false_type {};
+template <class Tag>
+struct is_enum<Enum<Tag>> : std::true_type {};
+template <class T>
+struct is_list : std::false_type {};
+template <class T>
+struct is_list<List<T>> : std::true_type {};
+template <class T>
+concept Record = requires {
+  T::fields();
+  T::kName;
+};
 
 // Calls f(field) for every field descriptor of record type R, in declaration order.
 template <Record R, class F>

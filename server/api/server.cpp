@@ -25,8 +25,10 @@ struct Operation {
 template <class Request, bool kChecked>
 base::Result<Request> ReadRequest(const HttpRequest& request) {
   auto media_type = ParseMediaType(request.headers.Get("Content-Type"));
-  if (!media_type) return base::fail(base::Error::wrap_label("parse media type", media_type.error()));
-  if (*media_type != kJsonMediaType) return base::fail(MakeContentTypeError(std::move(*media_type)));
+  if (!media_type)
+    return base::fail(base::Error::wrap_label("parse media type", media_type.error()));
+  if (*media_type != kJsonMediaType)
+    return base::fail(MakeContentTypeError(std::move(*media_type)));
   if (!request.body_announced) return base::fail(ErrBodyRequired());
   if (request.body_error) return base::fail(*request.body_error);
   if (request.body.empty()) return base::fail(ErrBodyRequired());
@@ -34,7 +36,8 @@ base::Result<Request> ReadRequest(const HttpRequest& request) {
   auto record = DecodeJson<Request>(request.body);
   if (!record) return base::fail(MakeBodyDecodeError(std::string(kJsonMediaType), record.error()));
   if constexpr (kChecked) {
-    if (auto valid = Validate(*record); !valid) return base::fail(base::Error::wrap_label("validate", valid.error()));
+    if (auto valid = Validate(*record); !valid)
+      return base::fail(base::Error::wrap_label("validate", valid.error()));
   }
   return record;
 }
@@ -43,19 +46,21 @@ base::Result<Request> ReadRequest(const HttpRequest& request) {
 // response is still untouched.
 template <class Result>
 base::Result<void> WriteSuccess(HttpResponse& response, const Result& result) {
-  if (auto valid = Validate(result); !valid) return base::fail(base::Error::wrap_label("validate", valid.error()));
+  if (auto valid = Validate(result); !valid)
+    return base::fail(base::Error::wrap_label("validate", valid.error()));
   response.headers.Set("Content-Type", kJsonResponseType);
   response.status = 200;
   response.body = EncodeJson(result);
   return {};
 }
 
-void WriteErrorResponse(const ServerConfig& config, const HttpRequest& request, HttpResponse& response,
-                        const ErrorStatusCode& status) {
+void WriteErrorResponse(const ServerConfig& config, const HttpRequest& request,
+                        HttpResponse& response, const ErrorStatusCode& status) {
   // An invalid error record must not turn a failure into an empty success:
   // the error handler answers instead.
   if (auto valid = Validate(status); !valid)
-    return config.ErrorHandler(request, response, base::Error::wrap_label("validate", valid.error()));
+    return config.ErrorHandler(request, response,
+                               base::Error::wrap_label("validate", valid.error()));
   response.headers.Set("Content-Type", kJsonResponseType);
   response.status = status.StatusCode == 0 ? 200 : static_cast<int>(status.StatusCode);
   response.body = EncodeJson(status.Response);
@@ -63,9 +68,10 @@ void WriteErrorResponse(const ServerConfig& config, const HttpRequest& request, 
 
 // An operation's failure: a status the failure carries itself, the error
 // handler for "not implemented", else the Handler's own error answer.
-void WriteFailure(Handler& handler, const ServerConfig& config, const HttpRequest& request, HttpResponse& response,
-                  const base::Error& err) {
-  if (const auto* status = base::as<ErrorStatusCode>(err)) return WriteErrorResponse(config, request, response, *status);
+void WriteFailure(Handler& handler, const ServerConfig& config, const HttpRequest& request,
+                  HttpResponse& response, const base::Error& err) {
+  if (const auto* status = base::as<ErrorStatusCode>(err))
+    return WriteErrorResponse(config, request, response, *status);
   if (base::is(err, ErrNotImplemented())) return config.ErrorHandler(request, response, err);
   WriteErrorResponse(config, request, response, handler.NewError(err));
 }
@@ -79,8 +85,8 @@ void RunOperation(const Operation& operation, Handler& handler, const ServerConf
                   const HttpRequest& request, HttpResponse& response) {
   auto record = ReadRequest<Request, kChecked>(request);
   if (!record)
-    return config.ErrorHandler(request, response,
-                               MakeRequestDecodeError(operation.name, operation.id, record.error()));
+    return config.ErrorHandler(
+        request, response, MakeRequestDecodeError(operation.name, operation.id, record.error()));
   auto result = (handler.*kCall)(*record);
   if (!result) return WriteFailure(handler, config, request, response, result.error());
   if constexpr (std::is_void_v<Result>) {
@@ -108,7 +114,9 @@ constexpr Route kRoutes[] = {
     {"/generate-numbered",
      {"GenerateNumbered", "generateNumbered", "generate numbered pdf"},
      &RunOperation<PdfNumberedRequest, PdfInfo, &Handler::GenerateNumbered, true>},
-    {"/impose", {"Impose", "impose", "impose pdf"}, &RunOperation<ImposeRequest, ImposeResult, &Handler::Impose, true>},
+    {"/impose",
+     {"Impose", "impose", "impose pdf"},
+     &RunOperation<ImposeRequest, ImposeResult, &Handler::Impose, true>},
     {"/info",
      {"PdfInfo", "pdfInfo", "get pdf info"},
      &RunOperation<PdfInfoRequest, PdfInfoBasic, &Handler::PdfInfo, true>},
@@ -128,7 +136,8 @@ const Route* FindRoute(std::string_view path) {
 
 }  // namespace
 
-Server::Server(Handler& handler, ServerConfig config) : handler_(&handler), config_(std::move(config)) {}
+Server::Server(Handler& handler, ServerConfig config)
+    : handler_(&handler), config_(std::move(config)) {}
 
 void Server::ServeHTTP(const HttpRequest& request, HttpResponse& response) const {
   const auto path = RoutePath(request.target);

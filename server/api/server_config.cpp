@@ -12,7 +12,8 @@ void AnswerNotFound(const HttpRequest&, HttpResponse& response) {
   response.body = "404 page not found\n";
 }
 
-void AnswerMethodNotAllowed(const HttpRequest& request, HttpResponse& response, std::string_view allowed) {
+void AnswerMethodNotAllowed(const HttpRequest& request, HttpResponse& response,
+                            std::string_view allowed) {
   if (request.method == "OPTIONS") {
     response.headers.Set("Access-Control-Allow-Methods", allowed);
     response.headers.Set("Access-Control-Allow-Headers", "Content-Type");

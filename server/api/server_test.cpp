@@ -17,11 +17,13 @@ class MockHandler : public Handler {
   MOCK_METHOD(base::Result<api::ImposeResult>, Impose, (const api::ImposeRequest&), (override));
   MOCK_METHOD(base::Result<void>, Export, (const api::ExportRequest&), (override));
   MOCK_METHOD(base::Result<void>, ExportNumbered, (const api::ExportNumberedRequest&), (override));
-  MOCK_METHOD(base::Result<api::PdfInfo>, GenerateNumbered, (const api::PdfNumberedRequest&), (override));
-  MOCK_METHOD(base::Result<api::PdfInfoBasic>, PdfInfo, (const api::PdfInfoRequest&), (override));
-  MOCK_METHOD(base::Result<api::ImpositionInfo>, InfoImposition, (const api::InfoImpositionReq&), (override));
-  MOCK_METHOD(base::Result<api::ImposedPageOrderingInfo>, PageOrdering, (const api::PageOrderingRequest&),
+  MOCK_METHOD(base::Result<api::PdfInfo>, GenerateNumbered, (const api::PdfNumberedRequest&),
               (override));
+  MOCK_METHOD(base::Result<api::PdfInfoBasic>, PdfInfo, (const api::PdfInfoRequest&), (override));
+  MOCK_METHOD(base::Result<api::ImpositionInfo>, InfoImposition, (const api::InfoImpositionReq&),
+              (override));
+  MOCK_METHOD(base::Result<api::ImposedPageOrderingInfo>, PageOrdering,
+              (const api::PageOrderingRequest&), (override));
   MOCK_METHOD(api::ErrorStatusCode, NewError, (const base::Error&), (override));
 };
 
@@ -30,8 +32,8 @@ constexpr std::string_view kImposition =
     R"("impositionMode":"booklet","binding":"side","duplex":"long","resizeMode":"usePdfSize"})";
 
 std::string ImposeBody() {
-  return std::string(R"({"filepath":"/in/a.pdf","outputDirBase":"/out","imposition":)") + std::string(kImposition) +
-         "}";
+  return std::string(R"({"filepath":"/in/a.pdf","outputDirBase":"/out","imposition":)") +
+         std::string(kImposition) + "}";
 }
 
 HttpRequest Request(std::string method, std::string target) {
@@ -41,7 +43,8 @@ HttpRequest Request(std::string method, std::string target) {
   return request;
 }
 
-HttpRequest Post(std::string target, std::string body, std::string content_type = "application/json") {
+HttpRequest Post(std::string target, std::string body,
+                 std::string content_type = "application/json") {
   HttpRequest request = Request("POST", std::move(target));
   if (!content_type.empty()) request.headers.Add("Content-Type", content_type);
   request.body_announced = !body.empty();
@@ -64,7 +67,8 @@ class ServerTest : public ::testing::Test {
   // The error handler's answer: the status, a bare JSON content type, one key.
   void ExpectErrorMessage(const HttpResponse& response, int status, std::string_view escaped_text) {
     EXPECT_EQ(response.status, status);
-    EXPECT_EQ(response.headers.Values("Content-Type"), std::vector<std::string_view>{"application/json"});
+    EXPECT_EQ(response.headers.Values("Content-Type"),
+              std::vector<std::string_view>{"application/json"});
     EXPECT_EQ(response.body, ErrorMessageBody(escaped_text));
   }
 
@@ -74,8 +78,8 @@ class ServerTest : public ::testing::Test {
 
 TEST_F(ServerTest, PathsThatNameNoOperationGetTheNotFoundAnswerWhateverTheMethod) {
   const std::pair<std::string_view, std::string_view> cases[] = {
-      {"POST", "/impose/"}, {"POST", "/Impose"}, {"POST", "//impose"},       {"POST", "/"},
-      {"POST", "/impose%2F"}, {"POST", "/impose/x"}, {"GET", "/nothing"}, {"OPTIONS", "/nothing"},
+      {"POST", "/impose/"},   {"POST", "/Impose"},   {"POST", "//impose"}, {"POST", "/"},
+      {"POST", "/impose%2F"}, {"POST", "/impose/x"}, {"GET", "/nothing"},  {"OPTIONS", "/nothing"},
   };
   for (const auto& [method, target] : cases) {
     HttpRequest request = Post(std::string(target), ImposeBody());
@@ -103,7 +107,8 @@ TEST_F(ServerTest, OtherMethodsOnAKnownPathGetMethodNotAllowed) {
     request.method = method;
     const HttpResponse response = Serve(request);
     EXPECT_EQ(response.status, 405) << method;
-    EXPECT_EQ(response.headers.entries(), (std::vector<HttpHeaders::Entry>{{"Allow", "POST"}})) << method;
+    EXPECT_EQ(response.headers.entries(), (std::vector<HttpHeaders::Entry>{{"Allow", "POST"}}))
+        << method;
     EXPECT_EQ(response.body, "");
   }
 }
@@ -111,40 +116,48 @@ TEST_F(ServerTest, OtherMethodsOnAKnownPathGetMethodNotAllowed) {
 TEST_F(ServerTest, OptionsOnAKnownPathAnswersWithTheAllowedMethodsAndNoBody) {
   const HttpResponse response = Serve(Request("OPTIONS", "/info"));
   EXPECT_EQ(response.status, 204);
-  EXPECT_EQ(response.headers.entries(), (std::vector<HttpHeaders::Entry>{{"Access-Control-Allow-Methods", "POST"},
-                                                                         {"Access-Control-Allow-Headers", "Content-Type"}}));
+  EXPECT_EQ(response.headers.entries(),
+            (std::vector<HttpHeaders::Entry>{{"Access-Control-Allow-Methods", "POST"},
+                                             {"Access-Control-Allow-Headers", "Content-Type"}}));
   EXPECT_EQ(response.body, "");
 }
 
 TEST_F(ServerTest, ContentTypeIsParsedAndMustBeJson) {
   EXPECT_CALL(handler_, PdfInfo(Field(&PdfInfoRequest::filepath, "a.pdf")))
       .WillOnce(Return(base::fail(ErrNotImplemented())));
-  EXPECT_EQ(Serve(Post("/info", R"({"filepath":"a.pdf"})", "Application/JSON; charset=UTF-8")).status, 501);
+  EXPECT_EQ(
+      Serve(Post("/info", R"({"filepath":"a.pdf"})", "Application/JSON; charset=UTF-8")).status,
+      501);
 
   ExpectErrorMessage(Serve(Post("/info", R"({"filepath":"a.pdf"})", "text/plain")), 415,
                      "operation PdfInfo: decode request: unexpected Content-Type: text/plain");
-  ExpectErrorMessage(Serve(Post("/info", R"({"filepath":"a.pdf"})", "text/plain; charset=utf-8")), 415,
-                     "operation PdfInfo: decode request: unexpected Content-Type: text/plain");
-  ExpectErrorMessage(Serve(Post("/info", R"({"filepath":"a.pdf"})", "application/")), 400,
-                     "operation PdfInfo: decode request: parse media type: mime: expected token after slash");
+  ExpectErrorMessage(Serve(Post("/info", R"({"filepath":"a.pdf"})", "text/plain; charset=utf-8")),
+                     415, "operation PdfInfo: decode request: unexpected Content-Type: text/plain");
+  ExpectErrorMessage(
+      Serve(Post("/info", R"({"filepath":"a.pdf"})", "application/")), 400,
+      "operation PdfInfo: decode request: parse media type: mime: expected token after slash");
   ExpectErrorMessage(Serve(Post("/impose", ImposeBody(), "")), 400,
                      "operation Impose: decode request: parse media type: mime: no media type");
-  ExpectErrorMessage(Serve(Post("/impose", ImposeBody(), "application/json; charset")), 400,
-                     "operation Impose: decode request: parse media type: mime: invalid media parameter");
+  ExpectErrorMessage(
+      Serve(Post("/impose", ImposeBody(), "application/json; charset")), 400,
+      "operation Impose: decode request: parse media type: mime: invalid media parameter");
 }
 
 TEST_F(ServerTest, OnlyTheFirstContentTypeCounts) {
   HttpRequest request = Post("/info", R"({"filepath":"a.pdf"})", "text/plain");
   request.headers.Add("Content-Type", "application/json");
-  ExpectErrorMessage(Serve(request), 415, "operation PdfInfo: decode request: unexpected Content-Type: text/plain");
+  ExpectErrorMessage(Serve(request), 415,
+                     "operation PdfInfo: decode request: unexpected Content-Type: text/plain");
 }
 
 TEST_F(ServerTest, ABodyIsRequired) {
-  ExpectErrorMessage(Serve(Post("/info", "")), 400, "operation PdfInfo: decode request: body required");
+  ExpectErrorMessage(Serve(Post("/info", "")), 400,
+                     "operation PdfInfo: decode request: body required");
 
   HttpRequest chunked_but_empty = Post("/info", "");
   chunked_but_empty.body_announced = true;
-  ExpectErrorMessage(Serve(chunked_but_empty), 400, "operation PdfInfo: decode request: body required");
+  ExpectErrorMessage(Serve(chunked_but_empty), 400,
+                     "operation PdfInfo: decode request: body required");
 }
 
 TEST_F(ServerTest, ABodyThatCouldNotBeReadIsAnsweredWithTheReadError) {
@@ -156,14 +169,16 @@ TEST_F(ServerTest, ABodyThatCouldNotBeReadIsAnsweredWithTheReadError) {
   HttpRequest too_large = broken;
   too_large.body_error = MakeBodyTooLargeError(1024);
   const HttpResponse too_large_answer = Serve(too_large);
-  ExpectErrorMessage(too_large_answer, 413, "operation PdfInfo: decode request: request body larger than 1024 bytes");
+  ExpectErrorMessage(too_large_answer, 413,
+                     "operation PdfInfo: decode request: request body larger than 1024 bytes");
   EXPECT_FALSE(too_large_answer.headers.Has("Retry-After"));
 
   HttpRequest busy = broken;
   busy.body_error = MakeServerBusyError(2048);
   const HttpResponse busy_answer = Serve(busy);
   ExpectErrorMessage(busy_answer, 503,
-                     "operation PdfInfo: decode request: server busy: request bodies in memory at their limit of 2048 "
+                     "operation PdfInfo: decode request: server busy: request bodies in memory at "
+                     "their limit of 2048 "
                      "bytes");
   EXPECT_EQ(busy_answer.headers.Values("Retry-After"), std::vector<std::string_view>{"1"});
 }
@@ -172,31 +187,37 @@ TEST_F(ServerTest, OnlyWhitespaceMayFollowTheRecord) {
   EXPECT_CALL(handler_, PdfInfo(_)).WillOnce(Return(base::fail(ErrNotImplemented())));
   EXPECT_EQ(Serve(Post("/info", "{\"filepath\":\"a.pdf\"} \r\n\t\n")).status, 501);
 
-  for (std::string_view body : {R"({"filepath":"a.pdf"}{"filepath":"b.pdf"})", R"({"filepath":"a.pdf"} x)"}) {
-    ExpectErrorMessage(Serve(Post("/info", std::string(body))), 400,
-                       "operation PdfInfo: decode request: decode application/json: unexpected trailing data");
+  for (std::string_view body :
+       {R"({"filepath":"a.pdf"}{"filepath":"b.pdf"})", R"({"filepath":"a.pdf"} x)"}) {
+    ExpectErrorMessage(
+        Serve(Post("/info", std::string(body))), 400,
+        "operation PdfInfo: decode request: decode application/json: unexpected trailing data");
   }
 }
 
 TEST_F(ServerTest, DecodingMessagesReachTheClientWithHtmlCharactersEscaped) {
   ExpectErrorMessage(Serve(Post("/info", R"({"filepath":5})")), 400,
-                     "operation PdfInfo: decode request: decode application/json: decode PdfInfoRequest: callback: "
+                     "operation PdfInfo: decode request: decode application/json: decode "
+                     "PdfInfoRequest: callback: "
                      "decode field \\\"filepath\\\": unexpected byte 53 '5' at 12");
-  ExpectErrorMessage(Serve(Post("/info", "<x>")), 400,
-                     "operation PdfInfo: decode request: decode application/json: decode PdfInfoRequest: "
-                     "\\\"{\\\" expected: unexpected byte 60 '\\u003c' at 0");
+  ExpectErrorMessage(
+      Serve(Post("/info", "<x>")), 400,
+      "operation PdfInfo: decode request: decode application/json: decode PdfInfoRequest: "
+      "\\\"{\\\" expected: unexpected byte 60 '\\u003c' at 0");
 }
 
 TEST_F(ServerTest, CheckedRecordsAreValidatedBeforeTheHandlerSeesThem) {
   ExpectErrorMessage(Serve(Post("/info", R"({"filepath":""})")), 400,
-                     "operation PdfInfo: decode request: validate: invalid: filepath (string: len 0 less than minimum 1)");
+                     "operation PdfInfo: decode request: validate: invalid: filepath (string: len "
+                     "0 less than minimum 1)");
 }
 
 TEST_F(ServerTest, InfoImpositionRequestsAreNotChecked) {
   EXPECT_CALL(handler_, InfoImposition(testing::AllOf(Field(&InfoImpositionReq::nup, 0),
                                                       Field(&InfoImpositionReq::variantId, ""))))
       .WillOnce(Return(base::fail(ErrNotImplemented())));
-  ExpectErrorMessage(Serve(Post("/info-imposition", R"({"nup":0,"variantId":""})")), 501, "not implemented");
+  ExpectErrorMessage(Serve(Post("/info-imposition", R"({"nup":0,"variantId":""})")), 501,
+                     "not implemented");
 }
 
 TEST_F(ServerTest, SuccessIsWrittenAsCompactJsonWithCharset) {
@@ -206,28 +227,33 @@ TEST_F(ServerTest, SuccessIsWrittenAsCompactJsonWithCharset) {
   info.fileSize = 1234;
   info.version = "1.7";
   info.producer = "x<y";
-  EXPECT_CALL(handler_, PdfInfo(Field(&PdfInfoRequest::filepath, "/in/a.pdf"))).WillOnce(Return(info));
+  EXPECT_CALL(handler_, PdfInfo(Field(&PdfInfoRequest::filepath, "/in/a.pdf")))
+      .WillOnce(Return(info));
   const HttpResponse response = Serve(Post("/info", R"({"filepath":"/in/a.pdf"})"));
   EXPECT_EQ(response.status, 200);
   EXPECT_EQ(response.headers.entries(),
             (std::vector<HttpHeaders::Entry>{{"Content-Type", "application/json; charset=utf-8"}}));
-  EXPECT_EQ(response.body,
-            R"({"numberPages":2,"size":{"width":210,"height":297},"fileSize":1234,"version":"1.7","producer":"x<y"})");
+  EXPECT_EQ(
+      response.body,
+      R"({"numberPages":2,"size":{"width":210,"height":297},"fileSize":1234,"version":"1.7","producer":"x<y"})");
 }
 
 TEST_F(ServerTest, PageOrderingIsWrittenAsABareArray) {
   EXPECT_CALL(handler_, PageOrdering(Field(&PageOrderingRequest::nPages, 8)))
-      .WillOnce(Return(ImposedPageOrderingInfo{{{.pageNumber = 8, .isFlipped = true, .isBlank = false}}}));
+      .WillOnce(Return(
+          ImposedPageOrderingInfo{{{.pageNumber = 8, .isFlipped = true, .isBlank = false}}}));
   const HttpResponse response =
-      Serve(Post("/page-ordering", std::string(R"({"nPages":8,"imposition":)") + std::string(kImposition) + "}"));
+      Serve(Post("/page-ordering",
+                 std::string(R"({"nPages":8,"imposition":)") + std::string(kImposition) + "}"));
   EXPECT_EQ(response.status, 200);
   EXPECT_EQ(response.body, R"([{"pageNumber":8,"isFlipped":true,"isBlank":false}])");
 }
 
 TEST_F(ServerTest, ExportsAnswer200WithoutBodyOrContentType) {
-  EXPECT_CALL(handler_, Export(Field(&ExportRequest::filepathOutput, "/out/x.pdf"))).WillOnce(Return(base::Result<void>{}));
-  const HttpResponse response =
-      Serve(Post("/export", R"({"imposeRequest":)" + ImposeBody() + R"(,"filepathOutput":"/out/x.pdf"})"));
+  EXPECT_CALL(handler_, Export(Field(&ExportRequest::filepathOutput, "/out/x.pdf")))
+      .WillOnce(Return(base::Result<void>{}));
+  const HttpResponse response = Serve(Post(
+      "/export", R"({"imposeRequest":)" + ImposeBody() + R"(,"filepathOutput":"/out/x.pdf"})"));
   EXPECT_EQ(response.status, 200);
   EXPECT_TRUE(response.headers.entries().empty());
   EXPECT_EQ(response.body, "");
@@ -242,27 +268,32 @@ TEST_F(ServerTest, ExportsAnswer200WithoutBodyOrContentType) {
 }
 
 TEST_F(ServerTest, AFailureIsTurnedIntoAnErrorRecordByNewError) {
-  const base::Error failure = base::Error::wrap(base::Error::sentinel("pdf info"), base::Error("bad <name> & co"));
+  const base::Error failure =
+      base::Error::wrap(base::Error::sentinel("pdf info"), base::Error("bad <name> & co"));
   EXPECT_CALL(handler_, Impose(_)).WillOnce(Return(base::fail(failure)));
-  EXPECT_CALL(handler_, NewError(testing::Truly([&](const base::Error& e) { return e.same_as(failure); })))
+  EXPECT_CALL(handler_,
+              NewError(testing::Truly([&](const base::Error& e) { return e.same_as(failure); })))
       .WillOnce(Return(ErrorStatusCode{500, {500, failure.text(), ErrorKind("pdfInfo")}}));
   const HttpResponse response = Serve(Post("/impose", ImposeBody()));
   EXPECT_EQ(response.status, 500);
   EXPECT_EQ(response.headers.Get("Content-Type"), "application/json; charset=utf-8");
   // The Error record's string form leaves <, > and & as they are.
-  EXPECT_EQ(response.body, R"({"code":500,"message":"pdf info: bad <name> & co","kind":"pdfInfo"})");
+  EXPECT_EQ(response.body,
+            R"({"code":500,"message":"pdf info: bad <name> & co","kind":"pdfInfo"})");
 }
 
 TEST_F(ServerTest, AStatusCarriedByTheFailureIsWrittenWithoutAskingNewError) {
   const ErrorStatusCode carried{409, {409, "busy", {}}};
   EXPECT_CALL(handler_, PdfInfo(_))
-      .WillOnce(Return(base::fail(base::Error::wrap_label("outer", base::Error::with_payload("busy", carried)))));
+      .WillOnce(Return(base::fail(
+          base::Error::wrap_label("outer", base::Error::with_payload("busy", carried)))));
   const HttpResponse response = Serve(Post("/info", R"({"filepath":"a.pdf"})"));
   EXPECT_EQ(response.status, 409);
   EXPECT_EQ(response.body, R"({"code":409,"message":"busy"})");
 
   const ErrorStatusCode zero{0, {0, "odd", {}}};
-  EXPECT_CALL(handler_, PdfInfo(_)).WillOnce(Return(base::fail(base::Error::with_payload("odd", zero))));
+  EXPECT_CALL(handler_, PdfInfo(_))
+      .WillOnce(Return(base::fail(base::Error::with_payload("odd", zero))));
   EXPECT_EQ(Serve(Post("/info", R"({"filepath":"a.pdf"})")).status, 200);
 }
 
@@ -270,15 +301,17 @@ TEST_F(ServerTest, NotImplementedAnywhereInTheChainGoesToTheErrorHandler) {
   EXPECT_CALL(handler_, GenerateNumbered(_))
       .WillOnce(Return(base::fail(base::Error::wrap_label("numbered <pdf>", ErrNotImplemented()))));
   ExpectErrorMessage(
-      Serve(Post("/generate-numbered",
-                 R"({"outputDirBase":"/out","numberedPages":{"pages":2,"size":{"width":210,"height":297}}})")),
+      Serve(Post(
+          "/generate-numbered",
+          R"({"outputDirBase":"/out","numberedPages":{"pages":2,"size":{"width":210,"height":297}}})")),
       501, "numbered \\u003cpdf\\u003e: not implemented");
 }
 
 TEST_F(ServerTest, AResultThatFailsItsCheckIsAnInternalError) {
   EXPECT_CALL(handler_, PageOrdering(_)).WillOnce(Return(ImposedPageOrderingInfo{}));
   const HttpResponse absent =
-      Serve(Post("/page-ordering", std::string(R"({"nPages":8,"imposition":)") + std::string(kImposition) + "}"));
+      Serve(Post("/page-ordering",
+                 std::string(R"({"nPages":8,"imposition":)") + std::string(kImposition) + "}"));
   ExpectErrorMessage(absent, 500, "validate: nil is invalid value");
 
   PdfInfoBasic no_pages;
@@ -290,7 +323,8 @@ TEST_F(ServerTest, AResultThatFailsItsCheckIsAnInternalError) {
 
 TEST_F(ServerTest, AnErrorRecordWithAnUnlistedKindIsNotSentAsASuccess) {
   EXPECT_CALL(handler_, PdfInfo(_)).WillOnce(Return(base::fail(base::Error("x"))));
-  EXPECT_CALL(handler_, NewError(_)).WillOnce(Return(ErrorStatusCode{500, {500, "x", ErrorKind("bogus")}}));
+  EXPECT_CALL(handler_, NewError(_))
+      .WillOnce(Return(ErrorStatusCode{500, {500, "x", ErrorKind("bogus")}}));
   ExpectErrorMessage(Serve(Post("/info", R"({"filepath":"a.pdf"})")), 500,
                      "validate: invalid: Response (invalid: kind (invalid value: bogus))");
 }

@@ -18,7 +18,8 @@ double absPctDiff(double a, double b) {
 }
 
 bool Size::Equal(const Size& other) const {
-  return absPctDiff(width, other.width) < kSizeTolerance && absPctDiff(height, other.height) < kSizeTolerance;
+  return absPctDiff(width, other.width) < kSizeTolerance &&
+         absPctDiff(height, other.height) < kSizeTolerance;
 }
 
 bool Size::Larger(const Size& other) const { return width > other.width || height > other.height; }

@@ -22,12 +22,13 @@ TEST(SizeString, RoundsTheExactBinaryValueToOneDecimal) {
       {{420.05, 297.96}, "420.1x298.0"},  // 420.05 is stored a little above .05
       {{0.25, 2.25}, "0.2x2.2"},          // exact ties go to the even digit
       {{0.75, 2.75}, "0.8x2.8"},
-      {{0.35, 0.45}, "0.3x0.5"},          // 0.35 is stored below, 0.45 above the tie
-      {{0.15, 1.05}, "0.1x1.1"},          // 0.15 below, 1.05 above
+      {{0.35, 0.45}, "0.3x0.5"},  // 0.35 is stored below, 0.45 above the tie
+      {{0.15, 1.05}, "0.1x1.1"},  // 0.15 below, 1.05 above
       {{1e21, 1}, "1000000000000000000000.0x1.0"},
       {{-0.04, 5}, "-0.0x5.0"},
   };
-  for (const auto& c : cases) EXPECT_EQ(c.size.String(), c.text) << c.size.width << " x " << c.size.height;
+  for (const auto& c : cases)
+    EXPECT_EQ(c.size.String(), c.text) << c.size.width << " x " << c.size.height;
 }
 
 TEST(SizeString, HugeValuesAreWrittenInFull) {
@@ -63,10 +64,8 @@ TEST(SizeCompare, LargerAndLargerWithTolerance) {
     bool larger, largerWithTol;
   };
   const Case cases[] = {
-      {{297.0005, 420}, {297, 420}, true, false},
-      {{297.002, 420}, {297, 420}, true, true},
-      {{297, 420.002}, {297, 420}, true, true},
-      {{297, 420}, {297, 420}, false, false},
+      {{297.0005, 420}, {297, 420}, true, false}, {{297.002, 420}, {297, 420}, true, true},
+      {{297, 420.002}, {297, 420}, true, true},   {{297, 420}, {297, 420}, false, false},
       {{200, 500}, {297, 420}, true, true},  // either dimension is enough
       {{200, 400}, {297, 420}, false, false},
   };

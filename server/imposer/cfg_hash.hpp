@@ -20,8 +20,9 @@ struct cfgHashPages {
   static constexpr std::string_view kName = "cfgHashPages";
   static constexpr auto fields() {
     using R = cfgHashPages;
-    return std::tuple{api::req("DocOnPageSize", &R::DocOnPageSize), api::req("PageSize", &R::PageSize),
-                      api::req("Binding", &R::Binding), api::req("IsPerfectBound", &R::IsPerfectBound)};
+    return std::tuple{api::req("DocOnPageSize", &R::DocOnPageSize),
+                      api::req("PageSize", &R::PageSize), api::req("Binding", &R::Binding),
+                      api::req("IsPerfectBound", &R::IsPerfectBound)};
   }
 };
 
@@ -35,9 +36,10 @@ struct cfgHashImposed {
   static constexpr std::string_view kName = "cfgHashImposed";
   static constexpr auto fields() {
     using R = cfgHashImposed;
-    return std::tuple{api::req("HashPages", &R::HashPages), api::req("Nup", &R::Nup),
-                      api::req("VariantId", &R::VariantId), api::req("ImpositionMode", &R::ImpositionMode),
-                      api::req("Binding", &R::Binding),     api::req("ImposedSize", &R::ImposedSize)};
+    return std::tuple{
+        api::req("HashPages", &R::HashPages), api::req("Nup", &R::Nup),
+        api::req("VariantId", &R::VariantId), api::req("ImpositionMode", &R::ImpositionMode),
+        api::req("Binding", &R::Binding),     api::req("ImposedSize", &R::ImposedSize)};
   }
 };
 

@@ -10,6 +10,7 @@ namespace imposer {
 
 // Orders `pageCount` pages by the imposition as given; the page orientation
 // comes from its page size (a square page is portrait).
-base::Result<api::ImposedPageOrderingInfo> GetOrdering(std::int64_t pageCount, const api::Imposition& imposition);
+base::Result<api::ImposedPageOrderingInfo> GetOrdering(std::int64_t pageCount,
+                                                       const api::Imposition& imposition);
 
 }  // namespace imposer

@@ -35,34 +35,36 @@ std::string SlotsJson(std::string_view notation) {
   std::string out = "[";
   for (const auto& slot : imposer::ordering::notation::ParseSlots(notation)) {
     if (out.size() > 1) out += ",";
-    out += fmt::format(R"({{"pageNumber":{},"isFlipped":{},"isBlank":{}}})", slot.pageNumber, slot.isFlipped,
-                       slot.isBlank);
+    out += fmt::format(R"({{"pageNumber":{},"isFlipped":{},"isBlank":{}}})", slot.pageNumber,
+                       slot.isFlipped, slot.isBlank);
   }
   return out + "]";
 }
 
-std::string OrderingRequest(std::int64_t pages, std::int64_t nup, std::string_view mode, std::string_view binding,
-                            std::string_view duplex) {
-  return fmt::format(R"({{"nPages":{},"imposition":{{"nup":{},"variantId":"","pageSize":{{"width":210,"height":297}},)"
-                     R"("sheetSize":{{"width":640,"height":900}},"impositionMode":"{}","binding":"{}","duplex":"{}",)"
-                     R"("resizeMode":"fitMaxPageSize"}}}})",
-                     pages, nup, mode, binding, duplex);
+std::string OrderingRequest(std::int64_t pages, std::int64_t nup, std::string_view mode,
+                            std::string_view binding, std::string_view duplex) {
+  return fmt::format(
+      R"({{"nPages":{},"imposition":{{"nup":{},"variantId":"","pageSize":{{"width":210,"height":297}},)"
+      R"("sheetSize":{{"width":640,"height":900}},"impositionMode":"{}","binding":"{}","duplex":"{}",)"
+      R"("resizeMode":"fitMaxPageSize"}}}})",
+      pages, nup, mode, binding, duplex);
 }
 
 TEST_F(CatalogueHttp, InfoImpositionAnswersTheTwoUpEntry) {
   const auto reply = Post("/info-imposition", R"({"nup":2,"variantId":"any"})");
   EXPECT_EQ(reply.status, 200);
   EXPECT_EQ(reply.Header("Content-Type"), kJsonUtf8);
-  EXPECT_EQ(reply.body,
-            R"({"nup":2,"variantId":"","grid":{"cols":1,"rows":2},)"
-            R"("gridsSpreads":[{"grid":{"cols":1,"rows":1}}],)"
-            R"("pageTransposedOnSheetWhen":"sidefold","isSquareIsh":false,"isLandscapeOrientationDefault":false,)"
-            R"("bindingConstraint":"long",)"
-            R"("pageOrderingRuleSets":[)"
-            R"({"impositionMode":"booklet","pageOrderingRule":{"kind":"spread","seqKind":"ordered","seq":[],"flips":[false]}},)"
-            R"({"impositionMode":"perfect","pageOrderingRule":{"kind":"page","seqKind":"ordered","seq":[]}}],)"
-            R"("cutsAndFoldSets":[{"cutsAndFolds":[{"kind":"fold","direction":"horizontal","afterGridNum":0,"exceptAfterGridNum":0}]}],)"
-            R"("examplePageOrderingInfoSets":[]})");
+  EXPECT_EQ(
+      reply.body,
+      R"({"nup":2,"variantId":"","grid":{"cols":1,"rows":2},)"
+      R"("gridsSpreads":[{"grid":{"cols":1,"rows":1}}],)"
+      R"("pageTransposedOnSheetWhen":"sidefold","isSquareIsh":false,"isLandscapeOrientationDefault":false,)"
+      R"("bindingConstraint":"long",)"
+      R"("pageOrderingRuleSets":[)"
+      R"({"impositionMode":"booklet","pageOrderingRule":{"kind":"spread","seqKind":"ordered","seq":[],"flips":[false]}},)"
+      R"({"impositionMode":"perfect","pageOrderingRule":{"kind":"page","seqKind":"ordered","seq":[]}}],)"
+      R"("cutsAndFoldSets":[{"cutsAndFolds":[{"kind":"fold","direction":"horizontal","afterGridNum":0,"exceptAfterGridNum":0}]}],)"
+      R"("examplePageOrderingInfoSets":[]})");
 }
 
 TEST_F(CatalogueHttp, InfoImpositionUnknownCountsAreErrorsWithoutKind) {
@@ -81,7 +83,8 @@ TEST_F(CatalogueHttp, PageOrderingAnswersTheSlotList) {
   };
   const Case cases[] = {
       {OrderingRequest(8, 4, "booklet", "side", "none"), "front: 8 1 / ~3 ~6; back: 2 7 / ~5 ~4"},
-      {OrderingRequest(5, 4, "booklet", "side", "none"), "front: 8b 1 / ~3 ~6b; back: 2 7b / ~5 ~4"},
+      {OrderingRequest(5, 4, "booklet", "side", "none"),
+       "front: 8b 1 / ~3 ~6b; back: 2 7b / ~5 ~4"},
       {OrderingRequest(4, 2, "booklet", "side", "long"), "front: 1 / 4; back: ~2 / ~3"},
       {OrderingRequest(0, 4, "perfect", "side", "none"), ""},
       {OrderingRequest(-9, 4, "perfect", "side", "none"), ""},
@@ -100,7 +103,8 @@ TEST_F(CatalogueHttp, PageOrderingFailuresAreErrorsWithoutKind) {
     std::string message;
   };
   const Case cases[] = {
-      {OrderingRequest(100001, 4, "booklet", "side", "none"), "page count 100001 exceeds the maximum of 100000 pages"},
+      {OrderingRequest(100001, 4, "booklet", "side", "none"),
+       "page count 100001 exceeds the maximum of 100000 pages"},
       {OrderingRequest(8, 3, "booklet", "side", "none"), "info for nup=3 not found"},
   };
   for (const auto& c : cases) {

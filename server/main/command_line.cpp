@@ -8,12 +8,15 @@
 namespace imposer::server_main {
 
 std::string Usage(std::string_view program) {
-  return fmt::format("Usage of {}:\n  -port int\n    \tport number (default {})\n", program, kDefaultPort);
+  return fmt::format("Usage of {}:\n  -port int\n    \tport number (default {})\n", program,
+                     kDefaultPort);
 }
 
-std::variant<CommandLine, CommandLineExit> ParseCommandLine(std::string_view program,
-                                                            std::span<const std::string_view> args) {
-  auto bad = [&](std::string message) { return CommandLineExit{2, message + "\n" + Usage(program)}; };
+std::variant<CommandLine, CommandLineExit> ParseCommandLine(
+    std::string_view program, std::span<const std::string_view> args) {
+  auto bad = [&](std::string message) {
+    return CommandLineExit{2, message + "\n" + Usage(program)};
+  };
   CommandLine line;
   for (std::size_t i = 0; i < args.size();) {
     const std::string_view arg = args[i];
@@ -21,7 +24,8 @@ std::variant<CommandLine, CommandLineExit> ParseCommandLine(std::string_view pro
     const std::size_t dashes = arg[1] == '-' ? 2 : 1;
     if (arg == "--") break;
     std::string_view name = arg.substr(dashes);
-    if (name.empty() || name[0] == '-' || name[0] == '=') return bad(fmt::format("bad flag syntax: {}", arg));
+    if (name.empty() || name[0] == '-' || name[0] == '=')
+      return bad(fmt::format("bad flag syntax: {}", arg));
     ++i;
 
     std::string_view value;
@@ -41,8 +45,10 @@ std::variant<CommandLine, CommandLineExit> ParseCommandLine(std::string_view pro
     }
     auto port = ParseIntLiteral(value);
     if (!port) {
-      const char* reason = port.error() == IntLiteralError::kRange ? "value out of range" : "parse error";
-      return bad(fmt::format("invalid value {} for flag -{}: {}", api::QuoteLiteral(value), name, reason));
+      const char* reason =
+          port.error() == IntLiteralError::kRange ? "value out of range" : "parse error";
+      return bad(
+          fmt::format("invalid value {} for flag -{}: {}", api::QuoteLiteral(value), name, reason));
     }
     line.port = *port;
   }

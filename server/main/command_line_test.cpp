@@ -5,7 +5,8 @@
 namespace imposer::server_main {
 namespace {
 
-constexpr std::string_view kUsage = "Usage of imposer:\n  -port int\n    \tport number (default 9091)\n";
+constexpr std::string_view kUsage =
+    "Usage of imposer:\n  -port int\n    \tport number (default 9091)\n";
 
 std::variant<CommandLine, CommandLineExit> Parse(std::vector<std::string_view> args) {
   return ParseCommandLine("imposer", args);
@@ -28,7 +29,8 @@ TEST(CommandLine, PortIsReadInEveryAcceptedSpelling) {
   };
   for (const auto& [args, port] : cases) {
     const auto parsed = Parse(args);
-    ASSERT_TRUE(std::holds_alternative<CommandLine>(parsed)) << std::get<CommandLineExit>(parsed).output;
+    ASSERT_TRUE(std::holds_alternative<CommandLine>(parsed))
+        << std::get<CommandLineExit>(parsed).output;
     EXPECT_EQ(std::get<CommandLine>(parsed).port, port);
   }
 }
@@ -47,7 +49,8 @@ TEST(CommandLine, ABadCommandLineNamesTheFlagThenPrintsTheUsageWithStatusTwo) {
       {{"-port", "abc"}, "invalid value \"abc\" for flag -port: parse error"},
       {{"-port=abc"}, "invalid value \"abc\" for flag -port: parse error"},
       {{"-port="}, "invalid value \"\" for flag -port: parse error"},
-      {{"-port", "99999999999999999999"}, "invalid value \"99999999999999999999\" for flag -port: value out of range"},
+      {{"-port", "99999999999999999999"},
+       "invalid value \"99999999999999999999\" for flag -port: value out of range"},
       {{"-port"}, "flag needs an argument: -port"},
       {{"-verbose"}, "flag provided but not defined: -verbose"},
       {{"-Port", "1"}, "flag provided but not defined: -Port"},
@@ -58,7 +61,8 @@ TEST(CommandLine, ABadCommandLineNamesTheFlagThenPrintsTheUsageWithStatusTwo) {
     const auto parsed = Parse(args);
     ASSERT_TRUE(std::holds_alternative<CommandLineExit>(parsed)) << message;
     EXPECT_EQ(std::get<CommandLineExit>(parsed).status, 2);
-    EXPECT_EQ(std::get<CommandLineExit>(parsed).output, std::string(message) + "\n" + std::string(kUsage));
+    EXPECT_EQ(std::get<CommandLineExit>(parsed).output,
+              std::string(message) + "\n" + std::string(kUsage));
   }
 }
 

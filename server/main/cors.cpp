@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <optional>
-#include <vector>
 #include <utility>
+#include <vector>
 
 namespace imposer::server_main {
 namespace {
@@ -16,7 +16,8 @@ bool IsAllowedMethod(std::string_view method) {
 }
 
 // Allowed request headers, in ascending order; a name's index is its rank.
-constexpr std::array<std::string_view, 3> kAllowedHeaders{"accept", "content-type", "x-requested-with"};
+constexpr std::array<std::string_view, 3> kAllowedHeaders{"accept", "content-type",
+                                                          "x-requested-with"};
 constexpr int kMaxEmptyEntries = 16;
 
 bool IsOws(char c) { return c == ' ' || c == '\t'; }
@@ -26,7 +27,8 @@ bool IsOws(char c) { return c == ' ' || c == '\t'; }
 std::optional<std::string_view> EntryName(std::string_view entry) {
   std::size_t leading = 0;
   while (leading < entry.size() && IsOws(entry[leading])) ++leading;
-  if (leading == entry.size()) return entry.size() <= 2 ? std::optional<std::string_view>("") : std::nullopt;
+  if (leading == entry.size())
+    return entry.size() <= 2 ? std::optional<std::string_view>("") : std::nullopt;
   std::size_t trailing = 0;
   while (IsOws(entry[entry.size() - 1 - trailing])) ++trailing;
   if (leading > 1 || trailing > 1) return std::nullopt;
@@ -34,26 +36,30 @@ std::optional<std::string_view> EntryName(std::string_view entry) {
 }
 
 void AnswerPreflight(const api::HttpRequest& request, api::HttpResponse& response) {
-  response.headers.Add("Vary", "Origin, Access-Control-Request-Method, Access-Control-Request-Headers");
+  response.headers.Add("Vary",
+                       "Origin, Access-Control-Request-Method, Access-Control-Request-Headers");
   response.status = 204;
   response.body.clear();
 
   if (request.headers.Get("Origin").empty()) return;
   if (!IsAllowedMethod(request.headers.Get("Access-Control-Request-Method"))) return;
-  const std::vector<std::string_view> requested = request.headers.Values("Access-Control-Request-Headers");
+  const std::vector<std::string_view> requested =
+      request.headers.Values("Access-Control-Request-Headers");
   if (!RequestedHeadersAllowed(requested)) return;
 
   response.headers.Set(kAllowOrigin, "*");
   for (std::string_view method : request.headers.Values("Access-Control-Request-Method"))
     response.headers.Add("Access-Control-Allow-Methods", method);
   if (!requested.empty() && !requested.front().empty())
-    for (std::string_view headers : requested) response.headers.Add("Access-Control-Allow-Headers", headers);
+    for (std::string_view headers : requested)
+      response.headers.Add("Access-Control-Allow-Headers", headers);
 }
 
 }  // namespace
 
 bool IsPreflight(const api::HttpRequest& request) {
-  return request.method == "OPTIONS" && !request.headers.Get("Access-Control-Request-Method").empty();
+  return request.method == "OPTIONS" &&
+         !request.headers.Get("Access-Control-Request-Method").empty();
 }
 
 bool RequestedHeadersAllowed(std::span<const std::string_view> values) {
@@ -63,7 +69,8 @@ bool RequestedHeadersAllowed(std::span<const std::string_view> values) {
     std::size_t start = 0;
     while (true) {
       const std::size_t comma = value.find(',', start);
-      const auto name = EntryName(value.substr(start, comma == std::string_view::npos ? value.npos : comma - start));
+      const auto name = EntryName(
+          value.substr(start, comma == std::string_view::npos ? value.npos : comma - start));
       if (!name) return false;
       if (name->empty()) {
         if (++empty_entries > kMaxEmptyEntries) return false;

@@ -34,20 +34,23 @@ api::HttpResponse Serve(Inner& inner, const api::HttpRequest& request) {
   return response;
 }
 
-constexpr std::string_view kPreflightVary = "Origin, Access-Control-Request-Method, Access-Control-Request-Headers";
+constexpr std::string_view kPreflightVary =
+    "Origin, Access-Control-Request-Method, Access-Control-Request-Headers";
 
 TEST(Cors, AnAllowedPreflightIsAnsweredWithTheRequestedMethodAndHeadersAsSent) {
   Inner inner;
-  const auto response = Serve(inner, Request("OPTIONS", {{"Origin", "https://app.example"},
-                                                         {"Access-Control-Request-Method", "POST"},
-                                                         {"Access-Control-Request-Headers", "content-type"}}));
+  const auto response =
+      Serve(inner, Request("OPTIONS", {{"Origin", "https://app.example"},
+                                       {"Access-Control-Request-Method", "POST"},
+                                       {"Access-Control-Request-Headers", "content-type"}}));
   EXPECT_EQ(inner.calls, 0);
   EXPECT_EQ(response.status, 204);
   EXPECT_EQ(response.body, "");
-  EXPECT_EQ(response.headers.entries(), (Entries{{"Vary", std::string(kPreflightVary)},
-                                                 {"Access-Control-Allow-Origin", "*"},
-                                                 {"Access-Control-Allow-Methods", "POST"},
-                                                 {"Access-Control-Allow-Headers", "content-type"}}));
+  EXPECT_EQ(response.headers.entries(),
+            (Entries{{"Vary", std::string(kPreflightVary)},
+                     {"Access-Control-Allow-Origin", "*"},
+                     {"Access-Control-Allow-Methods", "POST"},
+                     {"Access-Control-Allow-Headers", "content-type"}}));
 }
 
 TEST(Cors, APreflightWithoutRequestedHeadersAllowsTheMethodOnly) {
@@ -66,14 +69,19 @@ TEST(Cors, APreflightWithoutRequestedHeadersAllowsTheMethodOnly) {
 
 TEST(Cors, ARefusedPreflightGets204WithTheVaryHeaderAlone) {
   const Entries refused[] = {
-      {{"Access-Control-Request-Method", "POST"}},                      // no Origin
-      {{"Origin", ""}, {"Access-Control-Request-Method", "POST"}},      // empty Origin
+      {{"Access-Control-Request-Method", "POST"}},                  // no Origin
+      {{"Origin", ""}, {"Access-Control-Request-Method", "POST"}},  // empty Origin
       {{"Origin", "https://a"}, {"Access-Control-Request-Method", "PUT"}},
       {{"Origin", "https://a"}, {"Access-Control-Request-Method", "post"}},
-      {{"Origin", "https://a"}, {"Access-Control-Request-Method", "POST"}, {"Access-Control-Request-Headers", "Content-Type"}},
-      {{"Origin", "https://a"}, {"Access-Control-Request-Method", "POST"},
+      {{"Origin", "https://a"},
+       {"Access-Control-Request-Method", "POST"},
+       {"Access-Control-Request-Headers", "Content-Type"}},
+      {{"Origin", "https://a"},
+       {"Access-Control-Request-Method", "POST"},
        {"Access-Control-Request-Headers", "x-requested-with,content-type"}},
-      {{"Origin", "https://a"}, {"Access-Control-Request-Method", "POST"}, {"Access-Control-Request-Headers", "authorization"}},
+      {{"Origin", "https://a"},
+       {"Access-Control-Request-Method", "POST"},
+       {"Access-Control-Request-Headers", "authorization"}},
   };
   for (const Entries& headers : refused) {
     Inner inner;
@@ -90,28 +98,30 @@ TEST(Cors, RequestedHeaderListsMustHaveTheFormBrowsersSend) {
       {"content-type"},
       {"accept,content-type,x-requested-with"},
       {"accept, content-type ,\tx-requested-with"},
-      {"accept", "content-type"},  // split over two header lines, still ascending
-      {",,content-type,,"},        // empty entries are skipped
-      {"accept,  ,content-type"},  // an empty entry of two spaces
+      {"accept", "content-type"},                   // split over two header lines, still ascending
+      {",,content-type,,"},                         // empty entries are skipped
+      {"accept,  ,content-type"},                   // an empty entry of two spaces
       {std::string_view(",,,,,,,,,,,,,,,accept")},  // 15 empty entries
       {""},
   };
-  for (const auto& values : accepted) EXPECT_TRUE(RequestedHeadersAllowed(values)) << values.front();
+  for (const auto& values : accepted)
+    EXPECT_TRUE(RequestedHeadersAllowed(values)) << values.front();
 
   const std::vector<std::string_view> refused[] = {
       {"Content-Type"},
-      {"content-type,accept"},               // descending
-      {"accept,accept"},                     // repeated
-      {"accept", "accept"},                  // repeated across header lines
-      {"content-type", "accept"},            // descending across header lines
-      {"accept,  content-type"},             // two spaces before a name
-      {"accept  ,content-type"},             // two spaces after a name
-      {"accept,   ,content-type"},           // an empty entry of three spaces
+      {"content-type,accept"},      // descending
+      {"accept,accept"},            // repeated
+      {"accept", "accept"},         // repeated across header lines
+      {"content-type", "accept"},   // descending across header lines
+      {"accept,  content-type"},    // two spaces before a name
+      {"accept  ,content-type"},    // two spaces after a name
+      {"accept,   ,content-type"},  // an empty entry of three spaces
       {"accept;content-type"},
       {"authorization"},
       {std::string_view(",,,,,,,,,,,,,,,,,accept")},  // 17 empty entries
   };
-  for (const auto& values : refused) EXPECT_FALSE(RequestedHeadersAllowed(values)) << values.front();
+  for (const auto& values : refused)
+    EXPECT_FALSE(RequestedHeadersAllowed(values)) << values.front();
 }
 
 TEST(Cors, ActualRequestsAlwaysVaryOnOriginAndAllowAnyOriginThatIsSent) {
@@ -121,15 +131,24 @@ TEST(Cors, ActualRequestsAlwaysVaryOnOriginAndAllowAnyOriginThatIsSent) {
     Entries expected;
   };
   const Case cases[] = {
-      {"POST", {{"Origin", "https://app.example"}}, {{"Vary", "Origin"}, {"Access-Control-Allow-Origin", "*"}}},
-      {"POST", {{"Origin", ""}}, {{"Vary", "Origin"}}},  // an empty Origin counts as none, as in preflights
+      {"POST",
+       {{"Origin", "https://app.example"}},
+       {{"Vary", "Origin"}, {"Access-Control-Allow-Origin", "*"}}},
+      {"POST",
+       {{"Origin", ""}},
+       {{"Vary", "Origin"}}},  // an empty Origin counts as none, as in preflights
       {"POST", {}, {{"Vary", "Origin"}}},
-      {"GET", {{"Origin", "https://a"}}, {{"Vary", "Origin"}, {"Access-Control-Allow-Origin", "*"}}},
+      {"GET",
+       {{"Origin", "https://a"}},
+       {{"Vary", "Origin"}, {"Access-Control-Allow-Origin", "*"}}},
       {"PUT", {{"Origin", "https://a"}}, {{"Vary", "Origin"}}},
       {"post", {{"Origin", "https://a"}}, {{"Vary", "Origin"}}},
       // OPTIONS without a requested method is no preflight: it goes on to the router.
-      {"OPTIONS", {{"Origin", "https://a"}}, {{"Vary", "Origin"}, {"Access-Control-Allow-Origin", "*"}}},
-      {"OPTIONS", {{"Origin", "https://a"}, {"Access-Control-Request-Method", ""}},
+      {"OPTIONS",
+       {{"Origin", "https://a"}},
+       {{"Vary", "Origin"}, {"Access-Control-Allow-Origin", "*"}}},
+      {"OPTIONS",
+       {{"Origin", "https://a"}, {"Access-Control-Request-Method", ""}},
        {{"Vary", "Origin"}, {"Access-Control-Allow-Origin", "*"}}},
   };
   for (const Case& c : cases) {

@@ -19,7 +19,8 @@ using imposer::imposer_test::ImposerProcess;
 using imposer::imposer_test::RunImposer;
 
 std::string Usage() {
-  return fmt::format("Usage of {}:\n  -port int\n    \tport number (default 9091)\n", imposer::imposer_test::ImposerPath());
+  return fmt::format("Usage of {}:\n  -port int\n    \tport number (default 9091)\n",
+                     imposer::imposer_test::ImposerPath());
 }
 
 // The process answers HTTP: an unknown path gets the not-found answer.
@@ -54,13 +55,21 @@ TEST(Executable, HelpEndsWithStatusZeroAndTheUsage) {
 TEST(Executable, ThePortIsReadInEveryIntegerLiteralForm) {
   using Form = std::function<std::vector<std::string>(int)>;
   const Form forms[] = {
-      [](int p) { return std::vector<std::string>{"-port", fmt::format("0x{:X}", p)}; },
+      [](int p) {
+        return std::vector<std::string>{"-port", fmt::format("0x{:X}", p)};
+      },
       [](int p) { return std::vector<std::string>{fmt::format("-port=0{:o}", p)}; },
-      [](int p) { return std::vector<std::string>{"--port", fmt::format("0o{:o}", p)}; },
+      [](int p) {
+        return std::vector<std::string>{"--port", fmt::format("0o{:o}", p)};
+      },
       [](int p) { return std::vector<std::string>{fmt::format("--port=0b{:b}", p)}; },
-      [](int p) { return std::vector<std::string>{"-port", fmt::format("+{}_{:03}", p / 1000, p % 1000)}; },
+      [](int p) {
+        return std::vector<std::string>{"-port", fmt::format("+{}_{:03}", p / 1000, p % 1000)};
+      },
       // Parsing stops at the first argument that is not a flag.
-      [](int p) { return std::vector<std::string>{"-port", std::to_string(p), "serve", "-port", "abc"}; },
+      [](int p) {
+        return std::vector<std::string>{"-port", std::to_string(p), "serve", "-port", "abc"};
+      },
   };
   for (const Form& form : forms) {
     const int port = imposer::imposer_test::FreePort();
@@ -77,7 +86,8 @@ TEST(Executable, WithoutArgumentsItListensOn9091) {
   address.sin6_family = AF_INET6;
   address.sin6_addr = in6addr_any;
   address.sin6_port = htons(9091);
-  const bool free = probe >= 0 && ::bind(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  const bool free =
+      probe >= 0 && ::bind(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
   if (probe >= 0) ::close(probe);
   if (!free) GTEST_SKIP() << "port 9091 is in use on this machine";
   ImposerProcess server = ImposerProcess::StartWithArgs({}, 9091);
@@ -92,7 +102,8 @@ TEST(Executable, ListensOnIpv6AsWellAsIpv4) {
   address.sin6_family = AF_INET6;
   address.sin6_addr = in6addr_loopback;
   address.sin6_port = htons(static_cast<std::uint16_t>(server.port()));
-  const bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  const bool connected =
+      ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
   const int error = errno;
   ::close(fd);
   if (!connected && error == EADDRNOTAVAIL) GTEST_SKIP() << "no IPv6 loopback on this machine";
@@ -103,7 +114,8 @@ TEST(Executable, ASecondInstanceOnABusyPortEndsWithStatusOneWhileTheFirstServesO
   ImposerProcess first = ImposerProcess::Start();
   const auto second = RunImposer({"-port", std::to_string(first.port())});
   EXPECT_EQ(second.status, 1);
-  EXPECT_EQ(second.stderr_text, fmt::format("listen tcp :{}: bind: address already in use\n", first.port()));
+  EXPECT_EQ(second.stderr_text,
+            fmt::format("listen tcp :{}: bind: address already in use\n", first.port()));
   EXPECT_TRUE(first.Running());
   ExpectServing(first.port());
 }
@@ -112,7 +124,8 @@ TEST(Executable, APortOutOfRangeEndsWithStatusOne) {
   for (std::string port : {"70000", "-1", "0x10000"}) {
     const auto run = RunImposer({"-port", port});
     EXPECT_EQ(run.status, 1) << port;
-    EXPECT_EQ(run.stderr_text, fmt::format("listen tcp: address {}: invalid port\n", std::stoll(port, nullptr, 0)));
+    EXPECT_EQ(run.stderr_text,
+              fmt::format("listen tcp: address {}: invalid port\n", std::stoll(port, nullptr, 0)));
   }
 }
 

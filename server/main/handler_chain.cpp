@@ -6,9 +6,10 @@
 namespace imposer::server_main {
 
 HttpHandler ServerWrappers(const api::Server& server) {
-  return WithCors(WithRecovery([&server](const api::HttpRequest& request, api::HttpResponse& response) {
-    server.ServeHTTP(request, response);
-  }));
+  return WithCors(
+      WithRecovery([&server](const api::HttpRequest& request, api::HttpResponse& response) {
+        server.ServeHTTP(request, response);
+      }));
 }
 
 }  // namespace imposer::server_main

@@ -31,7 +31,8 @@ class BeastStream {
 
   template <class MutableBuffers>
   std::size_t read_some(const MutableBuffers& buffers, beast::error_code& ec) {
-    for (auto it = net::buffer_sequence_begin(buffers); it != net::buffer_sequence_end(buffers); ++it) {
+    for (auto it = net::buffer_sequence_begin(buffers); it != net::buffer_sequence_end(buffers);
+         ++it) {
       const net::mutable_buffer buffer = *it;
       if (buffer.size() == 0) continue;
       const auto n = socket_.ReadSome(buffer.data(), buffer.size());
@@ -92,8 +93,8 @@ using Response = http::response<http::string_body>;
 // running out.
 bool IsProtocolError(const beast::error_code& ec) {
   if (ec.category() != http::make_error_code(http::error::bad_method).category()) return false;
-  return ec != http::error::end_of_stream && ec != http::error::partial_message && ec != http::error::need_more &&
-         ec != http::error::short_read;
+  return ec != http::error::end_of_stream && ec != http::error::partial_message &&
+         ec != http::error::need_more && ec != http::error::short_read;
 }
 
 std::string_view View(beast::string_view text) { return {text.data(), text.size()}; }
@@ -103,7 +104,8 @@ api::HttpRequest ToPlainRequest(const RequestParser& parser) {
   api::HttpRequest request;
   request.method = std::string(View(message.method_string()));
   request.target = std::string(View(message.target()));
-  for (const auto& field : message) request.headers.Add(View(field.name_string()), View(field.value()));
+  for (const auto& field : message)
+    request.headers.Add(View(field.name_string()), View(field.value()));
   request.body_announced = parser.chunked() || parser.content_length().value_or(0) > 0;
   return request;
 }
@@ -120,7 +122,8 @@ Response ToBeastResponse(api::HttpResponse&& plain, bool keep_alive, unsigned re
   response.result(static_cast<unsigned>(status));
   response.version(11);
   for (const auto& [name, value] : plain.headers.entries())
-    response.insert(beast::string_view(name.data(), name.size()), beast::string_view(value.data(), value.size()));
+    response.insert(beast::string_view(name.data(), name.size()),
+                    beast::string_view(value.data(), value.size()));
   response.keep_alive(keep_alive);
   if (keep_alive && request_version < 11) response.set(http::field::connection, "keep-alive");
   // 1xx, 204 and 304 answers carry neither a body nor a length.
@@ -137,7 +140,8 @@ Response ProtocolAnswer(http::status status) {
   response.result(status);
   response.version(11);
   response.set(http::field::content_type, "text/plain; charset=utf-8");
-  response.body() = std::to_string(static_cast<unsigned>(status)) + " " + std::string(http::obsolete_reason(status));
+  response.body() = std::to_string(static_cast<unsigned>(status)) + " " +
+                    std::string(http::obsolete_reason(status));
   response.keep_alive(false);
   response.prepare_payload();
   return response;
@@ -172,8 +176,8 @@ constexpr std::size_t kReadChunkBytes = 64 << 10;
 
 }  // namespace
 
-void ServeConnection(DeadlineSocket& socket, const HttpHandler& handler, const HttpServerLimits& limits,
-                     BodyBudget& budget) {
+void ServeConnection(DeadlineSocket& socket, const HttpHandler& handler,
+                     const HttpServerLimits& limits, BodyBudget& budget) {
   BeastStream stream(socket);
   // Room for a whole header and one more read. Body bytes pass through, but a
   // chunk line or trailer must fit whole: bounded, so one that never ends
@@ -190,8 +194,9 @@ void ServeConnection(DeadlineSocket& socket, const HttpHandler& handler, const H
     http::read_header(stream, buffer, parser, ec);
     if (ec) {
       if (!IsProtocolError(ec)) return;  // gone, or out of time
-      Response answer = ProtocolAnswer(ec == http::error::header_limit ? http::status::request_header_fields_too_large
-                                                                       : http::status::bad_request);
+      Response answer = ProtocolAnswer(ec == http::error::header_limit
+                                           ? http::status::request_header_fields_too_large
+                                           : http::status::bad_request);
       socket.SetTimeout(limits.write_timeout);
       if (Write(stream, answer, false)) CloseGently(socket, limits);
       return;

@@ -16,7 +16,7 @@ namespace imposer::server_main {
 // has free (api::ServerBusyError), or one that cannot be read, reaches the
 // handler as the request's body_error. Either ends the connection after the
 // answer. `budget` is shared by all connections and must outlive this call.
-void ServeConnection(DeadlineSocket& socket, const HttpHandler& handler, const HttpServerLimits& limits,
-                     BodyBudget& budget);
+void ServeConnection(DeadlineSocket& socket, const HttpHandler& handler,
+                     const HttpServerLimits& limits, BodyBudget& budget);
 
 }  // namespace imposer::server_main

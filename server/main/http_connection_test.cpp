@@ -40,7 +40,8 @@ class ConnectionTest : public ::testing::Test {
     handler_ = [this](const api::HttpRequest& request, api::HttpResponse& response) {
       ++requests_seen_;
       response.headers.Set("Content-Type", "text/plain");
-      response.body = request.method + " " + request.target + " announced=" + (request.body_announced ? "1" : "0") +
+      response.body = request.method + " " + request.target +
+                      " announced=" + (request.body_announced ? "1" : "0") +
                       " body=" + request.body;
       if (request.body_error) {
         response.body += " error=" + request.body_error->text();
@@ -64,7 +65,8 @@ class ConnectionTest : public ::testing::Test {
   // One more connection, served at the same time with the same handler,
   // limits and body budget.
   HttpConnection& StartAnother() {
-    return other_clients_.emplace_back(HttpConnection::OverSocket(Connect(other_servers_.emplace_back())));
+    return other_clients_.emplace_back(
+        HttpConnection::OverSocket(Connect(other_servers_.emplace_back())));
   }
 
   // Serves one end of a new socket pair on `server`; returns the other end.
@@ -138,7 +140,9 @@ TEST_F(ConnectionTest, Http10ClosesUnlessKeepAliveIsAsked) {
 
 TEST_F(ConnectionTest, AChunkedBodyIsReadWhole) {
   HttpConnection& client = Start();
-  client.Send("POST /info HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n3\r\n{\"a\r\n2\r\n\"}\r\n0\r\n\r\n");
+  client.Send(
+      "POST /info HTTP/1.1\r\nTransfer-Encoding: "
+      "chunked\r\n\r\n3\r\n{\"a\r\n2\r\n\"}\r\n0\r\n\r\n");
   EXPECT_EQ(client.ReadReply().body, "POST /info announced=1 body={\"a\"}");
   client.Send("POST /info HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n");
   EXPECT_EQ(client.ReadReply().body, "POST /info announced=1 body=");
@@ -150,7 +154,8 @@ TEST_F(ConnectionTest, AnAnswerToHeadHasTheLengthButNoBody) {
   const HttpReply head = client.ReadReply(/*response_to_head=*/true);
   EXPECT_EQ(head.Header("Content-Length"), "25");  // "HEAD /x announced=0 body="
   client.Send(BuildRequest("GET", "/y", {}));
-  EXPECT_EQ(client.ReadReply().body, "GET /y announced=0 body=");  // nothing of the first body in between
+  EXPECT_EQ(client.ReadReply().body,
+            "GET /y announced=0 body=");  // nothing of the first body in between
 }
 
 TEST_F(ConnectionTest, AnswersWithoutBodyStatusCarryNoLength) {
@@ -184,8 +189,8 @@ TEST_F(ConnectionTest, AnAnnouncedBodyBeyondTheLimitReachesTheHandlerAsAnErrorWi
 TEST_F(ConnectionTest, AChunkedBodyBeyondTheLimitIsCutShort) {
   HttpConnection& client = Start();
   const std::string chunk(600, 'x');
-  client.Send("POST /info HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n258\r\n" + chunk + "\r\n258\r\n" + chunk +
-              "\r\n0\r\n\r\n");
+  client.Send("POST /info HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n258\r\n" + chunk +
+              "\r\n258\r\n" + chunk + "\r\n0\r\n\r\n");
   const HttpReply reply = client.ReadReply();
   EXPECT_EQ(reply.status, 413);
   EXPECT_EQ(reply.body, "POST /info announced=1 body= error=request body larger than 1000 bytes");
@@ -209,11 +214,13 @@ TEST_F(ConnectionTest, AMalformedChunkedBodyReachesTheHandlerAsAReadError) {
 
 // A chunk line or trailer that never ends must not be buffered without bound:
 // the request is refused as unreadable long before the body limit.
-class EndlessChunkedPart : public ConnectionTest, public ::testing::WithParamInterface<std::string> {};
+class EndlessChunkedPart : public ConnectionTest,
+                           public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(EndlessChunkedPart, IsRefusedWithoutBeingBuffered) {
   HttpConnection& client = Start();
-  client.Send("POST /info HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n" + GetParam() + std::string(100 << 10, 'a'));
+  client.Send("POST /info HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n" + GetParam() +
+              std::string(100 << 10, 'a'));
   const HttpReply reply = client.ReadReply();
   EXPECT_NE(reply.body.find("error="), std::string::npos) << reply.body;
   EXPECT_EQ(reply.Header("Connection"), "close");
@@ -226,7 +233,8 @@ INSTANTIATE_TEST_SUITE_P(ChunkExtensionAndTrailer, EndlessChunkedPart,
 // With the budget taken by a body being read, another body that does not fit
 // is refused unread (with a length) or cut short (chunked) through the
 // router's frame; once the first is handled, its bytes serve a new request.
-class BodyBudgetOverConnections : public ConnectionTest, public ::testing::WithParamInterface<std::string> {
+class BodyBudgetOverConnections : public ConnectionTest,
+                                  public ::testing::WithParamInterface<std::string> {
  protected:
   BodyBudgetOverConnections() {
     limits_.max_body_bytes_in_memory = 1200;
@@ -249,9 +257,10 @@ class BodyBudgetOverConnections : public ConnectionTest, public ::testing::WithP
 TEST_P(BodyBudgetOverConnections, ABodyBeyondWhatIsFreeGetsTheBusyAnswer) {
   const std::string first_body = InfoImpositionBody(800);
   HttpConnection& first = Start();
-  first.Send("POST /info-imposition HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: 800\r\n"
-             "Expect: 100-continue\r\n\r\n" +
-             first_body.substr(0, 100));
+  first.Send(
+      "POST /info-imposition HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: 800\r\n"
+      "Expect: 100-continue\r\n\r\n" +
+      first_body.substr(0, 100));
   ASSERT_EQ(first.ReadReply().status, 100);  // its 800 bytes are held from here on
 
   HttpConnection& second = StartAnother();
@@ -260,9 +269,10 @@ TEST_P(BodyBudgetOverConnections, ABodyBeyondWhatIsFreeGetsTheBusyAnswer) {
   EXPECT_EQ(busy.status, 503);
   EXPECT_EQ(busy.Header("Content-Type"), "application/json");
   EXPECT_EQ(busy.Header("Retry-After"), "1");
-  EXPECT_EQ(busy.body,
-            R"({"error_message":"operation InfoImposition: decode request: server busy: request bodies in memory at )"
-            R"(their limit of 1200 bytes"})");
+  EXPECT_EQ(
+      busy.body,
+      R"({"error_message":"operation InfoImposition: decode request: server busy: request bodies in memory at )"
+      R"(their limit of 1200 bytes"})");
   EXPECT_EQ(busy.Header("Connection"), "close");
   EXPECT_TRUE(second.ClosedByServer());
 
@@ -278,12 +288,13 @@ TEST_P(BodyBudgetOverConnections, ABodyBeyondWhatIsFreeGetsTheBusyAnswer) {
 
 INSTANTIATE_TEST_SUITE_P(
     LengthAndChunked, BodyBudgetOverConnections,
-    ::testing::Values(BuildRequest("POST", "/info-imposition", {{"Content-Type", "application/json"}},
-                                   std::string(800, ' ')),
+    ::testing::Values(BuildRequest("POST", "/info-imposition",
+                                   {{"Content-Type", "application/json"}}, std::string(800, ' ')),
                       // The first chunk fits into the 400 bytes free, the second does not.
                       "POST /info-imposition HTTP/1.1\r\nContent-Type: application/json\r\n"
                       "Transfer-Encoding: chunked\r\n\r\n12c\r\n" +
-                          std::string(300, ' ') + "\r\n12c\r\n" + std::string(300, ' ') + "\r\n0\r\n\r\n"));
+                          std::string(300, ' ') + "\r\n12c\r\n" + std::string(300, ' ') +
+                          "\r\n0\r\n\r\n"));
 
 TEST_F(ConnectionTest, HeadersBeyondTheLimitAreRefusedWithoutReachingTheHandler) {
   HttpConnection& client = Start();
@@ -317,7 +328,8 @@ TEST_F(ConnectionTest, AClientThatSendsNothingIsCutOffAtTheReadLimit) {
 TEST_F(ConnectionTest, AClientThatTricklesIsCutOffAtTheReadLimitForTheWholeRequest) {
   limits_.read_timeout = 300ms;
   Start();
-  const std::string request = BuildRequest("POST", "/info", {{"X-Filler", std::string(500, 'f')}}, "{}");
+  const std::string request =
+      BuildRequest("POST", "/info", {{"X-Filler", std::string(500, 'f')}}, "{}");
   // One byte every 10 ms would take over 5 s; the request must be cut off long before.
   const auto started = std::chrono::steady_clock::now();
   std::size_t sent = 0;
@@ -337,7 +349,9 @@ TEST_F(ConnectionTest, AClientThatTricklesIsCutOffAtTheReadLimitForTheWholeReque
 
 TEST_F(ConnectionTest, AClientThatReadsNothingIsCutOffAtTheWriteLimit) {
   limits_.write_timeout = 150ms;
-  handler_ = [](const api::HttpRequest&, api::HttpResponse& response) { response.body.assign(32 << 20, 'z'); };
+  handler_ = [](const api::HttpRequest&, api::HttpResponse& response) {
+    response.body.assign(32 << 20, 'z');
+  };
   HttpConnection& client = Start();
   client.Send(BuildRequest("GET", "/big", {}));
   EXPECT_TRUE(ServerEnded(3s));  // the response never fits into the socket buffers

@@ -26,9 +26,21 @@ bool AcceptFailurePasses(const base::Error& err) {
   const auto* os = base::as<base::OsError>(err);
   if (!os) return false;
   switch (os->number) {
-    case ECONNABORTED: case EAGAIN: case EPROTO: case EPERM: case ENETDOWN: case ENOPROTOOPT:
-    case EHOSTDOWN: case ENONET: case EHOSTUNREACH: case EOPNOTSUPP: case ENETUNREACH:
-    case EMFILE: case ENFILE: case ENOBUFS: case ENOMEM:
+    case ECONNABORTED:
+    case EAGAIN:
+    case EPROTO:
+    case EPERM:
+    case ENETDOWN:
+    case ENOPROTOOPT:
+    case EHOSTDOWN:
+    case ENONET:
+    case EHOSTUNREACH:
+    case EOPNOTSUPP:
+    case ENETUNREACH:
+    case EMFILE:
+    case ENFILE:
+    case ENOBUFS:
+    case ENOMEM:
       return true;
     default:
       return false;
@@ -55,7 +67,8 @@ void RunConnection(base::UniqueFd fd, const HttpHandler& handler, const HttpServ
 }  // namespace
 
 base::Error Serve(Listener& listener, const HttpHandler& handler, const HttpServerLimits& limits) {
-  auto slots = std::make_shared<ConnectionSlots>(static_cast<std::ptrdiff_t>(limits.max_connections));
+  auto slots =
+      std::make_shared<ConnectionSlots>(static_cast<std::ptrdiff_t>(limits.max_connections));
   auto budget = std::make_shared<BodyBudget>(limits.max_body_bytes_in_memory);
   std::chrono::milliseconds shortage_delay{0};
   while (true) {
@@ -65,9 +78,10 @@ base::Error Serve(Listener& listener, const HttpHandler& handler, const HttpServ
       slots->release();
       if (!AcceptFailurePasses(connection.error())) return connection.error();
       if (IsShortage(connection.error())) {
-        shortage_delay = std::clamp(shortage_delay * 2, std::chrono::milliseconds(5), std::chrono::milliseconds(1000));
-        base::LogLine(fmt::format("http: Accept error: {}; retrying in {}ms", connection.error().text(),
-                                  shortage_delay.count()));
+        shortage_delay = std::clamp(shortage_delay * 2, std::chrono::milliseconds(5),
+                                    std::chrono::milliseconds(1000));
+        base::LogLine(fmt::format("http: Accept error: {}; retrying in {}ms",
+                                  connection.error().text(), shortage_delay.count()));
         std::this_thread::sleep_for(shortage_delay);
       }
       continue;

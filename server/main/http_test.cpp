@@ -27,7 +27,8 @@ class Http : public ::testing::Test {
 };
 std::optional<imposer::imposer_test::ImposerProcess> Http::server_;
 
-constexpr std::string_view kPreflightVary = "Origin, Access-Control-Request-Method, Access-Control-Request-Headers";
+constexpr std::string_view kPreflightVary =
+    "Origin, Access-Control-Request-Method, Access-Control-Request-Headers";
 constexpr std::string_view kInfoImposition = R"({"nup":2,"variantId":""})";
 
 TEST_F(Http, AnAllowedPreflightIsAnsweredByTheCorsLayer) {
@@ -44,8 +45,10 @@ TEST_F(Http, AnAllowedPreflightIsAnsweredByTheCorsLayer) {
 
 TEST_F(Http, ARefusedPreflightGetsTheVaryHeaderAlone) {
   const HeaderList refused[] = {
-      {{"Access-Control-Request-Method", "POST"}, {"Access-Control-Request-Headers", "Content-Type"}},
-      {{"Access-Control-Request-Method", "POST"}, {"Access-Control-Request-Headers", "x-requested-with,content-type"}},
+      {{"Access-Control-Request-Method", "POST"},
+       {"Access-Control-Request-Headers", "Content-Type"}},
+      {{"Access-Control-Request-Method", "POST"},
+       {"Access-Control-Request-Headers", "x-requested-with,content-type"}},
       {{"Access-Control-Request-Method", "PUT"}},
   };
   for (HeaderList headers : refused) {
@@ -58,7 +61,8 @@ TEST_F(Http, ARefusedPreflightGetsTheVaryHeaderAlone) {
 }
 
 TEST_F(Http, APostWithAnOriginIsAllowedOnSuccessAndErrorAnswersAlike) {
-  const HeaderList with_origin{{"Origin", "https://app.example"}, {"Content-Type", "application/json"}};
+  const HeaderList with_origin{{"Origin", "https://app.example"},
+                               {"Content-Type", "application/json"}};
   const HttpReply success = Send("POST", "/info-imposition", with_origin, kInfoImposition);
   EXPECT_EQ(success.status, 200);
   const HttpReply failure = Send("POST", "/info", with_origin, R"({"filepath":""})");
@@ -68,13 +72,15 @@ TEST_F(Http, APostWithAnOriginIsAllowedOnSuccessAndErrorAnswersAlike) {
     EXPECT_EQ(reply.Header("Access-Control-Allow-Origin"), "*");
   }
 
-  const HttpReply without_origin = imposer::imposer_test::Post(server_->port(), "/info-imposition", kInfoImposition);
+  const HttpReply without_origin =
+      imposer::imposer_test::Post(server_->port(), "/info-imposition", kInfoImposition);
   EXPECT_EQ(without_origin.Headers("Vary"), std::vector<std::string>{"Origin"});
   EXPECT_FALSE(without_origin.HasHeader("Access-Control-Allow-Origin"));
 }
 
 TEST_F(Http, RoutingAnswersOverTheWire) {
-  const HttpReply not_found = Send("POST", "/impose/", {{"Content-Type", "application/json"}}, "{}");
+  const HttpReply not_found =
+      Send("POST", "/impose/", {{"Content-Type", "application/json"}}, "{}");
   EXPECT_EQ(not_found.status, 404);
   EXPECT_EQ(not_found.headers, (HeaderList{{"Vary", "Origin"},
                                            {"Content-Type", "text/plain; charset=utf-8"},
@@ -92,7 +98,8 @@ TEST_F(Http, RoutingAnswersOverTheWire) {
   EXPECT_EQ(options.Header("Access-Control-Allow-Methods"), "POST");
   EXPECT_EQ(options.Header("Access-Control-Allow-Headers"), "Content-Type");
 
-  const HttpReply escaped = Send("POST", "/info%2Dimposition?x=1", {{"Content-Type", "application/json"}}, kInfoImposition);
+  const HttpReply escaped = Send("POST", "/info%2Dimposition?x=1",
+                                 {{"Content-Type", "application/json"}}, kInfoImposition);
   EXPECT_EQ(escaped.status, 200);
   EXPECT_EQ(escaped.Header("Content-Type"), "application/json; charset=utf-8");
 }
@@ -105,11 +112,21 @@ TEST_F(Http, RequestsThatCannotBeReadGetTheErrorHandlersAnswer) {
     std::string_view message;
   };
   const Case cases[] = {
-      {{{"Content-Type", "text/plain"}}, R"({"filepath":"a"})", 415,
+      {{{"Content-Type", "text/plain"}},
+       R"({"filepath":"a"})",
+       415,
        "operation PdfInfo: decode request: unexpected Content-Type: text/plain"},
-      {{}, R"({"filepath":"a"})", 400, "operation PdfInfo: decode request: parse media type: mime: no media type"},
-      {{{"Content-Type", "application/json"}}, "", 400, "operation PdfInfo: decode request: body required"},
-      {{{"Content-Type", "application/json"}}, R"({"filepath":"a"} {})", 400,
+      {{},
+       R"({"filepath":"a"})",
+       400,
+       "operation PdfInfo: decode request: parse media type: mime: no media type"},
+      {{{"Content-Type", "application/json"}},
+       "",
+       400,
+       "operation PdfInfo: decode request: body required"},
+      {{{"Content-Type", "application/json"}},
+       R"({"filepath":"a"} {})",
+       400,
        "operation PdfInfo: decode request: decode application/json: unexpected trailing data"},
   };
   for (const Case& c : cases) {
@@ -123,7 +140,8 @@ TEST_F(Http, RequestsThatCannotBeReadGetTheErrorHandlersAnswer) {
 TEST_F(Http, KeepAliveServesTwoRequestsOnOneConnection) {
   imposer::imposer_test::HttpConnection connection(server_->port());
   const HeaderList json{{"Content-Type", "application/json"}};
-  connection.Send(imposer::imposer_test::BuildRequest("POST", "/info-imposition", json, kInfoImposition));
+  connection.Send(
+      imposer::imposer_test::BuildRequest("POST", "/info-imposition", json, kInfoImposition));
   const HttpReply first = connection.ReadReply();
   connection.Send(imposer::imposer_test::BuildRequest("POST", "/info", json, R"({"filepath":""})"));
   const HttpReply second = connection.ReadReply();
@@ -134,14 +152,16 @@ TEST_F(Http, KeepAliveServesTwoRequestsOnOneConnection) {
 
 TEST_F(Http, ABodyBeyond64MiBIsRefusedBeforeItIsSent) {
   imposer::imposer_test::HttpConnection connection(server_->port());
-  connection.Send("POST /info HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
-                  "Content-Length: 67108865\r\n\r\n{");
+  connection.Send(
+      "POST /info HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+      "Content-Length: 67108865\r\n\r\n{");
   const HttpReply reply = connection.ReadReply();
   EXPECT_EQ(reply.status, 413);
   EXPECT_EQ(reply.Header("Content-Type"), "application/json");
   EXPECT_EQ(reply.Header("Connection"), "close");
-  EXPECT_EQ(reply.body,
-            R"({"error_message":"operation PdfInfo: decode request: request body larger than 67108864 bytes"})");
+  EXPECT_EQ(
+      reply.body,
+      R"({"error_message":"operation PdfInfo: decode request: request body larger than 67108864 bytes"})");
   EXPECT_TRUE(connection.ClosedByServer());
 }
 

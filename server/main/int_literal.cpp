@@ -20,7 +20,8 @@ bool UnderscoresWellPlaced(std::string_view s) {
   char last = '^';  // '^' start, '0' digit or prefix, '_' underscore, '!' other
   std::size_t i = 0;
   bool hex = false;
-  if (s.size() >= 2 && s[0] == '0' && (Lower(s[1]) == 'b' || Lower(s[1]) == 'o' || Lower(s[1]) == 'x')) {
+  if (s.size() >= 2 && s[0] == '0' &&
+      (Lower(s[1]) == 'b' || Lower(s[1]) == 'o' || Lower(s[1]) == 'x')) {
     i = 2;
     last = '0';
     hex = Lower(s[1]) == 'x';
@@ -76,7 +77,8 @@ std::expected<std::uint64_t, IntLiteralError> ParseMagnitude(std::string_view s)
     if (next < n) return std::unexpected(IntLiteralError::kRange);
     n = next;
   }
-  if (underscores && !UnderscoresWellPlaced(whole)) return std::unexpected(IntLiteralError::kSyntax);
+  if (underscores && !UnderscoresWellPlaced(whole))
+    return std::unexpected(IntLiteralError::kSyntax);
   return n;
 }
 
@@ -89,8 +91,10 @@ std::expected<std::int64_t, IntLiteralError> ParseIntLiteral(std::string_view te
   auto magnitude = ParseMagnitude(text);
   if (!magnitude) return std::unexpected(magnitude.error());
   constexpr std::uint64_t kLimit = std::uint64_t{1} << 63;
-  if (negative ? *magnitude > kLimit : *magnitude >= kLimit) return std::unexpected(IntLiteralError::kRange);
-  return negative ? static_cast<std::int64_t>(~*magnitude + 1) : static_cast<std::int64_t>(*magnitude);
+  if (negative ? *magnitude > kLimit : *magnitude >= kLimit)
+    return std::unexpected(IntLiteralError::kRange);
+  return negative ? static_cast<std::int64_t>(~*magnitude + 1)
+                  : static_cast<std::int64_t>(*magnitude);
 }
 
 }  // namespace imposer::server_main

@@ -46,14 +46,16 @@ int BoundPort(int fd) {
   sockaddr_storage address{};
   socklen_t size = sizeof address;
   if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) return -1;
-  if (address.ss_family == AF_INET6) return ntohs(reinterpret_cast<const sockaddr_in6*>(&address)->sin6_port);
+  if (address.ss_family == AF_INET6)
+    return ntohs(reinterpret_cast<const sockaddr_in6*>(&address)->sin6_port);
   return ntohs(reinterpret_cast<const sockaddr_in*>(&address)->sin_port);
 }
 
 }  // namespace
 
 base::Result<Listener> Listener::Listen(std::int64_t port) {
-  if (port < 0 || port > 65535) return base::fail(fmt::format("listen tcp: address {}: invalid port", port));
+  if (port < 0 || port > 65535)
+    return base::fail(fmt::format("listen tcp: address {}: invalid port", port));
   const std::string context = fmt::format("listen tcp :{}", port);
   auto fd = BindAnyAddress(static_cast<int>(port), context);
   if (!fd) return base::fail(fd.error());

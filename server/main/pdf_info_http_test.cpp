@@ -21,7 +21,9 @@ class PdfInfoHttp : public ::testing::Test {
   static void TearDownTestSuite() { server_.reset(); }
 
   static imposer::imposer_test::HttpReply Info(const std::string& path) {
-    return imposer::imposer_test::Post(server_->port(), "/info", fmt::format(R"({{"filepath":{}}})", imposer::api::EncodeJson(path)));
+    return imposer::imposer_test::Post(
+        server_->port(), "/info",
+        fmt::format(R"({{"filepath":{}}})", imposer::api::EncodeJson(path)));
   }
 
   // The error body of a failed request.
@@ -63,18 +65,22 @@ TEST_F(PdfInfoHttp, MissingFileHasNoKind) {
   const std::string path = dir_ / "missing.pdf";
   const imposer::imposer_test::HttpReply reply = Info(path);
   EXPECT_EQ(reply.status, 500);
-  EXPECT_EQ(reply.body, fmt::format(R"({{"code":500,"message":"open {}: no such file or directory"}})", path));
+  EXPECT_EQ(reply.body,
+            fmt::format(R"({{"code":500,"message":"open {}: no such file or directory"}})", path));
 }
 
 TEST_F(PdfInfoHttp, A4PagesGiveTheBasicFacts) {
-  const imposer::vexlor::testing::TestPage a4{.width = imposer::vexlor::MmToPoints(210), .height = imposer::vexlor::MmToPoints(297)};
-  const std::string bytes = imposer::vexlor::testing::Serialise({.pages = {a4, a4}, .producer = "(Writer)"});
+  const imposer::vexlor::testing::TestPage a4{.width = imposer::vexlor::MmToPoints(210),
+                                              .height = imposer::vexlor::MmToPoints(297)};
+  const std::string bytes =
+      imposer::vexlor::testing::Serialise({.pages = {a4, a4}, .producer = "(Writer)"});
   const std::string path = dir_.Write("a4.pdf", bytes);
 
   const imposer::imposer_test::HttpReply reply = Info(path);
   ASSERT_EQ(reply.status, 200) << reply.body;
   // The basic record only: no path, rotation or page list, and no unset flags.
-  for (const char* key : {"filepath", "pagesInfo", "rotationDegrees", "hasMultiSizes", "hasMultiRotations"})
+  for (const char* key :
+       {"filepath", "pagesInfo", "rotationDegrees", "hasMultiSizes", "hasMultiRotations"})
     EXPECT_EQ(reply.body.find(key), std::string::npos) << key << " in " << reply.body;
 
   const imposer::api::PdfInfoBasic info = Succeeded(path);
@@ -90,11 +96,13 @@ TEST_F(PdfInfoHttp, CorpusFiles) {
   for (const char* file : {"pdf20-simple.pdf", "pdf20-catalog-version-over-1.7-header.pdf"})
     EXPECT_EQ(Succeeded(imposer::vexlor::testing::CorpusFile(file)).version, "2.0") << file;
 
-  const imposer::api::PdfInfoBasic mixed = Succeeded(imposer::vexlor::testing::CorpusFile("mixed-sizes-openoffice.pdf"));
+  const imposer::api::PdfInfoBasic mixed =
+      Succeeded(imposer::vexlor::testing::CorpusFile("mixed-sizes-openoffice.pdf"));
   EXPECT_EQ(mixed.numberPages, 3);
   EXPECT_EQ(mixed.hasMultiSizes, imposer::api::OptBool(true));
 
-  const imposer::api::Error locked = FailedWith(imposer::vexlor::testing::CorpusFile("encrypted-user-password-required.pdf"));
+  const imposer::api::Error locked =
+      FailedWith(imposer::vexlor::testing::CorpusFile("encrypted-user-password-required.pdf"));
   EXPECT_EQ(locked.message, "vexlor: password required to open encrypted file");
   EXPECT_FALSE(locked.kind.set);
 }

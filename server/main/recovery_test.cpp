@@ -36,7 +36,8 @@ TEST(Recovery, AnExceptionBecomesA500WithTheMessageEscapedAndOuterHeadersKept) {
   response.headers.Add("Vary", "Origin");
   WithRecovery(throwing)(PostRequest(), response);
   EXPECT_EQ(response.status, 500);
-  EXPECT_EQ(response.headers.entries(), (Entries{{"Vary", "Origin"}, {"Content-Type", "application/json"}}));
+  EXPECT_EQ(response.headers.entries(),
+            (Entries{{"Vary", "Origin"}, {"Content-Type", "application/json"}}));
   EXPECT_EQ(response.body,
             R"({"error":"There was an internal error: index \u003c3\u003e \u0026 \"more\""})");
 }
@@ -50,9 +51,11 @@ TEST(Recovery, ThrownErrorValuesAndTextsGiveTheirText) {
   };
   for (const auto& [raise, message] : cases) {
     api::HttpResponse response;
-    WithRecovery([&](const api::HttpRequest&, api::HttpResponse&) { raise(); })(PostRequest(), response);
+    WithRecovery([&](const api::HttpRequest&, api::HttpResponse&) { raise(); })(PostRequest(),
+                                                                                response);
     EXPECT_EQ(response.status, 500);
-    EXPECT_EQ(response.body, "{\"error\":\"There was an internal error: " + std::string(message) + "\"}");
+    EXPECT_EQ(response.body,
+              "{\"error\":\"There was an internal error: " + std::string(message) + "\"}");
   }
 }
 
@@ -75,16 +78,21 @@ class ThrowingOnce : public api::Handler {
     if (calls_++ == 0) throw std::out_of_range("vector::_M_range_check");
     return base::fail(base::Error("open /in/a.pdf: no such file or directory"));
   }
-  base::Result<api::ImposeResult> Impose(const api::ImposeRequest& r) override { return real_.Impose(r); }
+  base::Result<api::ImposeResult> Impose(const api::ImposeRequest& r) override {
+    return real_.Impose(r);
+  }
   base::Result<void> Export(const api::ExportRequest& r) override { return real_.Export(r); }
-  base::Result<void> ExportNumbered(const api::ExportNumberedRequest& r) override { return real_.ExportNumbered(r); }
+  base::Result<void> ExportNumbered(const api::ExportNumberedRequest& r) override {
+    return real_.ExportNumbered(r);
+  }
   base::Result<api::PdfInfo> GenerateNumbered(const api::PdfNumberedRequest& r) override {
     return real_.GenerateNumbered(r);
   }
   base::Result<api::ImpositionInfo> InfoImposition(const api::InfoImpositionReq& r) override {
     return real_.InfoImposition(r);
   }
-  base::Result<api::ImposedPageOrderingInfo> PageOrdering(const api::PageOrderingRequest& r) override {
+  base::Result<api::ImposedPageOrderingInfo> PageOrdering(
+      const api::PageOrderingRequest& r) override {
     return real_.PageOrdering(r);
   }
   api::ErrorStatusCode NewError(const base::Error& err) override { return real_.NewError(err); }

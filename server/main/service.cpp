@@ -13,7 +13,9 @@ base::Result<api::ImposeResult> Service::Impose(const api::ImposeRequest&) {
   return base::fail(api::ErrNotImplemented());
 }
 
-base::Result<void> Service::Export(const api::ExportRequest&) { return base::fail(api::ErrNotImplemented()); }
+base::Result<void> Service::Export(const api::ExportRequest&) {
+  return base::fail(api::ErrNotImplemented());
+}
 
 base::Result<void> Service::ExportNumbered(const api::ExportNumberedRequest&) {
   return base::fail(api::ErrNotImplemented());

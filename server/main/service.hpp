@@ -19,7 +19,8 @@ class Service final : public api::Handler {
   base::Result<api::PdfInfo> GenerateNumbered(const api::PdfNumberedRequest& request) override;
   base::Result<api::PdfInfoBasic> PdfInfo(const api::PdfInfoRequest& request) override;
   base::Result<api::ImpositionInfo> InfoImposition(const api::InfoImpositionReq& request) override;
-  base::Result<api::ImposedPageOrderingInfo> PageOrdering(const api::PageOrderingRequest& request) override;
+  base::Result<api::ImposedPageOrderingInfo> PageOrdering(
+      const api::PageOrderingRequest& request) override;
 
   // Status 500 and an Error of code 500 with the failure's whole text and,
   // where ErrorKindOf finds one, its kind.

@@ -13,7 +13,8 @@ base::Result<api::ImpositionInfo> Service::InfoImposition(const api::InfoImposit
 
 // The imposition is used as given: planning's page-size and binding
 // adjustments do not apply here.
-base::Result<api::ImposedPageOrderingInfo> Service::PageOrdering(const api::PageOrderingRequest& request) {
+base::Result<api::ImposedPageOrderingInfo> Service::PageOrdering(
+    const api::PageOrderingRequest& request) {
   return imposer::GetOrdering(request.nPages, request.imposition);
 }
 

@@ -17,10 +17,13 @@ TEST(ServiceNewError, FindsTheKindByIdentityInTheChainInTheFixedOrder) {
   const Error enospc = base::os_error("write /out/sheets.pdf", ENOSPC);
   const std::pair<Error, std::string_view> cases[] = {
       {Error::wrap(base::ErrMakeSheets(), enospc), "outOfDiskSpace"},
-      {Error::wrap(base::ErrPdfInfo(), Error::wrap(enospc, base::ErrFileIsEmpty())), "outOfDiskSpace"},
+      {Error::wrap(base::ErrPdfInfo(), Error::wrap(enospc, base::ErrFileIsEmpty())),
+       "outOfDiskSpace"},
       {Error::wrap(base::ErrPdfInfo(), base::ErrFileIsEmpty()), "fileIsEmpty"},
       {base::ErrFileIsEmpty(), "fileIsEmpty"},
-      {Error::wrap(base::ErrPdfInfo(), Error::wrap(base::ErrNotPdfFile(), vexlor::ErrNoHeaderVersion())), "notPdfFile"},
+      {Error::wrap(base::ErrPdfInfo(),
+                   Error::wrap(base::ErrNotPdfFile(), vexlor::ErrNoHeaderVersion())),
+       "notPdfFile"},
       {Error::wrap(base::ErrMakePages(), vexlor::ErrPdfV2Unsupported()), "unsupportedPdfV2"},
       {Error::wrap(base::ErrPdfInfo(), vexlor::ErrPdfV2Unsupported()), "unsupportedPdfV2"},
       {Error::wrap(base::ErrPdfInfo(), base::os_error("open /in/a.pdf", ENOENT)), "pdfInfo"},
@@ -38,7 +41,7 @@ TEST(ServiceNewError, FindsTheKindByIdentityInTheChainInTheFixedOrder) {
 
 TEST(ServiceNewError, LookAlikeTextsAndOtherErrorNumbersGiveNoKind) {
   const Error cases[] = {
-      Error("pdf info: file is empty"),                       // same text, not the same objects
+      Error("pdf info: file is empty"),  // same text, not the same objects
       Error::wrap(Error::sentinel("not a pdf file"), Error("x")),
       Error("write: no space left on device"),
       base::os_error("write", EDQUOT),

@@ -30,7 +30,8 @@ ImpositionInfoGridsSpreadsItem Spreads(ForBinding binding, Grid grid) {
 }
 
 // Every rule is "ordered": page ordering fills in the sequence for the n-up count.
-PageOrderingRuleSet Rule(const char* mode, ForBinding binding, const char* kind, api::List<bool> flips) {
+PageOrderingRuleSet Rule(const char* mode, ForBinding binding, const char* kind,
+                         api::List<bool> flips) {
   api::PageOrderingRule rule;
   rule.kind = kind;
   rule.seqKind = api::PageOrderingRuleSeqType("ordered");
@@ -46,7 +47,9 @@ CutFold Cut(const char* direction, std::int64_t after, std::int64_t exceptAfter)
 CutFold Fold(const char* direction, std::int64_t after, std::int64_t exceptAfter) {
   return {"fold", direction, after, exceptAfter};
 }
-CutFoldSet Finishing(ForBinding binding, std::vector<CutFold> steps) { return {BindingTypeOf(binding), std::move(steps)}; }
+CutFoldSet Finishing(ForBinding binding, std::vector<CutFold> steps) {
+  return {BindingTypeOf(binding), std::move(steps)};
+}
 
 struct Flags {
   const char* pageTransposedOnSheetWhen;
@@ -55,7 +58,8 @@ struct Flags {
   ForBinding bindingConstraint;
 };
 
-ImpositionInfo Entry(std::int64_t nup, Grid grid, Flags flags, std::vector<ImpositionInfoGridsSpreadsItem> spreads,
+ImpositionInfo Entry(std::int64_t nup, Grid grid, Flags flags,
+                     std::vector<ImpositionInfoGridsSpreadsItem> spreads,
                      std::vector<PageOrderingRuleSet> rules, std::vector<CutFoldSet> finishing) {
   ImpositionInfo info;
   info.nup = nup;
@@ -68,14 +72,14 @@ ImpositionInfo Entry(std::int64_t nup, Grid grid, Flags flags, std::vector<Impos
   info.bindingConstraint = BindingTypeOf(flags.bindingConstraint);
   info.pageOrderingRuleSets = std::move(rules);
   info.cutsAndFoldSets = std::move(finishing);
-  info.examplePageOrderingInfoSets = std::vector<api::ImpositionInfoExamplePageOrderingInfoSetsItem>{};
+  info.examplePageOrderingInfoSets =
+      std::vector<api::ImpositionInfoExamplePageOrderingInfoSetsItem>{};
   return info;
 }
 
 CatalogueTable Build() {
   CatalogueTable table;
-  table[2] = {Entry(2, {1, 2}, {"sidefold", false, false, "long"},
-                    {Spreads(kAnyBinding, {1, 1})},
+  table[2] = {Entry(2, {1, 2}, {"sidefold", false, false, "long"}, {Spreads(kAnyBinding, {1, 1})},
                     {Rule("booklet", kAnyBinding, "spread", std::vector{false}),
                      Rule("perfect", kAnyBinding, "page", kNoFlips)},
                     {Finishing(kAnyBinding, {Fold("horizontal", 0, 0)})})};
@@ -95,10 +99,10 @@ CatalogueTable Build() {
                     {Rule("booklet", "long", "spread", std::vector{false, true, false, true}),
                      Rule("booklet", "short", "spread", kNoFlips),
                      Rule("perfect", kAnyBinding, "page", kNoFlips)},
-                    {Finishing("long", {Fold("horizontal", 0, 2), Cut("horizontal", 2, 0), Cut("vertical", 0, 0)}),
+                    {Finishing("long", {Fold("horizontal", 0, 2), Cut("horizontal", 2, 0),
+                                        Cut("vertical", 0, 0)}),
                      Finishing("short", {Cut("horizontal", 0, 0), Fold("vertical", 0, 0)})})};
-  table[10] = {Entry(10, {2, 5}, {"portrait", false, true, "short"},
-                     {Spreads(kAnyBinding, {1, 5})},
+  table[10] = {Entry(10, {2, 5}, {"portrait", false, true, "short"}, {Spreads(kAnyBinding, {1, 5})},
                      {Rule("booklet", kAnyBinding, "spread", kNoFlips),
                       Rule("perfect", kAnyBinding, "page", kNoFlips)},
                      {Finishing(kAnyBinding, {Cut("horizontal", 0, 0), Fold("vertical", 0, 0)})})};

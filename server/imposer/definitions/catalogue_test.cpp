@@ -15,12 +15,15 @@
 namespace imposer::definitions {
 namespace {
 
-std::string BindingText(const api::OptBindingType& type) { return type.IsSet() ? type.value.value : "*"; }
+std::string BindingText(const api::OptBindingType& type) {
+  return type.IsSet() ? type.value.value : "*";
+}
 std::string GridText(const api::Grid& grid) { return fmt::format("{}x{}", grid.cols, grid.rows); }
 
 std::vector<std::string> SpreadsText(const api::ImpositionInfo& info) {
   std::vector<std::string> out;
-  for (const auto& item : info.gridsSpreads.value()) out.push_back(BindingText(item.bindingType) + " " + GridText(item.grid));
+  for (const auto& item : info.gridsSpreads.value())
+    out.push_back(BindingText(item.bindingType) + " " + GridText(item.grid));
   return out;
 }
 
@@ -29,7 +32,8 @@ std::vector<std::string> RulesText(const api::ImpositionInfo& info) {
   for (const auto& set : info.pageOrderingRuleSets.value()) {
     const api::PageOrderingRule& rule = set.pageOrderingRule;
     const std::string flips = rule.flips ? fmt::format("[{}]", fmt::join(*rule.flips, ",")) : "-";
-    out.push_back(fmt::format("{} {} {} {}", set.impositionMode.value, BindingText(set.bindingType), rule.kind.value, flips));
+    out.push_back(fmt::format("{} {} {} {}", set.impositionMode.value, BindingText(set.bindingType),
+                              rule.kind.value, flips));
   }
   return out;
 }
@@ -39,8 +43,8 @@ std::vector<std::string> FinishingText(const api::ImpositionInfo& info) {
   for (const auto& set : info.cutsAndFoldSets.value()) {
     std::vector<std::string> steps;
     for (const auto& step : set.cutsAndFolds.value())
-      steps.push_back(fmt::format("{} {} {} {}", step.kind.value, step.direction.value, step.afterGridNum,
-                                  step.exceptAfterGridNum));
+      steps.push_back(fmt::format("{} {} {} {}", step.kind.value, step.direction.value,
+                                  step.afterGridNum, step.exceptAfterGridNum));
     out.push_back(BindingText(set.bindingType) + ": " + fmt::format("{}", fmt::join(steps, "; ")));
   }
   return out;
@@ -59,23 +63,50 @@ struct EntryCase {
 };
 
 const EntryCase kEntries[] = {
-    {2, "1x2", "sidefold", false, false, "long",
+    {2,
+     "1x2",
+     "sidefold",
+     false,
+     false,
+     "long",
      {"* 1x1"},
      {"booklet * spread [false]", "perfect * page -"},
      {"*: fold horizontal 0 0"}},
-    {4, "2x2", "landscape", false, false, "*",
+    {4,
+     "2x2",
+     "landscape",
+     false,
+     false,
+     "*",
      {"long 1x2", "short 2x1"},
      {"booklet * spread [false,true]", "perfect * page -"},
-     {"long: cut horizontal 0 0; fold vertical 0 0", "short: fold horizontal 0 0; cut vertical 0 0"}},
-    {6, "2x3", "topfold", true, false, "*",
+     {"long: cut horizontal 0 0; fold vertical 0 0",
+      "short: fold horizontal 0 0; cut vertical 0 0"}},
+    {6,
+     "2x3",
+     "topfold",
+     true,
+     false,
+     "*",
      {"* 1x3"},
      {"booklet * spread -", "perfect * page -"},
      {"*: cut horizontal 0 0; fold vertical 0 0"}},
-    {8, "2x4", "portrait", false, false, "*",
+    {8,
+     "2x4",
+     "portrait",
+     false,
+     false,
+     "*",
      {"long 2x2", "short 1x4"},
      {"booklet long spread [false,true,false,true]", "booklet short spread -", "perfect * page -"},
-     {"long: fold horizontal 0 2; cut horizontal 2 0; cut vertical 0 0", "short: cut horizontal 0 0; fold vertical 0 0"}},
-    {10, "2x5", "portrait", false, true, "short",
+     {"long: fold horizontal 0 2; cut horizontal 2 0; cut vertical 0 0",
+      "short: cut horizontal 0 0; fold vertical 0 0"}},
+    {10,
+     "2x5",
+     "portrait",
+     false,
+     true,
+     "short",
      {"* 1x5"},
      {"booklet * spread -", "perfect * page -"},
      {"*: cut horizontal 0 0; fold vertical 0 0"}},
@@ -117,7 +148,8 @@ TEST(Catalogue, RulesAreOrderedAndTheirFlipsCoverTheSequence) {
     for (const auto& set : entries.front().pageOrderingRuleSets.value()) {
       SCOPED_TRACE(fmt::format("nup {} {}", nup, set.impositionMode.value));
       api::PageOrderingRule rule = set.pageOrderingRule;
-      EXPECT_EQ(rule.seqKind, api::OptPageOrderingRuleSeqType(api::PageOrderingRuleSeqType("ordered")));
+      EXPECT_EQ(rule.seqKind,
+                api::OptPageOrderingRuleSeqType(api::PageOrderingRuleSeqType("ordered")));
       ASSERT_TRUE(rule.seq.has_value());
       EXPECT_TRUE(rule.seq->empty());
       ASSERT_TRUE(rule.ValidateLen(nup).has_value());

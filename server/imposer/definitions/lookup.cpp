@@ -11,7 +11,8 @@ bool AppliesTo(const api::OptBindingType& itemType, const api::BindingType& bind
 }
 }  // namespace
 
-base::Result<api::ImpositionInfo> FindInfo(const CatalogueTable& table, std::int64_t nup, std::string_view variantId) {
+base::Result<api::ImpositionInfo> FindInfo(const CatalogueTable& table, std::int64_t nup,
+                                           std::string_view variantId) {
   const auto found = table.find(nup);
   if (found == table.end()) return base::fail(fmt::format("info for nup={} not found", nup));
   const std::vector<api::ImpositionInfo>& entries = found->second;
@@ -25,15 +26,18 @@ base::Result<api::ImpositionInfo> GetInfo(std::int64_t nup, std::string_view var
   return FindInfo(Catalogue(), nup, variantId);
 }
 
-base::Result<api::PageOrderingRule> GetImpRule(const api::ImpositionInfo& info, const api::ImpositionMode& mode,
+base::Result<api::PageOrderingRule> GetImpRule(const api::ImpositionInfo& info,
+                                               const api::ImpositionMode& mode,
                                                const api::BindingType& bindingType) {
   if (info.pageOrderingRuleSets)
     for (const api::PageOrderingRuleSet& set : *info.pageOrderingRuleSets)
-      if (set.impositionMode == mode && AppliesTo(set.bindingType, bindingType)) return set.pageOrderingRule;
+      if (set.impositionMode == mode && AppliesTo(set.bindingType, bindingType))
+        return set.pageOrderingRule;
   return base::fail(fmt::format("could not find ordering rule for mode={}", mode.value));
 }
 
-base::Result<api::Grid> GetGridSpreads(const api::ImpositionInfo& info, const api::BindingType& bindingType) {
+base::Result<api::Grid> GetGridSpreads(const api::ImpositionInfo& info,
+                                       const api::BindingType& bindingType) {
   if (info.gridsSpreads)
     for (const api::ImpositionInfoGridsSpreadsItem& item : *info.gridsSpreads)
       if (AppliesTo(item.bindingType, bindingType)) return item.grid;

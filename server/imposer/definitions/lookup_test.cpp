@@ -73,8 +73,10 @@ TEST(GetImpRule, ChangingTheReturnedRuleLeavesTheCatalogueAlone) {
   ASSERT_TRUE(rule.ValidateLen(4).has_value());
   EXPECT_EQ(rule.seq, (std::vector<std::int64_t>{1, 3}));
 
-  EXPECT_EQ(GetImpRule(GetInfo(4, "").value(), "booklet", "long")->seq, std::vector<std::int64_t>{});
-  EXPECT_EQ(Catalogue().at(4).front().pageOrderingRuleSets->front().pageOrderingRule.seq, std::vector<std::int64_t>{});
+  EXPECT_EQ(GetImpRule(GetInfo(4, "").value(), "booklet", "long")->seq,
+            std::vector<std::int64_t>{});
+  EXPECT_EQ(Catalogue().at(4).front().pageOrderingRuleSets->front().pageOrderingRule.seq,
+            std::vector<std::int64_t>{});
 }
 
 TEST(GetGridSpreads, ByBindingType) {

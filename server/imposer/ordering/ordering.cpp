@@ -12,7 +12,8 @@ base::Result<api::ImposedPageOrderingInfo> GetOrdering(std::int64_t nup, std::st
                                                        const api::Orientation& orientation,
                                                        const api::Binding& binding,
                                                        const api::ImpositionMode& mode,
-                                                       const api::DuplexAxis& duplex, std::int64_t pageCount) {
+                                                       const api::DuplexAxis& duplex,
+                                                       std::int64_t pageCount) {
   const api::BindingType bindingType = api::BindingTypeFromOrientationBinding(orientation, binding);
   const auto entry = definitions::GetInfo(nup, variantId);
   if (!entry) return base::fail(entry.error());
@@ -22,7 +23,8 @@ base::Result<api::ImposedPageOrderingInfo> GetOrdering(std::int64_t nup, std::st
   const bool transposed = entry->IsPageTransposedOnSheet(orientation, binding);
 
   if (pageCount > kMaxPageCount)
-    return base::fail(fmt::format("page count {} exceeds the maximum of {} pages", pageCount, kMaxPageCount));
+    return base::fail(
+        fmt::format("page count {} exceeds the maximum of {} pages", pageCount, kMaxPageCount));
   const std::int64_t slotCount = nup * nSheetSides(pageCount, nup);
   std::vector<api::ImposedPageOrderingInfoItem> slots(static_cast<std::size_t>(slotCount));
 

@@ -23,6 +23,7 @@ base::Result<api::ImposedPageOrderingInfo> GetOrdering(std::int64_t nup, std::st
                                                        const api::Orientation& orientation,
                                                        const api::Binding& binding,
                                                        const api::ImpositionMode& mode,
-                                                       const api::DuplexAxis& duplex, std::int64_t pageCount);
+                                                       const api::DuplexAxis& duplex,
+                                                       std::int64_t pageCount);
 
 }  // namespace imposer::ordering

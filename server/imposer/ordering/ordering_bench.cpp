@@ -10,7 +10,8 @@ namespace {
 
 void BM_BaselineAllocateSlots(benchmark::State& state) {
   for (auto _ : state) {
-    std::vector<imposer::api::ImposedPageOrderingInfoItem> slots(static_cast<std::size_t>(imposer::ordering::kMaxPageCount));
+    std::vector<imposer::api::ImposedPageOrderingInfoItem> slots(
+        static_cast<std::size_t>(imposer::ordering::kMaxPageCount));
     benchmark::DoNotOptimize(slots.data());
     benchmark::ClobberMemory();
   }
@@ -18,17 +19,21 @@ void BM_BaselineAllocateSlots(benchmark::State& state) {
 }
 BENCHMARK(BM_BaselineAllocateSlots)->Unit(benchmark::kMicrosecond);
 
-void BM_GetOrdering(benchmark::State& state, std::int64_t nup, const char* mode, const char* duplex) {
+void BM_GetOrdering(benchmark::State& state, std::int64_t nup, const char* mode,
+                    const char* duplex) {
   for (auto _ : state) {
-    auto slots = imposer::ordering::GetOrdering(nup, "", "portrait", "side", mode, duplex, imposer::ordering::kMaxPageCount);
+    auto slots = imposer::ordering::GetOrdering(nup, "", "portrait", "side", mode, duplex,
+                                                imposer::ordering::kMaxPageCount);
     if (!slots) state.SkipWithError(slots.error().text().c_str());
     benchmark::DoNotOptimize(slots);
   }
   state.SetItemsProcessed(state.iterations() * imposer::ordering::kMaxPageCount);
 }
-BENCHMARK_CAPTURE(BM_GetOrdering, booklet_4up, 4, "booklet", "short")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_GetOrdering, booklet_4up, 4, "booklet", "short")
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_GetOrdering, booklet_8up, 8, "booklet", "long")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_GetOrdering, perfect_4up, 4, "perfect", "long")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_GetOrdering, perfect_10up, 10, "perfect", "short")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_GetOrdering, perfect_10up, 10, "perfect", "short")
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -21,10 +21,11 @@ TEST(SheetSides, TwoSidesPerSheetRoundedUp) {
     std::int64_t pages, nup, sides;
   };
   const Case cases[] = {
-      {0, 4, 0},  {1, 4, 2},  {8, 4, 2},   {9, 4, 4},     {16, 4, 4},   {17, 8, 4},
-      {-1, 4, 0}, {-7, 4, 0}, {-8, 4, 0},  {-9, 4, 0},    {-100, 2, 0}, {kMaxPageCount, 10, 10000},
+      {0, 4, 0},  {1, 4, 2},  {8, 4, 2},  {9, 4, 4},  {16, 4, 4},   {17, 8, 4},
+      {-1, 4, 0}, {-7, 4, 0}, {-8, 4, 0}, {-9, 4, 0}, {-100, 2, 0}, {kMaxPageCount, 10, 10000},
   };
-  for (const auto& c : cases) EXPECT_EQ(nSheetSides(c.pages, c.nup), c.sides) << c.pages << " pages, nup " << c.nup;
+  for (const auto& c : cases)
+    EXPECT_EQ(nSheetSides(c.pages, c.nup), c.sides) << c.pages << " pages, nup " << c.nup;
 }
 
 TEST(PagePairs, OddSpreadsPutTheCounterpartFirst) {
@@ -60,9 +61,14 @@ TEST_F(SpreadsFixture, ExplicitSequenceIsOffsetPerSide) {
   rule.seqKind.Reset();
   rule.seq = std::vector<std::int64_t>{2, 1};
   rule.flips.reset();
-  EXPECT_EQ(spreadsAll(four, {1, 2}, rule, "none", 16).value(),
-            (std::vector<SeqFlip>{{2, false}, {1, false}, {3, false}, {2, false},
-                                  {6, false}, {5, false}, {7, false}, {6, false}}));
+  EXPECT_EQ(spreadsAll(four, {1, 2}, rule, "none", 16).value(), (std::vector<SeqFlip>{{2, false},
+                                                                                      {1, false},
+                                                                                      {3, false},
+                                                                                      {2, false},
+                                                                                      {6, false},
+                                                                                      {5, false},
+                                                                                      {7, false},
+                                                                                      {6, false}}));
 }
 
 TEST_F(SpreadsFixture, OnlyOrderedSequencesAreSupported) {
@@ -97,19 +103,21 @@ TEST(GetOrdering, SlotLists) {
       {4, "portrait", "side", "booklet", "none", 1, "front: 8b 1 / ~3b ~6b; back: 2b 7b / ~5b ~4b"},
       {4, "portrait", "side", "booklet", "none", 8, "front: 8 1 / ~3 ~6; back: 2 7 / ~5 ~4"},
       {4, "portrait", "side", "booklet", "none", 9,
-       "front: 16b 1 / ~3 ~14b; back: 2 15b / ~13b ~4; front: 12b 5 / ~7 ~10b; back: 6 11b / ~9 ~8"},
+       "front: 16b 1 / ~3 ~14b; back: 2 15b / ~13b ~4; front: 12b 5 / ~7 ~10b; back: 6 11b / ~9 "
+       "~8"},
       // Back sides of page placement are mirrored only by a duplex axis.
       {4, "portrait", "side", "perfect", "none", 8, "front: 1 3 / 5 7; back: 2 4 / 6 8"},
       {4, "portrait", "side", "perfect", "short", 8, "front: 1 3 / 5 7; back: 6 8 / 2 4"},
       // Pages lying across the sheet are turned on back sides.
       {4, "landscape", "side", "perfect", "none", 8, "front: 1 3 / 5 7; back: ~2 ~4 / ~6 ~8"},
-      // A landscape page bound at the side is short bound: spreads one above the other, untransposed.
+      // A landscape page bound at the side is short bound: spreads one above the other,
+      // untransposed.
       {8, "landscape", "side", "booklet", "none", 16,
        "front: 16 1 / 14 3 / 12 5 / 10 7; back: 2 15 / 4 13 / 6 11 / 8 9"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(Ordered(c), c.slots) << c.nup << " " << c.orientation << " " << c.binding << " " << c.mode << " "
-                                   << c.duplex << " " << c.pages;
+    EXPECT_EQ(Ordered(c), c.slots) << c.nup << " " << c.orientation << " " << c.binding << " "
+                                   << c.mode << " " << c.duplex << " " << c.pages;
 }
 
 TEST(GetOrdering, NoPagesGiveAPresentEmptyList) {
@@ -121,8 +129,9 @@ TEST(GetOrdering, NoPagesGiveAPresentEmptyList) {
 
 TEST(GetOrdering, NegativeCountsGiveAnEmptyList) {
   for (const char* mode : {"booklet", "perfect"}) {
-    for (std::int64_t pages : {std::int64_t{-1}, std::int64_t{-7}, std::int64_t{-8}, std::int64_t{-9},
-                               std::int64_t{-kMaxPageCount - 1}, std::numeric_limits<std::int64_t>::min()}) {
+    for (std::int64_t pages :
+         {std::int64_t{-1}, std::int64_t{-7}, std::int64_t{-8}, std::int64_t{-9},
+          std::int64_t{-kMaxPageCount - 1}, std::numeric_limits<std::int64_t>::min()}) {
       const auto slots = GetOrdering(4, "", "portrait", "side", mode, "none", pages);
       ASSERT_TRUE(slots.has_value()) << mode << " " << pages;
       ASSERT_TRUE(slots->has_value());
@@ -150,9 +159,11 @@ TEST(GetOrdering, EveryPageAppearsOnceAndBlanksFillTheRest) {
   for (std::int64_t nup : {2, 4, 6, 8, 10}) {
     for (const char* mode : {"booklet", "perfect"}) {
       for (std::int64_t pages : {1, 7, 8, 13, 40, 41}) {
-        const auto slots = GetOrdering(nup, "", "portrait", "side", mode, "short", pages).value().value();
+        const auto slots =
+            GetOrdering(nup, "", "portrait", "side", mode, "short", pages).value().value();
         const std::int64_t sheets = (pages + 2 * nup - 1) / (2 * nup);
-        ASSERT_EQ(static_cast<std::int64_t>(slots.size()), sheets * 2 * nup) << nup << mode << pages;
+        ASSERT_EQ(static_cast<std::int64_t>(slots.size()), sheets * 2 * nup)
+            << nup << mode << pages;
         std::vector<int> seen(slots.size() + 1, 0);
         for (const auto& slot : slots) {
           ASSERT_GE(slot.pageNumber, 1);
@@ -160,7 +171,8 @@ TEST(GetOrdering, EveryPageAppearsOnceAndBlanksFillTheRest) {
           ++seen[slot.pageNumber];
           EXPECT_EQ(slot.isBlank, slot.pageNumber > pages);
         }
-        for (std::size_t page = 1; page < seen.size(); ++page) EXPECT_EQ(seen[page], 1) << nup << mode << pages;
+        for (std::size_t page = 1; page < seen.size(); ++page)
+          EXPECT_EQ(seen[page], 1) << nup << mode << pages;
       }
     }
   }

@@ -2,8 +2,9 @@
 
 namespace imposer::ordering {
 
-void placePages(const api::ImpositionInfo& entry, const api::PageOrderingRule& rule, const api::DuplexAxis& duplex,
-                bool transposed, std::span<api::ImposedPageOrderingInfoItem> slots) {
+void placePages(const api::ImpositionInfo& entry, const api::PageOrderingRule& rule,
+                const api::DuplexAxis& duplex, bool transposed,
+                std::span<api::ImposedPageOrderingInfoItem> slots) {
   const std::int64_t nup = entry.nup;
   const std::int64_t sides = static_cast<std::int64_t>(slots.size()) / nup;
   const std::vector<std::int64_t>& seq = *rule.seq;

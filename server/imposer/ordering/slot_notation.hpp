@@ -13,15 +13,18 @@
 
 namespace imposer::ordering::notation {
 
-inline std::string FormatSlots(const std::vector<api::ImposedPageOrderingInfoItem>& slots, std::int64_t cols,
-                               std::int64_t nup) {
+inline std::string FormatSlots(const std::vector<api::ImposedPageOrderingInfoItem>& slots,
+                               std::int64_t cols, std::int64_t nup) {
   std::string out;
   for (std::size_t k = 0; k < slots.size(); ++k) {
     const auto cell = static_cast<std::int64_t>(k) % nup;
     const auto side = static_cast<std::int64_t>(k) / nup;
-    if (cell == 0) out += std::string(side == 0 ? "" : "; ") + (side % 2 == 0 ? "front: " : "back: ");
-    else if (cell % cols == 0) out += " / ";
-    else out += " ";
+    if (cell == 0)
+      out += std::string(side == 0 ? "" : "; ") + (side % 2 == 0 ? "front: " : "back: ");
+    else if (cell % cols == 0)
+      out += " / ";
+    else
+      out += " ";
     if (slots[k].isFlipped) out += "~";
     out += std::to_string(slots[k].pageNumber);
     if (slots[k].isBlank) out += "b";

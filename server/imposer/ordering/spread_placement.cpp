@@ -8,14 +8,15 @@
 namespace imposer::ordering {
 
 base::Result<void> placeSpreads(const api::ImpositionInfo& entry, const api::PageOrderingRule& rule,
-                                const api::BindingType& bindingType, const api::DuplexAxis& duplex, bool transposed,
+                                const api::BindingType& bindingType, const api::DuplexAxis& duplex,
+                                bool transposed,
                                 std::span<api::ImposedPageOrderingInfoItem> slots) {
   const auto spreadGrid = definitions::GetGridSpreads(entry, bindingType);
   if (!spreadGrid) return base::fail(spreadGrid.error());
   const api::Grid& grid = entry.grid;
   const std::int64_t across = grid.cols / spreadGrid->cols;  // cells across one spread
   const std::int64_t down = grid.rows / spreadGrid->rows;    // cells down one spread
-  const bool stacked = down == 2;                            // the two pages lie one above the other
+  const bool stacked = down == 2;  // the two pages lie one above the other
 
   const auto count = static_cast<std::int64_t>(slots.size());
   const auto spreads = spreadsAll(entry, *spreadGrid, rule, duplex, count);

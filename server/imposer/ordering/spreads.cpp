@@ -6,9 +6,10 @@
 
 namespace imposer::ordering {
 
-base::Result<std::vector<SeqFlip>> spreadsAll(const api::ImpositionInfo& entry, const api::Grid& spreadGrid,
-                                              const api::PageOrderingRule& rule, const api::DuplexAxis& duplex,
-                                              std::int64_t slots) {
+base::Result<std::vector<SeqFlip>> spreadsAll(const api::ImpositionInfo& entry,
+                                              const api::Grid& spreadGrid,
+                                              const api::PageOrderingRule& rule,
+                                              const api::DuplexAxis& duplex, std::int64_t slots) {
   const bool ordered = rule.seqKind.IsSet();
   if (ordered && rule.seqKind.value != "ordered")
     return base::fail(fmt::format("seqKind not supported {}", rule.seqKind.value.value));

@@ -17,8 +17,9 @@ struct SeqFlip {
 // One SeqFlip per spread position of all sides needed for `slots` cells. The
 // spread number follows the duplex mirroring of back sides; the turn stays
 // with the position on the side.
-base::Result<std::vector<SeqFlip>> spreadsAll(const api::ImpositionInfo& entry, const api::Grid& spreadGrid,
-                                              const api::PageOrderingRule& rule, const api::DuplexAxis& duplex,
-                                              std::int64_t slots);
+base::Result<std::vector<SeqFlip>> spreadsAll(const api::ImpositionInfo& entry,
+                                              const api::Grid& spreadGrid,
+                                              const api::PageOrderingRule& rule,
+                                              const api::DuplexAxis& duplex, std::int64_t slots);
 
 }  // namespace imposer::ordering

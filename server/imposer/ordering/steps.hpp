@@ -11,7 +11,8 @@ namespace imposer::ordering {
 // two sides even when the last stays empty. A negative count takes no sides.
 // Callers keep pageCount within the page limit and nup positive.
 inline std::int64_t nSheetSides(std::int64_t pageCount, std::int64_t nup) {
-  const double sides = 2 * std::ceil(static_cast<double>(pageCount) / (2 * static_cast<double>(nup)));
+  const double sides =
+      2 * std::ceil(static_cast<double>(pageCount) / (2 * static_cast<double>(nup)));
   return std::max<std::int64_t>(0, static_cast<std::int64_t>(sides));
 }
 

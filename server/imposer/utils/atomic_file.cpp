@@ -44,8 +44,12 @@ base::Result<void> SyncDirectory(const std::string& dir) {
 
 }  // namespace
 
-AtomicFile::AtomicFile(std::string target, std::string dir, std::string temp_path, base::UniqueFd fd)
-    : target_(std::move(target)), dir_(std::move(dir)), temp_path_(std::move(temp_path)), fd_(std::move(fd)) {}
+AtomicFile::AtomicFile(std::string target, std::string dir, std::string temp_path,
+                       base::UniqueFd fd)
+    : target_(std::move(target)),
+      dir_(std::move(dir)),
+      temp_path_(std::move(temp_path)),
+      fd_(std::move(fd)) {}
 
 AtomicFile::AtomicFile(AtomicFile&& other) noexcept
     : target_(std::move(other.target_)),
@@ -63,8 +67,10 @@ base::Result<AtomicFile> AtomicFile::Create(const std::string& target) {
   for (int attempt = 0;; ++attempt) {
     std::string temp_path = prefix + RandomSuffix();
     const int raw = ::open(temp_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (raw >= 0) return AtomicFile(target, std::move(split.dir), std::move(temp_path), base::UniqueFd(raw));
-    if (errno != EEXIST || attempt == kCreateAttempts) return base::fail(base::os_error("create " + target));
+    if (raw >= 0)
+      return AtomicFile(target, std::move(split.dir), std::move(temp_path), base::UniqueFd(raw));
+    if (errno != EEXIST || attempt == kCreateAttempts)
+      return base::fail(base::os_error("create " + target));
   }
 }
 

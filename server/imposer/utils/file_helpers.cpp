@@ -26,9 +26,11 @@ base::Result<void> CopyFile(const std::string& source, const std::string& destin
   // Truncating an existing file in place would keep its mode; so does the copy that replaces it.
   struct stat existing;
   if (::stat(destination.c_str(), &existing) == 0)
-    if (auto mode = out->SetMode(existing.st_mode & 07777); !mode) return cannotCreate(mode.error());
-  auto copied = base::ReadChunks(
-      in->get(), source, [&](std::string_view piece) { return base::WriteAll(out->fd(), piece, out->temp_path()); });
+    if (auto mode = out->SetMode(existing.st_mode & 07777); !mode)
+      return cannotCreate(mode.error());
+  auto copied = base::ReadChunks(in->get(), source, [&](std::string_view piece) {
+    return base::WriteAll(out->fd(), piece, out->temp_path());
+  });
   if (!copied) return copied;
   return out->Commit();
 }

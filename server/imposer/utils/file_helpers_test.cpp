@@ -41,10 +41,8 @@ TEST(CopyFile, DestinationModeIsWhatOpeningItWouldLeave) {
     mode_t want;
   };
   const Case cases[] = {
-      {"new under umask 022", 022, -1, 0644},
-      {"new under umask 077", 077, -1, 0600},
-      {"new under umask 0", 0, -1, 0666},
-      {"existing 0600", 022, 0600, 0600},
+      {"new under umask 022", 022, -1, 0644}, {"new under umask 077", 077, -1, 0600},
+      {"new under umask 0", 0, -1, 0666},     {"existing 0600", 022, 0600, 0600},
       {"existing 0640", 0, 0640, 0640},
   };
   for (const Case& c : cases) {
@@ -80,8 +78,8 @@ TEST(CopyFile, MissingDestinationDirectoryNamesTheCause) {
   const std::string source = dir.Write("src", "data");
   auto copied = CopyFile(source, dir / "missing/out.pdf");
   ASSERT_FALSE(copied);
-  EXPECT_EQ(copied.error().text(),
-            "could not copy file. create " + (dir / "missing/out.pdf") + ": no such file or directory");
+  EXPECT_EQ(copied.error().text(), "could not copy file. create " + (dir / "missing/out.pdf") +
+                                       ": no such file or directory");
 }
 
 TEST(CopyFile, MissingSourceIsTheOpenError) {
@@ -111,8 +109,9 @@ TEST(HashFileMD5, DigestsTheWholeFile) {
     std::string bytes;
     std::string want;
   };
-  for (const Case& c : std::vector<Case>{
-           {"", "d41d8cd98f00b204e9800998ecf8427e"}, {"abc", "900150983cd24fb0d6963f7d28e17f72"}, {big, Md5Hex(big)}}) {
+  for (const Case& c : std::vector<Case>{{"", "d41d8cd98f00b204e9800998ecf8427e"},
+                                         {"abc", "900150983cd24fb0d6963f7d28e17f72"},
+                                         {big, Md5Hex(big)}}) {
     auto digest = HashFileMD5(dir.Write("f", c.bytes));
     ASSERT_TRUE(digest) << digest.error().text();
     EXPECT_EQ(*digest, c.want);

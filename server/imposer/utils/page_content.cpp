@@ -9,7 +9,8 @@ namespace imposer::utils {
 namespace {
 
 // Puts a new content stream in place of the object `ref` points to.
-base::Result<void> setDictContents(vexlor::Document& doc, vexlor::ObjRef ref, std::string_view content) {
+base::Result<void> setDictContents(vexlor::Document& doc, vexlor::ObjRef ref,
+                                   std::string_view content) {
   return doc.ReplaceWithStream(ref, content);
 }
 
@@ -23,13 +24,16 @@ base::Result<std::string> GetPdfPageContent(const vexlor::Document& doc, int pag
   return content;
 }
 
-base::Result<void> SetPdfPageContent(vexlor::Document& doc, int page_number, std::string_view content) {
+base::Result<void> SetPdfPageContent(vexlor::Document& doc, int page_number,
+                                     std::string_view content) {
   auto page = doc.PageAt(page_number);
   if (!page) return base::fail(page.error());
   auto entry = page->Entry("Contents");
   if (!entry) return base::fail(entry.error());
-  if (!entry->present) return base::fail(fmt::format("could not get contents ref for page {}", page_number));
-  if (!entry->ref) return base::fail(fmt::format("could not get contents as indref for page {}", page_number));
+  if (!entry->present)
+    return base::fail(fmt::format("could not get contents ref for page {}", page_number));
+  if (!entry->ref)
+    return base::fail(fmt::format("could not get contents as indref for page {}", page_number));
   return setDictContents(doc, *entry->ref, content);
 }
 

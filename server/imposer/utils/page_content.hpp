@@ -15,6 +15,7 @@ base::Result<std::string> GetPdfPageContent(const vexlor::Document& doc, int pag
 // the object its /Contents refers to (which keeps its number). Fails with
 // "could not get contents ref for page %d" when the page has no /Contents and
 // "could not get contents as indref for page %d" when it is not a reference.
-base::Result<void> SetPdfPageContent(vexlor::Document& doc, int page_number, std::string_view content);
+base::Result<void> SetPdfPageContent(vexlor::Document& doc, int page_number,
+                                     std::string_view content);
 
 }  // namespace imposer::utils

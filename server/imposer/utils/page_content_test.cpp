@@ -20,7 +20,8 @@ vexlor::Document Read(const std::vector<TestPage>& pages) {
 }
 
 TEST(PageContent, SetThenGetGivesTheTextBackAfterAWrite) {
-  vexlor::Document doc = Read({TestPage{.content = {"a ", "b"}, .contents = ContentsForm::RefToArray}, TestPage{}});
+  vexlor::Document doc =
+      Read({TestPage{.content = {"a ", "b"}, .contents = ContentsForm::RefToArray}, TestPage{}});
   EXPECT_EQ(*GetPdfPageContent(doc, 1), "a b");
   const std::string text = "q 1 0 0 1 10 10 cm\n0 0 m 100 100 l S\nQ\n";
   ASSERT_TRUE(SetPdfPageContent(doc, 1, text));
@@ -59,9 +60,11 @@ TEST(PageContent, SetFailsWhereContentsIsNoReference) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {TestPage{.contents = ContentsForm::DirectArray}, "could not get contents as indref for page 2"},
+      {TestPage{.contents = ContentsForm::DirectArray},
+       "could not get contents as indref for page 2"},
       {TestPage{.contents = ContentsForm::None}, "could not get contents ref for page 2"},
-      {TestPage{.contents = ContentsForm::None, .extra = "/Contents 99 0 R"}, "vexlor: invalid objNr=99"},
+      {TestPage{.contents = ContentsForm::None, .extra = "/Contents 99 0 R"},
+       "vexlor: invalid objNr=99"},
   };
   for (const Case& c : cases) {
     vexlor::Document doc = Read({TestPage{}, c.page});

@@ -38,7 +38,8 @@ TEST(StoreSize, NamesThePortraitSizeAndMarksLandscape) {
   EXPECT_EQ(landscape.height, 210 * 2.8346456692913384);
   EXPECT_EQ(vexlor::LookupPaperSize("customSize-595.27559x841.88976"),
             (vexlor::Dim{210 * 2.8346456692913384, 297 * 2.8346456692913384}));
-  EXPECT_EQ(vexlor::LookupPaperSize(landscape.name), (vexlor::Dim{297 * 2.8346456692913384, 210 * 2.8346456692913384}));
+  EXPECT_EQ(vexlor::LookupPaperSize(landscape.name),
+            (vexlor::Dim{297 * 2.8346456692913384, 210 * 2.8346456692913384}));
 
   const StoredSize portrait = storeSize(210, 297);
   EXPECT_EQ(portrait.name, "customSize-595.27559x841.88976");

@@ -5,7 +5,9 @@
 
 namespace imposer::utils {
 
-base::Result<vexlor::Document> ReadPDF(const std::string& path) { return vexlor::Document::ReadFile(path); }
+base::Result<vexlor::Document> ReadPDF(const std::string& path) {
+  return vexlor::Document::ReadFile(path);
+}
 
 base::Result<void> WritePdf(const vexlor::Document& doc, const std::string& path) {
   return WriteAtomically(path, [&](int fd, const std::string& temp_path) {

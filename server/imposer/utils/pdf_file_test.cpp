@@ -21,7 +21,8 @@ using testing::TempDir;
 
 vexlor::Document FourPages() {
   auto doc = vexlor::Document::ReadBytes(
-      std::make_shared<const std::string>(vexlor::testing::Serialise({.pages = {{}, {}, {}, {}}})), "four");
+      std::make_shared<const std::string>(vexlor::testing::Serialise({.pages = {{}, {}, {}, {}}})),
+      "four");
   EXPECT_TRUE(doc);
   return std::move(*doc);
 }
@@ -45,7 +46,8 @@ TEST(WritePdf, MissingDirectoryFailsBeforeWriting) {
   TempDir dir;
   auto written = WritePdf(FourPages(), dir / "no/such/dir/out.pdf");
   ASSERT_FALSE(written);
-  EXPECT_EQ(written.error().text(), "create " + (dir / "no/such/dir/out.pdf") + ": no such file or directory");
+  EXPECT_EQ(written.error().text(),
+            "create " + (dir / "no/such/dir/out.pdf") + ": no such file or directory");
   EXPECT_TRUE(dir.Entries().empty());
 }
 
@@ -68,7 +70,8 @@ TEST(WritePdf, FailedWriteKeepsTheOldTargetAndLeavesNoTemporaryFile) {
 
   ASSERT_FALSE(written);
   EXPECT_TRUE(base::HasOsError(written.error(), EFBIG)) << written.error().text();
-  EXPECT_TRUE(written.error().text().starts_with("write " + dir.path() + "/.out.pdf-")) << written.error().text();
+  EXPECT_TRUE(written.error().text().starts_with("write " + dir.path() + "/.out.pdf-"))
+      << written.error().text();
   EXPECT_EQ(ReadFileBytes(target), "old content");
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"out.pdf"});
 }
@@ -78,11 +81,12 @@ TEST(WriteAtomically, WriterFailureIsReturnedAndCleanedUp) {
   const std::string target = dir.Write("t", "old");
   const base::Error no_space = base::os_error("write", ENOSPC);
   std::string temp_seen;
-  auto written = WriteAtomically(target, [&](int fd, const std::string& temp) -> base::Result<void> {
-    temp_seen = temp;
-    EXPECT_EQ(::write(fd, "partial", 7), 7);
-    return base::fail(no_space);
-  });
+  auto written =
+      WriteAtomically(target, [&](int fd, const std::string& temp) -> base::Result<void> {
+        temp_seen = temp;
+        EXPECT_EQ(::write(fd, "partial", 7), 7);
+        return base::fail(no_space);
+      });
   ASSERT_FALSE(written);
   EXPECT_TRUE(written.error().same_as(no_space));
   EXPECT_TRUE(temp_seen.starts_with(dir.path() + "/.t-")) << temp_seen;

@@ -15,7 +15,9 @@ namespace imposer::utils {
 
 namespace {
 
-api::Size ToMm(vexlor::Dim points) { return {vexlor::PointsToMm(points.width), vexlor::PointsToMm(points.height)}; }
+api::Size ToMm(vexlor::Dim points) {
+  return {vexlor::PointsToMm(points.width), vexlor::PointsToMm(points.height)};
+}
 
 base::Result<vexlor::Document> ReadDocument(const std::string& path, std::int64_t& file_size) {
   auto fd = base::OpenFile(path, O_RDONLY);
@@ -26,7 +28,8 @@ base::Result<vexlor::Document> ReadDocument(const std::string& path, std::int64_
   file_size = st.st_size;
   auto bytes = base::ReadAll(fd->get(), path);
   if (!bytes) return base::fail(bytes.error());
-  auto doc = vexlor::Document::ReadBytes(std::make_shared<const std::string>(std::move(*bytes)), path);
+  auto doc =
+      vexlor::Document::ReadBytes(std::make_shared<const std::string>(std::move(*bytes)), path);
   if (!doc && base::is(doc.error(), vexlor::ErrNoHeaderVersion()))
     return base::fail(base::Error::wrap(base::ErrNotPdfFile(), doc.error()));
   return doc;
@@ -79,7 +82,8 @@ base::Result<api::PdfInfo> GetPdfInfo(const std::string& path) {
     // pick so far, taken whole: never a mix of two pages' sides.
     for (std::size_t i = 0; i < pages.size(); ++i) {
       pages[i].size = ToMm(report->pages[i].DisplaySize());
-      if (i == 0 || pages[i].size.width > info.size.width || pages[i].size.height > info.size.height)
+      if (i == 0 || pages[i].size.width > info.size.width ||
+          pages[i].size.height > info.size.height)
         info.size = pages[i].size;
     }
     info.pagesInfo = std::move(pages);

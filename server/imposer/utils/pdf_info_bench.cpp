@@ -20,7 +20,8 @@ extern char** environ;
 namespace {
 
 const std::string& BookPath() {
-  static const std::string path = imposer::vexlor::testing::CorpusFile("distiller-book-352p-linearized.pdf");
+  static const std::string path =
+      imposer::vexlor::testing::CorpusFile("distiller-book-352p-linearized.pdf");
   return path;
 }
 

@@ -17,7 +17,8 @@ using vexlor::testing::TestPdf;
 
 // A page of the given size in millimetres, stored in points.
 TestPage MmPage(double width, double height, int rotate = 0) {
-  return TestPage{.width = vexlor::MmToPoints(width), .height = vexlor::MmToPoints(height), .rotate = rotate};
+  return TestPage{
+      .width = vexlor::MmToPoints(width), .height = vexlor::MmToPoints(height), .rotate = rotate};
 }
 
 void ExpectSize(const api::Size& got, const api::Size& want, const std::string& where) {
@@ -92,8 +93,11 @@ TEST(GetPdfInfo, SizesRotationsAndPageLists) {
     EXPECT_EQ(info->numberPages, static_cast<std::int64_t>(c.pages.size())) << c.name;
     ExpectSize(info->size, c.size, c.name);
     EXPECT_EQ(info->hasMultiSizes, c.multi_sizes ? api::OptBool(true) : api::OptBool()) << c.name;
-    EXPECT_EQ(info->hasMultiRotations, c.multi_rotations ? api::OptBool(true) : api::OptBool()) << c.name;
-    EXPECT_EQ(info->rotationDegrees, c.rotation_degrees ? api::OptInt(*c.rotation_degrees) : api::OptInt()) << c.name;
+    EXPECT_EQ(info->hasMultiRotations, c.multi_rotations ? api::OptBool(true) : api::OptBool())
+        << c.name;
+    EXPECT_EQ(info->rotationDegrees,
+              c.rotation_degrees ? api::OptInt(*c.rotation_degrees) : api::OptInt())
+        << c.name;
     if (c.pages_info.empty()) {
       EXPECT_FALSE(info->pagesInfo.has_value()) << c.name;
       continue;
@@ -102,17 +106,19 @@ TEST(GetPdfInfo, SizesRotationsAndPageLists) {
     ASSERT_EQ(info->pagesInfo->size(), c.pages_info.size()) << c.name;
     for (std::size_t i = 0; i < c.pages_info.size(); ++i) {
       ExpectSize((*info->pagesInfo)[i].size, c.pages_info[i].size, c.name);
-      EXPECT_EQ((*info->pagesInfo)[i].rotation, c.pages_info[i].rotation) << c.name << " page " << i + 1;
+      EXPECT_EQ((*info->pagesInfo)[i].rotation, c.pages_info[i].rotation)
+          << c.name << " page " << i + 1;
     }
   }
 }
 
 TEST(GetPdfInfo, FileFacts) {
   utils::testing::TempDir dir;
-  const std::string bytes = vexlor::testing::Serialise({.pages = {TestPage{.width = 595, .height = 842}},
-                                                        .header = "%PDF-1.7",
-                                                        .catalog_extra = "/Version /2.0",
-                                                        .producer = "(Test Writer)"});
+  const std::string bytes =
+      vexlor::testing::Serialise({.pages = {TestPage{.width = 595, .height = 842}},
+                                  .header = "%PDF-1.7",
+                                  .catalog_extra = "/Version /2.0",
+                                  .producer = "(Test Writer)"});
   const std::string path = dir.Write("facts.pdf", bytes);
   auto info = GetPdfInfo(path);
   ASSERT_TRUE(info) << info.error().text();
@@ -149,7 +155,8 @@ TEST(GetPdfInfo, FailuresCarryTheirSentinels) {
 // The version a reader takes: the catalog's when above the header's.
 std::string EffectiveVersion(const vexlor::testing::CorpusEntry& entry) {
   const bool catalog = entry.catalog_version != "-" && entry.catalog_version != "n/a";
-  return catalog && entry.catalog_version > entry.header_version ? entry.catalog_version : entry.header_version;
+  return catalog && entry.catalog_version > entry.header_version ? entry.catalog_version
+                                                                 : entry.header_version;
 }
 
 // Every corpus file: readable ones give the manifest's page count and version;
@@ -175,12 +182,14 @@ TEST(GetPdfInfo, WalksTheCorpus) {
       EXPECT_EQ(info.error().text(), "vexlor: password required to open encrypted file") << f;
     } else if (entry.pages == "error") {
       ASSERT_FALSE(info) << f;
-      EXPECT_TRUE(info.error().text().starts_with("vexlor: " + entry.path())) << info.error().text();
+      EXPECT_TRUE(info.error().text().starts_with("vexlor: " + entry.path()))
+          << info.error().text();
     } else {
       ASSERT_TRUE(info) << f << ": " << info.error().text();
       EXPECT_EQ(info->numberPages, std::stoll(entry.pages)) << f;
       EXPECT_EQ(info->version, EffectiveVersion(entry)) << f;
-      EXPECT_EQ(info->pagesInfo.has_value(), info->hasMultiSizes.set || info->hasMultiRotations.set) << f;
+      EXPECT_EQ(info->pagesInfo.has_value(), info->hasMultiSizes.set || info->hasMultiRotations.set)
+          << f;
     }
   }
 }

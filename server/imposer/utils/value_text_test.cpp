@@ -14,8 +14,10 @@ using imposer::cfgHashSheets;
 
 // The chain of the three records for an A4 booklet, 4-up, on a 450 x 640 sheet.
 TEST(HashMD5, SettingsRecordsChainToKnownDigests) {
-  const cfgHashPages pages{
-      .DocOnPageSize = {210, 297}, .PageSize = {210, 297}, .Binding = "side", .IsPerfectBound = false};
+  const cfgHashPages pages{.DocOnPageSize = {210, 297},
+                           .PageSize = {210, 297},
+                           .Binding = "side",
+                           .IsPerfectBound = false};
   EXPECT_EQ(ValueText(pages), "{{210 297} {210 297} side false}");
   EXPECT_EQ(HashMD5(pages), "bc6370a59e84c46e136b9e2016d8cfc2");
 
@@ -28,12 +30,14 @@ TEST(HashMD5, SettingsRecordsChainToKnownDigests) {
   EXPECT_EQ(ValueText(imposed), "{bc6370a59e84c46e136b9e2016d8cfc2 4  booklet side {420 594}}");
   EXPECT_EQ(HashMD5(imposed), "8fbec4e14aae846876cb9f22337650e2");
 
-  const cfgHashSheets sheets{.HashImposed = HashMD5(imposed), .Size = {450, 640}, .Overlayts = std::nullopt};
+  const cfgHashSheets sheets{
+      .HashImposed = HashMD5(imposed), .Size = {450, 640}, .Overlayts = std::nullopt};
   EXPECT_EQ(ValueText(sheets), "{8fbec4e14aae846876cb9f22337650e2 {450 640} []}");
   EXPECT_EQ(HashMD5(sheets), "36d8a7ddbd74025c58ab207a30762800");
 
   // An empty list reads like an absent one.
-  EXPECT_EQ(HashMD5(cfgHashSheets{sheets.HashImposed, sheets.Size, std::vector<api::Overlay>{}}), HashMD5(sheets));
+  EXPECT_EQ(HashMD5(cfgHashSheets{sheets.HashImposed, sheets.Size, std::vector<api::Overlay>{}}),
+            HashMD5(sheets));
 }
 
 TEST(HashMD5, DiffersWhenAnyFieldDiffers) {
@@ -45,17 +49,19 @@ TEST(HashMD5, DiffersWhenAnyFieldDiffers) {
   top.Binding = "top";
   cfgHashPages wider = base;
   wider.PageSize.width = 148.50000000000003;
-  for (const auto& other : {perfect, top, wider}) EXPECT_NE(HashMD5(other), HashMD5(base)) << ValueText(other);
+  for (const auto& other : {perfect, top, wider})
+    EXPECT_NE(HashMD5(other), HashMD5(base)) << ValueText(other);
   EXPECT_EQ(ValueText(wider), "{{148 210} {148.50000000000003 210} side false}");
 }
 
 TEST(ValueText, OverlaysAndOptionals) {
-  cfgHashSheets sheets{
-      "d",
-      {450, 640},
-      std::vector<api::Overlay>{{"centerMarks", "<svg/>", {}}, {"pageNumbersOverlay", "<svg a='1'/>", 12}}};
-  EXPECT_EQ(ValueText(sheets),
-            "{d {450 640} [{centerMarks <svg/> {0 false}} {pageNumbersOverlay <svg a='1'/> {12 true}}]}");
+  cfgHashSheets sheets{"d",
+                       {450, 640},
+                       std::vector<api::Overlay>{{"centerMarks", "<svg/>", {}},
+                                                 {"pageNumbersOverlay", "<svg a='1'/>", 12}}};
+  EXPECT_EQ(
+      ValueText(sheets),
+      "{d {450 640} [{centerMarks <svg/> {0 false}} {pageNumbersOverlay <svg a='1'/> {12 true}}]}");
   EXPECT_EQ(ValueText(api::OptInt(12)), "{12 true}");
   EXPECT_EQ(ValueText(api::OptInt()), "{0 false}");
   EXPECT_EQ(ValueText(api::OptSize(api::Size{1, 2})), "{{1 2} true}");

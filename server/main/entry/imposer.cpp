@@ -39,9 +39,11 @@ int main(int argc, char** argv) {
     imposer::base::LogLine(listener.error().text());
     return 1;
   }
-  const imposer::base::Error failure = imposer::server_main::Serve(*listener, handler, imposer::server_main::HttpServerLimits{});
+  const imposer::base::Error failure =
+      imposer::server_main::Serve(*listener, handler, imposer::server_main::HttpServerLimits{});
   imposer::base::LogLine(failure.text());
-  // Not a return: detached connection threads may still be using the Service and handler that destructors free.
+  // Not a return: detached connection threads may still be using the Service and handler that
+  // destructors free.
   std::fflush(stderr);
   std::_Exit(1);
 }

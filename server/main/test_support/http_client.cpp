@@ -20,9 +20,10 @@ constexpr int kWaitMs = 10000;
 [[noreturn]] void Fail(const std::string& message) { throw std::runtime_error(message); }
 
 bool SameName(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](char x, char y) { return std::tolower(static_cast<unsigned char>(x)) ==
-                                                std::tolower(static_cast<unsigned char>(y)); });
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) ==
+           std::tolower(static_cast<unsigned char>(y));
+  });
 }
 
 std::string_view Trim(std::string_view s) {
@@ -48,9 +49,10 @@ std::vector<std::string> HttpReply::Headers(std::string_view name) const {
 
 bool HttpReply::HasHeader(std::string_view name) const { return !Headers(name).empty(); }
 
-std::string BuildRequest(std::string_view method, std::string_view target, const HeaderList& headers,
-                         std::string_view body) {
-  std::string request = std::string(method) + " " + std::string(target) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+std::string BuildRequest(std::string_view method, std::string_view target,
+                         const HeaderList& headers, std::string_view body) {
+  std::string request =
+      std::string(method) + " " + std::string(target) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
   for (const auto& [name, value] : headers) request += name + ": " + value + "\r\n";
   if (!body.empty()) request += "Content-Length: " + std::to_string(body.size()) + "\r\n";
   request += "\r\n";
@@ -105,14 +107,17 @@ std::string HttpConnection::ReadLine() {
 HttpReply HttpConnection::ReadReply(bool response_to_head) {
   HttpReply reply;
   const std::string status_line = ReadLine();  // "HTTP/1.1 200 OK"
-  if (status_line.rfind("HTTP/1.", 0) != 0 || status_line.size() < 12) Fail("bad status line: " + status_line);
+  if (status_line.rfind("HTTP/1.", 0) != 0 || status_line.size() < 12)
+    Fail("bad status line: " + status_line);
   reply.status = std::stoi(status_line.substr(9, 3));
   for (std::string line = ReadLine(); !line.empty(); line = ReadLine()) {
     const std::size_t colon = line.find(':');
     if (colon == std::string::npos) Fail("bad header line: " + line);
-    reply.headers.emplace_back(line.substr(0, colon), std::string(Trim(std::string_view(line).substr(colon + 1))));
+    reply.headers.emplace_back(line.substr(0, colon),
+                               std::string(Trim(std::string_view(line).substr(colon + 1))));
   }
-  if (response_to_head || reply.status / 100 == 1 || reply.status == 204 || reply.status == 304) return reply;
+  if (response_to_head || reply.status / 100 == 1 || reply.status == 204 || reply.status == 304)
+    return reply;
   if (reply.HasHeader("Content-Length")) {
     const std::size_t length = std::stoul(reply.Header("Content-Length"));
     while (buffer_.size() < length) Fill();
@@ -143,8 +148,8 @@ bool HttpConnection::ClosedByServer(int timeout_ms) {
   }
 }
 
-HttpReply Send(int port, std::string_view method, std::string_view target, const HeaderList& headers,
-               std::string_view body) {
+HttpReply Send(int port, std::string_view method, std::string_view target,
+               const HeaderList& headers, std::string_view body) {
   HttpConnection connection(port);
   connection.Send(BuildRequest(method, target, headers, body));
   return connection.ReadReply(method == "HEAD");

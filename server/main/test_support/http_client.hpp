@@ -6,8 +6,8 @@
 //   reply.status; reply.Header("Content-Type"); reply.body;
 //
 //   imposer_test::HttpConnection connection(port);      // several requests on one connection
-//   connection.Send(imposer_test::BuildRequest("POST", "/info", {{"Content-Type", "application/json"}}, body));
-//   imposer_test::HttpReply first = connection.ReadReply();
+//   connection.Send(imposer_test::BuildRequest("POST", "/info", {{"Content-Type",
+//   "application/json"}}, body)); imposer_test::HttpReply first = connection.ReadReply();
 //
 // Every wait gives up after 10 seconds and throws std::runtime_error.
 #include <string>
@@ -33,8 +33,8 @@ struct HttpReply {
 
 // The bytes of a request: request line, "Host", the given headers,
 // "Content-Length" when `body` is not empty, and the body.
-std::string BuildRequest(std::string_view method, std::string_view target, const HeaderList& headers,
-                         std::string_view body = {});
+std::string BuildRequest(std::string_view method, std::string_view target,
+                         const HeaderList& headers, std::string_view body = {});
 
 class HttpConnection {
  public:
@@ -67,8 +67,8 @@ class HttpConnection {
 };
 
 // One request on a fresh connection.
-HttpReply Send(int port, std::string_view method, std::string_view target, const HeaderList& headers,
-               std::string_view body = {});
+HttpReply Send(int port, std::string_view method, std::string_view target,
+               const HeaderList& headers, std::string_view body = {});
 // POST with "Content-Type: application/json".
 HttpReply Post(int port, std::string_view path, std::string_view json_body);
 

@@ -74,7 +74,8 @@ bool Accepts(int port) {
   address.sin_family = AF_INET;
   address.sin_port = htons(static_cast<std::uint16_t>(port));
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  const bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  const bool connected =
+      ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
   ::close(fd);
   return connected;
 }
@@ -83,7 +84,8 @@ bool Accepts(int port) {
 
 std::string ImposerPath() {
   const char* dir = std::getenv("IMPOSER_BIN_DIR");
-  if (dir == nullptr || *dir == '\0') Fail("IMPOSER_BIN_DIR is not set (run the test through ctest)");
+  if (dir == nullptr || *dir == '\0')
+    Fail("IMPOSER_BIN_DIR is not set (run the test through ctest)");
   return std::string(dir) + "/imposer";
 }
 

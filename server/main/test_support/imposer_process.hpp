@@ -1,13 +1,13 @@
 #pragma once
 // Running the real build/bin/imposer from tests.
 //
-//   auto server = imposer_test::ImposerProcess::Start();       // free loopback port, waits until it accepts
-//   imposer_test::HttpReply reply = imposer_test::Post(server.port(), "/info", R"({"filepath":"/tmp/a.pdf"})");
-//   EXPECT_EQ(reply.status, 200);
+//   auto server = imposer_test::ImposerProcess::Start();       // free loopback port, waits until
+//   it accepts imposer_test::HttpReply reply = imposer_test::Post(server.port(), "/info",
+//   R"({"filepath":"/tmp/a.pdf"})"); EXPECT_EQ(reply.status, 200);
 //   // the process is killed when `server` goes out of scope
 //
-//   imposer_test::ExitResult run = imposer_test::RunImposer({"-port", "abc"});   // for runs that end by themselves
-//   EXPECT_EQ(run.status, 2);
+//   imposer_test::ExitResult run = imposer_test::RunImposer({"-port", "abc"});   // for runs that
+//   end by themselves EXPECT_EQ(run.status, 2);
 //
 // The executable is found through IMPOSER_BIN_DIR, which CTest sets for every
 // test. Failures to start or to end in time throw std::runtime_error.
@@ -55,7 +55,8 @@ class ImposerProcess {
   std::string StderrText() const;
 
  private:
-  ImposerProcess(int pid, int stderr_fd, int port) : pid_(pid), stderr_fd_(stderr_fd), port_(port) {}
+  ImposerProcess(int pid, int stderr_fd, int port)
+      : pid_(pid), stderr_fd_(stderr_fd), port_(port) {}
 
   int pid_;
   int stderr_fd_;
