@@ -1,0 +1,53 @@
+#pragma once
+// Builds content-stream text: operators and operands separated by single
+// spaces, every number printed with a fixed count of decimals. Plain text, so
+// what a page draws can be tested as a string.
+#include <string>
+#include <string_view>
+
+#include "pdf/vexlor/geometry.hpp"
+
+namespace imposer::vexlor {
+
+// A transformation matrix [a b c d e f] as the "cm" operator takes it.
+struct Matrix {
+  double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+  friend bool operator==(const Matrix&, const Matrix&) = default;
+};
+
+// Decimals used for each kind of operand.
+inline constexpr int kMatrixDecimals = 5;
+inline constexpr int kCoordinateDecimals = 2;  // rectangles, line coordinates, colour components
+
+struct Rgb {
+  double r = 0, g = 0, b = 0;
+  friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+class ContentWriter {
+ public:
+  // Every method appends its text followed by one space.
+  ContentWriter& Op(std::string_view op);
+  ContentWriter& Number(double value, int decimals);
+  ContentWriter& Name(std::string_view name);  // without the slash
+  ContentWriter& Raw(std::string_view text);   // appended as it is, no space added
+
+  ContentWriter& Save() { return Op("q"); }
+  ContentWriter& Restore() { return Op("Q"); }
+  ContentWriter& Concat(const Matrix& m);             // "a b c d e f cm", five decimals
+  ContentWriter& DrawXObject(std::string_view name);  // "/name Do"
+  ContentWriter& StrokeColour(const Rgb& c);          // "r g b RG"
+  ContentWriter& FillColour(const Rgb& c);            // "r g b rg"
+  ContentWriter& Rectangle(double x, double y, double w, double h);  // "x y w h re"
+  ContentWriter& MoveTo(double x, double y);                         // "x y m"
+  ContentWriter& LineTo(double x, double y);                         // "x y l"
+
+  const std::string& Text() const { return text_; }
+  std::string Take() { return std::move(text_); }
+  bool Empty() const { return text_.empty(); }
+
+ private:
+  std::string text_;
+};
+
+}  // namespace imposer::vexlor
