@@ -23,7 +23,7 @@ base::Result<Document> Document::ReadFile(const std::string& path) {
   if (!fd) return base::fail(fd.error());
   auto bytes = base::ReadAll(fd->get(), path);
   if (!bytes) return base::fail(bytes.error());
-  fd->Close(path);  // read-only: nothing is lost if closing fails
+  (void)fd->Close(path);  // read-only: nothing is lost if closing fails
   return ReadBytes(std::make_shared<const std::string>(std::move(*bytes)), path);
 }
 
