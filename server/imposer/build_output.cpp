@@ -13,6 +13,7 @@
 #include "server/imposer/page_ordering.hpp"
 #include "server/imposer/rendering_config.hpp"
 #include "server/imposer/utils/md5.hpp"
+#include "server/imposer/utils/pdf_file.hpp"
 #include "server/imposer/utils/pdf_info.hpp"
 
 namespace imposer {
@@ -76,7 +77,15 @@ api::PdfInfo FileFacts(std::int64_t pages, const api::Size& size, std::string pa
 }  // namespace
 
 base::Result<api::ImposeResult> BuildOutput(api::ImposeRequest& request) {
-  auto original = utils::GetPdfInfo(request.filepath);
+  auto plan = PlanImposition(request);
+  if (!plan) return base::fail(plan.error());
+  return std::move(plan->result);
+}
+
+base::Result<Plan> PlanImposition(api::ImposeRequest& request) {
+  auto source = utils::ReadPDF(request.filepath);
+  auto original = source ? utils::PdfInfoOf(*source, request.filepath)
+                         : base::Result<api::PdfInfo>(base::fail(source.error()));
   if (!original) return base::fail(base::Error::wrap(base::ErrPdfInfo(), original.error()));
 
   api::Imposition imposition = request.imposition;
@@ -131,7 +140,7 @@ base::Result<api::ImposeResult> BuildOutput(api::ImposeRequest& request) {
   result.imposedPageOrderingInfo = std::move(*slots);
 
   request.imposition = std::move(imposition);
-  return result;
+  return Plan{.result = std::move(result), .source = std::move(*source)};
 }
 
 }  // namespace imposer
