@@ -18,8 +18,8 @@
 
 namespace imposer {
 
-api::Size getDocOnPageSize(std::string_view resizeMode, double docW, double docH, double pageW,
-                           double pageH) {
+api::Size getDocOnPageSize(const api::ResizeMode& resizeMode, double docW, double docH,
+                           double pageW, double pageH) {
   const api::Size doc{docW, docH};
   const api::Size page{pageW, pageH};
   double scale = std::min(pageW / docW, pageH / docH);
@@ -28,7 +28,7 @@ api::Size getDocOnPageSize(std::string_view resizeMode, double docW, double docH
   } else if (resizeMode == "fitMaxPageSize") {
     if (doc.Equal(page)) scale = 1;
   } else {
-    base::LogLine(fmt::format("resizeMode='{}' not supported. using scale=1", resizeMode));
+    base::LogLine(fmt::format("resizeMode='{}' not supported. using scale=1", resizeMode.value));
     scale = 1;
   }
   return {docW * scale, docH * scale};
@@ -54,12 +54,13 @@ base::Result<void> SettleSizes(api::Imposition& imposition, const api::Size& sou
   }
 
   const api::Size docOnPage =
-      getDocOnPageSize(imposition.resizeMode.value, source.width, source.height,
+      getDocOnPageSize(imposition.resizeMode, source.width, source.height,
                        imposition.pageSize.width, imposition.pageSize.height);
   imposition.docOnPageSize = docOnPage;
 
   if (!entry->IsBindingConstraintMet(imposition.BindingType())) {
-    imposition.binding.value = imposition.binding.value == "side" ? "top" : "side";
+    imposition.binding =
+        imposition.binding == "side" ? api::Binding::Of("top") : api::Binding::Of("side");
     changes.binding = imposition.binding;
   }
   if (changes.pageSize.IsSet() || changes.binding.IsSet()) changes.docOnPageSize = docOnPage;
@@ -109,7 +110,7 @@ base::Result<Plan> PlanImposition(api::ImposeRequest& request) {
       .DocOnPageSize = imposition.docOnPageSize.value,
       .PageSize = imposition.pageSize,
       .Binding = imposition.binding,
-      .IsPerfectBound = imposition.impositionMode.value == "perfect",
+      .IsPerfectBound = imposition.impositionMode == "perfect",
   });
   const std::string hashImposed = utils::HashMD5(cfgHashImposed{
       .HashPages = hashPages,

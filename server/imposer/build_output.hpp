@@ -24,7 +24,7 @@ base::Result<Plan> PlanImposition(api::ImposeRequest& request);
 
 // The size the source page takes on the page: fitted inside it keeping its
 // proportions ("fitMaxPageSize"), or only shrunk when larger ("usePdfSize").
-api::Size getDocOnPageSize(std::string_view resizeMode, double docW, double docH, double pageW,
-                           double pageH);
+api::Size getDocOnPageSize(const api::ResizeMode& resizeMode, double docW, double docH,
+                           double pageW, double pageH);
 
 }  // namespace imposer
