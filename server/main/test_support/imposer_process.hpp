@@ -37,10 +37,10 @@ ExitResult RunImposer(const std::vector<std::string>& args,
 class ImposerProcess {
  public:
   // Starts imposer with "-port <free port>" followed by `extra_args` and
-  // waits until the port accepts connections.
+  // waits (up to a minute) until it logs that it listens on the port.
   static ImposerProcess Start(const std::vector<std::string>& extra_args = {});
-  // Starts imposer with exactly `args` and waits until `port` on 127.0.0.1
-  // accepts connections.
+  // Starts imposer with exactly `args` and waits (up to a minute) until it
+  // logs that it listens on `port`.
   static ImposerProcess StartWithArgs(const std::vector<std::string>& args, int port);
 
   ImposerProcess(ImposerProcess&& other) noexcept;
