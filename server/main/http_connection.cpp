@@ -323,6 +323,9 @@ class Connection final : public TimedConnection, public std::enable_shared_from_
     }
     net::post(*shared_.pdf_pool, [self = shared_from_this()] {
       const bool answered = self->RunHandler();
+      // PDF work frees many blocks below the mapping bound, which would
+      // otherwise stay with this thread's arena.
+      ReturnFreedMemory();
       // Back on its own thread even without an answer: the connection must end there.
       net::post(self->socket_.get_executor(), [self, answered] {
         if (answered) self->Respond();

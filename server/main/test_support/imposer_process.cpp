@@ -159,6 +159,24 @@ bool ImposerProcess::Running() {
   return !reaped_;
 }
 
+int ImposerProcess::Terminate(std::chrono::milliseconds timeout) {
+  if (reaped_) Fail("imposer has already ended");
+  ::kill(pid_, SIGTERM);
+  const auto deadline = Clock::now() + timeout;
+  int wait_status = 0;
+  while (::waitpid(pid_, &wait_status, WNOHANG) == 0) {
+    if (Clock::now() > deadline) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+      reaped_ = true;
+      Fail("imposer did not end after SIGTERM; stderr: " + StderrText());
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  reaped_ = true;
+  return StatusOf(wait_status);
+}
+
 std::string ImposerProcess::StderrText() const { return ReadWhole(stderr_fd_); }
 
 }  // namespace imposer::imposer_test

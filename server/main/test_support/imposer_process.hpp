@@ -51,6 +51,10 @@ class ImposerProcess {
   int port() const { return port_; }
   // False once the process has ended.
   bool Running();
+  // Sends SIGTERM and waits up to `timeout` for the process to end; its exit
+  // status (128 + signal number when killed by a signal). Throws when it is
+  // still running then (it is killed first).
+  int Terminate(std::chrono::milliseconds timeout = std::chrono::seconds(30));
   // What it has written to standard error so far.
   std::string StderrText() const;
 
