@@ -264,7 +264,10 @@ class Connection final : public TimedConnection, public std::enable_shared_from_
       case TransferFraming::kChunked:
         break;
     }
+    // Counted before the check, so that a server that is stopping either
+    // waits for this request or this request sees it stopping.
     BeginRequest();
+    if (shared_.stopping) return;  // begun after the stop: dropped unanswered
     request_ = ToPlainRequest(*parser_);
     keep_alive_ = parser_->get().keep_alive();
     version_ = parser_->get().version();

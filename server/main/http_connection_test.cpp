@@ -378,6 +378,7 @@ TEST_F(ConnectionTest, AnIdleKeptAliveConnectionIsClosedAtTheIdleLimit) {
 // A request that trickles in is cut off at the limit of the part it is in:
 // its head, or the whole request.
 struct Trickle {
+  std::string name;
   std::chrono::milliseconds HttpServerLimits::*limit;
   std::string sent_at_once;
   std::string trickled;
@@ -410,10 +411,11 @@ TEST_P(TricklingClient, IsCutOffAtTheLimit) {
 INSTANTIATE_TEST_SUITE_P(
     HeadAndBody, TricklingClient,
     ::testing::Values(
-        Trickle{&HttpServerLimits::head_timeout, "",
+        Trickle{"Head", &HttpServerLimits::head_timeout, "",
                 BuildRequest("POST", "/info", {{"X-Filler", std::string(500, 'f')}}, "{}")},
-        Trickle{&HttpServerLimits::read_timeout,
-                "POST /info HTTP/1.1\r\nContent-Length: 800\r\n\r\n", std::string(800, 'b')}));
+        Trickle{"Body", &HttpServerLimits::read_timeout,
+                "POST /info HTTP/1.1\r\nContent-Length: 800\r\n\r\n", std::string(800, 'b')}),
+    [](const ::testing::TestParamInfo<Trickle>& info) { return info.param.name; });
 
 TEST_F(ConnectionTest, AClientThatReadsNothingIsCutOffAtTheWriteLimit) {
   limits_.write_timeout = 150ms;
