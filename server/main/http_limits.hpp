@@ -37,12 +37,17 @@ struct HttpServerLimits {
   std::chrono::milliseconds linger_timeout{std::chrono::seconds(2)};
 };
 
-// Threads of the server. Zero means one per core.
+// Threads of the server; zero means the default.
 struct HttpServerThreads {
   // Threads that accept connections, read requests, write responses and
-  // answer the requests that start no PDF work.
+  // answer the requests that start no PDF work; by default four per core.
+  // More than the cores: those answers run on these threads, so one that
+  // takes a while (a page ordering of 100000 pages) holds up only the
+  // connections of its thread; and the cores are shared with the PDF pool
+  // and other processes, among which the kernel shares time by thread.
   std::size_t io = 0;
-  // Threads that run PDF work.
+  // Threads that run PDF work; by default one per core, so that PDF work
+  // never oversubscribes the cores or the memory.
   std::size_t pdf = 0;
 };
 

@@ -59,8 +59,8 @@ bool IsShortage(const error_code& ec) {
   return number == EMFILE || number == ENFILE || number == ENOBUFS || number == ENOMEM;
 }
 
-std::size_t OrOnePerCore(std::size_t count) {
-  return count != 0 ? count : std::max(1u, std::thread::hardware_concurrency());
+std::size_t OrPerCore(std::size_t count, std::size_t per_core) {
+  return count != 0 ? count : per_core * std::max(1u, std::thread::hardware_concurrency());
 }
 
 }  // namespace
@@ -84,8 +84,8 @@ std::vector<std::unique_ptr<IoThread>> MakeIoThreads(std::size_t count,
 struct HttpServer::Impl {
   Impl(HttpHandler handler, const HttpServerLimits& limits, const HttpServerThreads& threads)
       : shared(std::move(handler), limits),
-        io_threads(MakeIoThreads(OrOnePerCore(threads.io), SweepPeriod(limits))),
-        pdf_pool(OrOnePerCore(threads.pdf)) {
+        io_threads(MakeIoThreads(OrPerCore(threads.io, 4), SweepPeriod(limits))),
+        pdf_pool(OrPerCore(threads.pdf, 1)) {
     shared.pdf_pool = &pdf_pool;
     shared.connection_ended = [this] { ConnectionEnded(); };
     for (auto& thread : io_threads) workers.emplace_back([&thread] { thread->Run(); });
