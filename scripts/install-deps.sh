@@ -1,15 +1,28 @@
 #!/usr/bin/env bash
-# Installs every Debian package the project needs to build, test and run.
+# Installs the Debian packages the project needs. Without arguments: what
+# building and running the service needs. With --test: also what the tests,
+# benchmarks and fuzzing need.
 # Idempotent: when everything is present it prints nothing and touches nothing.
 set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config
   libboost-dev libqpdf-dev librsvg2-dev libcairo2-dev libssl-dev libfmt-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  qpdf poppler-utils curl wrk
-  clang libclang-rt-14-dev
 )
+case "${1:-}" in
+  "") ;;
+  --test)
+    packages+=(
+      libgtest-dev libgmock-dev libbenchmark-dev
+      qpdf poppler-utils curl wrk
+      clang libclang-rt-14-dev
+    )
+    ;;
+  *)
+    echo "usage: $0 [--test]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
