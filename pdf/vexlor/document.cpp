@@ -1,19 +1,42 @@
+#include "pdf/vexlor/document.hpp"
+
 #include <fcntl.h>
 #include <fmt/format.h>
+#include <sys/stat.h>
 
-#include <qpdf/Pl_Flate.hh>
-#include <qpdf/Pl_String.hh>
+#include <atomic>
 #include <qpdf/QPDFWriter.hh>
 
 #include "base/file_io.hpp"
+#include "base/os_error.hpp"
+#include "base/shared_errors.hpp"
 #include "pdf/vexlor/errors.hpp"
-#include "pdf/vexlor/qpdf_access.hpp"
-#include "pdf/vexlor/qpdf_guard.hpp"
-#include "pdf/vexlor/sink_pipeline.hpp"
+#include "pdf/vexlor/internal/qpdf_access.hpp"
+#include "pdf/vexlor/internal/qpdf_guard.hpp"
+#include "pdf/vexlor/internal/sink_pipeline.hpp"
 
 namespace imposer::vexlor {
 
-Document::Document(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+namespace {
+
+std::uint64_t NextDocumentId() {
+  static std::atomic<std::uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+}  // namespace
+
+std::shared_ptr<Document::Impl> internal::Access::NewState(SharedBytes bytes, PdfVersion header) {
+  auto impl = std::make_shared<Document::Impl>();
+  impl->bytes = std::move(bytes);
+  impl->header_version = header;
+  impl->id = NextDocumentId();
+  impl->qpdf = std::make_unique<QPDF>();
+  impl->qpdf->setSuppressWarnings(true);
+  return impl;
+}
+
+Document::Document(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Document::Document(Document&&) noexcept = default;
 Document& Document::operator=(Document&&) noexcept = default;
 Document::~Document() = default;
@@ -21,10 +44,16 @@ Document::~Document() = default;
 base::Result<Document> Document::ReadFile(const std::string& path) {
   auto fd = base::OpenFile(path, O_RDONLY);
   if (!fd) return base::fail(fd.error());
+  struct stat st;
+  if (::fstat(fd->get(), &st) != 0) return base::fail(base::os_error("stat " + path));
+  if (st.st_size == 0) return base::fail(base::ErrFileIsEmpty());
   auto bytes = base::ReadAll(fd->get(), path);
   if (!bytes) return base::fail(bytes.error());
-  fd->Close(path);  // read-only: nothing is lost if closing fails
-  return ReadBytes(std::make_shared<const std::string>(std::move(*bytes)), path);
+  (void)fd->Close(path);  // read-only: nothing is lost if closing fails
+  auto doc = ReadBytes(std::make_shared<const std::string>(std::move(*bytes)), path);
+  if (!doc && base::is(doc.error(), ErrNoHeaderVersion()))
+    return base::fail(base::Error::wrap(base::ErrNotPdfFile(), doc.error()));
+  return doc;
 }
 
 base::Result<Document> Document::Read(const SeekableReader& reader, std::string description) {
@@ -36,19 +65,31 @@ base::Result<Document> Document::ReadBytes(SharedBytes bytes, std::string descri
   const auto header = FindHeaderVersion(*bytes);
   if (!header) return base::fail(ErrNoHeaderVersion());
   return Guarded([&]() -> base::Result<Document> {
-    auto impl = std::make_unique<Impl>();
-    impl->bytes = bytes;
-    impl->header_version = *header;
-    impl->qpdf = std::make_unique<QPDF>();
-    impl->qpdf->setSuppressWarnings(true);
+    auto impl = internal::Access::NewState(bytes, *header);
     impl->qpdf->processMemoryFile(description.c_str(), bytes->data(), bytes->size(), "");
     if (impl->qpdf->getAllPages().empty()) return base::fail(ErrNoPages());
-    impl->qpdf->getWarnings();  // repaired damage is not the caller's concern; drop the list
+    (void)impl->qpdf->getWarnings();  // repaired damage is not the caller's concern
+    return Document(std::move(impl));
+  });
+}
+
+base::Result<Document> Document::NewEmpty(Dim media_box) {
+  return Guarded([&]() -> base::Result<Document> {
+    auto impl = internal::Access::NewState(nullptr, PdfVersion{1, 3});
+    impl->qpdf->emptyPDF();
+    QPDFObjectHandle pages = impl->qpdf->getRoot().getKey("/Pages");
+    pages.replaceKey(
+        "/MediaBox",
+        internal::ToQpdf(*impl->qpdf, RectArray({0, 0, media_box.width, media_box.height})));
     return Document(std::move(impl));
   });
 }
 
 int Document::PageCount() const { return static_cast<int>(impl_->qpdf->getAllPages().size()); }
+
+std::int64_t Document::SourceSize() const {
+  return impl_->bytes ? static_cast<std::int64_t>(impl_->bytes->size()) : 0;
+}
 
 PdfVersion Document::Version() const {
   PdfVersion version = impl_->header_version;
@@ -67,12 +108,17 @@ base::Result<Page> Document::PageAt(int number) const {
     if (number < 1 || static_cast<std::size_t>(number) > pages.size())
       return base::fail(
           fmt::format("vexlor: page {} not found, document has {} pages", number, pages.size()));
-    auto impl = std::make_unique<Page::Impl>();
-    impl->object = pages[static_cast<std::size_t>(number - 1)];
-    impl->number = number;
-    impl->geometry = ResolveGeometry(impl->object);
-    return Page(std::move(impl));
+    return internal::Access::MakePage(pages[static_cast<std::size_t>(number - 1)], number);
   });
+}
+
+base::Result<PageDict> Document::InheritedPageDict(int number) const {
+  auto page = PageAt(number);
+  if (!page) return base::fail(page.error());
+  const PageGeometry& g = page->Geometry();
+  PageDict dict{.ref = page->Ref(), .mediaBox = g.mediaBox, .rotation = g.rotation};
+  if (g.cropBoxGiven) dict.cropBox = g.cropBox;
+  return dict;
 }
 
 base::Result<InfoReport> Document::Report() const {
@@ -107,49 +153,11 @@ base::Result<void> Document::Write(ByteSink& sink) const {
   return written;
 }
 
-QPDFObjectHandle NewFlateStream(QPDF& qpdf, std::string_view data) {
-  std::string compressed;
-  Pl_String out("compressed", nullptr, compressed);
-  Pl_Flate flate("flate", &out, Pl_Flate::a_deflate);
-  flate.write(reinterpret_cast<const unsigned char*>(data.data()), data.size());
-  flate.finish();
-  QPDFObjectHandle stream = qpdf.newStream();
-  stream.replaceStreamData(compressed, QPDFObjectHandle::newName("/FlateDecode"),
-                           QPDFObjectHandle::newNull());
-  return stream;
-}
-
-base::Result<ObjRef> Document::NewStream(std::string_view data) {
-  return Guarded([&]() -> base::Result<ObjRef> {
-    QPDFObjectHandle stream = NewFlateStream(*impl_->qpdf, data);
-    return ObjRef{stream.getObjectID(), stream.getGeneration()};
-  });
-}
-
-base::Result<ObjRef> Document::NewObject(std::string_view pdf_syntax) {
-  return Guarded([&]() -> base::Result<ObjRef> {
-    QPDF& qpdf = *impl_->qpdf;
-    // With a document to resolve references against, QPDF repairs bad syntax
-    // with a warning instead of failing; a repaired object is not what was asked for.
-    qpdf.getWarnings();
-    QPDFObjectHandle parsed = QPDFObjectHandle::parse(&qpdf, std::string(pdf_syntax), "new object");
-    if (const auto warnings = qpdf.getWarnings(); !warnings.empty())
-      return base::fail(fmt::format("vexlor: {}", warnings.front().what()));
-    QPDFObjectHandle object = qpdf.makeIndirectObject(parsed);
-    return ObjRef{object.getObjectID(), object.getGeneration()};
-  });
-}
-
-base::Result<void> Document::ReplaceWithStream(ObjRef target, std::string_view data) {
-  return Guarded([&]() -> base::Result<void> {
-    QPDF& qpdf = *impl_->qpdf;
-    if (target.number < 1 || qpdf.getObject(target.number, target.generation).isNull())
-      return base::fail(fmt::format("vexlor: invalid objNr={}", target.number));
-    QPDFObjectHandle stream = NewFlateStream(qpdf, data);
-    // The new stream takes the target's number; the old object, now unreferenced, is not written.
-    qpdf.swapObjects(QPDFObjGen(target.number, target.generation), stream.getObjGen());
-    return {};
-  });
+base::Result<SharedBytes> Document::WriteToMemory() const {
+  auto bytes = std::make_shared<std::string>();
+  StringSink sink(*bytes);
+  if (auto written = Write(sink); !written) return base::fail(written.error());
+  return SharedBytes(std::move(bytes));
 }
 
 }  // namespace imposer::vexlor

@@ -2,11 +2,13 @@
 // A PDF document held wholly in memory. It owns its parser state and the bytes
 // it was read from; reading never touches the file again after it returns.
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "base/error.hpp"
 #include "pdf/vexlor/byte_sink.hpp"
+#include "pdf/vexlor/object.hpp"
 #include "pdf/vexlor/page.hpp"
 #include "pdf/vexlor/report.hpp"
 #include "pdf/vexlor/seekable_reader.hpp"
@@ -14,17 +16,39 @@
 
 namespace imposer::vexlor {
 
+// A page's dictionary with the attributes it inherits through the page tree.
+struct PageDict {
+  ObjRef ref;
+  Rect mediaBox;                // Letter when missing or unusable
+  std::optional<Rect> cropBox;  // as the page (or its ancestors) gives it, clipped to the media box
+  int rotation = 0;             // 0, 90, 180 or 270
+};
+
+// A page of some document made into a form XObject of another. Drawn with the
+// identity matrix it shows the page as a viewer does: its crop box (else media
+// box) turned by its /Rotate, lower-left corner at the origin.
+struct PlacedForm {
+  ObjRef ref;
+  Dim size;  // the shown size in points
+};
+
 class Document {
  public:
-  // Reads and validates a whole PDF. Fails with ErrNoHeaderVersion when no
+  // Reads and validates a whole PDF file. Fails with base::ErrFileIsEmpty for a
+  // file of zero bytes, ErrNotPdf (wrapping ErrNoHeaderVersion) when no
   // "%PDF-x.y" header starts within the first 1024 bytes, ErrPasswordRequired
-  // when the empty user password does not open it, ErrNoPages for an empty
-  // page tree. Recoverable damage is repaired quietly.
+  // when the empty user password does not open it, ErrNoPages for an empty page
+  // tree; the errors of opening and reading the file pass through. Recoverable
+  // damage is repaired quietly. Every operation that reads a source PDF from a
+  // path reads it here, so the same file gives the same error everywhere.
   static base::Result<Document> ReadFile(const std::string& path);
-  // Reads from the start of the reader's bytes, sharing them (no copy).
+  // Reads from the start of the reader's bytes, sharing them (no copy). The
+  // header check gives the bare ErrNoHeaderVersion.
   static base::Result<Document> Read(const SeekableReader& reader,
                                      std::string description = "memory");
   static base::Result<Document> ReadBytes(SharedBytes bytes, std::string description);
+  // A new document: a catalog and a page tree of no pages whose media box is `media_box`.
+  static base::Result<Document> NewEmpty(Dim media_box);
 
   Document(Document&&) noexcept;
   Document& operator=(Document&&) noexcept;
@@ -33,30 +57,60 @@ class Document {
   int PageCount() const;
   // The catalog's /Version when it is above the header's, else the header's.
   PdfVersion Version() const;
+  // The size of the bytes the document was read from (0 for a new document).
+  std::int64_t SourceSize() const;
 
   // Page `number`, counted from 1.
   base::Result<Page> PageAt(int number) const;
+  // Page `number`'s dictionary and inherited attributes; an error when there is no such page.
+  base::Result<PageDict> InheritedPageDict(int number) const;
 
   base::Result<InfoReport> Report() const;
 
   // Writes a complete PDF to the sink. Existing streams are copied as they
-  // are; a sink failure is returned unchanged.
+  // are; objects no longer reachable from the catalog are left out. A sink
+  // failure is returned unchanged.
   base::Result<void> Write(ByteSink& sink) const;
+  // The complete PDF in memory.
+  base::Result<SharedBytes> WriteToMemory() const;
 
-  // A new indirect stream holding `data` compressed with the Flate filter.
-  base::Result<ObjRef> NewStream(std::string_view data);
-  // A new indirect object parsed from PDF syntax ("<< /Type /XObject >>").
-  base::Result<ObjRef> NewObject(std::string_view pdf_syntax);
+  // A new indirect object holding `value`.
+  base::Result<ObjRef> Add(const Object& value);
+  // A new indirect stream: `dict` with /Filter /FlateDecode and /Length added,
+  // holding `data` compressed.
+  base::Result<ObjRef> AddStream(const Dict& dict, std::string_view data);
+  // Sets `key` of the dictionary (or stream dictionary) `target`.
+  base::Result<void> SetEntry(ObjRef target, std::string_view key, const Object& value);
   // Puts a new Flate stream holding `data` in place of the object `target`,
   // which keeps its number; "vexlor: invalid objNr=%d" when there is no such object.
   base::Result<void> ReplaceWithStream(ObjRef target, std::string_view data);
 
-  struct Impl;
-  Impl& impl() const { return *impl_; }
+  base::Result<ObjRef> CatalogRef() const;
+  // The root of the page tree that the catalog points to.
+  base::Result<ObjRef> PageTreeRef() const;
+  // Sets the catalog's /Version (e.g. "1.7").
+  base::Result<void> SetCatalogVersion(std::string_view version);
+  // Appends `page` to the /Kids of the pages dictionary `pages` (made on first
+  // use) and raises its /Count by one. The page's /Parent is the caller's to set.
+  base::Result<void> AppendToPageTree(ObjRef pages, ObjRef page);
+  // Points the catalog's /Pages at `pages`; PageCount and PageAt then walk the new tree.
+  base::Result<void> UsePageTree(ObjRef pages);
+
+  // Page `number`'s effective resources dictionary (its own, else inherited)
+  // copied into a new indirect object; the objects it refers to are shared.
+  // An empty dictionary when the page has none.
+  base::Result<ObjRef> CopyEffectiveResources(int number);
+  // Page `number` of `source` as a form XObject of this document, made once
+  // per source page and shared by every later call. Its content, resources,
+  // fonts and images are copied once and stay encoded as they are; the source
+  // may be dropped afterwards.
+  base::Result<PlacedForm> ImportPageAsForm(const Document& source, int number);
 
  private:
-  explicit Document(std::unique_ptr<Impl> impl);
-  std::unique_ptr<Impl> impl_;
+  friend struct internal::Access;
+  struct Impl;
+  explicit Document(std::shared_ptr<Impl> impl);
+  std::shared_ptr<Impl> impl_;
 };
 
 }  // namespace imposer::vexlor

@@ -4,8 +4,9 @@
 
 #include <filesystem>
 
+#include "base/shared_errors.hpp"
 #include "pdf/vexlor/errors.hpp"
-#include "pdf/vexlor/qpdf_access.hpp"
+#include "pdf/vexlor/internal/qpdf_access.hpp"
 #include "pdf/vexlor/test_corpus.hpp"
 #include "pdf/vexlor/test_pdf.hpp"
 
@@ -54,10 +55,10 @@ TEST(DocumentRead, RefusesFilesItCannotTrust) {
     const base::Error* sentinel;  // nullptr: a plain "vexlor: " error
   };
   for (const Case& c : std::vector<Case>{
-           {"broken-zero-bytes.pdf", &ErrNoHeaderVersion()},
-           {"broken-not-a-pdf.pdf", &ErrNoHeaderVersion()},
+           {"broken-zero-bytes.pdf", &base::ErrFileIsEmpty()},
+           {"broken-not-a-pdf.pdf", &base::ErrNotPdfFile()},
            {"missing-header-recoverable.pdf",
-            &ErrNoHeaderVersion()},  // QPDF alone would recover it
+            &base::ErrNotPdfFile()},  // QPDF alone would recover it
            {"encrypted-user-password-required.pdf", &ErrPasswordRequired()},
            {"zero-pages.pdf", &ErrNoPages()},
            {"broken-truncated-linearized.pdf", &ErrNoPages()},
@@ -68,6 +69,9 @@ TEST(DocumentRead, RefusesFilesItCannotTrust) {
     ASSERT_FALSE(doc) << c.file;
     if (c.sentinel) {
       EXPECT_TRUE(base::is(doc.error(), *c.sentinel)) << c.file << ": " << doc.error().text();
+      if (c.sentinel == &base::ErrNotPdfFile()) {
+        EXPECT_TRUE(base::is(doc.error(), ErrNoHeaderVersion())) << doc.error().text();
+      }
     } else {
       EXPECT_TRUE(doc.error().text().starts_with("vexlor: ")) << doc.error().text();
       EXPECT_NE(doc.error().text().find(c.file), std::string::npos) << doc.error().text();
@@ -130,7 +134,7 @@ TEST(DocumentPageAt, CountsFromOne) {
 // The encoded sizes of every image stream, sorted.
 std::vector<std::size_t> ImageStreamSizes(const Document& doc) {
   std::vector<std::size_t> sizes;
-  for (QPDFObjectHandle object : doc.impl().qpdf->getAllObjects())
+  for (QPDFObjectHandle object : internal::Access::Qpdf(doc).getAllObjects())
     if (object.isStream() && object.getDict().getKey("/Subtype").isNameAndEquals("/Image"))
       sizes.push_back(object.getRawStreamData()->getSize());
   std::sort(sizes.begin(), sizes.end());
@@ -182,20 +186,41 @@ TEST(DocumentObjects, NewStreamsAreFlateCompressed) {
   auto doc = ReadPdf(TestPdf{.pages = {TestPage{}}});
   ASSERT_TRUE(doc);
   const std::string content(1000, 'a');
-  auto ref = doc->NewStream(content);
+  auto ref = doc->AddStream(Dict{{"Length", 3}, {"Type", Name{"Test"}}}, content);
   ASSERT_TRUE(ref) << ref.error().text();
-  QPDFObjectHandle stream = doc->impl().qpdf->getObject(ref->number, ref->generation);
+  QPDFObjectHandle stream = internal::Access::Qpdf(*doc).getObject(ref->number, ref->generation);
   ASSERT_TRUE(stream.isStream());
   EXPECT_TRUE(stream.getDict().getKey("/Filter").isNameAndEquals("/FlateDecode"));
   EXPECT_LT(stream.getRawStreamData()->getSize(), 100u);
+  EXPECT_TRUE(stream.getDict().getKey("/Type").isNameAndEquals("/Test"));
   auto decoded = stream.getStreamData(qpdf_dl_generalized);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(decoded->getBuffer()), decoded->getSize()),
             content);
+}
 
-  auto object = doc->NewObject("<< /Type /XObject /Subtype /Form >>");
+TEST(DocumentObjects, TypedValuesBecomeIndirectObjects) {
+  auto doc = ReadPdf(TestPdf{.pages = {TestPage{}}});
+  ASSERT_TRUE(doc);
+  auto stream = doc->AddStream({}, "q Q");
+  ASSERT_TRUE(stream);
+  auto object = doc->Add(Dict{{"Type", Name{"XObject"}},
+                              {"BBox", RectArray({0, 0, 595.2756, 841.89})},
+                              {"Count", 3},
+                              {"Visible", true},
+                              {"Title", PdfString{"a (b)"}},
+                              {"Form", *stream}});
   ASSERT_TRUE(object) << object.error().text();
-  EXPECT_NE(object->number, ref->number);
-  EXPECT_FALSE(doc->NewObject("<< /Unclosed"));
+  EXPECT_NE(object->number, stream->number);
+  QPDFObjectHandle dict = internal::Access::Qpdf(*doc).getObject(object->number, 0);
+  EXPECT_EQ(dict.unparseResolved(),
+            fmt::format("<< /BBox [ 0 0 595.2756 841.89 ] /Count 3 /Form {} 0 R /Title (a \\(b\\)) "
+                        "/Type /XObject /Visible true >>",
+                        stream->number));
+
+  // A reference to an object the document does not hold is refused.
+  auto dangling = doc->Add(Dict{{"Form", ObjRef{9999, 0}}});
+  ASSERT_FALSE(dangling);
+  EXPECT_EQ(dangling.error().text(), "vexlor: invalid objNr=9999");
 }
 
 TEST(DocumentObjects, ReplaceWithStreamKeepsTheObjectNumber) {
@@ -212,7 +237,7 @@ TEST(DocumentObjects, ReplaceWithStreamKeepsTheObjectNumber) {
   auto again = Document::ReadBytes(std::make_shared<const std::string>(bytes), "copy");
   ASSERT_TRUE(again);
   EXPECT_EQ(*again->PageAt(1)->DecodedContent(), "0 0 1 RG\n");
-  QPDFObjectHandle first = again->impl().qpdf->getAllPages()[0];
+  QPDFObjectHandle first = internal::Access::Qpdf(*again).getAllPages()[0];
   EXPECT_TRUE(first.getKey("/Contents").isStream());
 }
 

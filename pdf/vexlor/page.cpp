@@ -5,8 +5,8 @@
 #include <set>
 
 #include "pdf/vexlor/errors.hpp"
-#include "pdf/vexlor/qpdf_access.hpp"
-#include "pdf/vexlor/qpdf_guard.hpp"
+#include "pdf/vexlor/internal/qpdf_access.hpp"
+#include "pdf/vexlor/internal/qpdf_guard.hpp"
 
 namespace imposer::vexlor {
 
@@ -64,6 +64,7 @@ PageGeometry ResolveGeometry(QPDFObjectHandle page) {
   g.mediaBox = AsRect(InheritedAttribute(page, "/MediaBox")).value_or(kDefaultMediaBox);
   const auto crop = AsRect(InheritedAttribute(page, "/CropBox"));
   g.cropBox = crop ? Intersection(*crop, g.mediaBox).value_or(g.mediaBox) : g.mediaBox;
+  g.cropBoxGiven = crop.has_value();
   g.rotation = RotationOf(InheritedAttribute(page, "/Rotate"));
   return g;
 }
@@ -73,7 +74,16 @@ Page::Page(Page&&) noexcept = default;
 Page& Page::operator=(Page&&) noexcept = default;
 Page::~Page() = default;
 
+Page internal::Access::MakePage(QPDFObjectHandle object, int number) {
+  auto impl = std::make_unique<Page::Impl>();
+  impl->geometry = ResolveGeometry(object);
+  impl->object = std::move(object);
+  impl->number = number;
+  return Page(std::move(impl));
+}
+
 int Page::Number() const { return impl_->number; }
+ObjRef Page::Ref() const { return internal::RefOf(impl_->object); }
 const PageGeometry& Page::Geometry() const { return impl_->geometry; }
 
 base::Result<EntryRef> Page::Entry(std::string_view key) const {

@@ -9,15 +9,9 @@
 
 #include "base/error.hpp"
 #include "pdf/vexlor/geometry.hpp"
+#include "pdf/vexlor/object.hpp"
 
 namespace imposer::vexlor {
-
-// An indirect object's number and generation.
-struct ObjRef {
-  int number = 0;
-  int generation = 0;
-  friend bool operator==(const ObjRef&, const ObjRef&) = default;
-};
 
 // How a dictionary holds a key: absent, as a reference to an object, or directly.
 struct EntryRef {
@@ -27,9 +21,10 @@ struct EntryRef {
 
 // Effective page attributes, resolved once when the page is looked up.
 struct PageGeometry {
-  Rect mediaBox;     // Letter when missing or unusable
-  Rect cropBox;      // clipped to the media box; the media box when missing
-  int rotation = 0;  // 0, 90, 180 or 270
+  Rect mediaBox;              // Letter when missing or unusable
+  Rect cropBox;               // clipped to the media box; the media box when missing
+  int rotation = 0;           // 0, 90, 180 or 270
+  bool cropBoxGiven = false;  // the page or an ancestor has a usable /CropBox
 
   // The media box size as the page is shown: exchanged for a quarter turn.
   Dim DisplaySize() const;
@@ -38,15 +33,18 @@ struct PageGeometry {
 // A /Rotate value as shown: a multiple of 90 in [0, 360); other values show unrotated.
 int NormaliseRotation(long long degrees);
 
+namespace internal {
+struct Access;
+}
+
 class Page {
  public:
-  struct Impl;
-  explicit Page(std::unique_ptr<Impl> impl);
   Page(Page&&) noexcept;
   Page& operator=(Page&&) noexcept;
   ~Page();
 
   int Number() const;  // from 1
+  ObjRef Ref() const;  // the page object; a direct page object has number 0
   const PageGeometry& Geometry() const;
 
   // The entry `key` ("Contents") of the page's own dictionary, as written: a
@@ -57,9 +55,10 @@ class Page {
   // ErrPageWithoutContent when there is no /Contents or it holds no bytes.
   base::Result<std::string> DecodedContent() const;
 
-  const Impl& impl() const { return *impl_; }
-
  private:
+  friend struct internal::Access;
+  struct Impl;
+  explicit Page(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
 };
 

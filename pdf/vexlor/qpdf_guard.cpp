@@ -1,4 +1,4 @@
-#include "pdf/vexlor/qpdf_guard.hpp"
+#include "pdf/vexlor/internal/qpdf_guard.hpp"
 
 #include <fmt/format.h>
 

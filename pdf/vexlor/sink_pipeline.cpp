@@ -1,4 +1,4 @@
-#include "pdf/vexlor/sink_pipeline.hpp"
+#include "pdf/vexlor/internal/sink_pipeline.hpp"
 
 namespace imposer::vexlor {
 

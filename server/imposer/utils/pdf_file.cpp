@@ -17,10 +17,9 @@ base::Result<void> WritePdf(const vexlor::Document& doc, const std::string& path
 }
 
 base::Result<vexlor::SeekableReader> CopyPdfContext(const vexlor::Document& doc) {
-  auto bytes = std::make_shared<std::string>();
-  vexlor::StringSink sink(*bytes);
-  if (auto written = doc.Write(sink); !written) return base::fail(written.error());
-  return vexlor::SeekableReader(std::move(bytes));
+  auto bytes = doc.WriteToMemory();
+  if (!bytes) return base::fail(bytes.error());
+  return vexlor::SeekableReader(std::move(*bytes));
 }
 
 }  // namespace imposer::utils

@@ -1,0 +1,68 @@
+#include "pdf/booklet/transform.hpp"
+
+#include <cmath>
+
+namespace imposer::booklet {
+
+namespace {
+
+Matrix3 identity() { return {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}; }
+
+Matrix3 multiply(const Matrix3& a, const Matrix3& b) {
+  Matrix3 m{};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      double sum = 0;
+      for (int k = 0; k < 3; ++k) sum += a[i][k] * b[k][j];
+      m[i][j] = sum;
+    }
+  return m;
+}
+
+}  // namespace
+
+Matrix3 CalcTransformMatrix(double sx, double sy, double sin, double cos, double dx, double dy) {
+  Matrix3 scale = identity();
+  scale[0][0] = sx;
+  scale[1][1] = sy;
+  Matrix3 turn = identity();
+  turn[0][0] = cos;
+  turn[0][1] = sin;
+  turn[1][0] = -sin;
+  turn[1][1] = cos;
+  Matrix3 move = identity();
+  move[2][0] = dx;
+  move[2][1] = dy;
+  return multiply(multiply(scale, turn), move);
+}
+
+vexlor::Matrix CmOperands(const Matrix3& m) {
+  return {m[0][0], m[0][1], m[1][0], m[1][1], m[2][0], m[2][1]};
+}
+
+std::string ContentBytesForPageRotation(int rotation, double w, double h) {
+  double tx = 0, ty = 0;
+  switch (rotation) {
+    case 90:
+    case -270:
+      ty = h;
+      break;
+    case 180:
+    case -180:
+      tx = w;
+      ty = h;
+      break;
+    case 270:
+    case -90:
+      tx = w;
+      break;
+    default:
+      break;
+  }
+  const double angle = -rotation * kRadiansPerDegree;
+  vexlor::ContentWriter out;
+  out.Concat(CmOperands(CalcTransformMatrix(1, 1, std::sin(angle), std::cos(angle), tx, ty)));
+  return out.Take();
+}
+
+}  // namespace imposer::booklet

@@ -1,0 +1,172 @@
+// Making and changing objects of a Document: typed values in, QPDF objects inside.
+#include <fmt/format.h>
+
+#include <qpdf/Pl_Flate.hh>
+#include <qpdf/Pl_String.hh>
+
+#include "pdf/vexlor/document.hpp"
+#include "pdf/vexlor/internal/qpdf_access.hpp"
+#include "pdf/vexlor/internal/qpdf_guard.hpp"
+
+namespace imposer::vexlor {
+
+namespace internal {
+
+QPDFObjectHandle ToQpdf(QPDF& qpdf, const vexlor::Object& value) {
+  return std::visit(
+      [&](const auto& v) -> QPDFObjectHandle {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, Null>) {
+          return QPDFObjectHandle::newNull();
+        } else if constexpr (std::is_same_v<T, bool>) {
+          return QPDFObjectHandle::newBool(v);
+        } else if constexpr (std::is_same_v<T, std::int64_t>) {
+          return QPDFObjectHandle::newInteger(v);
+        } else if constexpr (std::is_same_v<T, double>) {
+          // Enough decimals for a millionth of a point; trailing zeros trimmed.
+          return QPDFObjectHandle::newReal(v, 6, true);
+        } else if constexpr (std::is_same_v<T, Name>) {
+          return QPDFObjectHandle::newName("/" + v.text);
+        } else if constexpr (std::is_same_v<T, PdfString>) {
+          return QPDFObjectHandle::newString(v.bytes);
+        } else if constexpr (std::is_same_v<T, Array>) {
+          QPDFObjectHandle array = QPDFObjectHandle::newArray();
+          for (const vexlor::Object& item : v) array.appendItem(ToQpdf(qpdf, item));
+          return array;
+        } else if constexpr (std::is_same_v<T, Dict>) {
+          QPDFObjectHandle dict = QPDFObjectHandle::newDictionary();
+          for (const auto& [key, item] : v.Entries())
+            dict.replaceKey("/" + key, ToQpdf(qpdf, item));
+          return dict;
+        } else {
+          static_assert(std::is_same_v<T, ObjRef>);
+          return Resolve(qpdf, v);
+        }
+      },
+      value.value());
+}
+
+QPDFObjectHandle Resolve(QPDF& qpdf, ObjRef ref) {
+  QPDFObjectHandle object = qpdf.getObject(ref.number, ref.generation);
+  if (ref.number < 1 || object.isNull())
+    throw std::runtime_error(fmt::format("invalid objNr={}", ref.number));
+  return object;
+}
+
+}  // namespace internal
+
+QPDFObjectHandle NewFlateStream(QPDF& qpdf, std::string_view data) {
+  std::string compressed;
+  Pl_String out("compressed", nullptr, compressed);
+  Pl_Flate flate("flate", &out, Pl_Flate::a_deflate);
+  flate.write(reinterpret_cast<const unsigned char*>(data.data()), data.size());
+  flate.finish();
+  QPDFObjectHandle stream = qpdf.newStream();
+  stream.replaceStreamData(compressed, QPDFObjectHandle::newName("/FlateDecode"),
+                           QPDFObjectHandle::newNull());
+  return stream;
+}
+
+base::Result<ObjRef> Document::Add(const Object& value) {
+  return Guarded([&]() -> base::Result<ObjRef> {
+    QPDF& qpdf = *impl_->qpdf;
+    return internal::RefOf(qpdf.makeIndirectObject(internal::ToQpdf(qpdf, value)));
+  });
+}
+
+base::Result<ObjRef> Document::AddStream(const Dict& dict, std::string_view data) {
+  return Guarded([&]() -> base::Result<ObjRef> {
+    QPDF& qpdf = *impl_->qpdf;
+    QPDFObjectHandle stream = NewFlateStream(qpdf, data);
+    QPDFObjectHandle stream_dict = stream.getDict();
+    for (const auto& [key, item] : dict.Entries())
+      if (key != "Filter" && key != "DecodeParms" && key != "Length")
+        stream_dict.replaceKey("/" + key, internal::ToQpdf(qpdf, item));
+    return internal::RefOf(stream);
+  });
+}
+
+base::Result<void> Document::SetEntry(ObjRef target, std::string_view key, const Object& value) {
+  return Guarded([&]() -> base::Result<void> {
+    QPDF& qpdf = *impl_->qpdf;
+    QPDFObjectHandle object = internal::Resolve(qpdf, target);
+    QPDFObjectHandle dict = object.isStream() ? object.getDict() : object;
+    if (!dict.isDictionary())
+      return base::fail(fmt::format("vexlor: object {} is not a dictionary", target.number));
+    dict.replaceKey("/" + std::string(key), internal::ToQpdf(qpdf, value));
+    return {};
+  });
+}
+
+base::Result<void> Document::ReplaceWithStream(ObjRef target, std::string_view data) {
+  return Guarded([&]() -> base::Result<void> {
+    QPDF& qpdf = *impl_->qpdf;
+    if (target.number < 1 || qpdf.getObject(target.number, target.generation).isNull())
+      return base::fail(fmt::format("vexlor: invalid objNr={}", target.number));
+    QPDFObjectHandle stream = NewFlateStream(qpdf, data);
+    // The new stream takes the target's number; the old object, now unreferenced, is not written.
+    qpdf.swapObjects(QPDFObjGen(target.number, target.generation), stream.getObjGen());
+    return {};
+  });
+}
+
+base::Result<ObjRef> Document::CatalogRef() const {
+  return Guarded([&]() -> base::Result<ObjRef> { return internal::RefOf(impl_->qpdf->getRoot()); });
+}
+
+base::Result<ObjRef> Document::PageTreeRef() const {
+  return Guarded([&]() -> base::Result<ObjRef> {
+    QPDFObjectHandle pages = impl_->qpdf->getRoot().getKey("/Pages");
+    if (!pages.isIndirect()) return base::fail("vexlor: the catalog has no page tree");
+    return internal::RefOf(pages);
+  });
+}
+
+base::Result<void> Document::SetCatalogVersion(std::string_view version) {
+  return Guarded([&]() -> base::Result<void> {
+    impl_->qpdf->getRoot().replaceKey("/Version",
+                                      QPDFObjectHandle::newName("/" + std::string(version)));
+    return {};
+  });
+}
+
+base::Result<void> Document::AppendToPageTree(ObjRef pages, ObjRef page) {
+  return Guarded([&]() -> base::Result<void> {
+    QPDF& qpdf = *impl_->qpdf;
+    QPDFObjectHandle tree = internal::Resolve(qpdf, pages);
+    if (!tree.isDictionary())
+      return base::fail(fmt::format("vexlor: object {} is not a pages dictionary", pages.number));
+    QPDFObjectHandle kids = tree.getKey("/Kids");
+    if (!kids.isArray()) {
+      kids = QPDFObjectHandle::newArray();
+      tree.replaceKey("/Kids", kids);
+    }
+    kids.appendItem(internal::Resolve(qpdf, page));
+    QPDFObjectHandle count = tree.getKey("/Count");
+    const long long before = count.isInteger() ? count.getIntValue() : 0;
+    tree.replaceKey("/Count", QPDFObjectHandle::newInteger(before + 1));
+    return {};
+  });
+}
+
+base::Result<void> Document::UsePageTree(ObjRef pages) {
+  return Guarded([&]() -> base::Result<void> {
+    QPDF& qpdf = *impl_->qpdf;
+    qpdf.getRoot().replaceKey("/Pages", internal::Resolve(qpdf, pages));
+    qpdf.updateAllPagesCache();
+    return {};
+  });
+}
+
+base::Result<ObjRef> Document::CopyEffectiveResources(int number) {
+  auto page = PageAt(number);
+  if (!page) return base::fail(page.error());
+  return Guarded([&]() -> base::Result<ObjRef> {
+    QPDFObjectHandle resources = InheritedAttribute(internal::Access::Object(*page), "/Resources");
+    QPDFObjectHandle copy =
+        resources.isDictionary() ? resources.shallowCopy() : QPDFObjectHandle::newDictionary();
+    return internal::RefOf(impl_->qpdf->makeIndirectObject(copy));
+  });
+}
+
+}  // namespace imposer::vexlor

@@ -1,0 +1,107 @@
+// A page of one document drawn in another as a form XObject.
+#include <fmt/format.h>
+
+#include "pdf/vexlor/document.hpp"
+#include "pdf/vexlor/internal/qpdf_access.hpp"
+#include "pdf/vexlor/internal/qpdf_guard.hpp"
+
+namespace imposer::vexlor {
+
+namespace {
+
+// `foreign` copied into `target`: indirect objects through QPDF's copier,
+// which copies each once and keeps stream data encoded; direct containers
+// member by member, since the copier takes indirect objects only.
+QPDFObjectHandle CopyForeign(QPDF& target, QPDFObjectHandle foreign) {
+  if (foreign.isIndirect()) return target.copyForeignObject(foreign);
+  if (foreign.isDictionary()) {
+    QPDFObjectHandle dict = QPDFObjectHandle::newDictionary();
+    for (const auto& [key, value] : foreign.getDictAsMap())
+      dict.replaceKey(key, CopyForeign(target, value));
+    return dict;
+  }
+  if (foreign.isArray()) {
+    QPDFObjectHandle array = QPDFObjectHandle::newArray();
+    for (const QPDFObjectHandle& item : foreign.getArrayAsVector())
+      array.appendItem(CopyForeign(target, item));
+    return array;
+  }
+  return foreign.shallowCopy();
+}
+
+// The matrix that shows `box` turned clockwise by `rotation` with its lower-left
+// corner at the origin, as a viewer shows a page with that /Rotate.
+QPDFObjectHandle ShowingMatrix(const Rect& b, int rotation) {
+  switch (rotation) {
+    case 90:
+      return QPDFObjectHandle::newArray(QPDFObjectHandle::Matrix(0, -1, 1, 0, -b.lly, b.urx));
+    case 180:
+      return QPDFObjectHandle::newArray(QPDFObjectHandle::Matrix(-1, 0, 0, -1, b.urx, b.ury));
+    case 270:
+      return QPDFObjectHandle::newArray(QPDFObjectHandle::Matrix(0, 1, -1, 0, b.ury, -b.llx));
+    default:
+      return QPDFObjectHandle::newArray(QPDFObjectHandle::Matrix(1, 0, 0, 1, -b.llx, -b.lly));
+  }
+}
+
+// The page's content as one stream of `target`. A single content stream is
+// copied with its encoded bytes; several are decoded, joined and compressed.
+QPDFObjectHandle ContentStream(QPDF& target, QPDFObjectHandle page) {
+  QPDFObjectHandle contents = page.getKey("/Contents");
+  if (contents.isStream()) {
+    QPDFObjectHandle copy = target.copyForeignObject(contents);
+    // A content stream shared by two pages is copied once; the second page
+    // needs a form of its own, since box and matrix may differ.
+    if (!copy.getDict().getKey("/Subtype").isName()) return copy;
+  }
+  std::vector<QPDFObjectHandle> parts;
+  if (contents.isArray()) {
+    parts = contents.getArrayAsVector();
+  } else if (contents.isStream()) {
+    parts.push_back(contents);
+  }
+  std::string joined;
+  for (QPDFObjectHandle& part : parts) {
+    if (!part.isStream()) continue;
+    const auto data = part.getStreamData(qpdf_dl_generalized);
+    joined.append(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+    joined.push_back('\n');  // an operator may end one stream and the next begin without space
+  }
+  return NewFlateStream(target, joined);
+}
+
+}  // namespace
+
+base::Result<PlacedForm> Document::ImportPageAsForm(const Document& source, int number) {
+  const auto key = std::make_pair(source.impl_->id, number);
+  if (auto found = impl_->imported_pages.find(key); found != impl_->imported_pages.end())
+    return found->second;
+  auto page = source.PageAt(number);
+  if (!page) return base::fail(page.error());
+  return Guarded([&]() -> base::Result<PlacedForm> {
+    QPDF& target = *impl_->qpdf;
+    QPDFObjectHandle foreign = internal::Access::Object(*page);
+    const PageGeometry& g = page->Geometry();
+
+    QPDFObjectHandle form = ContentStream(target, foreign);
+    QPDFObjectHandle dict = form.getDict();
+    dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+    dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+    dict.replaceKey("/BBox", QPDFObjectHandle::newFromRectangle(QPDFObjectHandle::Rectangle(
+                                 g.cropBox.llx, g.cropBox.lly, g.cropBox.urx, g.cropBox.ury)));
+    dict.replaceKey("/Matrix", ShowingMatrix(g.cropBox, g.rotation));
+    QPDFObjectHandle resources = InheritedAttribute(foreign, "/Resources");
+    dict.replaceKey("/Resources", resources.isDictionary() ? CopyForeign(target, resources)
+                                                           : QPDFObjectHandle::newDictionary());
+
+    const Dim crop = g.cropBox.Size();
+    PlacedForm placed{.ref = internal::RefOf(form),
+                      .size = g.rotation % 180 == 0 ? crop : Dim{crop.height, crop.width}};
+    // Copied streams are read from the source's bytes when this document is written.
+    if (source.impl_ != impl_) impl_->sources.push_back(source.impl_);
+    impl_->imported_pages.emplace(key, placed);
+    return placed;
+  });
+}
+
+}  // namespace imposer::vexlor

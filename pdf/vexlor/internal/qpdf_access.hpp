@@ -1,0 +1,68 @@
+#pragma once
+// The QPDF state behind a Document and a Page, for vexlor's own translation
+// units and tests. Nothing outside pdf/vexlor includes this header.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "pdf/vexlor/document.hpp"
+
+namespace imposer::vexlor {
+
+struct Document::Impl {
+  SharedBytes bytes;  // QPDF reads objects from these lazily, so they live as long as it does
+  std::unique_ptr<QPDF> qpdf;
+  PdfVersion header_version;
+  std::uint64_t id = 0;  // tells documents apart for the import cache
+  // Documents whose objects this one copied: their streams are read when this one is written.
+  std::vector<std::shared_ptr<const Impl>> sources;
+  // (source id, page number) -> the form made of that page here.
+  std::map<std::pair<std::uint64_t, int>, PlacedForm> imported_pages;
+};
+
+struct Page::Impl {
+  QPDFObjectHandle object;
+  int number = 0;
+  PageGeometry geometry;
+};
+
+namespace internal {
+
+// vexlor's way into the QPDF state of its own objects.
+struct Access {
+  static QPDF& Qpdf(const Document& doc) { return *doc.impl_->qpdf; }
+  static Document::Impl& State(const Document& doc) { return *doc.impl_; }
+  static const std::shared_ptr<Document::Impl>& Shared(const Document& doc) { return doc.impl_; }
+  static Document Make(std::shared_ptr<Document::Impl> impl) { return Document(std::move(impl)); }
+  static QPDFObjectHandle Object(const Page& page) { return page.impl_->object; }
+  static Page MakePage(QPDFObjectHandle object, int number);
+  // The state of a new document with an empty parser.
+  static std::shared_ptr<Document::Impl> NewState(SharedBytes bytes, PdfVersion header);
+};
+
+// The QPDF object for a typed value; references resolve in `qpdf`.
+QPDFObjectHandle ToQpdf(QPDF& qpdf, const vexlor::Object& value);
+// The object `ref` of `qpdf`; an error when it does not exist.
+QPDFObjectHandle Resolve(QPDF& qpdf, ObjRef ref);
+inline ObjRef RefOf(const QPDFObjectHandle& object) {
+  return {object.getObjectID(), object.getGeneration()};
+}
+
+}  // namespace internal
+
+// The value of `key` on the page or, when absent there, on the nearest
+// ancestor in the page tree that has it; null when none has it.
+QPDFObjectHandle InheritedAttribute(QPDFObjectHandle page, const std::string& key);
+
+// The page's effective boxes and rotation.
+PageGeometry ResolveGeometry(QPDFObjectHandle page);
+
+// A stream holding `data` compressed with the Flate filter, made indirect in `qpdf`.
+QPDFObjectHandle NewFlateStream(QPDF& qpdf, std::string_view data);
+
+}  // namespace imposer::vexlor

@@ -1,0 +1,217 @@
+// Building pages from typed objects and drawing pages of other documents as forms.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "pdf/vexlor/content_writer.hpp"
+#include "pdf/vexlor/document.hpp"
+#include "pdf/vexlor/internal/qpdf_access.hpp"
+#include "pdf/vexlor/test_corpus.hpp"
+#include "pdf/vexlor/test_pdf.hpp"
+
+namespace imposer::vexlor {
+namespace {
+
+using testing::CorpusFile;
+using testing::RunCommand;
+using testing::Serialise;
+using testing::TestPage;
+using testing::TestPdf;
+
+Document Read(const TestPdf& pdf) {
+  auto doc = Document::ReadBytes(std::make_shared<const std::string>(Serialise(pdf)), "test");
+  EXPECT_TRUE(doc) << doc.error().text();
+  return std::move(*doc);
+}
+
+Document ReadBack(const Document& doc) {
+  auto bytes = doc.WriteToMemory();
+  EXPECT_TRUE(bytes) << bytes.error().text();
+  auto again = Document::ReadBytes(*bytes, "written");
+  EXPECT_TRUE(again) << again.error().text();
+  return std::move(*again);
+}
+
+// Appends a page of `size` drawing `content` with `resources` to the document's page tree.
+ObjRef AppendPage(Document& doc, ObjRef pages, Dim size, const std::string& content,
+                  Dict resources = {}) {
+  auto contents = doc.AddStream({}, content);
+  auto res = doc.Add(std::move(resources));
+  auto page = doc.Add(Dict{{"Type", Name{"Page"}},
+                           {"Parent", pages},
+                           {"MediaBox", RectArray({0, 0, size.width, size.height})},
+                           {"Resources", *res},
+                           {"Contents", *contents}});
+  EXPECT_TRUE(page) << page.error().text();
+  EXPECT_TRUE(doc.AppendToPageTree(pages, *page));
+  return *page;
+}
+
+// Where pdftotext finds each word of page 1: word -> the centre of its box, from the top-left
+// corner.
+std::map<std::string, std::pair<double, double>> WordPositions(const Document& doc) {
+  const std::string path = ::testing::TempDir() + "/words-" + std::to_string(::getpid()) + ".pdf";
+  {
+    auto bytes = doc.WriteToMemory();
+    std::ofstream(path, std::ios::binary) << **bytes;
+  }
+  const std::string html = RunCommand("pdftotext -bbox -f 1 -l 1 '" + path + "' - 2>/dev/null");
+  std::filesystem::remove(path);
+  std::map<std::string, std::pair<double, double>> words;
+  std::istringstream in(html);
+  for (std::string line; std::getline(in, line);) {
+    const auto at = line.find("<word xMin=\"");
+    if (at == std::string::npos) continue;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    std::sscanf(line.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &x0,
+                &y0, &x1, &y1);
+    const auto open = line.find('>', at) + 1;
+    words[line.substr(open, line.find("</word>") - open)] = {(x0 + x1) / 2, (y0 + y1) / 2};
+  }
+  return words;
+}
+
+const char* kHelvetica =
+    "/Resources << /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>";
+
+// A 200 x 300 page with a word near each corner of its crop box [20 20 180 280].
+TestPage CornerPage(int rotate) {
+  return TestPage{.width = 200,
+                  .height = 300,
+                  .rotate = rotate,
+                  .content = {"BT /F1 10 Tf 25 265 Td (TL) Tj ET BT /F1 10 Tf 160 25 Td (BR) Tj ET "
+                              "BT /F1 10 Tf 5 5 Td (OUTSIDE) Tj ET"},
+                  .extra = std::string("/CropBox [20 20 180 280] ") + kHelvetica};
+}
+
+TEST(PageTree, NewDocumentGrowsPageByPage) {
+  auto doc = Document::NewEmpty({400, 500});
+  ASSERT_TRUE(doc) << doc.error().text();
+  EXPECT_EQ(doc->PageCount(), 0);
+  auto pages = doc->PageTreeRef();
+  ASSERT_TRUE(pages);
+  AppendPage(*doc, *pages, {400, 500}, "0 0 m 10 10 l S");
+  AppendPage(*doc, *pages, {300, 200}, "1 0 0 RG");
+  ASSERT_TRUE(doc->UsePageTree(*pages));
+  EXPECT_EQ(doc->PageCount(), 2);
+
+  Document again = ReadBack(*doc);
+  ASSERT_EQ(again.PageCount(), 2);
+  EXPECT_EQ(again.PageAt(2)->Geometry().mediaBox, (Rect{0, 0, 300, 200}));
+  EXPECT_EQ(*again.PageAt(1)->DecodedContent(), "0 0 m 10 10 l S");
+  EXPECT_FALSE(again.PageAt(1)->Geometry().cropBoxGiven);
+}
+
+TEST(PageTree, ANewTreeReplacesTheOldAndItsPagesAreNotWritten) {
+  Document doc = Read(TestPdf{.pages = {TestPage{.content = {"(FIRSTPAGEMARK) pop"}},
+                                        TestPage{.content = {"(SECONDPAGEMARK) pop"}}}});
+  auto pages = doc.Add(Dict{{"Type", Name{"Pages"}}, {"Count", 0}});
+  ASSERT_TRUE(pages);
+  AppendPage(doc, *pages, {100, 100}, "(NEWPAGEMARK) pop");
+  ASSERT_TRUE(doc.UsePageTree(*pages));
+  EXPECT_EQ(doc.PageCount(), 1);
+
+  auto bytes = doc.WriteToMemory();
+  ASSERT_TRUE(bytes);
+  EXPECT_EQ((*bytes)->find("FIRSTPAGEMARK"), std::string::npos);
+  EXPECT_EQ((*bytes)->find("SECONDPAGEMARK"), std::string::npos);
+  EXPECT_EQ(ReadBack(doc).PageCount(), 1);
+}
+
+TEST(PageTree, InheritedDictionaryAndResources) {
+  Document doc = Read(TestPdf{
+      .pages = {TestPage{.content = {"q Q"}, .media_box = ""}, TestPage{.extra = kHelvetica}},
+      .pages_extra = "/MediaBox [0 0 400 500] /Rotate 270 /CropBox [10 10 300 300] "
+                     "/Resources << /Font << /F9 << /Type /Font >> >> >>"});
+  auto first = doc.InheritedPageDict(1);
+  ASSERT_TRUE(first) << first.error().text();
+  EXPECT_EQ(first->mediaBox, (Rect{0, 0, 400, 500}));
+  EXPECT_EQ(first->cropBox, (Rect{10, 10, 300, 300}));
+  EXPECT_EQ(first->rotation, 270);
+  EXPECT_FALSE(doc.InheritedPageDict(3));
+
+  auto inherited = doc.CopyEffectiveResources(1);
+  auto own = doc.CopyEffectiveResources(2);
+  ASSERT_TRUE(inherited && own);
+  QPDF& qpdf = internal::Access::Qpdf(doc);
+  EXPECT_TRUE(qpdf.getObject(inherited->number, 0).getKey("/Font").hasKey("/F9"));
+  EXPECT_TRUE(qpdf.getObject(own->number, 0).getKey("/Font").hasKey("/F1"));
+  // A copy per call: changing one leaves the page's own dictionary alone.
+  EXPECT_NE(*own, *doc.CopyEffectiveResources(2));
+}
+
+// The shown positions of the corner words when the source page is imported and
+// drawn at the origin of a page of the shown size: as a viewer shows the source.
+TEST(ImportPageAsForm, ShowsThePageAsAViewerDoes) {
+  struct Case {
+    int rotate;
+    Dim size;
+    bool tl_right,
+        tl_bottom;  // where the source's top-left word is shown; its bottom-right opposite
+  };
+  // A page turned clockwise by its /Rotate.
+  for (const Case& c : {Case{0, {160, 260}, false, false}, Case{90, {260, 160}, true, false},
+                        Case{180, {160, 260}, true, true}, Case{270, {260, 160}, false, true}}) {
+    SCOPED_TRACE(c.rotate);
+    Document source = Read(TestPdf{.pages = {CornerPage(c.rotate)}});
+    auto doc = Document::NewEmpty({1, 1});
+    ASSERT_TRUE(doc);
+    auto form = doc->ImportPageAsForm(source, 1);
+    ASSERT_TRUE(form) << form.error().text();
+    EXPECT_EQ(form->size, c.size);
+    auto pages = doc->PageTreeRef();
+    AppendPage(*doc, *pages, form->size, "q /S Do Q", Dict{{"XObject", Dict{{"S", form->ref}}}});
+    ASSERT_TRUE(doc->UsePageTree(*pages));
+
+    const auto words = WordPositions(*doc);
+    EXPECT_FALSE(words.contains("OUTSIDE")) << "the crop box clips";
+    ASSERT_TRUE(words.contains("TL") && words.contains("BR"));
+    // For 90 and 270 the words read sideways; their boxes still tell the corner.
+    const auto [tl_x, tl_y] = words.at("TL");
+    const auto [br_x, br_y] = words.at("BR");
+    EXPECT_EQ(tl_x > c.size.width / 2, c.tl_right);
+    EXPECT_EQ(tl_y > c.size.height / 2, c.tl_bottom);
+    EXPECT_EQ(br_x > c.size.width / 2, !c.tl_right);
+    EXPECT_EQ(br_y > c.size.height / 2, !c.tl_bottom);
+    // Every word lies on the shown page.
+    for (const auto& [word, at] : words) {
+      EXPECT_GT(at.first, 0) << word;
+      EXPECT_LT(at.first, c.size.width) << word;
+      EXPECT_GT(at.second, 0) << word;
+      EXPECT_LT(at.second, c.size.height) << word;
+    }
+  }
+}
+
+TEST(ImportPageAsForm, EachPageIsImportedOnceAndImagesStayAsTheyAre) {
+  auto source = Document::ReadFile(CorpusFile("cairo-firefox-large-images.pdf"));
+  ASSERT_TRUE(source);
+  auto doc = Document::NewEmpty({1, 1});
+  ASSERT_TRUE(doc);
+  auto first = doc->ImportPageAsForm(*source, 1);
+  auto second = doc->ImportPageAsForm(*source, 1);
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(first->ref, second->ref);
+  EXPECT_FALSE(doc->ImportPageAsForm(*source, 2));
+
+  auto pages = doc->PageTreeRef();
+  for (int i = 0; i < 3; ++i)
+    AppendPage(*doc, *pages, first->size, "q /S Do Q", Dict{{"XObject", Dict{{"S", first->ref}}}});
+  ASSERT_TRUE(doc->UsePageTree(*pages));
+  source = base::Result<Document>(base::fail(base::Error("dropped")));  // the copy outlives it
+
+  auto bytes = doc->WriteToMemory();
+  ASSERT_TRUE(bytes) << bytes.error().text();
+  const auto source_size = std::filesystem::file_size(CorpusFile("cairo-firefox-large-images.pdf"));
+  // Three pages showing the imported page cost about one copy of it.
+  EXPECT_LT((*bytes)->size(), source_size * 105 / 100);
+  EXPECT_GT((*bytes)->size(), source_size * 80 / 100);
+  EXPECT_EQ(ReadBack(*doc).PageCount(), 3);
+}
+
+}  // namespace
+}  // namespace imposer::vexlor
