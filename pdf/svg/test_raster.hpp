@@ -1,6 +1,7 @@
 #pragma once
 // Test helper: a PDF page as a viewer shows it, rasterised by pdftoppm into
-// grey levels, with counts and bounds of the pixels darker than a threshold.
+// grey levels (the crop box, as viewers show it), with counts and bounds of the pixels darker than
+// a threshold.
 #include <unistd.h>
 
 #include <cstdio>
@@ -46,9 +47,9 @@ struct Raster {
 // Page `page` of the PDF file at `path` at `dpi` (25.4 gives one pixel per millimetre).
 inline Raster RasterOfFile(const std::string& path, int page = 1, double dpi = 25.4) {
   const std::string out = path + ".raster";
-  const std::string command = "pdftoppm -gray -singlefile -r " + std::to_string(dpi) + " -f " +
-                              std::to_string(page) + " -l " + std::to_string(page) + " '" + path +
-                              "' '" + out + "'";
+  const std::string command = "pdftoppm -cropbox -gray -singlefile -r " + std::to_string(dpi) +
+                              " -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" +
+                              path + "' '" + out + "'";
   Raster raster;
   if (std::system(command.c_str()) != 0) return raster;
   std::ifstream in(out + ".pgm", std::ios::binary);
