@@ -146,7 +146,7 @@ TEST_F(NumberedHttp, SizesNoPageHasAreRefusedBeforeAnyWork) {
   const HttpReply many = Generate(dir_ / "many", 1000000000, 210, 297);
   error = imposer::api::DecodeJson<imposer::api::Error>(many.body);
   ASSERT_TRUE(error) << many.body;
-  EXPECT_EQ(error->message, "page count 1000000000 exceeds the maximum of 100000 pages");
+  EXPECT_EQ(error->message, "page count 1000000000 exceeds the maximum of 20000 pages");
   EXPECT_TRUE(dir_.Entries().empty());
 }
 

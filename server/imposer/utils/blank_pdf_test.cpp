@@ -51,7 +51,7 @@ TEST(CreateBlankPDF, RefusedBeforeAnythingIsMade) {
   } cases[] = {
       {0, 210, 297, "", "CreateBlankPDF::nPages must be > 0"},
       {-3, 210, 297, "", "CreateBlankPDF::nPages must be > 0"},
-      {1000000000, 210, 297, "", "page count 1000000000 exceeds the maximum of 100000 pages"},
+      {1000000000, 210, 297, "", "page count 1000000000 exceeds the maximum of 20000 pages"},
       {1, 6000, 297, "", "page size 6000.0x297.0 exceeds the maximum of 5080.0 mm a side"},
       {1, 210, 297, "red", "vexlor: unparsable colour \"red\""},
   };

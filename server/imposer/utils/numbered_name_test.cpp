@@ -27,15 +27,15 @@ TEST(PageNumberFontSize, ThirdOfTheShorterSideRoundedHalfAwayFromZero) {
 }
 
 TEST(CheckDocumentBounds, RefusesWhatNoJobHas) {
-  EXPECT_TRUE(CheckDocumentBounds(100000, 5080, 5080));
+  EXPECT_TRUE(CheckDocumentBounds(20000, 5080, 5080));
   EXPECT_TRUE(CheckDocumentBounds(1, 1, 1));
   const struct {
     std::int64_t pages;
     double width, height;
     const char* message;
   } cases[] = {
-      {100001, 210, 297, "page count 100001 exceeds the maximum of 100000 pages"},
-      {1000000000, 210, 297, "page count 1000000000 exceeds the maximum of 100000 pages"},
+      {20001, 210, 297, "page count 20001 exceeds the maximum of 20000 pages"},
+      {1000000000, 210, 297, "page count 1000000000 exceeds the maximum of 20000 pages"},
       {1, 5080.5, 297, "page size 5080.5x297.0 exceeds the maximum of 5080.0 mm a side"},
       {1, 210, 1e9, "page size 210.0x1000000000.0 exceeds the maximum of 5080.0 mm a side"},
       {1, 0, 297, "page size 0.0x297.0 is not positive"},
