@@ -163,6 +163,7 @@ TEST_F(NumberedHttp, ExportNumberedDrawsEveryOverlayOnItsSides) {
       ExportNumbered(path, 3, std::string(kCenterMarks) + "," + kPageNumbersOnSide2);
   EXPECT_EQ(reply.status, 200) << reply.body;
   EXPECT_EQ(reply.body, "");
+  EXPECT_LT(fs::file_size(path), 50000u);  // nothing of the old bytes is left
   auto doc = imposer::vexlor::Document::ReadFile(path);
   ASSERT_TRUE(doc) << doc.error().text();
   ASSERT_EQ(doc->PageCount(), 3);
