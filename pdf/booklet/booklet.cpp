@@ -1,0 +1,140 @@
+#include "pdf/booklet/booklet.hpp"
+
+#include <fmt/format.h>
+
+#include "pdf/booklet/booklet_ordering.hpp"
+#include "pdf/booklet/tile_content.hpp"
+#include "pdf/booklet/transform.hpp"
+#include "pdf/vexlor/errors.hpp"
+#include "pdf/vexlor/paper_sizes.hpp"
+
+namespace imposer::booklet {
+
+namespace {
+
+bool isQuarterTurn(int rotation) {
+  return rotation == 90 || rotation == -90 || rotation == 270 || rotation == -270;
+}
+
+// A form XObject showing `content` over `box`, its lower-left corner moved to the origin.
+base::Result<vexlor::ObjRef> createNUpFormForPDF(vexlor::Document& document,
+                                                 vexlor::ObjRef resources,
+                                                 std::string_view content,
+                                                 const vexlor::Rect& box) {
+  vexlor::Dict form;
+  form.Set("Type", vexlor::Name{"XObject"});
+  form.Set("Subtype", vexlor::Name{"Form"});
+  form.Set("BBox", vexlor::RectArray(box));
+  form.Set("Matrix", vexlor::RealArray({1, 0, 0, 1, -box.llx, -box.lly}));
+  form.Set("Resources", resources);
+  return document.AddStream(form, content);
+}
+
+// Closes a sheet side: its resources, its content and the page that shows them.
+base::Result<void> wrapUpPage(vexlor::Document& document, const NUp& nup, SheetSide& side,
+                              vexlor::ObjRef pages) {
+  vexlor::Dict resources;
+  resources.Set("XObject", std::move(side.forms));
+  auto resourcesRef = document.Add(resources);
+  if (!resourcesRef) return base::fail(resourcesRef.error());
+  auto contentRef = document.AddStream({}, side.content.Text());
+  if (!contentRef) return base::fail(contentRef.error());
+  vexlor::Dict page;
+  page.Set("Type", vexlor::Name{"Page"});
+  page.Set("Parent", pages);
+  page.Set("MediaBox", vexlor::RectArray({0, 0, nup.PageDim->width, nup.PageDim->height}));
+  page.Set("Resources", *resourcesRef);
+  page.Set("Contents", *contentRef);
+  auto pageRef = document.Add(page);
+  if (!pageRef) return base::fail(pageRef.error());
+  side = SheetSide{};
+  return document.AppendToPageTree(pages, *pageRef);
+}
+
+// Walks the slots, filling cell after cell and closing a side every C slots.
+base::Result<void> bookletPages(vexlor::Document& document, const PageSelection& selected,
+                                const NUp& nup, const OrderingFunc& ordering,
+                                vexlor::ObjRef pages) {
+  const std::vector<vexlor::Rect> cells = RectsForGrid(nup);
+  if (cells.empty())
+    return base::fail(fmt::format("booklet: no cells for grid {}x{} in order {}",
+                                  nup.Grid.width, nup.Grid.height, nup.Orient));
+  auto slots = GetBookletOrdering(selected, nup, ordering);
+  if (!slots) return base::fail(slots.error());
+
+  SheetSide side;
+  PlacedPages placed;
+  for (std::size_t i = 0; i < slots->size(); ++i) {
+    if (i > 0 && i % cells.size() == 0)
+      if (auto done = wrapUpPage(document, nup, side, pages); !done) return done;
+    const BookletPage& slot = (*slots)[i];
+    const vexlor::Rect& cell = cells[i % cells.size()];
+    if (slot.IsBlank) {
+      if (nup.BgColor) FillRect(side.content, cell, nup.BgColor->ToRgb());
+      continue;
+    }
+    if (auto done = NUpTilePDFBytesForPDF(document, slot.Number, side, placed, cell, nup,
+                                          slot.Rotate);
+        !done)
+      return done;
+  }
+  return wrapUpPage(document, nup, side, pages);
+}
+
+}  // namespace
+
+base::Result<void> NUpTilePDFBytesForPDF(vexlor::Document& document, int number, SheetSide& side,
+                                         PlacedPages& placed, const vexlor::Rect& cell,
+                                         const NUp& nup, bool rotate) {
+  const std::string name = fmt::format("Fm{}", number);
+  auto known = placed.forms.find(number);
+  if (known == placed.forms.end()) {
+    auto page = document.InheritedPageDict(number);
+    if (!page) return base::fail(page.error());
+    auto source = document.PageAt(number);
+    if (!source) return base::fail(source.error());
+    auto content = source->DecodedContent();
+    if (!content) {
+      if (base::is(content.error(), vexlor::ErrPageWithoutContent())) return {};
+      return base::fail(content.error());
+    }
+    auto resources = document.CopyEffectiveResources(number);
+    if (!resources) return base::fail(resources.error());
+    vexlor::Rect box = page->cropBox.value_or(page->mediaBox);
+    std::string formContent;
+    if (page->rotation != 0) {
+      if (isQuarterTurn(page->rotation))
+        box = {box.llx, box.lly, box.llx + box.Height(), box.lly + box.Width()};
+      formContent = ContentBytesForPageRotation(page->rotation, box.Width(), box.Height());
+    }
+    formContent += *content;
+    auto form = createNUpFormForPDF(document, *resources, formContent, box);
+    if (!form) return base::fail(form.error());
+    known = placed.forms.emplace(number, PlacedPages::Form{*form, box}).first;
+  }
+  if (!side.forms.Find(name)) side.forms.Set(name, known->second.ref);
+  NUpTilePDFBytes(side.content, known->second.box, cell, name, nup, rotate);
+  return {};
+}
+
+base::Result<void> BookletFromPdfWithOrdering(vexlor::Document& document,
+                                              const PageSelection& selected, NUp nup,
+                                              const OrderingFunc& ordering) {
+  if (!nup.PageDim) {
+    const auto paper = vexlor::LookupPaperSize(nup.PageSize);
+    if (!paper) return base::fail(fmt::format("booklet: unknown paper size \"{}\"", nup.PageSize));
+    nup.PageDim = *paper;
+  }
+  const vexlor::Rect mediaBox{0, 0, nup.PageDim->width, nup.PageDim->height};
+  vexlor::Dict pages;
+  pages.Set("Type", vexlor::Name{"Pages"});
+  pages.Set("Count", 0);
+  pages.Set("MediaBox", vexlor::RectArray(mediaBox));
+  auto pagesRef = document.Add(pages);
+  if (!pagesRef) return base::fail(pagesRef.error());
+  nup.PageDim = mediaBox.Size();
+  if (auto done = bookletPages(document, selected, nup, ordering, *pagesRef); !done) return done;
+  return document.UsePageTree(*pagesRef);
+}
+
+}  // namespace imposer::booklet

@@ -1,0 +1,109 @@
+// Imposing plus writing, against rewriting the same file with qpdf while
+// keeping its streams as they are (the least any imposition must do).
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "pdf/booklet/booklet.hpp"
+#include "pdf/booklet/test_sheets.hpp"
+#include "pdf/vexlor/byte_sink.hpp"
+#include "pdf/vexlor/document.hpp"
+#include "pdf/vexlor/test_corpus.hpp"
+
+namespace imposer::booklet {
+namespace {
+
+// A4 pages of text, 40 lines each, sharing one font.
+std::string textDocument(int pages) {
+  vexlor::testing::TestPdf pdf;
+  pdf.pages_extra = fmt::format("/Resources {}", testing::kHelvetica);
+  for (int p = 1; p <= pages; ++p) {
+    std::string content = "BT /F1 10 Tf 56 800 Td 12 TL\n";
+    for (int line = 0; line < 40; ++line)
+      content += fmt::format("(Page {} line {}: the quick brown fox jumps over the lazy dog) '\n",
+                             p, line);
+    content += "ET\n";
+    vexlor::testing::TestPage page;
+    page.content = {content};
+    pdf.pages.push_back(page);
+  }
+  return vexlor::testing::Serialise(pdf);
+}
+
+const std::string& generatedFile() {
+  static const std::string path = [] {
+    const std::string file = ::testing::TempDir() + "booklet-bench-2000p.pdf";
+    std::ofstream(file, std::ios::binary) << textDocument(2000);
+    return file;
+  }();
+  return path;
+}
+
+std::string largestCorpusFile() { return vexlor::testing::CorpusFile("distiller-book-352p-linearized.pdf"); }
+
+std::string readAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+long peakRssKb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// 2-up in reading order, the last side's empty cells blank.
+void imposeAndWrite(benchmark::State& state, const std::string& path) {
+  const std::string bytes = readAll(path);
+  for (auto _ : state) {
+    auto doc = vexlor::Document::ReadBytes(std::make_shared<const std::string>(bytes), path);
+    if (!doc) state.SkipWithError(doc.error().text().c_str());
+    NUp nup = DefaultBookletNUp();
+    nup.Grid = {2, 1};
+    nup.PageDim = vexlor::Dim{2 * 595.276, 841.89};
+    PageSelection all;
+    for (int p = 1; p <= doc->PageCount(); ++p) all[p] = true;
+    auto ordered = [](const NUp&, const std::vector<int>& pages, int slots) {
+      std::vector<BookletPage> list;
+      for (int s = 0; s < slots; ++s) {
+        const bool blank = s >= static_cast<int>(pages.size());
+        list.push_back({blank ? 0 : pages[static_cast<std::size_t>(s)], false, blank});
+      }
+      return list;
+    };
+    if (auto done = BookletFromPdfWithOrdering(*doc, all, nup, ordered); !done)
+      state.SkipWithError(done.error().text().c_str());
+    std::string out;
+    vexlor::StringSink sink(out);
+    if (auto written = doc->Write(sink); !written) state.SkipWithError(written.error().text().c_str());
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["peak_rss_MiB"] = static_cast<double>(peakRssKb()) / 1024;
+}
+
+void qpdfPreserve(benchmark::State& state, const std::string& path) {
+  const std::string out = ::testing::TempDir() + "booklet-bench-qpdf.pdf";
+  const std::string command =
+      "qpdf --stream-data=preserve '" + path + "' '" + out + "' >/dev/null 2>&1";
+  for (auto _ : state) {
+    const int rc = std::system(command.c_str());
+    if (rc != 0 && WEXITSTATUS(rc) != 3) state.SkipWithError("qpdf failed");
+  }
+  std::remove(out.c_str());
+}
+
+void BM_Impose2000PagesText(benchmark::State& s) { imposeAndWrite(s, generatedFile()); }
+void BM_Qpdf2000PagesText(benchmark::State& s) { qpdfPreserve(s, generatedFile()); }
+void BM_ImposeLargestCorpusFile(benchmark::State& s) { imposeAndWrite(s, largestCorpusFile()); }
+void BM_QpdfLargestCorpusFile(benchmark::State& s) { qpdfPreserve(s, largestCorpusFile()); }
+
+BENCHMARK(BM_Qpdf2000PagesText)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Impose2000PagesText)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_QpdfLargestCorpusFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ImposeLargestCorpusFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace imposer::booklet
