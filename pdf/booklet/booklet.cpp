@@ -81,6 +81,21 @@ base::Result<void> bookletPages(vexlor::Document& document, const PageSelection&
   return wrapUpPage(document, nup, side, pages);
 }
 
+// Catalog entries that address pages of the old tree (destinations, outlines,
+// labels by page index, structure and form fields tied to old pages). They
+// mean nothing on sheet sides, and a reference to an old page would keep the
+// whole old tree, content and all, in the written file.
+constexpr const char* kOldPageNavigation[] = {"OpenAction", "Outlines",       "Dests",   "Names",
+                                              "PageLabels", "StructTreeRoot", "AcroForm"};
+
+base::Result<void> dropOldPageNavigation(vexlor::Document& document) {
+  auto catalog = document.CatalogRef();
+  if (!catalog) return base::fail(catalog.error());
+  for (const char* key : kOldPageNavigation)
+    if (auto done = document.SetEntry(*catalog, key, vexlor::Object{}); !done) return done;
+  return {};
+}
+
 }  // namespace
 
 base::Result<void> NUpTilePDFBytesForPDF(vexlor::Document& document, int number, SheetSide& side,
@@ -134,7 +149,8 @@ base::Result<void> BookletFromPdfWithOrdering(vexlor::Document& document,
   if (!pagesRef) return base::fail(pagesRef.error());
   nup.PageDim = mediaBox.Size();
   if (auto done = bookletPages(document, selected, nup, ordering, *pagesRef); !done) return done;
-  return document.UsePageTree(*pagesRef);
+  if (auto done = document.UsePageTree(*pagesRef); !done) return done;
+  return dropOldPageNavigation(document);
 }
 
 }  // namespace imposer::booklet

@@ -66,13 +66,6 @@ std::vector<std::string> viewerProblems(const std::vector<NumberedPage>& pages, 
   return testing::MisplacedNumbers(pages, slots, RectsForGrid(nup), testing::WordsOf(file.path()));
 }
 
-// The written file with every stream decoded, to read forms and contents.
-std::string decodedFile(const std::string& bytes) {
-  testing::TempFile file("qdf.pdf", bytes);
-  return vexlor::testing::RunCommand("qpdf --qdf --object-streams=disable '" + file.path() +
-                                     "' - 2>&1");
-}
-
 std::size_t count(const std::string& text, const std::string& what) {
   std::size_t n = 0;
   for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
@@ -151,7 +144,7 @@ TEST(BookletFromPdfWithOrdering, PagesShowAsAViewerShowsTheSource) {
   ASSERT_TRUE(imposed.has_value()) << imposed.error().text();
   EXPECT_EQ(viewerProblems(pages, nup, slots, imposed->bytes), std::vector<std::string>{});
   // The quarter-turned page's form begins by turning its content into the exchanged box.
-  EXPECT_EQ(count(decodedFile(imposed->bytes),
+  EXPECT_EQ(count(testing::DecodedFile(imposed->bytes),
                   "0.00000 -1.00000 1.00000 0.00000 0.00000 300.00000 cm BT"),
             1U);
 }
@@ -170,7 +163,7 @@ TEST(BookletFromPdfWithOrdering, PagePlacedTwiceDrawsOneFormTwice) {
   auto imposed = impose(std::vector<NumberedPage>(1), grid(2, 1), slots);
   ASSERT_TRUE(imposed.has_value()) << imposed.error().text();
   EXPECT_EQ(count(sideContent(*imposed, 1), "/Fm1 Do Q "), 2U);
-  const std::string decoded = decodedFile(imposed->bytes);
+  const std::string decoded = testing::DecodedFile(imposed->bytes);
   EXPECT_EQ(count(decoded, "/Subtype /Form"), 1U) << decoded;
 }
 

@@ -227,4 +227,19 @@ inline std::vector<std::string> MisplacedNumbers(const std::vector<NumberedPage>
   return problems;
 }
 
+// The written file with every stream decoded and one dictionary entry a
+// line, to read forms and contents as text.
+inline std::string DecodedFile(const std::string& bytes) {
+  TempFile file("qdf.pdf", bytes);
+  return vexlor::testing::RunCommand("qpdf --qdf --object-streams=disable '" + file.path() +
+                                     "' - 2>&1");
+}
+
+// The page dictionaries a file without object streams holds, used or not.
+inline std::size_t PageObjectCount(const std::string& bytes) {
+  static const std::regex page(R"(/Type\s*/Page\b(?!s))");
+  return static_cast<std::size_t>(
+      std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), page), {}));
+}
+
 }  // namespace imposer::booklet::testing
