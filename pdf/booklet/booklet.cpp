@@ -5,6 +5,7 @@
 #include "pdf/booklet/booklet_ordering.hpp"
 #include "pdf/booklet/tile_content.hpp"
 #include "pdf/booklet/transform.hpp"
+#include "pdf/vexlor/content_stream.hpp"
 #include "pdf/vexlor/errors.hpp"
 #include "pdf/vexlor/paper_sizes.hpp"
 
@@ -16,18 +17,41 @@ bool isQuarterTurn(int rotation) {
   return rotation == 90 || rotation == -90 || rotation == 270 || rotation == -270;
 }
 
-// A form XObject showing `content` over `box`, its lower-left corner moved to the origin.
-base::Result<vexlor::ObjRef> createNUpFormForPDF(vexlor::Document& document,
-                                                 vexlor::ObjRef resources,
-                                                 std::string_view content,
-                                                 const vexlor::Rect& box) {
+// The entries that make a stream a form XObject showing `box`, its lower-left
+// corner moved to the origin.
+vexlor::Dict formEntries(vexlor::ObjRef resources, const vexlor::Rect& box) {
   vexlor::Dict form;
   form.Set("Type", vexlor::Name{"XObject"});
   form.Set("Subtype", vexlor::Name{"Form"});
   form.Set("BBox", vexlor::RectArray(box));
   form.Set("Matrix", vexlor::RealArray({1, 0, 0, 1, -box.llx, -box.lly}));
   form.Set("Resources", resources);
-  return document.AddStream(form, content);
+  return form;
+}
+
+// A new form XObject showing `content` over `box`.
+base::Result<vexlor::ObjRef> createNUpFormForPDF(vexlor::Document& document,
+                                                 vexlor::ObjRef resources, std::string_view content,
+                                                 const vexlor::Rect& box) {
+  return document.AddStream(formEntries(resources, box), content);
+}
+
+// An unturned page whose content is one stream of its own: that stream becomes
+// the form, its bytes written as they are instead of decoded and compressed
+// again (the old page that also names it is not written). None when the
+// content is not one such stream or another page placed before shares it.
+base::Result<std::optional<vexlor::ObjRef>> streamAsForm(vexlor::Document& document,
+                                                         const vexlor::Page& page,
+                                                         PlacedPages& placed,
+                                                         vexlor::ObjRef resources,
+                                                         const vexlor::Rect& box) {
+  auto stream = vexlor::SingleContentStream(page);
+  if (!stream) return base::fail(stream.error());
+  if (!*stream || !placed.streamsUsed.insert((*stream)->number).second) return std::nullopt;
+  const vexlor::Dict entries = formEntries(resources, box);
+  for (const auto& [key, value] : entries.Entries())
+    if (auto done = document.SetEntry(**stream, key, value); !done) return base::fail(done.error());
+  return *stream;
 }
 
 // Closes a sheet side: its resources, its content and the page that shows them.
@@ -57,8 +81,8 @@ base::Result<void> bookletPages(vexlor::Document& document, const PageSelection&
                                 vexlor::ObjRef pages) {
   const std::vector<vexlor::Rect> cells = RectsForGrid(nup);
   if (cells.empty())
-    return base::fail(fmt::format("booklet: no cells for grid {}x{} in order {}",
-                                  nup.Grid.width, nup.Grid.height, nup.Orient));
+    return base::fail(fmt::format("booklet: no cells for grid {}x{} in order {}", nup.Grid.width,
+                                  nup.Grid.height, nup.Orient));
   auto slots = GetBookletOrdering(selected, nup, ordering);
   if (!slots) return base::fail(slots.error());
 
@@ -73,8 +97,8 @@ base::Result<void> bookletPages(vexlor::Document& document, const PageSelection&
       if (nup.BgColor) FillRect(side.content, cell, nup.BgColor->ToRgb());
       continue;
     }
-    if (auto done = NUpTilePDFBytesForPDF(document, slot.Number, side, placed, cell, nup,
-                                          slot.Rotate);
+    if (auto done =
+            NUpTilePDFBytesForPDF(document, slot.Number, side, placed, cell, nup, slot.Rotate);
         !done)
       return done;
   }
@@ -104,28 +128,34 @@ base::Result<void> NUpTilePDFBytesForPDF(vexlor::Document& document, int number,
   const std::string name = fmt::format("Fm{}", number);
   auto known = placed.forms.find(number);
   if (known == placed.forms.end()) {
-    auto page = document.InheritedPageDict(number);
+    // The page with the boxes and rotation it has or inherits.
+    auto page = document.PageAt(number);
     if (!page) return base::fail(page.error());
-    auto source = document.PageAt(number);
-    if (!source) return base::fail(source.error());
-    auto content = source->DecodedContent();
+    auto content = page->DecodedContent();
     if (!content) {
       if (base::is(content.error(), vexlor::ErrPageWithoutContent())) return {};
       return base::fail(content.error());
     }
     auto resources = document.CopyEffectiveResources(number);
     if (!resources) return base::fail(resources.error());
-    vexlor::Rect box = page->cropBox.value_or(page->mediaBox);
-    std::string formContent;
-    if (page->rotation != 0) {
-      if (isQuarterTurn(page->rotation))
-        box = {box.llx, box.lly, box.llx + box.Height(), box.lly + box.Width()};
-      formContent = ContentBytesForPageRotation(page->rotation, box.Width(), box.Height());
-    }
-    formContent += *content;
-    auto form = createNUpFormForPDF(document, *resources, formContent, box);
+    const vexlor::PageGeometry& geometry = page->Geometry();
+    vexlor::Rect box = geometry.cropBox;  // the media box when the page has no crop box
+    auto form = geometry.rotation == 0 ? streamAsForm(document, *page, placed, *resources, box)
+                                       : base::Result<std::optional<vexlor::ObjRef>>{};
     if (!form) return base::fail(form.error());
-    known = placed.forms.emplace(number, PlacedPages::Form{*form, box}).first;
+    if (!*form) {
+      std::string& formContent = *content;
+      if (geometry.rotation != 0) {
+        if (isQuarterTurn(geometry.rotation))
+          box = {box.llx, box.lly, box.llx + box.Height(), box.lly + box.Width()};
+        formContent.insert(
+            0, ContentBytesForPageRotation(geometry.rotation, box.Width(), box.Height()));
+      }
+      auto made = createNUpFormForPDF(document, *resources, formContent, box);
+      if (!made) return base::fail(made.error());
+      *form = *made;
+    }
+    known = placed.forms.emplace(number, PlacedPages::Form{**form, box}).first;
   }
   if (!side.forms.Find(name)) side.forms.Set(name, known->second.ref);
   NUpTilePDFBytes(side.content, known->second.box, cell, name, nup, rotate);

@@ -3,6 +3,7 @@
 // of sheet sides in a given slot order and makes those sides the document's
 // pages.
 #include <map>
+#include <set>
 
 #include "base/error.hpp"
 #include "pdf/booklet/nup.hpp"
@@ -34,6 +35,7 @@ struct PlacedPages {
     vexlor::Rect box;
   };
   std::map<int, Form> forms;
+  std::set<int> streamsUsed;  // numbers of content streams already serving as forms
 };
 
 // Places page `number` into `cell` of the side, turned by a further half turn

@@ -4,22 +4,39 @@
 #include <sys/resource.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "pdf/booklet/booklet.hpp"
-#include "pdf/booklet/test_sheets.hpp"
 #include "pdf/vexlor/byte_sink.hpp"
 #include "pdf/vexlor/document.hpp"
 #include "pdf/vexlor/test_corpus.hpp"
+#include "pdf/vexlor/test_pdf.hpp"
 
 namespace imposer::booklet {
 namespace {
 
+rusage usageOf(int who) {
+  rusage usage{};
+  getrusage(who, &usage);
+  return usage;
+}
+
+double cpuMs(const rusage& u) {
+  return (static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
+          static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3);
+}
+
+std::string outputPath(const char* name) {
+  return (std::filesystem::temp_directory_path() / name).string();
+}
+
 // A4 pages of text, 40 lines each, sharing one font.
 std::string textDocument(int pages) {
   vexlor::testing::TestPdf pdf;
-  pdf.pages_extra = fmt::format("/Resources {}", testing::kHelvetica);
+  pdf.pages_extra =
+      "/Resources << /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>";
   for (int p = 1; p <= pages; ++p) {
     std::string content = "BT /F1 10 Tf 56 800 Td 12 TL\n";
     for (int line = 0; line < 40; ++line)
@@ -35,24 +52,21 @@ std::string textDocument(int pages) {
 
 const std::string& generatedFile() {
   static const std::string path = [] {
-    const std::string file = ::testing::TempDir() + "booklet-bench-2000p.pdf";
+    const std::string file = outputPath("booklet-bench-2000p.pdf");
     std::ofstream(file, std::ios::binary) << textDocument(2000);
     return file;
   }();
   return path;
 }
 
-std::string largestCorpusFile() { return vexlor::testing::CorpusFile("distiller-book-352p-linearized.pdf"); }
+// The largest file of the corpus.
+std::string largestCorpusFile() {
+  return vexlor::testing::CorpusFile("distiller-book-352p-linearized.pdf");
+}
 
 std::string readAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-long peakRssKb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
 }
 
 // 2-up in reading order, the last side's empty cells blank.
@@ -78,20 +92,27 @@ void imposeAndWrite(benchmark::State& state, const std::string& path) {
       state.SkipWithError(done.error().text().c_str());
     std::string out;
     vexlor::StringSink sink(out);
-    if (auto written = doc->Write(sink); !written) state.SkipWithError(written.error().text().c_str());
-    benchmark::DoNotOptimize(out.data());
+    if (auto written = doc->Write(sink); !written)
+      state.SkipWithError(written.error().text().c_str());
+    std::ofstream(outputPath("booklet-bench-imposed.pdf"), std::ios::binary) << out;
   }
-  state.counters["peak_rss_MiB"] = static_cast<double>(peakRssKb()) / 1024;
+  // The whole process: the source bytes, the document, the written copy.
+  state.counters["peak_rss_MiB"] = static_cast<double>(usageOf(RUSAGE_SELF).ru_maxrss) / 1024;
+  std::remove(outputPath("booklet-bench-imposed.pdf").c_str());
 }
 
 void qpdfPreserve(benchmark::State& state, const std::string& path) {
-  const std::string out = ::testing::TempDir() + "booklet-bench-qpdf.pdf";
+  const std::string out = outputPath("booklet-bench-qpdf.pdf");
   const std::string command =
       "qpdf --stream-data=preserve '" + path + "' '" + out + "' >/dev/null 2>&1";
+  const double cpuBefore = cpuMs(usageOf(RUSAGE_CHILDREN));
   for (auto _ : state) {
     const int rc = std::system(command.c_str());
     if (rc != 0 && WEXITSTATUS(rc) != 3) state.SkipWithError("qpdf failed");
   }
+  // The CPU column counts this process only; qpdf's own time is here.
+  state.counters["qpdf_cpu_ms"] =
+      (cpuMs(usageOf(RUSAGE_CHILDREN)) - cpuBefore) / static_cast<double>(state.iterations());
   std::remove(out.c_str());
 }
 

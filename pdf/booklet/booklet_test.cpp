@@ -138,8 +138,9 @@ TEST(BookletFromPdfWithOrdering, PagesShowAsAViewerShowsTheSource) {
   pages[5].mediaBox = {0, 0, 300, 200};
   pages[5].rotate = -90;
   const NUp nup = grid(3, 2);
-  const std::vector<BookletPage> slots = {{1}, {2}, {3}, {4}, {5}, {6},
-                                          {1, true}, {2, true}, {3, true}, {4, true}, {5, true}, {6, true}};
+  const std::vector<BookletPage> slots = {{1},       {2},       {3},       {4},
+                                          {5},       {6},       {1, true}, {2, true},
+                                          {3, true}, {4, true}, {5, true}, {6, true}};
   auto imposed = impose(pages, nup, slots);
   ASSERT_TRUE(imposed.has_value()) << imposed.error().text();
   EXPECT_EQ(viewerProblems(pages, nup, slots, imposed->bytes), std::vector<std::string>{});

@@ -152,7 +152,8 @@ class TempFile {
 
 // qpdf --check's verdict: empty when the file is sound, else its report.
 inline std::string QpdfCheckProblems(const std::string& path) {
-  const std::string out = vexlor::testing::RunCommand("qpdf --check '" + path + "' 2>&1; echo rc=$?");
+  const std::string out =
+      vexlor::testing::RunCommand("qpdf --check '" + path + "' 2>&1; echo rc=$?");
   if (out.find("No syntax or stream encoding errors found") != std::string::npos &&
       out.find("rc=0") != std::string::npos)
     return "";
@@ -205,16 +206,16 @@ inline std::vector<std::string> MisplacedNumbers(const std::vector<NumberedPage>
     bool found = false;
     for (const Word& word : side.words) {
       if (word.text != text) continue;
-      const bool inCell = word.x > cell.llx && word.x < cell.urx && word.y > cell.lly &&
-                          word.y < cell.ury;
+      const bool inCell =
+          word.x > cell.llx && word.x < cell.urx && word.y > cell.lly && word.y < cell.ury;
       if (!inCell) continue;
       found = true;
       const double tolerance = 0.02 * std::max(cell.Width(), cell.Height());
       if (std::abs(word.x - x) > tolerance || std::abs(word.y - y) > tolerance)
-        problems.push_back(fmt::format("slot {} (page {}{}): number at ({:.1f}, {:.1f}), "
-                                       "expected ({:.1f}, {:.1f})",
-                                       k, slot.Number, slot.Rotate ? ", turned" : "", word.x,
-                                       word.y, x, y));
+        problems.push_back(
+            fmt::format("slot {} (page {}{}): number at ({:.1f}, {:.1f}), "
+                        "expected ({:.1f}, {:.1f})",
+                        k, slot.Number, slot.Rotate ? ", turned" : "", word.x, word.y, x, y));
     }
     if (!found)
       problems.push_back(fmt::format("slot {}: page {} not found in cell {} of side {}", k,
@@ -222,8 +223,8 @@ inline std::vector<std::string> MisplacedNumbers(const std::vector<NumberedPage>
   }
   for (std::size_t i = 0; i < sides.size(); ++i)
     if (sides[i].words.size() != expectedWords[i])
-      problems.push_back(fmt::format("side {}: {} words, expected {}", i + 1,
-                                     sides[i].words.size(), expectedWords[i]));
+      problems.push_back(fmt::format("side {}: {} words, expected {}", i + 1, sides[i].words.size(),
+                                     expectedWords[i]));
   return problems;
 }
 
