@@ -8,6 +8,7 @@
 #include "pdf/vexlor/byte_sink.hpp"
 #include "server/imposer/page_ordering.hpp"
 #include "server/imposer/rendering_config.hpp"
+#include "server/imposer/test_imposition.hpp"
 
 namespace imposer {
 namespace {
@@ -45,14 +46,8 @@ TEST(ImposedSheets, EveryNumberInTheCellItsSlotNames) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.nup << "-up " << c.mode << " binding " << c.binding
                                       << " duplex " << c.duplex << ", " << c.pages << " pages");
-    api::Imposition imposition;
-    imposition.nup = c.nup;
-    imposition.pageSize = page;
-    imposition.sheetSize = {1000, 1000};
-    imposition.impositionMode = c.mode;
-    imposition.binding = c.binding;
-    imposition.duplex = c.duplex;
-    imposition.resizeMode = "usePdfSize";
+    const api::Imposition imposition =
+        testing::MakeImposition(c.nup, page, c.binding, c.mode, c.duplex);
 
     const auto ordering = GetOrdering(c.pages, imposition);
     ASSERT_TRUE(ordering.has_value()) << ordering.error().text();
