@@ -61,8 +61,18 @@ const T* as(const Error& err) {
   return nullptr;
 }
 
+// std::expected with a failure that cannot be dropped silently: a call whose
+// Result is ignored warns. Where dropping is intended, say so with a (void) cast.
 template <class T>
-using Result = std::expected<T, Error>;
+class [[nodiscard]] Result : public std::expected<T, Error> {
+  using Expected = std::expected<T, Error>;
+
+ public:
+  using Expected::Expected;
+  Result() = default;
+  Result(const Expected& other) : Expected(other) {}
+  Result(Expected&& other) : Expected(std::move(other)) {}
+};
 
 inline std::unexpected<Error> fail(Error err) { return std::unexpected<Error>(std::move(err)); }
 inline std::unexpected<Error> fail(std::string message) {

@@ -49,7 +49,7 @@ base::Result<Document> Document::ReadFile(const std::string& path) {
   if (st.st_size == 0) return base::fail(base::ErrFileIsEmpty());
   auto bytes = base::ReadAll(fd->get(), path);
   if (!bytes) return base::fail(bytes.error());
-  fd->Close(path);  // read-only: nothing is lost if closing fails
+  (void)fd->Close(path);  // read-only: nothing is lost if closing fails
   auto doc = ReadBytes(std::make_shared<const std::string>(std::move(*bytes)), path);
   if (!doc && base::is(doc.error(), ErrNoHeaderVersion()))
     return base::fail(base::Error::wrap(base::ErrNotPdfFile(), doc.error()));

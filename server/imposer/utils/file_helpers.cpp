@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <sys/stat.h>
+#include <cerrno>
 
 #include "base/file_io.hpp"
+#include "base/os_error.hpp"
 #include "server/imposer/utils/atomic_file.hpp"
 
 namespace imposer::utils {
@@ -12,6 +14,21 @@ namespace imposer::utils {
 bool FileExists(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0;
+}
+
+base::Result<void> MkdirP(const std::string& path, unsigned mode) {
+  // Every prefix ending before a "/", then the path itself; existing ones are passed over.
+  for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+    const std::string prefix = end == std::string::npos ? path : path.substr(0, end);
+    if (!prefix.empty() && ::mkdir(prefix.c_str(), static_cast<mode_t>(mode)) != 0 &&
+        errno != EEXIST)
+      return base::fail(base::os_error("mkdir " + prefix));
+    if (end == std::string::npos) break;
+  }
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return base::fail(base::os_error("mkdir " + path));
+  if (!S_ISDIR(st.st_mode)) return base::fail(base::os_error("mkdir " + path, ENOTDIR));
+  return {};
 }
 
 base::Result<void> CopyFile(const std::string& source, const std::string& destination) {

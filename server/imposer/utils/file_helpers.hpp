@@ -14,6 +14,10 @@ bool FileExists(const std::string& path);
 // is written beside it and moved over it, so a failed copy never leaves a
 // destination that looks complete. A destination that cannot be created fails
 // with "could not copy file. <cause>".
+// Creates the directory `path` and every missing parent with `mode` (less the
+// umask); an existing directory is success.
+base::Result<void> MkdirP(const std::string& path, unsigned mode = 0700);
+
 base::Result<void> CopyFile(const std::string& source, const std::string& destination);
 
 }  // namespace imposer::utils

@@ -22,6 +22,31 @@ TEST(FileExists, TrueOnlyWhenTheStatusCanBeRead) {
   EXPECT_FALSE(FileExists(""));
 }
 
+TEST(MkdirP, MakesEveryMissingParentWithTheMode) {
+  TempDir dir;
+  const mode_t old_mask = ::umask(022);
+  ASSERT_TRUE(MkdirP(dir / "a/b/c"));
+  ::umask(old_mask);
+  struct stat st;
+  ASSERT_EQ(::stat((dir / "a/b/c").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  ASSERT_EQ(::stat((dir / "a").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_TRUE(MkdirP(dir / "a/b/c")) << "an existing directory is success";
+}
+
+TEST(MkdirP, AFileInTheWayFails) {
+  TempDir dir;
+  const std::string file = dir.Write("f", "x");
+  auto below = MkdirP(file + "/sub");
+  ASSERT_FALSE(below);
+  EXPECT_EQ(below.error().text(), "mkdir " + file + "/sub: not a directory");
+  auto itself = MkdirP(file);
+  ASSERT_FALSE(itself);
+  EXPECT_EQ(itself.error().text(), "mkdir " + file + ": not a directory");
+}
+
 TEST(CopyFile, ReplacesALongerDestinationExactly) {
   TempDir dir;
   const std::string source = dir.Write("src.bin", std::string("short\0bytes", 11));

@@ -1,0 +1,261 @@
+#include "server/imposer/build_output.hpp"
+
+#include <gtest/gtest.h>
+
+#include "base/shared_errors.hpp"
+#include "pdf/vexlor/geometry.hpp"
+#include "pdf/vexlor/test_pdf.hpp"
+#include "server/imposer/utils/md5.hpp"
+#include "server/imposer/utils/test_temp_dir.hpp"
+
+namespace imposer {
+namespace {
+
+using utils::testing::TempDir;
+
+// A source of `pages` pages of `mm` millimetres.
+std::string WriteSource(const TempDir& dir, api::Size mm, int pages = 8) {
+  vexlor::testing::TestPdf pdf;
+  for (int i = 0; i < pages; ++i)
+    pdf.pages.push_back(
+        {.width = vexlor::MmToPoints(mm.width), .height = vexlor::MmToPoints(mm.height)});
+  return dir.Write("source.pdf", vexlor::testing::Serialise(pdf));
+}
+
+bool NoChanges(const api::ImposeResultImpositionChanges& c) {
+  return !c.pageSize.IsSet() && !c.binding.IsSet() && !c.docOnPageSize.IsSet();
+}
+
+api::ImposeRequest Request(const std::string& source, std::int64_t nup, api::Size page,
+                           const char* binding) {
+  api::ImposeRequest request;
+  request.filepath = source;
+  request.outputDirBase = "out/./base/";
+  api::Imposition& i = request.imposition;
+  i.nup = nup;
+  i.pageSize = page;
+  i.sheetSize = {1000, 1400};
+  i.impositionMode.value = "booklet";
+  i.binding.value = binding;
+  i.duplex.value = "long";
+  i.resizeMode.value = "usePdfSize";
+  return request;
+}
+
+TEST(BuildOutput, NamesTheFilesByTheDigestsOfTheirSettings) {
+  TempDir dir;
+  const std::string source = WriteSource(dir, {210, 297});
+  api::ImposeRequest request = Request(source, 4, {210, 297}, "side");
+  request.imposition.sheetSize = {450, 640};
+  request.imposition.docOnPageSize = api::Size{210, 297};
+
+  auto result = BuildOutput(request);
+  ASSERT_TRUE(result) << result.error().text();
+  const std::string outDir = "out/base/" + *utils::HashFileMD5(source);
+  EXPECT_EQ(result->pages.filepath, outDir + "/pages-bc6370a59e84c46e136b9e2016d8cfc2.pdf");
+  EXPECT_EQ(result->imposed.filepath, outDir + "/imposed-8fbec4e14aae846876cb9f22337650e2.pdf");
+  EXPECT_EQ(result->sheets.filepath, outDir + "/sheets-36d8a7ddbd74025c58ab207a30762800.pdf");
+
+  EXPECT_EQ(result->original.numberPages, 8);
+  EXPECT_EQ(result->pages.numberPages, 8);
+  EXPECT_EQ(result->pages.size, (api::Size{210, 297}));
+  EXPECT_EQ(result->imposed.numberPages, 2);
+  EXPECT_EQ(result->imposed.size, (api::Size{420, 594}));
+  EXPECT_EQ(result->sheets.numberPages, 2);
+  EXPECT_EQ(result->sheets.size, (api::Size{450, 640}));
+  EXPECT_EQ(result->imposed.fileSize, 0);
+  EXPECT_TRUE(NoChanges(result->impositionChanges));
+  EXPECT_EQ(result->imposedPageOrderingInfo->size(), 8u);
+
+  // The duplex axis names nothing.
+  api::ImposeRequest other = Request(source, 4, {210, 297}, "side");
+  other.imposition.sheetSize = {450, 640};
+  other.imposition.docOnPageSize = api::Size{210, 297};
+  other.imposition.duplex.value = "short";
+  auto again = BuildOutput(other);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->sheets.filepath, result->sheets.filepath);
+}
+
+TEST(BuildOutput, SettlesPageSizeAndBindingFromTheCatalogue) {
+  struct Case {
+    const char* name;
+    api::Size source;
+    std::int64_t nup;
+    api::Size page;
+    const char* binding;
+    api::Size wantPage;
+    const char* wantBinding;
+    bool pageChanged, bindingChanged;
+  };
+  const Case cases[] = {
+      {"landscape source turns a portrait page",
+       {297, 210},
+       4,
+       {210, 297},
+       "side",
+       {297, 210},
+       "side",
+       true,
+       false},
+      {"landscape default turns a landscape page",
+       {210, 297},
+       10,
+       {297, 210},
+       "top",
+       {210, 297},
+       "top",
+       true,
+       false},
+      {"portrait page stays for nup 4",
+       {210, 297},
+       4,
+       {297, 210},
+       "side",
+       {297, 210},
+       "side",
+       false,
+       false},
+      {"square-ish never turns",
+       {297, 210},
+       6,
+       {210, 297},
+       "side",
+       {210, 297},
+       "side",
+       false,
+       false},
+      {"long-edge constraint moves top binding to side",
+       {210, 297},
+       2,
+       {210, 297},
+       "top",
+       {210, 297},
+       "side",
+       false,
+       true},
+      {"long-edge constraint met",
+       {210, 297},
+       2,
+       {210, 297},
+       "side",
+       {210, 297},
+       "side",
+       false,
+       false},
+      {"short-edge constraint moves side binding to top",
+       {210, 297},
+       10,
+       {210, 297},
+       "side",
+       {210, 297},
+       "top",
+       false,
+       true},
+      {"short-edge constraint met by a landscape page",
+       {297, 210},
+       10,
+       {297, 210},
+       "side",
+       {297, 210},
+       "side",
+       false,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    api::ImposeRequest request = Request(WriteSource(dir, c.source), c.nup, c.page, c.binding);
+    auto result = BuildOutput(request);
+    ASSERT_TRUE(result) << result.error().text();
+    const api::ImposeResultImpositionChanges& changes = result->impositionChanges;
+    EXPECT_EQ(request.imposition.pageSize, c.wantPage);
+    EXPECT_EQ(request.imposition.binding.value, c.wantBinding);
+    EXPECT_EQ(changes.pageSize.IsSet(), c.pageChanged);
+    if (c.pageChanged) {
+      EXPECT_EQ(changes.pageSize.value, c.wantPage);
+    }
+    EXPECT_EQ(changes.binding.IsSet(), c.bindingChanged);
+    if (c.bindingChanged) {
+      EXPECT_EQ(changes.binding.value.value, c.wantBinding);
+    }
+    EXPECT_EQ(changes.docOnPageSize.IsSet(), c.pageChanged || c.bindingChanged);
+    EXPECT_TRUE(request.imposition.docOnPageSize.IsSet());
+    EXPECT_EQ(result->pages.size, c.wantPage);
+  }
+}
+
+TEST(BuildOutput, ARequestWithItsOwnDocOnPageSizeKeepsItsSettings) {
+  TempDir dir;
+  api::ImposeRequest request = Request(WriteSource(dir, {210, 297}), 2, {210, 297}, "top");
+  request.imposition.docOnPageSize = api::Size{100, 200};
+  auto result = BuildOutput(request);
+  ASSERT_TRUE(result) << result.error().text();
+  EXPECT_EQ(request.imposition.binding.value, "top");
+  EXPECT_EQ(request.imposition.docOnPageSize.value, (api::Size{100, 200}));
+  EXPECT_TRUE(NoChanges(result->impositionChanges));
+}
+
+TEST(BuildOutput, SheetsAreTheImposedFileWhenSizesMatchWithoutOverlays) {
+  TempDir dir;
+  const std::string source = WriteSource(dir, {210, 297});
+  api::ImposeRequest request = Request(source, 4, {210, 297}, "side");
+  request.imposition.sheetSize = {420.3, 594};
+  auto plain = BuildOutput(request);
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->sheets.filepath, plain->imposed.filepath);
+  EXPECT_EQ(plain->sheets.size, (api::Size{420.3, 594}));
+
+  request.imposition.overlays = std::vector<api::Overlay>{{.svg = "<g/>"}};
+  request.imposition.overlays->front().kind.value = "centerMarks";
+  auto overlaid = BuildOutput(request);
+  ASSERT_TRUE(overlaid);
+  EXPECT_NE(overlaid->sheets.filepath, overlaid->imposed.filepath);
+  EXPECT_NE(overlaid->sheets.filepath.find("/sheets-"), std::string::npos);
+  EXPECT_EQ(overlaid->imposed.filepath, plain->imposed.filepath);
+}
+
+TEST(BuildOutput, FailuresLeaveTheRequestAsItWas) {
+  TempDir dir;
+  api::ImposeRequest missing = Request(dir / "missing.pdf", 4, {210, 297}, "side");
+  auto unread = BuildOutput(missing);
+  ASSERT_FALSE(unread);
+  EXPECT_TRUE(base::is(unread.error(), base::ErrPdfInfo()));
+  EXPECT_TRUE(unread.error().text().starts_with("pdf info: ")) << unread.error().text();
+
+  api::ImposeRequest empty = Request(dir.Write("empty.pdf", ""), 4, {210, 297}, "side");
+  auto none = BuildOutput(empty);
+  ASSERT_FALSE(none);
+  EXPECT_TRUE(base::is(none.error(), base::ErrPdfInfo()));
+  EXPECT_TRUE(base::is(none.error(), base::ErrFileIsEmpty()));
+
+  api::ImposeRequest unknown = Request(WriteSource(dir, {297, 210}), 3, {210, 297}, "side");
+  const api::Imposition before = unknown.imposition;
+  auto failed = BuildOutput(unknown);
+  ASSERT_FALSE(failed);
+  EXPECT_FALSE(base::is(failed.error(), base::ErrPdfInfo()));
+  EXPECT_EQ(unknown.imposition, before);
+}
+
+TEST(GetDocOnPageSize, FitsOrKeepsTheSourceSize) {
+  struct Case {
+    const char* mode;
+    api::Size doc;
+    api::Size want;
+  };
+  const Case cases[] = {
+      {"usePdfSize", {148, 210}, {148, 210}},
+      {"usePdfSize", {297, 420}, {210, 420 * (210.0 / 297)}},
+      {"fitMaxPageSize", {148, 210}, {148 * (297.0 / 210), 297}},
+      {"fitMaxPageSize", {210.1, 297.1}, {210.1, 297.1}},  // equal within 0.1 %
+      {"stretch", {100, 100}, {100, 100}},
+  };
+  for (const Case& c : cases) {
+    const api::Size got = getDocOnPageSize(c.mode, c.doc.width, c.doc.height, 210, 297);
+    EXPECT_DOUBLE_EQ(got.width, c.want.width) << c.mode << " " << c.doc.width;
+    EXPECT_DOUBLE_EQ(got.height, c.want.height) << c.mode << " " << c.doc.width;
+  }
+}
+
+}  // namespace
+}  // namespace imposer
