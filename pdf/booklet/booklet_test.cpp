@@ -6,6 +6,7 @@
 #include "pdf/booklet/tile_content.hpp"
 #include "pdf/vexlor/byte_sink.hpp"
 #include "pdf/vexlor/errors.hpp"
+#include "pdf/vexlor/paper_sizes.hpp"
 
 namespace imposer::booklet {
 namespace {
@@ -190,6 +191,45 @@ TEST(BookletFromPdfWithOrdering, FailureLeavesTheOldPages) {
   ASSERT_FALSE(done.has_value());
   EXPECT_EQ(done.error().text(), "vexlor: page 7 not found, document has 2 pages");
   EXPECT_EQ(doc->PageCount(), 2);
+}
+
+TEST(BookletFromPdfWithOrdering, PaperNameGivesTheSideWithoutPageDim) {
+  vexlor::SetPaperSize("BookletTestPaper", {500, 700});
+  NUp nup = grid(2, 1);
+  nup.PageDim.reset();
+  nup.PageSize = "BookletTestPaper";
+  auto imposed = impose(std::vector<NumberedPage>(2), nup, {{1}, {2}});
+  ASSERT_TRUE(imposed.has_value()) << imposed.error().text();
+  EXPECT_EQ(imposed->document.PageAt(1)->Geometry().mediaBox, (vexlor::Rect{0, 0, 500, 700}));
+  // 200 x 300 pages in 250 x 700 cells: unscaled, centred.
+  EXPECT_EQ(sideContent(*imposed, 1),
+            "q 1.00000 0.00000 0.00000 1.00000 25.00000 200.00000 cm /Fm1 Do Q "
+            "q 1.00000 0.00000 0.00000 1.00000 275.00000 200.00000 cm /Fm2 Do Q ");
+}
+
+TEST(BookletFromPdfWithOrdering, SettingsWithoutCellsOrSizeFail) {
+  NUp unknownPaper = grid(2, 1);
+  unknownPaper.PageDim.reset();
+  unknownPaper.PageSize = "NoSuchPaper";
+  NUp otherOrder = grid(2, 1);
+  otherOrder.Orient = 2;
+  NUp noRows = grid(2, 1);
+  noRows.Grid.height = 0;
+  const std::pair<NUp, const char*> cases[] = {
+      {unknownPaper, "booklet: unknown paper size \"NoSuchPaper\""},
+      {otherOrder, "booklet: no cells for grid 2x1 in order 2"},
+      {noRows, "booklet: no cells for grid 2x0 in order 0"},
+  };
+  for (const auto& [nup, message] : cases) {
+    auto doc = vexlor::Document::ReadBytes(
+        std::make_shared<const std::string>(testing::NumberedPdf(std::vector<NumberedPage>(2))),
+        "numbered");
+    ASSERT_TRUE(doc.has_value());
+    auto done = BookletFromPdfWithOrdering(*doc, allPages(2), nup, fixed({{1}, {2}}));
+    ASSERT_FALSE(done.has_value()) << message;
+    EXPECT_EQ(done.error().text(), message);
+    EXPECT_EQ(doc->PageCount(), 2);
+  }
 }
 
 }  // namespace
