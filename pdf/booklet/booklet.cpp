@@ -179,8 +179,9 @@ base::Result<void> BookletFromPdfWithOrdering(vexlor::Document& document,
   if (!pagesRef) return base::fail(pagesRef.error());
   nup.PageDim = mediaBox.Size();
   if (auto done = bookletPages(document, selected, nup, ordering, *pagesRef); !done) return done;
-  if (auto done = document.UsePageTree(*pagesRef); !done) return done;
-  return dropOldPageNavigation(document);
+  // The new tree is shown last, so that any failure leaves the old pages shown.
+  if (auto done = dropOldPageNavigation(document); !done) return done;
+  return document.UsePageTree(*pagesRef);
 }
 
 }  // namespace imposer::booklet

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -50,13 +51,16 @@ std::string textDocument(int pages) {
   return vexlor::testing::Serialise(pdf);
 }
 
+// Written on first use, removed when the process ends.
+struct GeneratedFile {
+  std::string path = outputPath("booklet-bench-2000p.pdf");
+  GeneratedFile() { std::ofstream(path, std::ios::binary) << textDocument(2000); }
+  ~GeneratedFile() { std::remove(path.c_str()); }
+};
+
 const std::string& generatedFile() {
-  static const std::string path = [] {
-    const std::string file = outputPath("booklet-bench-2000p.pdf");
-    std::ofstream(file, std::ios::binary) << textDocument(2000);
-    return file;
-  }();
-  return path;
+  static const GeneratedFile file;
+  return file.path;
 }
 
 // The largest file of the corpus.
