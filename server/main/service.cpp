@@ -8,18 +8,19 @@
 #include "pdf/vexlor/errors.hpp"
 #include "server/api/frame_errors.hpp"
 #include "server/imposer/export_numbered.hpp"
+#include "server/imposer/pipeline.hpp"
 #include "server/imposer/utils/blank_pdf.hpp"
 #include "server/imposer/utils/file_helpers.hpp"
 #include "server/imposer/utils/numbered_name.hpp"
 
 namespace imposer::server_main {
 
-base::Result<api::ImposeResult> Service::Impose(const api::ImposeRequest&) {
-  return base::fail(api::ErrNotImplemented());
+base::Result<api::ImposeResult> Service::Impose(const api::ImposeRequest& request) {
+  return imposer::GeneratePagesAndImpose(request);
 }
 
-base::Result<void> Service::Export(const api::ExportRequest&) {
-  return base::fail(api::ErrNotImplemented());
+base::Result<void> Service::Export(const api::ExportRequest& request) {
+  return imposer::Export(request);
 }
 
 base::Result<void> Service::ExportNumbered(const api::ExportNumberedRequest& request) {

@@ -1,5 +1,6 @@
 #pragma once
 // Every page of a PDF put onto a new page of another size.
+#include <memory>
 #include <string>
 
 #include "base/error.hpp"
@@ -17,5 +18,13 @@ base::Result<vexlor::Document> ResizePdf(const std::string& path, int pages,
                                          double input_height, double resized_width,
                                          double resized_height, double output_width,
                                          double output_height);
+
+// The same for a document already in memory, shared with the result, which
+// draws its pages.
+base::Result<vexlor::Document> ResizeDocument(std::shared_ptr<const vexlor::Document> source,
+                                              int pages, const Positioner* positioner,
+                                              double input_width, double input_height,
+                                              double resized_width, double resized_height,
+                                              double output_width, double output_height);
 
 }  // namespace imposer::pdf_resize
