@@ -76,18 +76,7 @@ std::string JpegPages(const std::vector<std::string>& jpegs, int width, int heig
   }
   objects[0] = "<< /Type /Catalog /Pages 2 0 R >>";
   objects[1] = fmt::format("<< /Type /Pages /Kids [{}] /Count {} >>", kids, jpegs.size());
-  std::string out = "%PDF-1.4\n";
-  std::vector<std::size_t> offsets;
-  for (std::size_t i = 0; i < objects.size(); ++i) {
-    offsets.push_back(out.size());
-    out += fmt::format("{} 0 obj\n{}\nendobj\n", i + 1, objects[i]);
-  }
-  const std::size_t xref = out.size();
-  out += fmt::format("xref\n0 {}\n0000000000 65535 f \n", objects.size() + 1);
-  for (std::size_t offset : offsets) out += fmt::format("{:010} 00000 n \n", offset);
-  out += fmt::format("trailer\n<< /Size {} /Root 1 0 R >>\nstartxref\n{}\n%%EOF\n",
-                     objects.size() + 1, xref);
-  return out;
+  return imposer::vexlor::testing::SerialiseObjects(objects);
 }
 
 // 64 photographs' worth of JPEGs: pages of random coloured squares rendered

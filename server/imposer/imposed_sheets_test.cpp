@@ -6,6 +6,7 @@
 #include "pdf/booklet/test_sheets.hpp"
 #include "pdf/booklet/tile_content.hpp"
 #include "pdf/vexlor/byte_sink.hpp"
+#include "server/imposer/booklet_pages.hpp"
 #include "server/imposer/page_ordering.hpp"
 #include "server/imposer/rendering_config.hpp"
 #include "server/imposer/test_imposition.hpp"
@@ -22,14 +23,6 @@ struct Case {
   const char* duplex;
   int pages;
 };
-
-// The slot list as the engine takes it.
-std::vector<booklet::BookletPage> slotsOf(const api::ImposedPageOrderingInfo& ordering) {
-  std::vector<booklet::BookletPage> slots;
-  for (const api::ImposedPageOrderingInfoItem& item : ordering.value())
-    slots.push_back({static_cast<int>(item.pageNumber), item.isFlipped, item.isBlank});
-  return slots;
-}
 
 TEST(ImposedSheets, EveryNumberInTheCellItsSlotNames) {
   const Case cases[] = {
@@ -53,7 +46,7 @@ TEST(ImposedSheets, EveryNumberInTheCellItsSlotNames) {
     ASSERT_TRUE(ordering.has_value()) << ordering.error().text();
     const auto settings = nup(imposition);
     ASSERT_TRUE(settings.has_value()) << settings.error().text();
-    const std::vector<booklet::BookletPage> slots = slotsOf(*ordering);
+    const std::vector<booklet::BookletPage> slots = BookletPagesOf(*ordering);
 
     const std::vector<NumberedPage> pages(static_cast<std::size_t>(c.pages));
     auto doc = vexlor::Document::ReadBytes(

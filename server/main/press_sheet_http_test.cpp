@@ -8,6 +8,7 @@
 #include "pdf/booklet/tile_content.hpp"
 #include "pdf/svg/test_raster.hpp"
 #include "pdf/vexlor/geometry.hpp"
+#include "server/imposer/booklet_pages.hpp"
 #include "server/imposer/rendering_config.hpp"
 #include "server/main/impose_http_fixture.hpp"
 
@@ -89,9 +90,7 @@ TEST_F(ImposeHttp, EveryNumberInItsCellFacingItsWayOverlaysOnTheirSides) {
     ASSERT_FALSE(result.impositionChanges.binding.IsSet());
     ASSERT_FALSE(result.impositionChanges.pageSize.IsSet());
 
-    std::vector<booklet::BookletPage> slots;
-    for (const api::ImposedPageOrderingInfoItem& item : result.imposedPageOrderingInfo.value())
-      slots.push_back({static_cast<int>(item.pageNumber), item.isFlipped, item.isBlank});
+    const std::vector<booklet::BookletPage> slots = BookletPagesOf(result.imposedPageOrderingInfo);
     const double sheetW = vexlor::MmToPoints(request.imposition.sheetSize.width);
     const double sheetH = vexlor::MmToPoints(request.imposition.sheetSize.height);
     std::vector<vexlor::Rect> cells = booklet::RectsForGrid(*settings);
