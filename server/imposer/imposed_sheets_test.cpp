@@ -16,16 +16,8 @@ namespace {
 
 using booklet::testing::NumberedPage;
 
-struct Case {
-  std::int64_t nup;
-  const char* mode;
-  const char* binding;
-  const char* duplex;
-  int pages;
-};
-
 TEST(ImposedSheets, EveryNumberInTheCellItsSlotNames) {
-  const Case cases[] = {
+  const testing::LayoutCase cases[] = {
       {2, "booklet", "side", "long", 4},   {2, "booklet", "top", "none", 6},
       {2, "perfect", "side", "none", 5},   {2, "perfect", "top", "short", 4},
       {4, "booklet", "side", "none", 8},   {4, "booklet", "top", "short", 5},
@@ -36,7 +28,7 @@ TEST(ImposedSheets, EveryNumberInTheCellItsSlotNames) {
   // 200 x 300 point pages: the imposed cells are exactly a page, turned where
   // the catalogue transposes it.
   const api::Size page{vexlor::PointsToMm(200), vexlor::PointsToMm(300)};
-  for (const Case& c : cases) {
+  for (const testing::LayoutCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.nup << "-up " << c.mode << " binding " << c.binding
                                       << " duplex " << c.duplex << ", " << c.pages << " pages");
     const api::Imposition imposition =

@@ -10,6 +10,7 @@
 #include "pdf/vexlor/geometry.hpp"
 #include "server/imposer/booklet_pages.hpp"
 #include "server/imposer/rendering_config.hpp"
+#include "server/imposer/test_imposition.hpp"
 #include "server/main/impose_http_fixture.hpp"
 
 namespace imposer::imposer_test {
@@ -43,16 +44,8 @@ std::pair<double, double> InkOffset(const testing::Raster& raster, double points
   return {sumX / count - wordX, sumY / count - wordY};
 }
 
-struct Case {
-  std::int64_t nup;
-  const char* mode;
-  const char* binding;
-  const char* duplex;
-  int pages;
-};
-
 TEST_F(ImposeHttp, EveryNumberInItsCellFacingItsWayOverlaysOnTheirSides) {
-  const Case cases[] = {
+  const testing::LayoutCase cases[] = {
       {2, "booklet", "side", "long", 4},   {2, "perfect", "side", "none", 5},
       {4, "booklet", "side", "none", 8},   {4, "booklet", "top", "short", 5},
       {4, "perfect", "top", "long", 11},   {6, "booklet", "side", "long", 12},
@@ -71,7 +64,7 @@ TEST_F(ImposeHttp, EveryNumberInItsCellFacingItsWayOverlaysOnTheirSides) {
   int flipped = 0, blank = 0;
   const double pointsPerPixel = 72 / dpi, pixelsPerMm = dpi / 25.4;
 
-  for (const Case& c : cases) {
+  for (const testing::LayoutCase& c : cases) {
     SCOPED_TRACE(fmt::format("{}-up {} binding {} duplex {}, {} pages", c.nup, c.mode, c.binding,
                              c.duplex, c.pages));
     const std::string source = Numbered(dir_ / "src", c.pages, a5);
