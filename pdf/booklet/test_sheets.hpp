@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <regex>
 #include <string>
@@ -160,16 +161,50 @@ inline std::string QpdfCheckProblems(const std::string& path) {
   return out;
 }
 
+// Where a page's number lies in content space: its centre as pdftotext
+// boxes it.
+using NumberCentreFn = std::function<std::pair<double, double>(const NumberedPage&, int)>;
+
+// Where a viewer finds the number of a slot's page on its side: the centre
+// of the number, and the direction in which the page's top faces (a unit
+// vector, y up). The page is turned to the cell's orientation when it does
+// not fit otherwise, and by a further half turn when the slot says so.
+struct ShownNumber {
+  double x, y, upX, upY;
+};
+inline ShownNumber ExpectedNumber(const NumberedPage& page, const BookletPage& slot,
+                                  const vexlor::Rect& cell,
+                                  const NumberCentreFn& centreOf = NumberCentre) {
+  const vexlor::Rect box = page.Box();
+  const bool quarter = page.rotate % 180 != 0;
+  double w = quarter ? box.Height() : box.Width(), h = quarter ? box.Width() : box.Height();
+  const bool fits = w <= cell.Width() && h <= cell.Height();
+  const bool turned = !fits && (w > h) != (cell.Width() > cell.Height());
+  if (turned) std::swap(w, h);
+  const double scale = fits ? 1 : std::min(cell.Width() / w, cell.Height() / h);
+  const double areaX = cell.llx + (cell.Width() - w * scale) / 2;
+  const double areaY = cell.lly + (cell.Height() - h * scale) / 2;
+  const int turn = (turned ? 90 : 0) + (slot.Rotate ? 180 : 0);
+  const auto shown = [&](double cx, double cy) {
+    const auto [u, v] = TurnedCounterClockwise(ShownPosition(page, cx, cy), turn);
+    return std::pair{areaX + u * w * scale, areaY + v * h * scale};
+  };
+  const auto [cx, cy] = centreOf(page, slot.Number);
+  const auto [x, y] = shown(cx, cy);
+  const auto [ux, uy] = shown(cx, cy + 0.25 * box.Height());
+  const double length = std::hypot(ux - x, uy - y);
+  return {x, y, (ux - x) / length, (uy - y) / length};
+}
+
 // Checks what a viewer sees on imposed sides: for every slot, the number of
 // its page inside the slot's cell (cell = slot mod cells, side = slot div
-// cells), at the spot where it shows on the source page once that page is
-// turned to the cell's orientation when it does not fit otherwise, and by a
-// further half turn when the slot says so; blank cells and cells of pages
+// cells), where ExpectedNumber puts it; blank cells and cells of pages
 // without content hold no number. Gives one line per problem.
 inline std::vector<std::string> MisplacedNumbers(const std::vector<NumberedPage>& pages,
                                                  const std::vector<BookletPage>& slots,
                                                  const std::vector<vexlor::Rect>& cells,
-                                                 const std::vector<TextPage>& sides) {
+                                                 const std::vector<TextPage>& sides,
+                                                 const NumberCentreFn& centreOf = NumberCentre) {
   std::vector<std::string> problems;
   const std::size_t perSide = cells.size();
   std::vector<std::size_t> expectedWords(sides.size(), 0);
@@ -184,22 +219,7 @@ inline std::vector<std::string> MisplacedNumbers(const std::vector<NumberedPage>
     if (slot.IsBlank || pages[static_cast<std::size_t>(slot.Number - 1)].withoutContent) continue;
     ++expectedWords[sideIndex];
     const NumberedPage& page = pages[static_cast<std::size_t>(slot.Number - 1)];
-
-    // The page as shown, then turned into the cell when it neither fits nor
-    // has the cell's orientation.
-    const vexlor::Rect box = page.Box();
-    const bool quarter = page.rotate % 180 != 0;
-    double w = quarter ? box.Height() : box.Width(), h = quarter ? box.Width() : box.Height();
-    const bool fits = w <= cell.Width() && h <= cell.Height();
-    const bool turned = !fits && (w > h) != (cell.Width() > cell.Height());
-    if (turned) std::swap(w, h);
-    const double scale = fits ? 1 : std::min(cell.Width() / w, cell.Height() / h);
-    const double areaX = cell.llx + (cell.Width() - w * scale) / 2;
-    const double areaY = cell.lly + (cell.Height() - h * scale) / 2;
-    const auto [cx, cy] = NumberCentre(page, slot.Number);
-    const auto [u, v] = TurnedCounterClockwise(ShownPosition(page, cx, cy),
-                                               (turned ? 90 : 0) + (slot.Rotate ? 180 : 0));
-    const double x = areaX + u * w * scale, y = areaY + v * h * scale;
+    const auto [x, y, upX, upY] = ExpectedNumber(page, slot, cell, centreOf);
 
     const std::string text = std::to_string(slot.Number);
     const TextPage& side = sides[sideIndex];

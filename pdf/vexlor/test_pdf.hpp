@@ -36,6 +36,25 @@ struct TestPdf {
   std::string producer;       // PDF string syntax, e.g. "(Writer)"; empty: no Info dictionary
 };
 
+// A file of the given object bodies (object n is objects[n - 1], object 1
+// the catalog) with a correct cross-reference table.
+inline std::string SerialiseObjects(const std::vector<std::string>& objects,
+                                    const std::string& header = "%PDF-1.4",
+                                    const std::string& trailer_extra = "") {
+  std::string out = header + "\n%\xe2\xe3\xcf\xd3\n";
+  std::vector<std::size_t> offsets;
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    offsets.push_back(out.size());
+    out += fmt::format("{} 0 obj\n{}\nendobj\n", i + 1, objects[i]);
+  }
+  const std::size_t xref = out.size();
+  out += fmt::format("xref\n0 {}\n0000000000 65535 f \n", objects.size() + 1);
+  for (std::size_t offset : offsets) out += fmt::format("{:010} 00000 n \n", offset);
+  out += fmt::format("trailer\n<< /Size {} /Root 1 0 R {} >>\nstartxref\n{}\n%%EOF\n",
+                     objects.size() + 1, trailer_extra, xref);
+  return out;
+}
+
 inline std::string Serialise(const TestPdf& pdf) {
   std::vector<std::string> objects;  // object n is objects[n - 1]
   auto add = [&](std::string body) {
@@ -72,19 +91,8 @@ inline std::string Serialise(const TestPdf& pdf) {
   objects[1] = fmt::format("<< /Type /Pages /Kids [{}] /Count {} {} >>", kids, pdf.pages.size(),
                            pdf.pages_extra);
 
-  std::string out = pdf.header + "\n%\xe2\xe3\xcf\xd3\n";
-  std::vector<std::size_t> offsets;
-  for (std::size_t i = 0; i < objects.size(); ++i) {
-    offsets.push_back(out.size());
-    out += fmt::format("{} 0 obj\n{}\nendobj\n", i + 1, objects[i]);
-  }
-  const std::size_t xref = out.size();
-  out += fmt::format("xref\n0 {}\n0000000000 65535 f \n", objects.size() + 1);
-  for (std::size_t offset : offsets) out += fmt::format("{:010} 00000 n \n", offset);
   const std::string info_entry = info ? fmt::format("/Info {} 0 R", info) : "";
-  out += fmt::format("trailer\n<< /Size {} /Root 1 0 R {} >>\nstartxref\n{}\n%%EOF\n",
-                     objects.size() + 1, info_entry, xref);
-  return out;
+  return SerialiseObjects(objects, pdf.header, info_entry);
 }
 
 }  // namespace imposer::vexlor::testing

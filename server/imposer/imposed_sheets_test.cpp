@@ -6,6 +6,7 @@
 #include "pdf/booklet/test_sheets.hpp"
 #include "pdf/booklet/tile_content.hpp"
 #include "pdf/vexlor/byte_sink.hpp"
+#include "server/imposer/booklet_pages.hpp"
 #include "server/imposer/page_ordering.hpp"
 #include "server/imposer/rendering_config.hpp"
 #include "server/imposer/test_imposition.hpp"
@@ -15,24 +16,8 @@ namespace {
 
 using booklet::testing::NumberedPage;
 
-struct Case {
-  std::int64_t nup;
-  const char* mode;
-  const char* binding;
-  const char* duplex;
-  int pages;
-};
-
-// The slot list as the engine takes it.
-std::vector<booklet::BookletPage> slotsOf(const api::ImposedPageOrderingInfo& ordering) {
-  std::vector<booklet::BookletPage> slots;
-  for (const api::ImposedPageOrderingInfoItem& item : ordering.value())
-    slots.push_back({static_cast<int>(item.pageNumber), item.isFlipped, item.isBlank});
-  return slots;
-}
-
 TEST(ImposedSheets, EveryNumberInTheCellItsSlotNames) {
-  const Case cases[] = {
+  const testing::LayoutCase cases[] = {
       {2, "booklet", "side", "long", 4},   {2, "booklet", "top", "none", 6},
       {2, "perfect", "side", "none", 5},   {2, "perfect", "top", "short", 4},
       {4, "booklet", "side", "none", 8},   {4, "booklet", "top", "short", 5},
@@ -43,7 +28,7 @@ TEST(ImposedSheets, EveryNumberInTheCellItsSlotNames) {
   // 200 x 300 point pages: the imposed cells are exactly a page, turned where
   // the catalogue transposes it.
   const api::Size page{vexlor::PointsToMm(200), vexlor::PointsToMm(300)};
-  for (const Case& c : cases) {
+  for (const testing::LayoutCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.nup << "-up " << c.mode << " binding " << c.binding
                                       << " duplex " << c.duplex << ", " << c.pages << " pages");
     const api::Imposition imposition =
@@ -53,7 +38,7 @@ TEST(ImposedSheets, EveryNumberInTheCellItsSlotNames) {
     ASSERT_TRUE(ordering.has_value()) << ordering.error().text();
     const auto settings = nup(imposition);
     ASSERT_TRUE(settings.has_value()) << settings.error().text();
-    const std::vector<booklet::BookletPage> slots = slotsOf(*ordering);
+    const std::vector<booklet::BookletPage> slots = BookletPagesOf(*ordering);
 
     const std::vector<NumberedPage> pages(static_cast<std::size_t>(c.pages));
     auto doc = vexlor::Document::ReadBytes(

@@ -3,6 +3,7 @@
 #include "base/shared_errors.hpp"
 #include "base/slash_path.hpp"
 #include "pdf/booklet/booklet.hpp"
+#include "server/imposer/booklet_pages.hpp"
 #include "server/imposer/build_output.hpp"
 #include "server/imposer/overlays.hpp"
 #include "server/imposer/page_ordering.hpp"
@@ -99,13 +100,7 @@ base::Result<void> Impose(const api::Imposition& imposition, const api::ImposeRe
 
   booklet::PageSelection allPages;
   for (int n = 1; n <= PageCount(pageCount); ++n) allPages[n] = true;
-  std::vector<booklet::BookletPage> order;
-  order.reserve(slots->value_or(std::vector<api::ImposedPageOrderingInfoItem>{}).size());
-  if (*slots)
-    for (const api::ImposedPageOrderingInfoItem& slot : **slots)
-      order.push_back({.Number = static_cast<int>(slot.pageNumber),
-                       .Rotate = slot.isFlipped,
-                       .IsBlank = slot.isBlank});
+  const std::vector<booklet::BookletPage> order = BookletPagesOf(*slots);
   const booklet::OrderingFunc makeOrderingFn =
       [&order](const booklet::NUp&, const std::vector<int>&, int) { return order; };
   if (auto placed =

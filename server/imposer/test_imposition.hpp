@@ -7,6 +7,16 @@
 
 namespace imposer::testing {
 
+// One row of a table of layouts: the n-up count, mode, binding and duplex
+// axis, and how many pages the document has.
+struct LayoutCase {
+  std::int64_t nup;
+  const char* mode;
+  const char* binding;
+  const char* duplex;
+  int pages;
+};
+
 inline api::Imposition MakeImposition(std::int64_t nup, api::Size pageSize, const char* binding,
                                       const char* mode = "booklet", const char* duplex = "none") {
   api::Imposition imposition;

@@ -30,9 +30,10 @@ class TempDir {
   }
 
   // Names of the entries in the directory, sorted.
-  std::vector<std::string> Entries() const {
+  std::vector<std::string> Entries() const { return EntriesOf(path_); }
+  static std::vector<std::string> EntriesOf(const std::filesystem::path& dir) {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(path_))
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
       names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;

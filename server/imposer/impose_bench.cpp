@@ -1,0 +1,227 @@
+// Whole impositions (pages, imposed and sheets files) of three job-sized
+// documents, 4-up booklet onto a larger sheet with two overlays, each against
+// `qpdf --stream-data=preserve` rewriting the same source in the same run.
+// Counters: the imposition's time (wall clock and processor) as a multiple of qpdf's, each output
+// file's size as a fraction of the source's, and the process's peak resident memory. The sources
+// are made once into a folder of their own, so that a run of one benchmark per process
+// (bench/impose.sh) measures only the imposition's peak.
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+
+#include "pdf/vexlor/test_pdf.hpp"
+#include "server/imposer/pipeline.hpp"
+#include "server/imposer/utils/bench_command.hpp"
+#include "server/imposer/utils/blank_pdf.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using imposer::utils::bench::RunQuietly;
+using Clock = std::chrono::steady_clock;
+
+const fs::path& SourceDir() {
+  static const fs::path dir = [] {
+    fs::path path = fs::temp_directory_path() / "imposer-impose-bench";
+    fs::create_directories(path);
+    return path;
+  }();
+  return dir;
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A4 pages of running text in Helvetica, 45 lines each.
+std::string TextPages(int pages) {
+  imposer::vexlor::testing::TestPdf pdf;
+  pdf.pages_extra =
+      "/Resources << /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont "
+      "/Helvetica >> >> >>";
+  for (int p = 1; p <= pages; ++p) {
+    std::string content = "BT /F1 10 Tf 12 TL 60 780 Td ";
+    for (int line = 0; line < 45; ++line)
+      content += fmt::format("(Page {} line {}: the quick brown fox jumps over the lazy dog.) '\n",
+                             p, line);
+    content += "ET";
+    pdf.pages.push_back({.content = {content}});
+  }
+  return imposer::vexlor::testing::Serialise(pdf);
+}
+
+// A PDF of A4 pages, each filled by one of the given JPEG files.
+std::string JpegPages(const std::vector<std::string>& jpegs, int width, int height) {
+  std::vector<std::string> objects{"", ""};
+  std::string kids;
+  for (const std::string& jpeg : jpegs) {
+    objects.push_back(
+        fmt::format("<< /Type /XObject /Subtype /Image /Width {} /Height {} /ColorSpace /DeviceRGB "
+                    "/BitsPerComponent 8 /Filter /DCTDecode /Length {} >>\nstream\n{}\nendstream",
+                    width, height, jpeg.size(), jpeg));
+    const std::size_t image = objects.size();
+    const std::string draw = "q 595.276 0 0 841.89 0 0 cm /Im Do Q";
+    objects.push_back(fmt::format("<< /Length {} >>\nstream\n{}\nendstream", draw.size(), draw));
+    objects.push_back(
+        fmt::format("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595.276 841.89] /Contents {} 0 R "
+                    "/Resources << /XObject << /Im {} 0 R >> >> >>",
+                    objects.size(), image));
+    kids += fmt::format("{} 0 R ", objects.size());
+  }
+  objects[0] = "<< /Type /Catalog /Pages 2 0 R >>";
+  objects[1] = fmt::format("<< /Type /Pages /Kids [{}] /Count {} >>", kids, jpegs.size());
+  return imposer::vexlor::testing::SerialiseObjects(objects);
+}
+
+// 64 photographs' worth of JPEGs: pages of random coloured squares rendered
+// by pdftoppm at 150 dpi, about 1240 x 1754 pixels each.
+std::string PhotoPages(int pages) {
+  const fs::path dir = SourceDir() / "jpeg";
+  fs::create_directories(dir);
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> unit(0, 1);
+  imposer::vexlor::testing::TestPdf pdf;
+  for (int p = 0; p < pages; ++p) {
+    std::string content;
+    for (int square = 0; square < 3000; ++square)
+      content += fmt::format("{:.3f} {:.3f} {:.3f} rg {:.1f} {:.1f} 12 12 re f\n", unit(random),
+                             unit(random), unit(random), unit(random) * 595, unit(random) * 842);
+    pdf.pages.push_back({.content = {content}});
+  }
+  WriteFile(dir / "squares.pdf", imposer::vexlor::testing::Serialise(pdf));
+  RunQuietly({"pdftoppm", "-jpeg", "-jpegopt", "quality=85", "-r", "150",
+              (dir / "squares.pdf").string(), (dir / "page").string()});
+  std::vector<std::string> jpegs;
+  for (int p = 1; p <= pages; ++p) {
+    std::ifstream in(dir / fmt::format("page-{:02}.jpg", p), std::ios::binary);
+    jpegs.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  // pdftoppm rounds 8.27 x 11.69 inches at 150 dpi to whole pixels.
+  return JpegPages(jpegs, 1240, 1754);
+}
+
+struct Job {
+  const char* name;
+  imposer::api::Size page;
+  std::function<void(const fs::path&)> make;
+};
+
+const std::vector<Job>& Jobs() {
+  static const std::vector<Job> jobs{
+      {"book-a5-256",
+       {148, 210},
+       [](const fs::path& path) {
+         (void)imposer::utils::GenerateNumbered(256, "", path.string(), 148, 210);
+       }},
+      {"jpeg-a4-64", {210, 297}, [](const fs::path& path) { WriteFile(path, PhotoPages(64)); }},
+      {"text-a4-2000", {210, 297}, [](const fs::path& path) { WriteFile(path, TextPages(2000)); }},
+  };
+  return jobs;
+}
+
+fs::path Source(const Job& job) {
+  const fs::path path = SourceDir() / (std::string(job.name) + ".pdf");
+  if (!fs::exists(path)) job.make(path);
+  return path;
+}
+
+// Makes every source, so that later runs measure the imposition alone.
+void BM_MakeSources(benchmark::State& state) {
+  for (auto _ : state)
+    for (const Job& job : Jobs()) benchmark::DoNotOptimize(Source(job));
+}
+BENCHMARK(BM_MakeSources)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+imposer::api::ImposeRequest RequestFor(const Job& job, const fs::path& source,
+                                       const fs::path& out) {
+  imposer::api::ImposeRequest request;
+  request.filepath = source.string();
+  request.outputDirBase = out.string();
+  request.overwrite = true;
+  imposer::api::Imposition& i = request.imposition;
+  i.nup = 4;
+  i.variantId = "";
+  i.pageSize = job.page;
+  i.sheetSize = {job.page.width * 2 + 40, job.page.height * 2 + 40};
+  i.impositionMode.value = "booklet";
+  i.binding.value = "side";
+  i.duplex.value = "long";
+  i.resizeMode.value = "usePdfSize";
+  std::string marks;
+  for (int x = 0; x <= 300; x += 50)
+    marks += fmt::format("<path d=\"M{} 0 v10\" stroke=\"black\" stroke-width=\"0.3\"/>", x);
+  i.overlays = std::vector<imposer::api::Overlay>{
+      {.kind = "centerMarks", .svg = marks},
+      {.kind = "sheetNumbers",
+       .svg = R"(<text x="10" y="20" font-family="Helvetica" font-size="6">Sheet</text>)"}};
+  return request;
+}
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// User and system time of this process (who = RUSAGE_SELF) or of its ended
+// children (RUSAGE_CHILDREN), in seconds.
+double CpuSeconds(int who) {
+  rusage usage{};
+  getrusage(who, &usage);
+  const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+void BM_Impose(benchmark::State& state, std::size_t index) {
+  const Job& job = Jobs()[index];
+  const fs::path source = Source(job);
+  const fs::path out = SourceDir() / "out";
+  const fs::path rewritten = SourceDir() / "qpdf-out.pdf";
+  const imposer::api::ImposeRequest request = RequestFor(job, source, out);
+
+  double qpdf = 0, impose = 0, qpdfCpu = 0, imposeCpu = 0;
+  imposer::api::ImposeResult last;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    const double cpuStart = CpuSeconds(RUSAGE_SELF);
+    auto result = imposer::GeneratePagesAndImpose(request);
+    const auto imposed = Clock::now();
+    imposeCpu += CpuSeconds(RUSAGE_SELF) - cpuStart;
+    if (!result) {
+      state.SkipWithError(result.error().text().c_str());
+      return;
+    }
+    last = *result;
+    state.PauseTiming();
+    const double childrenBefore = CpuSeconds(RUSAGE_CHILDREN);
+    if (!RunQuietly({"qpdf", "--stream-data=preserve", source.string(), rewritten.string()}))
+      state.SkipWithError("qpdf failed");
+    qpdfCpu += CpuSeconds(RUSAGE_CHILDREN) - childrenBefore;
+    qpdf += Seconds(Clock::now() - imposed);
+    impose += Seconds(imposed - start);
+    state.ResumeTiming();
+  }
+  const double sourceBytes = static_cast<double>(fs::file_size(source));
+  state.counters["x_qpdf"] = impose / qpdf;
+  // The same in processor time: the service syncs each file to disk before
+  // renaming it into place, qpdf does not, so on a slow disk the wall-clock
+  // ratio is mostly waiting for three synced files against one unsynced.
+  state.counters["x_qpdf_cpu"] = imposeCpu / qpdfCpu;
+  state.counters["source_MB"] = sourceBytes / 1e6;
+  state.counters["pages_vs_src"] =
+      static_cast<double>(fs::file_size(last.pages.filepath)) / sourceBytes;
+  state.counters["imposed_vs_src"] =
+      static_cast<double>(fs::file_size(last.imposed.filepath)) / sourceBytes;
+  state.counters["sheets_vs_src"] =
+      static_cast<double>(fs::file_size(last.sheets.filepath)) / sourceBytes;
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024;
+}
+BENCHMARK_CAPTURE(BM_Impose, book_a5_256, 0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Impose, jpeg_a4_64, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Impose, text_a4_2000, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

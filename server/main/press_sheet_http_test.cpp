@@ -1,0 +1,134 @@
+// The press sheet as a viewer sees it: numbered pages imposed through the
+// real server, every number in the cell its slot names and facing the way
+// the slot says, blank slots empty, overlays on the sides they name.
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "pdf/booklet/test_sheets.hpp"
+#include "pdf/booklet/tile_content.hpp"
+#include "pdf/svg/test_raster.hpp"
+#include "pdf/vexlor/geometry.hpp"
+#include "server/imposer/booklet_pages.hpp"
+#include "server/imposer/rendering_config.hpp"
+#include "server/imposer/test_imposition.hpp"
+#include "server/main/impose_http_fixture.hpp"
+
+namespace imposer::imposer_test {
+namespace {
+
+using booklet::testing::NumberedPage;
+
+// The service's numbered pages draw their number in the middle of the page.
+std::pair<double, double> PageMiddle(const NumberedPage& page, int) {
+  return {(page.mediaBox.llx + page.mediaBox.urx) / 2, (page.mediaBox.lly + page.mediaBox.ury) / 2};
+}
+
+// Which way the ink of the number in `cell` lies from the word's centre
+// (x right, y up, in points): towards the top of the digits, since the box
+// pdftotext gives a word reaches further below the baseline than the digits
+// do above their height.
+std::pair<double, double> InkOffset(const testing::Raster& raster, double pointsPerPixel,
+                                    const vexlor::Rect& cell, double wordX, double wordY) {
+  double sumX = 0, sumY = 0;
+  int count = 0;
+  for (int py = 0; py < raster.height; ++py)
+    for (int px = 0; px < raster.width; ++px) {
+      const double x = (px + 0.5) * pointsPerPixel, y = (raster.height - py - 0.5) * pointsPerPixel;
+      if (x < cell.llx || x > cell.urx || y < cell.lly || y > cell.ury) continue;
+      if (raster.At(px, py) > 200) continue;
+      sumX += x;
+      sumY += y;
+      ++count;
+    }
+  if (count == 0) return {0, 0};
+  return {sumX / count - wordX, sumY / count - wordY};
+}
+
+TEST_F(ImposeHttp, EveryNumberInItsCellFacingItsWayOverlaysOnTheirSides) {
+  const testing::LayoutCase cases[] = {
+      {2, "booklet", "side", "long", 4},   {2, "perfect", "side", "none", 5},
+      {4, "booklet", "side", "none", 8},   {4, "booklet", "top", "short", 5},
+      {4, "perfect", "top", "long", 11},   {6, "booklet", "side", "long", 12},
+      {6, "perfect", "side", "none", 7},   {8, "booklet", "top", "long", 13},
+      {8, "perfect", "side", "short", 16}, {10, "booklet", "top", "short", 20},
+      {10, "perfect", "top", "none", 9},
+  };
+  const api::Size a5{148, 210};
+  api::Overlay everySide, secondSide;
+  everySide.kind.value = "centerMarks";
+  everySide.svg = R"(<rect x="2" y="2" width="6" height="6"/>)";
+  secondSide.kind.value = "sheetNumbers";
+  secondSide.svg = R"(<rect x="12" y="2" width="6" height="6"/>)";
+  secondSide.pageNumber = 2;
+  constexpr double dpi = 36;
+  int flipped = 0, blank = 0;
+  const double pointsPerPixel = 72 / dpi, pixelsPerMm = dpi / 25.4;
+
+  for (const testing::LayoutCase& c : cases) {
+    SCOPED_TRACE(fmt::format("{}-up {} binding {} duplex {}, {} pages", c.nup, c.mode, c.binding,
+                             c.duplex, c.pages));
+    const std::string source = Numbered(dir_ / "src", c.pages, a5);
+    api::ImposeRequest request =
+        Request(source, dir_ / "out", c.nup, a5, {2000, 2000}, c.binding, c.mode, c.duplex);
+    // The imposed area with a margin of 20 mm all round.
+    api::Imposition settled = request.imposition;
+    settled.docOnPageSize = a5;
+    const auto settings = nup(settled);
+    ASSERT_TRUE(settings) << settings.error().text();
+    const double imposedW = settings->PageDim->width, imposedH = settings->PageDim->height;
+    request.imposition.sheetSize = {vexlor::PointsToMm(imposedW) + 40,
+                                    vexlor::PointsToMm(imposedH) + 40};
+    request.imposition.overlays = std::vector<api::Overlay>{everySide, secondSide};
+    const api::ImposeResult result = Imposed(request);
+    ASSERT_FALSE(result.impositionChanges.binding.IsSet());
+    ASSERT_FALSE(result.impositionChanges.pageSize.IsSet());
+
+    const std::vector<booklet::BookletPage> slots = BookletPagesOf(result.imposedPageOrderingInfo);
+    const double sheetW = vexlor::MmToPoints(request.imposition.sheetSize.width);
+    const double sheetH = vexlor::MmToPoints(request.imposition.sheetSize.height);
+    std::vector<vexlor::Rect> cells = booklet::RectsForGrid(*settings);
+    for (vexlor::Rect& cell : cells) {
+      const double dx = (sheetW - imposedW) / 2, dy = (sheetH - imposedH) / 2;
+      cell = {cell.llx + dx, cell.lly + dy, cell.urx + dx, cell.ury + dy};
+    }
+    const NumberedPage page{
+        .mediaBox = {0, 0, vexlor::MmToPoints(a5.width), vexlor::MmToPoints(a5.height)}};
+    const std::vector<NumberedPage> pages(static_cast<std::size_t>(c.pages), page);
+    const auto sides = booklet::testing::WordsOf(result.sheets.filepath);
+    ASSERT_EQ(sides.size(), static_cast<std::size_t>(result.sheets.numberPages));
+    EXPECT_EQ(booklet::testing::MisplacedNumbers(pages, slots, cells, sides, PageMiddle),
+              std::vector<std::string>{});
+
+    for (std::size_t side = 0; side < sides.size(); ++side) {
+      const auto raster =
+          testing::RasterOfFile(result.sheets.filepath, static_cast<int>(side) + 1, dpi);
+      EXPECT_LT(raster.At(static_cast<int>(5 * pixelsPerMm), static_cast<int>(5 * pixelsPerMm)),
+                100)
+          << "side " << side + 1;
+      EXPECT_EQ(
+          raster.At(static_cast<int>(15 * pixelsPerMm), static_cast<int>(5 * pixelsPerMm)) < 100,
+          side == 1)
+          << "side " << side + 1;
+      for (std::size_t k = side * cells.size(); k < (side + 1) * cells.size(); ++k) {
+        if (slots[k].IsBlank) {
+          ++blank;
+          continue;
+        }
+        flipped += slots[k].Rotate;
+        const vexlor::Rect& cell = cells[k % cells.size()];
+        const auto expected = booklet::testing::ExpectedNumber(page, slots[k], cell, PageMiddle);
+        const auto [inkX, inkY] = InkOffset(raster, pointsPerPixel, cell, expected.x, expected.y);
+        // The ink sits about a tenth of the font size towards the digits' top.
+        EXPECT_GT(inkX * expected.upX + inkY * expected.upY, 3)
+            << "slot " << k << " (page " << slots[k].Number << (slots[k].Rotate ? ", flipped" : "")
+            << ") faces the wrong way";
+      }
+    }
+  }
+  // The table reaches both kinds of slot the checks above tell apart.
+  EXPECT_GT(flipped, 10);
+  EXPECT_GT(blank, 3);
+}
+
+}  // namespace
+}  // namespace imposer::imposer_test
