@@ -1,6 +1,6 @@
 // The imposer process: reads the command line, builds the API server around
-// the Service, wraps it in the CORS and recovery layers and serves on every
-// interface until listening fails.
+// the Service and the public documents, wraps it in the CORS and recovery
+// layers and serves on every interface until listening fails.
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -15,6 +15,7 @@
 #include "server/main/handler_chain.hpp"
 #include "server/main/http_server.hpp"
 #include "server/main/listener.hpp"
+#include "server/main/public_documents.hpp"
 #include "server/main/service.hpp"
 
 int main(int argc, char** argv) {
@@ -31,7 +32,8 @@ int main(int argc, char** argv) {
   const std::int64_t port = std::get<imposer::server_main::CommandLine>(parsed).port;
 
   imposer::server_main::Service service;
-  const imposer::api::Server server = imposer::api::NewServer(service);
+  const imposer::api::Server server(service, imposer::api::DefaultServerConfig(),
+                                    imposer::server_main::PublicDocuments());
   const imposer::server_main::HttpHandler handler = imposer::server_main::ServerWrappers(server);
 
   auto listener = imposer::server_main::Listener::Listen(port);

@@ -1,0 +1,105 @@
+// The preview page in a real headless Chromium, loaded from the running
+// service: what it draws must be exactly what /page-ordering answers, and a
+// refused imposition shows the service's own error text. Screenshots go to
+// IMPOSER_SCREENSHOT_DIR for a person to look at.
+import assert from "node:assert/strict";
+import { after, before, test } from "node:test";
+import { createRequire } from "node:module";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { post, startService } from "./service.mjs";
+
+const tools = process.env.IMPOSER_TOOLS_DIR;
+const shots = process.env.IMPOSER_SCREENSHOT_DIR ?? os.tmpdir();
+const { chromium } = createRequire(path.join(tools ?? ".", "package.json"))("playwright-core");
+
+let service, browser, page;
+
+before(async () => {
+  service = await startService();
+  browser = await chromium.launch({
+    executablePath: "/usr/bin/chromium",
+    args: ["--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+           "--disable-background-networking", "--disable-component-update", "--disable-sync"],
+  });
+  page = await browser.newPage({ viewport: { width: 1100, height: 900 } });
+  page.on("pageerror", (error) => { throw error; });
+  await page.goto(`${service.url}/`);
+});
+after(async () => {
+  await browser?.close();
+  await service?.stop();
+});
+
+const booklet = {
+  nup: 4, variantId: "", pageSize: { width: 210, height: 297 }, sheetSize: { width: 450, height: 640 },
+  impositionMode: "booklet", binding: "side", duplex: "long", resizeMode: "usePdfSize",
+};
+
+async function settle(form) {
+  for (const [id, value] of Object.entries(form)) {
+    const field = page.locator(`#${id}`);
+    if ((await field.evaluate((node) => node.tagName)) === "SELECT") await field.selectOption(String(value));
+    else await field.fill(String(value));
+  }
+  // A change marks the page busy; it is ready once the answers to the last change are drawn.
+  await page.waitForFunction(() => document.body.dataset.state === "ready");
+}
+
+// Each drawn side as a list of its cells in cell order.
+function drawnSides() {
+  return page.$$eval("svg.side", (svgs) => svgs.map((svg) => [...svg.querySelectorAll("g.cell")].map((cell) => ({
+    pageNumber: Number(cell.dataset.page),
+    isFlipped: cell.dataset.flipped === "true",
+    isBlank: cell.dataset.blank === "true",
+    upsideDown: (cell.querySelector("text").getAttribute("transform") ?? "").startsWith("rotate(180"),
+  }))));
+}
+
+test("a 4-up booklet of 8 A4 pages shows two sides holding exactly the service's slots", async () => {
+  await settle({ nup: 4, mode: "booklet", binding: "side", duplex: "long", pages: 8, "page-w": 210, "page-h": 297,
+                 "sheet-w": 450, "sheet-h": 640 });
+  const answer = await post(`${service.url}/page-ordering`, { nPages: 8, imposition: booklet });
+  assert.equal(answer.status, 200, answer.body);
+  const slots = JSON.parse(answer.body);
+  const sides = await drawnSides();
+  assert.equal(sides.length, 2);
+  assert.deepEqual(sides.flat().map(({ upsideDown, ...slot }) => slot), slots);
+  for (const cell of sides.flat()) assert.equal(cell.upsideDown, cell.isFlipped, JSON.stringify(cell));
+  assert.ok(sides.flat().some((cell) => cell.isFlipped), "a booklet of 4-up turns some pages");
+  assert.deepEqual(await page.$$eval("figcaption", (c) => c.map((n) => n.textContent)), ["Sheet 1 front", "Sheet 1 back"]);
+  assert.ok(await page.locator("svg.side line.cut").count() > 0, "cut lines of the catalogue entry");
+  assert.ok(await page.locator("svg.side line.fold").count() > 0, "fold lines of the catalogue entry");
+  await page.screenshot({ path: path.join(shots, "preview.png"), fullPage: true });
+});
+
+test("at a phone's width the page fits without sideways scrolling", async () => {
+  await page.setViewportSize({ width: 390, height: 844 });
+  assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= 390));
+  await page.screenshot({ path: path.join(shots, "preview-phone.png"), fullPage: true });
+  await page.setViewportSize({ width: 1100, height: 900 });
+});
+
+test("3-up shows the service's error text and no sides", async () => {
+  await settle({ nup: 3 });
+  const answer = await post(`${service.url}/page-ordering`, { nPages: 8, imposition: { ...booklet, nup: 3 } });
+  assert.notEqual(answer.status, 200);
+  const { message, error_message } = JSON.parse(answer.body);
+  assert.equal(await page.locator("#status.error").textContent(), message ?? error_message);
+  assert.equal(await page.locator("svg.side").count(), 0);
+  await page.screenshot({ path: path.join(shots, "preview-error.png") });
+});
+
+test("Impose shows the service's answer for a PDF that is not there", async () => {
+  await settle({ nup: 4 });
+  const missing = path.join(os.tmpdir(), "imposer-preview-missing.pdf");
+  await page.fill("#pdf-path", missing);
+  await page.fill("#out-dir", os.tmpdir());
+  await page.click("#impose");
+  await page.waitForFunction(() => !document.getElementById("impose-result").textContent.startsWith("imposing"));
+  const answer = await post(`${service.url}/impose`, { filepath: missing, outputDirBase: os.tmpdir(), imposition: booklet });
+  assert.notEqual(answer.status, 200);
+  const { message, error_message } = JSON.parse(answer.body);
+  assert.equal(await page.locator("#impose-result.error").textContent(), message ?? error_message);
+});
