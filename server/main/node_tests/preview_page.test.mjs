@@ -47,32 +47,38 @@ async function settle(form) {
   await page.waitForFunction(() => document.body.dataset.state === "ready");
 }
 
-// Each drawn side as a list of its cells in cell order.
+// Each drawn side as a list of its cells in cell order, read from what the
+// cell shows: the number, whether it is upside down, whether it is marked blank.
 function drawnSides() {
-  return page.$$eval("svg.side", (svgs) => svgs.map((svg) => [...svg.querySelectorAll("g.cell")].map((cell) => ({
-    pageNumber: Number(cell.dataset.page),
-    isFlipped: cell.dataset.flipped === "true",
-    isBlank: cell.dataset.blank === "true",
-    upsideDown: (cell.querySelector("text").getAttribute("transform") ?? "").startsWith("rotate(180"),
-  }))));
+  return page.$$eval("svg.side", (svgs) => svgs.map((svg) => [...svg.querySelectorAll("g.cell")].map((cell) => {
+    const [number, ...marks] = cell.querySelectorAll("text");
+    return {
+      pageNumber: Number(number.textContent),
+      isFlipped: (number.getAttribute("transform") ?? "").startsWith("rotate(180"),
+      isBlank: marks.some((mark) => mark.textContent === "blank"),
+    };
+  })));
 }
 
-test("a 4-up booklet of 8 A4 pages shows two sides holding exactly the service's slots", async () => {
-  await settle({ nup: 4, mode: "booklet", binding: "side", duplex: "long", pages: 8, "page-w": 210, "page-h": 297,
-                 "sheet-w": 450, "sheet-h": 640 });
-  const answer = await post(`${service.url}/page-ordering`, { nPages: 8, imposition: booklet });
-  assert.equal(answer.status, 200, answer.body);
-  const slots = JSON.parse(answer.body);
-  const sides = await drawnSides();
-  assert.equal(sides.length, 2);
-  assert.deepEqual(sides.flat().map(({ upsideDown, ...slot }) => slot), slots);
-  for (const cell of sides.flat()) assert.equal(cell.upsideDown, cell.isFlipped, JSON.stringify(cell));
-  assert.ok(sides.flat().some((cell) => cell.isFlipped), "a booklet of 4-up turns some pages");
-  assert.deepEqual(await page.$$eval("figcaption", (c) => c.map((n) => n.textContent)), ["Sheet 1 front", "Sheet 1 back"]);
-  assert.ok(await page.locator("svg.side line.cut").count() > 0, "cut lines of the catalogue entry");
-  assert.ok(await page.locator("svg.side line.fold").count() > 0, "fold lines of the catalogue entry");
-  await page.screenshot({ path: path.join(shots, "preview.png"), fullPage: true });
-});
+// 8 pages fill both sides; 5 pages leave blank cells.
+for (const nPages of [5, 8]) {
+  test(`a 4-up booklet of ${nPages} A4 pages shows two sides holding exactly the service's slots`, async () => {
+    await settle({ nup: 4, mode: "booklet", binding: "side", duplex: "long", pages: nPages, "page-w": 210,
+                   "page-h": 297, "sheet-w": 450, "sheet-h": 640 });
+    const answer = await post(`${service.url}/page-ordering`, { nPages, imposition: booklet });
+    assert.equal(answer.status, 200, answer.body);
+    const slots = JSON.parse(answer.body);
+    const sides = await drawnSides();
+    assert.equal(sides.length, 2);
+    assert.deepEqual(sides.flat(), slots);
+    assert.ok(slots.some((slot) => slot.isFlipped), "a 4-up booklet turns some pages");
+    assert.equal(slots.some((slot) => slot.isBlank), nPages < 8);
+    assert.deepEqual(await page.$$eval("figcaption", (c) => c.map((n) => n.textContent)), ["Sheet 1 front", "Sheet 1 back"]);
+    assert.ok(await page.locator("svg.side line.cut").count() > 0, "cut lines of the catalogue entry");
+    assert.ok(await page.locator("svg.side line.fold").count() > 0, "fold lines of the catalogue entry");
+    if (nPages === 8) await page.screenshot({ path: path.join(shots, "preview.png"), fullPage: true });
+  });
+}
 
 test("at a phone's width the page fits without sideways scrolling", async () => {
   await page.setViewportSize({ width: 390, height: 844 });
