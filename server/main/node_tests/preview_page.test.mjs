@@ -80,6 +80,20 @@ for (const nPages of [5, 8]) {
   });
 }
 
+test("taking a PDF fills page count and size from /info and draws its ordering", async () => {
+  const pdf = path.join(process.env.IMPOSER_CORPUS_DIR ?? "", "latex-pdftex-paper-14p.pdf");
+  const facts = await post(`${service.url}/info`, { filepath: pdf });
+  assert.equal(facts.status, 200, facts.body);
+  const { numberPages, size } = JSON.parse(facts.body);
+  await page.fill("#pdf-path", pdf);
+  await page.click("#read-pdf");
+  await page.waitForFunction(() => document.body.dataset.state === "ready");
+  assert.deepEqual([await page.inputValue("#pages"), await page.inputValue("#page-w"), await page.inputValue("#page-h")],
+                   [String(numberPages), String(size.width), String(size.height)]);
+  const answer = await post(`${service.url}/page-ordering`, { nPages: numberPages, imposition: { ...booklet, pageSize: size } });
+  assert.deepEqual((await drawnSides()).flat(), JSON.parse(answer.body));
+});
+
 test("at a phone's width the page fits without sideways scrolling", async () => {
   await page.setViewportSize({ width: 390, height: 844 });
   assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= 390));
