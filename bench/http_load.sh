@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Load on the HTTP stack: wrk drives POST /info-imposition on the built
-# imposer at 64 connections and prints requests per second and latency
-# percentiles.
+# imposer at 64 connections and prints requests per second, latency
+# percentiles and the server's CPU time per request (which, unlike the rate,
+# does not depend on how many other processes share the cores).
 # Usage: bench/http_load.sh [build-dir] [seconds]   (defaults: build, 5)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -31,4 +32,11 @@ done
 echo "one request:"
 curl -s -o /dev/null -w '  status %{http_code}, %{size_download} bytes\n' \
   -H 'Content-Type: application/json' -d '{"nup":4,"variantId":""}' "http://127.0.0.1:$port/info-imposition"
-wrk -t2 -c64 -d"${seconds}s" --latency -s bench/http_load.lua "http://127.0.0.1:$port/info-imposition"
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$server/stat"; }
+ticks_before=$(cpu_ticks)
+report=$(wrk -t2 -c64 -d"${seconds}s" --latency -s bench/http_load.lua "http://127.0.0.1:$port/info-imposition")
+ticks_after=$(cpu_ticks)
+echo "$report"
+requests=$(awk '/requests in/ { print $1 }' <<<"$report")
+awk -v ticks=$((ticks_after - ticks_before)) -v hz="$(getconf CLK_TCK)" -v n="$requests" \
+  'BEGIN { printf "server CPU per request: %.1f us\n", ticks / hz * 1e6 / n }'

@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
-scripts/install-deps.sh
+scripts/install-deps.sh --test
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DIMPOSER_BENCHMARKS=ON >/dev/null
 cmake --build "$build" -j2
 for bench in "$build"/bench/*_bench; do

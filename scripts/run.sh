@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the service and runs it in the foreground
-# on port 9091; extra arguments (such as -port 8080) are passed through.
+# Installs what building and running needs, builds the service and runs it in
+# the foreground on port 9091; extra arguments (such as -port 8080) are passed
+# through. The build goes to build-run, without tests or benchmarks, so it
+# needs no test tools.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j2 --target imposer
-exec build/bin/imposer "$@"
+cmake -S . -B build-run -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DIMPOSER_TESTS=OFF \
+  -DIMPOSER_BENCHMARKS=OFF >/dev/null
+cmake --build build-run -j2 --target imposer
+exec build-run/bin/imposer "$@"

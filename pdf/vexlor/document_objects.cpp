@@ -1,6 +1,9 @@
 // Making and changing objects of a Document: typed values in, QPDF objects inside.
 #include <fmt/format.h>
 
+#include <charconv>
+#include <cmath>
+
 #include <qpdf/Pl_Flate.hh>
 #include <qpdf/Pl_String.hh>
 
@@ -9,6 +12,24 @@
 #include "pdf/vexlor/internal/qpdf_guard.hpp"
 
 namespace imposer::vexlor {
+
+namespace {
+
+// Enough decimals for a millionth of a point, trailing zeros trimmed; a
+// non-finite value, which PDF cannot hold, is written as 0.
+std::string RealText(double v) {
+  if (!std::isfinite(v)) return "0";
+  char buf[64];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 6);
+  if (ec != std::errc{}) return "0";
+  std::string_view text(buf, static_cast<std::size_t>(end - buf));
+  while (text.ends_with('0')) text.remove_suffix(1);
+  if (text.ends_with('.')) text.remove_suffix(1);
+  if (text == "-0" || text.empty()) return "0";
+  return std::string(text);
+}
+
+}  // namespace
 
 namespace internal {
 
@@ -23,8 +44,7 @@ QPDFObjectHandle ToQpdf(QPDF& qpdf, const vexlor::Object& value) {
         } else if constexpr (std::is_same_v<T, std::int64_t>) {
           return QPDFObjectHandle::newInteger(v);
         } else if constexpr (std::is_same_v<T, double>) {
-          // Enough decimals for a millionth of a point; trailing zeros trimmed.
-          return QPDFObjectHandle::newReal(v, 6, true);
+          return QPDFObjectHandle::newReal(RealText(v));
         } else if constexpr (std::is_same_v<T, Name>) {
           return QPDFObjectHandle::newName("/" + v.text);
         } else if constexpr (std::is_same_v<T, PdfString>) {

@@ -8,7 +8,7 @@ BindingType BindingTypeFromOrientationBinding(const Orientation& orientation,
                                               const Binding& binding) {
   const bool shortEdge = (orientation == "portrait" && binding == "top") ||
                          (orientation == "landscape" && binding == "side");
-  return shortEdge ? "short" : "long";
+  return shortEdge ? BindingType::Of("short") : BindingType::Of("long");
 }
 
 api::BindingType Imposition::BindingType() const {
@@ -17,7 +17,7 @@ api::BindingType Imposition::BindingType() const {
 
 bool ImpositionInfo::IsPageTransposedOnSheet(const api::Orientation& orientation,
                                              const api::Binding& binding) const {
-  const std::string& when = pageTransposedOnSheetWhen.value;
+  const OrientationOrBinding& when = pageTransposedOnSheetWhen;
   if (when == "portrait") return orientation == "portrait";
   if (when == "landscape") return orientation == "landscape";
   if (when == "sidefold") return binding == "side";

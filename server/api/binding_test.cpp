@@ -6,21 +6,21 @@ namespace imposer::api {
 namespace {
 
 TEST(BindingType, FromOrientationAndBinding) {
-  EXPECT_EQ(BindingTypeFromOrientationBinding("portrait", "side"), "long");
-  EXPECT_EQ(BindingTypeFromOrientationBinding("portrait", "top"), "short");
-  EXPECT_EQ(BindingTypeFromOrientationBinding("landscape", "top"), "long");
-  EXPECT_EQ(BindingTypeFromOrientationBinding("landscape", "side"), "short");
+  EXPECT_EQ(BindingTypeFromOrientationBinding("portrait", "side").value, "long");
+  EXPECT_EQ(BindingTypeFromOrientationBinding("portrait", "top").value, "short");
+  EXPECT_EQ(BindingTypeFromOrientationBinding("landscape", "top").value, "long");
+  EXPECT_EQ(BindingTypeFromOrientationBinding("landscape", "side").value, "short");
 }
 
 TEST(BindingType, OfAnImpositionFollowsItsPageSize) {
   Imposition imposition;
   imposition.binding = "top";
   imposition.pageSize = {210, 297};
-  EXPECT_EQ(imposition.BindingType(), "short");
+  EXPECT_EQ(imposition.BindingType().value, "short");
   imposition.pageSize = {297, 210};
-  EXPECT_EQ(imposition.BindingType(), "long");
+  EXPECT_EQ(imposition.BindingType().value, "long");
   imposition.pageSize = {210, 210};  // square is portrait
-  EXPECT_EQ(imposition.BindingType(), "short");
+  EXPECT_EQ(imposition.BindingType().value, "short");
 }
 
 TEST(ImpositionInfoReading, PageTransposedOnSheetFollowsTheCondition) {

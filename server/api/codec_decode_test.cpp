@@ -24,7 +24,7 @@ TEST(DecodeImposeRequest, ReadsAValidBody) {
   EXPECT_EQ(request->outputDirBase, "out");
   EXPECT_EQ(request->imposition.nup, 4);
   EXPECT_EQ(request->imposition.pageSize, (Size{210.0, 297.0}));  // integers read into numbers
-  EXPECT_EQ(request->imposition.impositionMode, "booklet");
+  EXPECT_EQ(request->imposition.impositionMode.value, "booklet");
   EXPECT_FALSE(request->imposition.docOnPageSize.IsSet());
   EXPECT_FALSE(request->imposition.overlays.has_value());
   EXPECT_EQ(request->overwrite, OptBool(true));
@@ -194,7 +194,7 @@ TEST(DecodeImposeRequest, EnumerationsDecodeAnyTextAndFailAtValidation) {
   auto request =
       DecodeJson<ImposeRequest>(ImposeBody(ImpositionWith(R"("impositionMode":"Booklet")")));
   ASSERT_TRUE(request) << request.error().text();
-  EXPECT_EQ(request->imposition.impositionMode, "Booklet");
+  EXPECT_EQ(request->imposition.impositionMode.value, "Booklet");
   EXPECT_EQ(testing::ValidateText(*request),
             "invalid: imposition (invalid: impositionMode (invalid value: Booklet))");
 }

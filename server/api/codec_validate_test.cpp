@@ -216,11 +216,11 @@ TEST(EnumerationText, MarshalAndUnmarshalOnlyListedValues) {
 
   ResizeMode mode("usePdfSize");
   ASSERT_TRUE(UnmarshalText(mode, "fitMaxPageSize"));
-  EXPECT_EQ(mode, "fitMaxPageSize");
+  EXPECT_EQ(mode.value, "fitMaxPageSize");
   auto refused = UnmarshalText(mode, "fit\tmax");
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().text(), R"(invalid value: "fit\tmax")");
-  EXPECT_EQ(mode, "fitMaxPageSize");  // unchanged
+  EXPECT_EQ(mode.value, "fitMaxPageSize");  // unchanged
 }
 
 }  // namespace

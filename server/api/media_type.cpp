@@ -7,31 +7,6 @@
 namespace imposer::api {
 namespace {
 
-// Unicode white space, not only ASCII: header values may carry raw UTF-8,
-// and a type followed by, say, a no-break space is still that type.
-bool IsSpace(char32_t r) {
-  return r == ' ' || (r >= '\t' && r <= '\r') || r == 0x85 || r == 0xA0 || r == 0x1680 ||
-         (r >= 0x2000 && r <= 0x200A) || r == 0x2028 || r == 0x2029 || r == 0x202F || r == 0x205F ||
-         r == 0x3000;
-}
-
-// Bytes of the white-space character that starts `s`, or 0.
-std::size_t LeadingSpace(std::string_view s) {
-  if (s.empty()) return 0;
-  const utf8::Rune rune = utf8::Decode(s, 0);
-  return rune.valid() && IsSpace(rune.value) ? rune.size : 0;
-}
-
-// Bytes of the white-space character that ends `s`, or 0. Every such
-// character takes at most three bytes.
-std::size_t TrailingSpace(std::string_view s) {
-  for (std::size_t size = 1; size <= 3 && size <= s.size(); ++size) {
-    const utf8::Rune rune = utf8::Decode(s, s.size() - size);
-    if (rune.size == size && rune.valid() && IsSpace(rune.value)) return size;
-  }
-  return 0;
-}
-
 bool IsSpecial(char c) {
   constexpr std::string_view kSpecials = "()<>@,;:\\\"/[]?=";
   return kSpecials.find(c) != std::string_view::npos;
@@ -40,17 +15,6 @@ bool IsSpecial(char c) {
 bool IsTokenChar(char c) {
   const auto u = static_cast<unsigned char>(c);
   return u > 0x20 && u < 0x7f && !IsSpecial(c);
-}
-
-std::string_view TrimLeft(std::string_view s) {
-  while (const std::size_t n = LeadingSpace(s)) s.remove_prefix(n);
-  return s;
-}
-
-std::string_view TrimSpace(std::string_view s) {
-  s = TrimLeft(s);
-  while (const std::size_t n = TrailingSpace(s)) s.remove_suffix(n);
-  return s;
 }
 
 std::string ToLower(std::string_view s) {
@@ -114,13 +78,13 @@ struct Param {
 
 // One "; key=value"; an empty key means there was none to take.
 Param ConsumeParam(std::string_view v) {
-  std::string_view rest = TrimLeft(v);
+  std::string_view rest = utf8::TrimLeftSpace(v);
   if (rest.empty() || rest.front() != ';') return {{}, {}, v};
-  auto [key, after_key] = ConsumeToken(TrimLeft(rest.substr(1)));
+  auto [key, after_key] = ConsumeToken(utf8::TrimLeftSpace(rest.substr(1)));
   if (key.empty()) return {{}, {}, v};
-  rest = TrimLeft(after_key);
+  rest = utf8::TrimLeftSpace(after_key);
   if (rest.empty() || rest.front() != '=') return {{}, {}, v};
-  Value value = ConsumeValue(TrimLeft(rest.substr(1)));
+  Value value = ConsumeValue(utf8::TrimLeftSpace(rest.substr(1)));
   if (!value.found) return {{}, {}, v};
   return {ToLower(key), std::move(value.text), value.rest};
 }
@@ -129,15 +93,15 @@ Param ConsumeParam(std::string_view v) {
 
 base::Result<std::string> ParseMediaType(std::string_view value) {
   const std::string_view type_part = value.substr(0, value.find(';'));
-  std::string media_type(TrimSpace(ToLower(type_part)));
+  std::string media_type(utf8::TrimSpace(ToLower(type_part)));
   if (auto checked = CheckTypeAndSubtype(media_type); !checked) return base::fail(checked.error());
 
   std::map<std::string, std::string, std::less<>> params;
   std::string_view rest = value.substr(type_part.size());
-  while (!(rest = TrimLeft(rest)).empty()) {
+  while (!(rest = utf8::TrimLeftSpace(rest)).empty()) {
     Param param = ConsumeParam(rest);
     if (param.key.empty()) {
-      if (TrimSpace(param.rest) == ";") break;  // a trailing semicolon is tolerated
+      if (utf8::TrimSpace(param.rest) == ";") break;  // a trailing semicolon is tolerated
       return base::fail("mime: invalid media parameter");
     }
     // A repeated name is accepted only with the same value.

@@ -5,6 +5,7 @@
 // renders them from that list.
 #include <algorithm>
 #include <array>
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -38,24 +39,46 @@ struct Opt {
   friend bool operator==(const Opt&, const Opt&) = default;
 };
 
+// Reached only while checking a literal at compile time, where calling it is
+// the error: the literal is not among the enumeration's values.
+inline void NotAValueOfTheEnumeration() {}
+
 // A string enumeration: any text decodes; validation refuses unlisted values.
 // Tag provides `name` and the listed `values`.
 template <class Tag>
 struct Enum {
   std::string value;
 
+  // A value written in the code, checked against the table when compiled, so
+  // a misspelled comparison or construction does not build.
+  struct Literal {
+    std::string_view text;
+    consteval Literal(const char* literal) : text(literal) {  // NOLINT: implicit from a literal
+      if (std::find(Tag::values.begin(), Tag::values.end(), text) == Tag::values.end())
+        NotAValueOfTheEnumeration();
+    }
+  };
+
   Enum() = default;
   Enum(std::string v) : value(std::move(v)) {}  // NOLINT: implicit from text
   Enum(const char* v) : value(v) {}             // NOLINT: implicit from text
+
+  // A listed value, checked when compiled: `BindingType::Of("short")`.
+  static Enum Of(Literal literal) { return Enum(std::string(literal.text)); }
 
   static constexpr std::string_view name() { return Tag::name; }
   static constexpr const auto& values() { return Tag::values; }
   bool listed() const {
     return std::find(Tag::values.begin(), Tag::values.end(), value) != Tag::values.end();
   }
-  friend bool operator==(const Enum&, const Enum&) = default;
-  bool operator==(std::string_view other) const { return value == other; }
-  bool operator==(const char* other) const { return value == other; }
+
+  // Only another Enum of the same kind or a checked literal compares: the
+  // template takes no conversion from text, so `e == "typo"` cannot fall
+  // back to an unchecked Enum built from it.
+  template <class A, class B>
+  requires std::same_as<A, Enum> && std::same_as<B, Enum>
+  friend bool operator==(const A& a, const B& b) { return a.value == b.value; }
+  bool operator==(Literal literal) const { return value == literal.text; }
 };
 
 // A list that tells absent (nullopt), empty and non-empty apart.

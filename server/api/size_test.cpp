@@ -79,9 +79,9 @@ TEST(SizeOrientation, SquareCountsAsPortrait) {
   const Size square{210, 210};
   EXPECT_FALSE(square.Landscape());
   EXPECT_FALSE(square.Portrait());
-  EXPECT_EQ(square.Orientation(), "portrait");
-  EXPECT_EQ((Size{297, 210}).Orientation(), "landscape");
-  EXPECT_EQ((Size{210, 297}).Orientation(), "portrait");
+  EXPECT_EQ(square.Orientation().value, "portrait");
+  EXPECT_EQ((Size{297, 210}).Orientation().value, "landscape");
+  EXPECT_EQ((Size{210, 297}).Orientation().value, "portrait");
   EXPECT_EQ((Size{210, 297}).Transpose(), (Size{297, 210}));
 }
 

@@ -61,4 +61,44 @@ void Append(std::string& out, char32_t value) {
   }
 }
 
+// Unicode white space, not only ASCII: header values and SVG texts may carry
+// raw UTF-8, and text followed by, say, a no-break space is still that text.
+bool IsSpace(char32_t r) {
+  return r == ' ' || (r >= '\t' && r <= '\r') || r == 0x85 || r == 0xA0 || r == 0x1680 ||
+         (r >= 0x2000 && r <= 0x200A) || r == 0x2028 || r == 0x2029 || r == 0x202F || r == 0x205F ||
+         r == 0x3000;
+}
+
+namespace {
+
+// Bytes of the white-space character that starts `s`, or 0.
+std::size_t LeadingSpace(std::string_view s) {
+  if (s.empty()) return 0;
+  const Rune rune = Decode(s, 0);
+  return rune.valid() && IsSpace(rune.value) ? rune.size : 0;
+}
+
+// Bytes of the white-space character that ends `s`, or 0. Every such
+// character takes at most three bytes.
+std::size_t TrailingSpace(std::string_view s) {
+  for (std::size_t size = 1; size <= 3 && size <= s.size(); ++size) {
+    const Rune rune = Decode(s, s.size() - size);
+    if (rune.size == size && rune.valid() && IsSpace(rune.value)) return size;
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::string_view TrimLeftSpace(std::string_view s) {
+  while (const std::size_t n = LeadingSpace(s)) s.remove_prefix(n);
+  return s;
+}
+
+std::string_view TrimSpace(std::string_view s) {
+  s = TrimLeftSpace(s);
+  while (const std::size_t n = TrailingSpace(s)) s.remove_suffix(n);
+  return s;
+}
+
 }  // namespace imposer::api::utf8

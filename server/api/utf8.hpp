@@ -27,4 +27,12 @@ std::size_t CountCodePoints(std::string_view text);
 // become U+FFFD.
 void Append(std::string& out, char32_t value);
 
+// Unicode white space (the ASCII spaces, U+0085, U+00A0, U+1680, U+2000 to
+// U+200A, U+2028, U+2029, U+202F, U+205F, U+3000).
+bool IsSpace(char32_t r);
+
+// `s` without white space at its start, or at both ends.
+std::string_view TrimLeftSpace(std::string_view s);
+std::string_view TrimSpace(std::string_view s);
+
 }  // namespace imposer::api::utf8

@@ -13,12 +13,13 @@
 #include "server/imposer/page_ordering.hpp"
 #include "server/imposer/rendering_config.hpp"
 #include "server/imposer/utils/md5.hpp"
+#include "server/imposer/utils/pdf_file.hpp"
 #include "server/imposer/utils/pdf_info.hpp"
 
 namespace imposer {
 
-api::Size getDocOnPageSize(std::string_view resizeMode, double docW, double docH, double pageW,
-                           double pageH) {
+api::Size getDocOnPageSize(const api::ResizeMode& resizeMode, double docW, double docH,
+                           double pageW, double pageH) {
   const api::Size doc{docW, docH};
   const api::Size page{pageW, pageH};
   double scale = std::min(pageW / docW, pageH / docH);
@@ -27,7 +28,7 @@ api::Size getDocOnPageSize(std::string_view resizeMode, double docW, double docH
   } else if (resizeMode == "fitMaxPageSize") {
     if (doc.Equal(page)) scale = 1;
   } else {
-    base::LogLine(fmt::format("resizeMode='{}' not supported. using scale=1", resizeMode));
+    base::LogLine(fmt::format("resizeMode='{}' not supported. using scale=1", resizeMode.value));
     scale = 1;
   }
   return {docW * scale, docH * scale};
@@ -53,12 +54,13 @@ base::Result<void> SettleSizes(api::Imposition& imposition, const api::Size& sou
   }
 
   const api::Size docOnPage =
-      getDocOnPageSize(imposition.resizeMode.value, source.width, source.height,
+      getDocOnPageSize(imposition.resizeMode, source.width, source.height,
                        imposition.pageSize.width, imposition.pageSize.height);
   imposition.docOnPageSize = docOnPage;
 
   if (!entry->IsBindingConstraintMet(imposition.BindingType())) {
-    imposition.binding.value = imposition.binding.value == "side" ? "top" : "side";
+    imposition.binding =
+        imposition.binding == "side" ? api::Binding::Of("top") : api::Binding::Of("side");
     changes.binding = imposition.binding;
   }
   if (changes.pageSize.IsSet() || changes.binding.IsSet()) changes.docOnPageSize = docOnPage;
@@ -76,7 +78,15 @@ api::PdfInfo FileFacts(std::int64_t pages, const api::Size& size, std::string pa
 }  // namespace
 
 base::Result<api::ImposeResult> BuildOutput(api::ImposeRequest& request) {
-  auto original = utils::GetPdfInfo(request.filepath);
+  auto plan = PlanImposition(request);
+  if (!plan) return base::fail(plan.error());
+  return std::move(plan->result);
+}
+
+base::Result<Plan> PlanImposition(api::ImposeRequest& request) {
+  auto source = utils::ReadPDF(request.filepath);
+  auto original = source ? utils::PdfInfoOf(*source, request.filepath)
+                         : base::Result<api::PdfInfo>(base::fail(source.error()));
   if (!original) return base::fail(base::Error::wrap(base::ErrPdfInfo(), original.error()));
 
   api::Imposition imposition = request.imposition;
@@ -100,7 +110,7 @@ base::Result<api::ImposeResult> BuildOutput(api::ImposeRequest& request) {
       .DocOnPageSize = imposition.docOnPageSize.value,
       .PageSize = imposition.pageSize,
       .Binding = imposition.binding,
-      .IsPerfectBound = imposition.impositionMode.value == "perfect",
+      .IsPerfectBound = imposition.impositionMode == "perfect",
   });
   const std::string hashImposed = utils::HashMD5(cfgHashImposed{
       .HashPages = hashPages,
@@ -131,7 +141,7 @@ base::Result<api::ImposeResult> BuildOutput(api::ImposeRequest& request) {
   result.imposedPageOrderingInfo = std::move(*slots);
 
   request.imposition = std::move(imposition);
-  return result;
+  return Plan{.result = std::move(result), .source = std::move(*source)};
 }
 
 }  // namespace imposer

@@ -172,9 +172,13 @@ TEST(BuildOutput, SettlesPageSizeAndBindingFromTheCatalogue) {
     EXPECT_EQ(request.imposition.pageSize, c.wantPage);
     EXPECT_EQ(request.imposition.binding.value, c.wantBinding);
     EXPECT_EQ(changes.pageSize.IsSet(), c.pageChanged);
-    if (c.pageChanged) EXPECT_EQ(changes.pageSize.value, c.wantPage);
+    if (c.pageChanged) {
+      EXPECT_EQ(changes.pageSize.value, c.wantPage);
+    }
     EXPECT_EQ(changes.binding.IsSet(), c.bindingChanged);
-    if (c.bindingChanged) EXPECT_EQ(changes.binding.value.value, c.wantBinding);
+    if (c.bindingChanged) {
+      EXPECT_EQ(changes.binding.value.value, c.wantBinding);
+    }
     EXPECT_EQ(changes.docOnPageSize.IsSet(), c.pageChanged || c.bindingChanged);
     EXPECT_TRUE(request.imposition.docOnPageSize.IsSet());
     EXPECT_EQ(result->pages.size, c.wantPage);

@@ -2,22 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "server/imposer/test_imposition.hpp"
+
 namespace imposer {
 namespace {
 
-api::Imposition Imposition(std::int64_t nup, api::Size page, const char* binding,
-                           const char* mode = "booklet") {
-  api::Imposition imposition;
-  imposition.nup = nup;
-  imposition.variantId = "";
-  imposition.pageSize = page;
-  imposition.sheetSize = {640, 900};
-  imposition.impositionMode = mode;
-  imposition.binding = binding;
-  imposition.duplex = "none";
-  imposition.resizeMode = "fitMaxPageSize";
-  return imposition;
-}
+using testing::MakeImposition;
 
 TEST(ImposedSize, GridOfPageCellsTransposedAsTheCatalogueSays) {
   struct Case {
@@ -52,7 +42,7 @@ TEST(ImposedSize, GridOfPageCellsTransposedAsTheCatalogueSays) {
        2},
   };
   for (const Case& c : cases) {
-    const api::Imposition imposition = Imposition(c.nup, c.page, c.binding);
+    const api::Imposition imposition = MakeImposition(c.nup, c.page, c.binding);
     SCOPED_TRACE(::testing::Message() << "nup " << c.nup << " page " << c.page.String());
     EXPECT_EQ(ImposedSize(imposition).value(), c.imposed);
     const auto config = nup(imposition).value();
@@ -67,9 +57,9 @@ TEST(ImposedSize, TransposesTheCellNotTheGrid) {
   api::ImpositionInfo entry;
   entry.grid = {3, 1};
   entry.pageTransposedOnSheetWhen = "portrait";
-  EXPECT_EQ(imposedSize(Imposition(4, {100, 200}, "side"), entry), (api::Size{600, 100}));
+  EXPECT_EQ(imposedSize(MakeImposition(4, {100, 200}, "side"), entry), (api::Size{600, 100}));
   entry.pageTransposedOnSheetWhen = "landscape";
-  EXPECT_EQ(imposedSize(Imposition(4, {100, 200}, "side"), entry), (api::Size{300, 200}));
+  EXPECT_EQ(imposedSize(MakeImposition(4, {100, 200}, "side"), entry), (api::Size{300, 200}));
 }
 
 TEST(Nup, ModeAndBindingTypeChooseBookletTypeAndBinding) {
@@ -85,7 +75,7 @@ TEST(Nup, ModeAndBindingTypeChooseBookletTypeAndBinding) {
       {{210, 297}, "side", "perfect", 2, 0}, {{210, 297}, "top", "perfect", 2, 1},
   };
   for (const Case& c : cases) {
-    const auto config = nup(Imposition(4, c.page, c.binding, c.mode)).value();
+    const auto config = nup(MakeImposition(4, c.page, c.binding, c.mode)).value();
     EXPECT_EQ(config.BookletType, c.bookletType) << c.mode << " " << c.binding;
     EXPECT_EQ(config.BookletBinding, c.bookletBinding) << c.mode << " " << c.binding;
 
@@ -100,7 +90,7 @@ TEST(Nup, ModeAndBindingTypeChooseBookletTypeAndBinding) {
 }
 
 TEST(Nup, UnknownImpositionGivesTheCatalogueError) {
-  const api::Imposition unknown = Imposition(7, {210, 297}, "side");
+  const api::Imposition unknown = MakeImposition(7, {210, 297}, "side");
   EXPECT_EQ(ImposedSize(unknown).error().text(), "info for nup=7 not found");
   EXPECT_EQ(nup(unknown).error().text(), "info for nup=7 not found");
 }

@@ -6,8 +6,11 @@
 
 #include <cerrno>
 #include <functional>
+#include <stdexcept>
+#include <thread>
 
 #include <fmt/format.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "server/main/test_support/http_client.hpp"
@@ -128,6 +131,42 @@ TEST(Executable, APortOutOfRangeEndsWithStatusOne) {
     EXPECT_EQ(run.stderr_text,
               fmt::format("listen tcp: address {}: invalid port\n", std::stoll(port, nullptr, 0)));
   }
+}
+
+TEST(Executable, LogsOneLineWhenItListens) {
+  ImposerProcess server = ImposerProcess::Start();
+  // 0.0.0.0 on machines without IPv6.
+  EXPECT_THAT(server.StderrText(),
+              ::testing::AnyOf(fmt::format("listening on [::]:{}\n", server.port()),
+                               fmt::format("listening on 0.0.0.0:{}\n", server.port())));
+}
+
+TEST(Executable, OnSigtermItAnswersTheRequestInFlightThenEndsWithStatusZero) {
+  ImposerProcess server = ImposerProcess::Start();
+  imposer::imposer_test::HttpConnection in_flight(server.port());
+  const std::string body = R"({"nup":4,"variantId":""})";
+  in_flight.Send(
+      "POST /info-imposition HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+      "Content-Length: " +
+      std::to_string(body.size()) + "\r\nExpect: 100-continue\r\n\r\n");
+  ASSERT_EQ(in_flight.ReadReply().status, 100);
+
+  std::thread stopping([&] { EXPECT_EQ(server.Terminate(), 0); });
+  // Once it no longer accepts, it is stopping.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < deadline) {
+    try {
+      imposer::imposer_test::HttpConnection probe(server.port());
+    } catch (const std::runtime_error&) {
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  in_flight.Send(body);
+  const imposer::imposer_test::HttpReply reply = in_flight.ReadReply();
+  stopping.join();
+  EXPECT_EQ(reply.status, 200);
+  EXPECT_EQ(reply.Header("Connection"), "close");
 }
 
 }  // namespace

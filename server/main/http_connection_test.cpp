@@ -1,4 +1,4 @@
-#include "server/main/http_connection.hpp"
+#include "server/main/http_server.hpp"
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <deque>
-#include <future>
 #include <stdexcept>
 #include <thread>
 
@@ -15,6 +14,7 @@
 #include "base/error.hpp"
 #include "server/api/frame_errors.hpp"
 #include "server/api/server.hpp"
+#include "server/main/listener.hpp"
 #include "server/main/service.hpp"
 #include "server/main/test_support/http_client.hpp"
 
@@ -26,14 +26,16 @@ using imposer_test::HttpConnection;
 using imposer_test::HttpReply;
 using namespace std::chrono_literals;
 
-// Serves one end of a socket pair with ServeConnection on a thread of its
-// own; the test talks HTTP over the other end. The default handler answers
-// with a summary of the request it saw.
+// Serves connections on 127.0.0.1 with an HttpServer in this process; the
+// test talks HTTP to it over the wire. The default handler answers with a
+// summary of the request it saw.
 class ConnectionTest : public ::testing::Test {
  protected:
   ConnectionTest() {
     limits_.max_body_bytes = 1000;
     limits_.max_header_bytes = 1024;
+    limits_.idle_timeout = 2s;
+    limits_.head_timeout = 2s;
     limits_.read_timeout = 2s;
     limits_.write_timeout = 2s;
     limits_.linger_timeout = 200ms;
@@ -51,51 +53,71 @@ class ConnectionTest : public ::testing::Test {
   }
 
   ~ConnectionTest() override {
-    client_.reset();  // the servers see the end of the stream
+    client_.reset();
     other_clients_.clear();
-    if (server_.joinable()) server_.join();
-    for (std::thread& server : other_servers_) server.join();
+    if (server_) {
+      server_->Stop();
+      serving_.join();
+    }
   }
 
+  // Each returns once the server has taken the new connection.
   HttpConnection& Start() {
-    client_.emplace(HttpConnection::OverSocket(Connect(server_, std::move(done_promise_))));
+    StartServer();
+    client_.emplace(port_);
+    AwaitAccepted();
     return *client_;
   }
 
-  // One more connection, served at the same time with the same handler,
-  // limits and body budget.
+  // One more connection to the same server.
   HttpConnection& StartAnother() {
-    return other_clients_.emplace_back(
-        HttpConnection::OverSocket(Connect(other_servers_.emplace_back())));
+    StartServer();
+    other_clients_.emplace_back(port_);
+    AwaitAccepted();
+    return other_clients_.back();
   }
 
-  // Serves one end of a new socket pair on `server`; returns the other end.
-  int Connect(std::thread& server, std::promise<void> done = {}) {
-    int fds[2];
-    EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0);
-    if (!budget_) budget_.emplace(limits_.max_body_bytes_in_memory);
-    server = std::thread([this, fd = fds[0], done = std::move(done)]() mutable {
-      DeadlineSocket socket{base::UniqueFd(fd)};
-      ServeConnection(socket, handler_, limits_, *budget_);
-      done.set_value();
-    });
-    return fds[1];
+  void AwaitAccepted() {
+    const std::size_t connections = other_clients_.size() + (client_ ? 1 : 0);
+    ASSERT_TRUE(Eventually(2s, [&] { return server_->open_connections() >= connections; }));
   }
 
-  // True when ServeConnection has returned within `timeout`.
+  // True when every connection has ended within `timeout`.
   bool ServerEnded(std::chrono::milliseconds timeout) {
-    return done_.wait_for(timeout) == std::future_status::ready;
+    return Eventually(timeout, [&] { return server_->open_connections() == 0; });
+  }
+
+  // True when `condition` holds within `timeout`.
+  template <class Condition>
+  static bool Eventually(std::chrono::milliseconds timeout, Condition condition) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      std::this_thread::sleep_for(5ms);
+    }
+    return true;
+  }
+
+  void StartServer() {
+    if (server_) return;
+    auto listener = Listener::ListenOnLoopback(0);
+    ASSERT_TRUE(listener.has_value());
+    port_ = listener->port();
+    server_.emplace([this](const api::HttpRequest& request,
+                           api::HttpResponse& response) { handler_(request, response); },
+                    limits_, HttpServerThreads{.io = 2, .pdf = 2});
+    serving_ = std::thread([this, listener = std::move(*listener)]() mutable {
+      EXPECT_TRUE(server_->Serve(listener).has_value());
+    });
   }
 
   HttpServerLimits limits_;
   HttpHandler handler_;
   std::atomic<int> requests_seen_ = 0;
-  std::optional<BodyBudget> budget_;  // made from the limits at the first connection
-  std::promise<void> done_promise_;
-  std::future<void> done_ = done_promise_.get_future();
-  std::thread server_;
+  std::optional<HttpServer> server_;  // made from the limits at the first connection
+  int port_ = 0;
+  std::thread serving_;
   std::optional<HttpConnection> client_;
-  std::deque<std::thread> other_servers_;
   std::deque<HttpConnection> other_clients_;
 };
 
@@ -230,9 +252,10 @@ TEST_P(EndlessChunkedPart, IsRefusedWithoutBeingBuffered) {
 INSTANTIATE_TEST_SUITE_P(ChunkExtensionAndTrailer, EndlessChunkedPart,
                          ::testing::Values("1;x=", "1\r\nz\r\n0\r\nX-Trailer: "));
 
-// With the budget taken by a body being read, another body that does not fit
-// is refused unread (with a length) or cut short (chunked) through the
-// router's frame; once the first is handled, its bytes serve a new request.
+// Bodies count against the budget as their bytes arrive. With the budget
+// taken by a body being read, another body is cut short when its bytes no
+// longer fit, and gets the busy answer through the router's frame; once the
+// first is handled, its bytes serve a new request.
 class BodyBudgetOverConnections : public ConnectionTest,
                                   public ::testing::WithParamInterface<std::string> {
  protected:
@@ -250,6 +273,15 @@ class BodyBudgetOverConnections : public ConnectionTest,
     return body;
   }
 
+  static std::string AnnounceInfoImposition(std::size_t length) {
+    return "POST /info-imposition HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: " +
+           std::to_string(length) + "\r\n\r\n";
+  }
+
+  bool BudgetHolds(std::uint64_t bytes) {
+    return Eventually(2s, [&] { return server_->body_bytes_in_memory() == bytes; });
+  }
+
   Service service_;
   api::Server router_ = api::NewServer(service_);
 };
@@ -257,11 +289,8 @@ class BodyBudgetOverConnections : public ConnectionTest,
 TEST_P(BodyBudgetOverConnections, ABodyBeyondWhatIsFreeGetsTheBusyAnswer) {
   const std::string first_body = InfoImpositionBody(800);
   HttpConnection& first = Start();
-  first.Send(
-      "POST /info-imposition HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: 800\r\n"
-      "Expect: 100-continue\r\n\r\n" +
-      first_body.substr(0, 100));
-  ASSERT_EQ(first.ReadReply().status, 100);  // its 800 bytes are held from here on
+  first.Send(AnnounceInfoImposition(800) + first_body.substr(0, 700));
+  ASSERT_TRUE(BudgetHolds(700));  // what has arrived, not what was announced
 
   HttpConnection& second = StartAnother();
   second.Send(GetParam());
@@ -276,7 +305,7 @@ TEST_P(BodyBudgetOverConnections, ABodyBeyondWhatIsFreeGetsTheBusyAnswer) {
   EXPECT_EQ(busy.Header("Connection"), "close");
   EXPECT_TRUE(second.ClosedByServer());
 
-  first.Send(first_body.substr(100));
+  first.Send(first_body.substr(700));
   EXPECT_EQ(first.ReadReply().status, 200);
 
   // 1000 bytes fit only when both earlier requests have given theirs back.
@@ -290,11 +319,23 @@ INSTANTIATE_TEST_SUITE_P(
     LengthAndChunked, BodyBudgetOverConnections,
     ::testing::Values(BuildRequest("POST", "/info-imposition",
                                    {{"Content-Type", "application/json"}}, std::string(800, ' ')),
-                      // The first chunk fits into the 400 bytes free, the second does not.
+                      // The first chunk fits into the 500 bytes free, the second does not.
                       "POST /info-imposition HTTP/1.1\r\nContent-Type: application/json\r\n"
                       "Transfer-Encoding: chunked\r\n\r\n12c\r\n" +
                           std::string(300, ' ') + "\r\n12c\r\n" + std::string(300, ' ') +
                           "\r\n0\r\n\r\n"));
+
+TEST_F(BodyBudgetOverConnections, AnnouncedLengthsHoldNothing) {
+  // Each announces nearly the whole budget and sends nothing.
+  for (int i = 0; i < 3; ++i) StartAnother().Send(AnnounceInfoImposition(1000));
+  for (HttpConnection& announcer : other_clients_) announcer.Send("{");
+  ASSERT_TRUE(BudgetHolds(3));
+
+  HttpConnection& client = Start();
+  client.Send(BuildRequest("POST", "/info-imposition", {{"Content-Type", "application/json"}},
+                           InfoImpositionBody(1000)));
+  EXPECT_EQ(client.ReadReply().status, 200);
+}
 
 TEST_F(ConnectionTest, HeadersBeyondTheLimitAreRefusedWithoutReachingTheHandler) {
   HttpConnection& client = Start();
@@ -317,19 +358,39 @@ TEST_F(ConnectionTest, AMalformedRequestIsRefusedWithoutReachingTheHandler) {
   EXPECT_EQ(requests_seen_, 0);
 }
 
-TEST_F(ConnectionTest, AClientThatSendsNothingIsCutOffAtTheReadLimit) {
-  limits_.read_timeout = 150ms;
+TEST_F(ConnectionTest, AClientThatSendsNothingIsCutOffAtTheHeadLimit) {
+  limits_.head_timeout = 150ms;
   HttpConnection& client = Start();
   EXPECT_TRUE(client.ClosedByServer(3000));
   EXPECT_TRUE(ServerEnded(1s));
   EXPECT_EQ(requests_seen_, 0);
 }
 
-TEST_F(ConnectionTest, AClientThatTricklesIsCutOffAtTheReadLimitForTheWholeRequest) {
-  limits_.read_timeout = 300ms;
+TEST_F(ConnectionTest, AnIdleKeptAliveConnectionIsClosedAtTheIdleLimit) {
+  limits_.idle_timeout = 150ms;
+  HttpConnection& client = Start();
+  client.Send(BuildRequest("GET", "/a", {}));
+  EXPECT_EQ(client.ReadReply().status, 200);
+  EXPECT_TRUE(client.ClosedByServer(3000));
+  EXPECT_TRUE(ServerEnded(1s));
+}
+
+// A request that trickles in is cut off at the limit of the part it is in:
+// its head, or the whole request.
+struct Trickle {
+  std::string name;
+  std::chrono::milliseconds HttpServerLimits::*limit;
+  std::string sent_at_once;
+  std::string trickled;
+};
+
+class TricklingClient : public ConnectionTest, public ::testing::WithParamInterface<Trickle> {};
+
+TEST_P(TricklingClient, IsCutOffAtTheLimit) {
+  limits_.*GetParam().limit = 300ms;
   Start();
-  const std::string request =
-      BuildRequest("POST", "/info", {{"X-Filler", std::string(500, 'f')}}, "{}");
+  client_->Send(GetParam().sent_at_once);
+  const std::string& request = GetParam().trickled;
   // One byte every 10 ms would take over 5 s; the request must be cut off long before.
   const auto started = std::chrono::steady_clock::now();
   std::size_t sent = 0;
@@ -346,6 +407,15 @@ TEST_F(ConnectionTest, AClientThatTricklesIsCutOffAtTheReadLimitForTheWholeReque
   EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
   EXPECT_EQ(requests_seen_, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    HeadAndBody, TricklingClient,
+    ::testing::Values(
+        Trickle{"Head", &HttpServerLimits::head_timeout, "",
+                BuildRequest("POST", "/info", {{"X-Filler", std::string(500, 'f')}}, "{}")},
+        Trickle{"Body", &HttpServerLimits::read_timeout,
+                "POST /info HTTP/1.1\r\nContent-Length: 800\r\n\r\n", std::string(800, 'b')}),
+    [](const ::testing::TestParamInfo<Trickle>& info) { return info.param.name; });
 
 TEST_F(ConnectionTest, AClientThatReadsNothingIsCutOffAtTheWriteLimit) {
   limits_.write_timeout = 150ms;

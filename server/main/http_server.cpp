@@ -1,31 +1,38 @@
 #include "server/main/http_server.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
-#include <exception>
-#include <memory>
-#include <semaphore>
-#include <system_error>
+#include <chrono>
+#include <future>
+#include <mutex>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include <fmt/format.h>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/thread_pool.hpp>
 
 #include "base/log.hpp"
 #include "base/os_error.hpp"
-#include "server/main/deadline_socket.hpp"
 #include "server/main/http_connection.hpp"
 
 namespace imposer::server_main {
 namespace {
 
-using ConnectionSlots = std::counting_semaphore<>;
+namespace net = boost::asio;
+using tcp = net::ip::tcp;
+using boost::system::error_code;
 
 // Accept failures that concern one connection or a passing shortage; the
 // listener itself is still good.
-bool AcceptFailurePasses(const base::Error& err) {
-  const auto* os = base::as<base::OsError>(err);
-  if (!os) return false;
-  switch (os->number) {
+bool AcceptFailurePasses(const error_code& ec) {
+  if (ec.category() != boost::system::system_category()) return false;
+  switch (ec.value()) {
     case ECONNABORTED:
     case EAGAIN:
     case EPROTO:
@@ -47,56 +54,166 @@ bool AcceptFailurePasses(const base::Error& err) {
   }
 }
 
-bool IsShortage(const base::Error& err) {
-  const int number = base::as<base::OsError>(err)->number;
+bool IsShortage(const error_code& ec) {
+  const int number = ec.value();
   return number == EMFILE || number == ENFILE || number == ENOBUFS || number == ENOMEM;
 }
 
-void RunConnection(base::UniqueFd fd, const HttpHandler& handler, const HttpServerLimits& limits,
-                   BodyBudget& budget) {
-  try {
-    DeadlineSocket socket(std::move(fd));
-    ServeConnection(socket, handler, limits, budget);
-  } catch (const std::exception& e) {
-    base::LogLine(fmt::format("http: failure serving a connection: {}", e.what()));
-  } catch (...) {
-    base::LogLine("http: failure serving a connection");
-  }
+std::size_t OrPerCore(std::size_t count, std::size_t per_core) {
+  return count != 0 ? count : per_core * std::max(1u, std::thread::hardware_concurrency());
 }
 
 }  // namespace
 
-base::Error Serve(Listener& listener, const HttpHandler& handler, const HttpServerLimits& limits) {
-  auto slots =
-      std::make_shared<ConnectionSlots>(static_cast<std::ptrdiff_t>(limits.max_connections));
-  auto budget = std::make_shared<BodyBudget>(limits.max_body_bytes_in_memory);
-  std::chrono::milliseconds shortage_delay{0};
-  while (true) {
-    slots->acquire();
-    auto connection = listener.Accept();
-    if (!connection) {
-      slots->release();
-      if (!AcceptFailurePasses(connection.error())) return connection.error();
-      if (IsShortage(connection.error())) {
-        shortage_delay = std::clamp(shortage_delay * 2, std::chrono::milliseconds(5),
-                                    std::chrono::milliseconds(1000));
-        base::LogLine(fmt::format("http: Accept error: {}; retrying in {}ms",
-                                  connection.error().text(), shortage_delay.count()));
-        std::this_thread::sleep_for(shortage_delay);
-      }
-      continue;
+// How often the deadlines of connections are checked: often enough for the
+// shortest limit to hold within a quarter of itself.
+std::chrono::milliseconds SweepPeriod(const HttpServerLimits& limits) {
+  const auto shortest = std::min({limits.idle_timeout, limits.head_timeout, limits.read_timeout,
+                                  limits.write_timeout, limits.linger_timeout});
+  return std::clamp(shortest / 4, std::chrono::milliseconds(10), std::chrono::milliseconds(250));
+}
+
+std::vector<std::unique_ptr<IoThread>> MakeIoThreads(std::size_t count,
+                                                     std::chrono::milliseconds sweep_period) {
+  std::vector<std::unique_ptr<IoThread>> threads;
+  for (std::size_t i = 0; i < count; ++i)
+    threads.push_back(std::make_unique<IoThread>(sweep_period));
+  return threads;
+}
+
+struct HttpServer::Impl {
+  Impl(HttpHandler handler, const HttpServerLimits& limits, const HttpServerThreads& threads)
+      : shared(std::move(handler), limits),
+        io_threads(MakeIoThreads(OrPerCore(threads.io, 4), SweepPeriod(limits))),
+        pdf_pool(OrPerCore(threads.pdf, 1)) {
+    shared.pdf_pool = &pdf_pool;
+    shared.connection_ended = [this] { ConnectionEnded(); };
+    for (auto& thread : io_threads) workers.emplace_back([&thread] { thread->Run(); });
+  }
+
+  ~Impl() {
+    for (auto& thread : io_threads) thread->io().stop();
+    for (std::thread& worker : workers) worker.join();
+    pdf_pool.stop();
+    pdf_pool.join();
+  }
+
+  // The acceptor and everything below run on the first I/O thread.
+  net::io_context& home() { return io_threads.front()->io(); }
+
+  void Accept() {
+    if (!acceptor.is_open()) return;
+    if (open >= shared.limits.max_connections) {
+      accept_paused = true;
+      return;
+    }
+    IoThread& thread = *io_threads[next_thread];
+    next_thread = (next_thread + 1) % io_threads.size();
+    acceptor.async_accept(thread.io(), [this, &thread](error_code ec, tcp::socket socket) {
+      OnAccept(ec, std::move(socket), thread);
+    });
+  }
+
+  void OnAccept(error_code ec, tcp::socket socket, IoThread& thread) {
+    if (!acceptor.is_open()) return;  // stopped
+    if (ec) {
+      if (!AcceptFailurePasses(ec))
+        return Finish(
+            base::fail(base::os_error(fmt::format("accept tcp {}: accept4", address), ec.value())));
+      if (!IsShortage(ec)) return Accept();
+      shortage_delay = std::clamp(shortage_delay * 2, std::chrono::milliseconds(5),
+                                  std::chrono::milliseconds(1000));
+      base::LogLine(fmt::format("http: Accept error: {}; retrying in {}ms", ec.message(),
+                                shortage_delay.count()));
+      retry_timer.expires_after(shortage_delay);
+      retry_timer.async_wait([this](error_code waited) {
+        if (!waited) Accept();
+      });
+      return;
     }
     shortage_delay = std::chrono::milliseconds(0);
-    try {
-      std::thread([fd = std::move(*connection), &handler, limits, slots, budget]() mutable {
-        RunConnection(std::move(fd), handler, limits, *budget);
-        slots->release();
-      }).detach();
-    } catch (const std::system_error& e) {  // no thread to be had: drop this connection
-      slots->release();
-      base::LogLine(fmt::format("http: cannot start a connection thread: {}", e.what()));
-    }
+    error_code ignored;
+    socket.set_option(tcp::no_delay(true), ignored);
+    ++open;
+    net::post(thread.io(), [this, &thread, socket = std::move(socket)]() mutable {
+      StartConnection(std::move(socket), thread, shared);
+    });
+    Accept();
   }
+
+  // On any thread.
+  void ConnectionEnded() {
+    if (open-- == shared.limits.max_connections && !home().stopped())
+      net::post(home(), [this] {
+        if (std::exchange(accept_paused, false)) Accept();
+      });
+  }
+
+  void BeginStopping() {
+    shared.stopping = true;
+    error_code ignored;
+    acceptor.close(ignored);
+    retry_timer.cancel();
+    AwaitDrained();
+  }
+
+  void AwaitDrained() {
+    if (shared.in_flight == 0) return Finish({});
+    retry_timer.expires_after(std::chrono::milliseconds(10));
+    retry_timer.async_wait([this](error_code) { AwaitDrained(); });
+  }
+
+  void Finish(base::Result<void> result) {
+    if (std::exchange(finished, true)) return;
+    served.set_value(std::move(result));
+  }
+
+  // Connections end as late as the destruction of the I/O threads and the
+  // PDF pool, and touch these as they do.
+  ConnectionShared shared;
+  std::atomic<std::size_t> open = 0;
+  std::vector<std::unique_ptr<IoThread>> io_threads;
+  net::thread_pool pdf_pool;
+  tcp::acceptor acceptor{home()};
+  net::steady_timer retry_timer{home()};
+  std::size_t next_thread = 0;
+  std::string address;
+  bool accept_paused = false;
+  std::chrono::milliseconds shortage_delay{0};
+  bool finished = false;
+  std::promise<base::Result<void>> served;
+  std::vector<std::thread> workers;
+};
+
+HttpServer::HttpServer(HttpHandler handler, const HttpServerLimits& limits,
+                       const HttpServerThreads& threads)
+    : impl_(std::make_unique<Impl>(std::move(handler), limits, threads)) {}
+
+HttpServer::~HttpServer() = default;
+
+base::Result<void> HttpServer::Serve(Listener& listener) {
+  std::future<base::Result<void>> served = impl_->served.get_future();
+  net::post(impl_->home(), [this, &listener] {
+    Impl& impl = *impl_;
+    if (impl.shared.stopping) return impl.Finish({});
+    impl.address = listener.address();
+    error_code ec;
+    impl.acceptor.assign(listener.ipv6() ? tcp::v6() : tcp::v4(), listener.TakeSocket().release(),
+                         ec);
+    if (ec)
+      return impl.Finish(base::fail(
+          base::os_error(fmt::format("accept tcp {}: assign", impl.address), ec.value())));
+    impl.Accept();
+  });
+  return served.get();
 }
+
+void HttpServer::Stop() {
+  net::post(impl_->home(), [impl = impl_.get()] { impl->BeginStopping(); });
+}
+
+std::size_t HttpServer::open_connections() const { return impl_->open; }
+
+std::uint64_t HttpServer::body_bytes_in_memory() const { return impl_->shared.budget.used(); }
 
 }  // namespace imposer::server_main

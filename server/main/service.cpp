@@ -4,25 +4,45 @@
 
 #include "base/os_error.hpp"
 #include "base/shared_errors.hpp"
+#include "base/slash_path.hpp"
 #include "pdf/vexlor/errors.hpp"
 #include "server/api/frame_errors.hpp"
+#include "server/imposer/export_numbered.hpp"
+#include "server/imposer/pipeline.hpp"
+#include "server/imposer/utils/blank_pdf.hpp"
+#include "server/imposer/utils/file_helpers.hpp"
+#include "server/imposer/utils/numbered_name.hpp"
 
 namespace imposer::server_main {
 
-base::Result<api::ImposeResult> Service::Impose(const api::ImposeRequest&) {
-  return base::fail(api::ErrNotImplemented());
+base::Result<api::ImposeResult> Service::Impose(const api::ImposeRequest& request) {
+  return imposer::GeneratePagesAndImpose(request);
 }
 
-base::Result<void> Service::Export(const api::ExportRequest&) {
-  return base::fail(api::ErrNotImplemented());
+base::Result<void> Service::Export(const api::ExportRequest& request) {
+  return imposer::Export(request);
 }
 
-base::Result<void> Service::ExportNumbered(const api::ExportNumberedRequest&) {
-  return base::fail(api::ErrNotImplemented());
+base::Result<void> Service::ExportNumbered(const api::ExportNumberedRequest& request) {
+  return imposer::ExportNumbered(request);
 }
 
-base::Result<api::PdfInfo> Service::GenerateNumbered(const api::PdfNumberedRequest&) {
-  return base::fail(api::ErrNotImplemented());
+// The report states what was asked for; an existing file is neither read nor
+// checked, and is written again only with `overwrite`.
+base::Result<api::PdfInfo> Service::GenerateNumbered(const api::PdfNumberedRequest& request) {
+  const api::NumberedPages& pages = request.numberedPages;
+  const std::string path = base::JoinPath(
+      {request.outputDirBase, utils::GenerateNumberedPagesFilename(pages.pages, pages.size)});
+  api::PdfInfo report;
+  report.numberPages = pages.pages;
+  report.size = pages.size;
+  report.filepath = path;
+  if (request.overwrite.Or(false) || !utils::FileExists(path)) {
+    auto written = utils::GenerateNumbered(pages.pages, pages.background.value, path,
+                                           pages.size.width, pages.size.height);
+    if (!written) return base::fail(written.error());
+  }
+  return report;
 }
 
 std::optional<api::ErrorKind> ErrorKindOf(const base::Error& err) {

@@ -46,18 +46,18 @@ TEST(GetImpRule, PicksTheFirstSetForModeAndBindingType) {
   const auto eight = GetInfo(8, "").value();
   const auto longBooklet = GetImpRule(eight, "booklet", "long");
   ASSERT_TRUE(longBooklet.has_value());
-  EXPECT_EQ(longBooklet->kind, "spread");
+  EXPECT_EQ(longBooklet->kind.value, "spread");
   EXPECT_EQ(longBooklet->flips, (std::vector<bool>{false, true, false, true}));
 
   const auto shortBooklet = GetImpRule(eight, "booklet", "short");
   ASSERT_TRUE(shortBooklet.has_value());
-  EXPECT_EQ(shortBooklet->kind, "spread");
+  EXPECT_EQ(shortBooklet->kind.value, "spread");
   EXPECT_FALSE(shortBooklet->flips.has_value());
 
   for (const char* type : {"long", "short"}) {
     const auto perfect = GetImpRule(eight, "perfect", type);
     ASSERT_TRUE(perfect.has_value());
-    EXPECT_EQ(perfect->kind, "page");
+    EXPECT_EQ(perfect->kind.value, "page");
   }
 }
 

@@ -32,12 +32,16 @@ struct RotationTally {
 base::Result<api::PdfInfo> GetPdfInfo(const std::string& path) {
   auto doc = ReadPDF(path);
   if (!doc) return base::fail(doc.error());
-  auto report = doc->Report();
+  return PdfInfoOf(*doc, path);
+}
+
+base::Result<api::PdfInfo> PdfInfoOf(const vexlor::Document& doc, const std::string& path) {
+  auto report = doc.Report();
   if (!report) return base::fail(report.error());
 
   api::PdfInfo info;
   info.numberPages = report->pageCount;
-  info.fileSize = doc->SourceSize();
+  info.fileSize = doc.SourceSize();
   info.version = report->version;
   info.producer = report->producer;
   info.filepath = path;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/error.hpp"
+#include "pdf/vexlor/document.hpp"
 #include "server/api/records.hpp"
 
 namespace imposer::utils {
@@ -12,5 +13,9 @@ namespace imposer::utils {
 // base::ErrFileIsEmpty(); a file without a PDF header with base::ErrNotPdfFile()
 // in front of the library's error.
 base::Result<api::PdfInfo> GetPdfInfo(const std::string& path);
+
+// The same facts of a document already read from `path`, for callers that go
+// on to work with the document and so read the file once.
+base::Result<api::PdfInfo> PdfInfoOf(const vexlor::Document& doc, const std::string& path);
 
 }  // namespace imposer::utils

@@ -3,19 +3,14 @@
 // `qpdf --show-npages` (open the PDF, count its pages) and `md5sum`. The tools'
 // times include starting a process; BM_SpawnTrue measures that floor alone.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "pdf/vexlor/test_corpus.hpp"
+#include "server/imposer/utils/bench_command.hpp"
 #include "server/imposer/utils/md5.hpp"
 #include "server/imposer/utils/pdf_info.hpp"
-
-extern char** environ;
 
 namespace {
 
@@ -25,23 +20,7 @@ const std::string& BookPath() {
   return path;
 }
 
-// Runs a command with its output discarded; false unless it exits with 0.
-bool RunQuietly(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return false;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+using imposer::utils::bench::RunQuietly;
 
 void BM_GetPdfInfo(benchmark::State& state) {
   for (auto _ : state) {

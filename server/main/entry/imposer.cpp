@@ -1,24 +1,45 @@
 // The imposer process: reads the command line, builds the API server around
 // the Service and the public documents, wraps it in the CORS and recovery
-// layers and serves on every interface until listening fails.
+// layers and serves on every interface until listening fails or SIGTERM (or
+// SIGINT) asks it to stop.
+#include <signal.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+#include <thread>
 #include <variant>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "base/log.hpp"
 #include "server/api/server.hpp"
 #include "server/imposer/definitions/catalogue.hpp"
 #include "server/imposer/utils/paper_sizes.hpp"
 #include "server/main/command_line.hpp"
+#include "server/main/descriptor_limit.hpp"
 #include "server/main/handler_chain.hpp"
 #include "server/main/http_server.hpp"
 #include "server/main/listener.hpp"
+#include "server/main/memory_release.hpp"
 #include "server/main/public_documents.hpp"
 #include "server/main/service.hpp"
 
+namespace {
+
+// Ends the process without running destructors: the thread that waits for
+// signals may still use the server.
+[[noreturn]] void End(int status) {
+  std::fflush(stderr);
+  std::_Exit(status);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  imposer::server_main::TuneAllocatorForServing();
+  imposer::server_main::RaiseDescriptorLimit();
   // Fixed tables before anything else: the catalogue and the paper sizes.
   imposer::definitions::Init();
   imposer::utils::RegisterPaperSizes();
@@ -32,20 +53,36 @@ int main(int argc, char** argv) {
   const std::int64_t port = std::get<imposer::server_main::CommandLine>(parsed).port;
 
   imposer::server_main::Service service;
-  const imposer::api::Server server(service, imposer::api::DefaultServerConfig(),
-                                    imposer::server_main::PublicDocuments());
-  const imposer::server_main::HttpHandler handler = imposer::server_main::ServerWrappers(server);
+  const imposer::api::Server api_server(service, imposer::api::DefaultServerConfig(),
+                                        imposer::server_main::PublicDocuments());
 
   auto listener = imposer::server_main::Listener::Listen(port);
   if (!listener) {
     imposer::base::LogLine(listener.error().text());
     return 1;
   }
-  const imposer::base::Error failure =
-      imposer::server_main::Serve(*listener, handler, imposer::server_main::HttpServerLimits{});
-  imposer::base::LogLine(failure.text());
-  // Not a return: detached connection threads may still be using the Service and handler that
-  // destructors free.
-  std::fflush(stderr);
-  std::_Exit(1);
+
+  // Stop signals are taken by one thread with sigwait; every thread started
+  // from here on inherits the blocked mask.
+  sigset_t stop_signals;
+  sigemptyset(&stop_signals);
+  sigaddset(&stop_signals, SIGTERM);
+  sigaddset(&stop_signals, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+
+  imposer::server_main::HttpServer http_server(imposer::server_main::ServerWrappers(api_server),
+                                               imposer::server_main::HttpServerLimits{});
+  std::thread([&http_server, stop_signals] {
+    int signal = 0;
+    sigwait(&stop_signals, &signal);
+    http_server.Stop();
+  }).detach();
+
+  imposer::base::LogLine(fmt::format("listening on {}", listener->address()));
+  const auto served = http_server.Serve(*listener);
+  if (!served) {
+    imposer::base::LogLine(served.error().text());
+    End(1);
+  }
+  End(0);
 }

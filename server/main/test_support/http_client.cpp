@@ -148,6 +148,17 @@ bool HttpConnection::ClosedByServer(int timeout_ms) {
   }
 }
 
+std::string HttpConnection::RestUntilClosed(int timeout_ms) {
+  while (true) {
+    pollfd watched{fd_, POLLIN, 0};
+    if (::poll(&watched, 1, timeout_ms) <= 0) Fail("connection still open");
+    char chunk[16384];
+    const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
+    if (n <= 0) return std::exchange(buffer_, {});
+    buffer_.append(chunk, static_cast<std::size_t>(n));
+  }
+}
+
 HttpReply Send(int port, std::string_view method, std::string_view target,
                const HeaderList& headers, std::string_view body) {
   HttpConnection connection(port);

@@ -56,6 +56,9 @@ class HttpConnection {
   // True when the server closes the connection within `timeout_ms`
   // (anything it still sends is discarded).
   bool ClosedByServer(int timeout_ms = 5000);
+  // Everything the server still sends until it closes the connection;
+  // throws when it is not closed within `timeout_ms`.
+  std::string RestUntilClosed(int timeout_ms = 5000);
 
  private:
   HttpConnection(int connected_fd, int) : fd_(connected_fd) {}

@@ -68,18 +68,6 @@ std::pair<int, int> Spawn(const std::vector<std::string>& args) {
   return {pid, stderr_fd};
 }
 
-bool Accepts(int port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<std::uint16_t>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  const bool connected =
-      ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-  ::close(fd);
-  return connected;
-}
-
 }  // namespace
 
 std::string ImposerPath() {
@@ -133,13 +121,21 @@ ImposerProcess ImposerProcess::Start(const std::vector<std::string>& extra_args)
 ImposerProcess ImposerProcess::StartWithArgs(const std::vector<std::string>& args, int port) {
   const auto [pid, stderr_fd] = Spawn(args);
   ImposerProcess process(pid, stderr_fd, port);
-  const auto deadline = Clock::now() + std::chrono::seconds(10);
-  while (!Accepts(port)) {
-    if (!process.Running()) Fail("imposer ended before accepting; stderr: " + process.StderrText());
-    if (Clock::now() > deadline) Fail("imposer does not accept on port " + std::to_string(port));
+  // The ready line, not a probing connection: that one would count as a
+  // client. The deadline is generous for machines busy building.
+  const std::string ready = "listening on [::]:" + std::to_string(port) + "\n";
+  const std::string ready_ipv4 = "listening on 0.0.0.0:" + std::to_string(port) + "\n";
+  const auto deadline = Clock::now() + std::chrono::seconds(60);
+  while (true) {
+    const std::string text = process.StderrText();
+    if (text.find(ready) != std::string::npos || text.find(ready_ipv4) != std::string::npos)
+      return process;
+    if (!process.Running()) Fail("imposer ended before listening; stderr: " + text);
+    if (Clock::now() > deadline)
+      Fail("imposer does not report listening on port " + std::to_string(port) +
+           "; stderr: " + text);
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  return process;
 }
 
 ImposerProcess::ImposerProcess(ImposerProcess&& other) noexcept
@@ -161,6 +157,24 @@ bool ImposerProcess::Running() {
   int wait_status = 0;
   if (::waitpid(pid_, &wait_status, WNOHANG) == pid_) reaped_ = true;
   return !reaped_;
+}
+
+int ImposerProcess::Terminate(std::chrono::milliseconds timeout) {
+  if (reaped_) Fail("imposer has already ended");
+  ::kill(pid_, SIGTERM);
+  const auto deadline = Clock::now() + timeout;
+  int wait_status = 0;
+  while (::waitpid(pid_, &wait_status, WNOHANG) == 0) {
+    if (Clock::now() > deadline) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+      reaped_ = true;
+      Fail("imposer did not end after SIGTERM; stderr: " + StderrText());
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  reaped_ = true;
+  return StatusOf(wait_status);
 }
 
 std::string ImposerProcess::StderrText() const { return ReadWhole(stderr_fd_); }

@@ -37,10 +37,10 @@ ExitResult RunImposer(const std::vector<std::string>& args,
 class ImposerProcess {
  public:
   // Starts imposer with "-port <free port>" followed by `extra_args` and
-  // waits until the port accepts connections.
+  // waits (up to a minute) until it logs that it listens on the port.
   static ImposerProcess Start(const std::vector<std::string>& extra_args = {});
-  // Starts imposer with exactly `args` and waits until `port` on 127.0.0.1
-  // accepts connections.
+  // Starts imposer with exactly `args` and waits (up to a minute) until it
+  // logs that it listens on `port`.
   static ImposerProcess StartWithArgs(const std::vector<std::string>& args, int port);
 
   ImposerProcess(ImposerProcess&& other) noexcept;
@@ -51,6 +51,10 @@ class ImposerProcess {
   int port() const { return port_; }
   // False once the process has ended.
   bool Running();
+  // Sends SIGTERM and waits up to `timeout` for the process to end; its exit
+  // status (128 + signal number when killed by a signal). Throws when it is
+  // still running then (it is killed first).
+  int Terminate(std::chrono::milliseconds timeout = std::chrono::seconds(30));
   // What it has written to standard error so far.
   std::string StderrText() const;
 

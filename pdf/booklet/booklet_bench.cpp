@@ -1,0 +1,134 @@
+// Imposing plus writing, against rewriting the same file with qpdf while
+// keeping its streams as they are (the least any imposition must do).
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "pdf/booklet/booklet.hpp"
+#include "pdf/vexlor/byte_sink.hpp"
+#include "pdf/vexlor/document.hpp"
+#include "pdf/vexlor/test_corpus.hpp"
+#include "pdf/vexlor/test_pdf.hpp"
+
+namespace imposer::booklet {
+namespace {
+
+rusage usageOf(int who) {
+  rusage usage{};
+  getrusage(who, &usage);
+  return usage;
+}
+
+double cpuMs(const rusage& u) {
+  return (static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
+          static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3);
+}
+
+std::string outputPath(const char* name) {
+  return (std::filesystem::temp_directory_path() / name).string();
+}
+
+// A4 pages of text, 40 lines each, sharing one font.
+std::string textDocument(int pages) {
+  vexlor::testing::TestPdf pdf;
+  pdf.pages_extra =
+      "/Resources << /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>";
+  for (int p = 1; p <= pages; ++p) {
+    std::string content = "BT /F1 10 Tf 56 800 Td 12 TL\n";
+    for (int line = 0; line < 40; ++line)
+      content += fmt::format("(Page {} line {}: the quick brown fox jumps over the lazy dog) '\n",
+                             p, line);
+    content += "ET\n";
+    vexlor::testing::TestPage page;
+    page.content = {content};
+    pdf.pages.push_back(page);
+  }
+  return vexlor::testing::Serialise(pdf);
+}
+
+// Written on first use, removed when the process ends.
+struct GeneratedFile {
+  std::string path = outputPath("booklet-bench-2000p.pdf");
+  GeneratedFile() { std::ofstream(path, std::ios::binary) << textDocument(2000); }
+  ~GeneratedFile() { std::remove(path.c_str()); }
+};
+
+const std::string& generatedFile() {
+  static const GeneratedFile file;
+  return file.path;
+}
+
+// The largest file of the corpus.
+std::string largestCorpusFile() {
+  return vexlor::testing::CorpusFile("distiller-book-352p-linearized.pdf");
+}
+
+std::string readAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// 2-up in reading order, the last side's empty cells blank.
+void imposeAndWrite(benchmark::State& state, const std::string& path) {
+  const std::string bytes = readAll(path);
+  for (auto _ : state) {
+    auto doc = vexlor::Document::ReadBytes(std::make_shared<const std::string>(bytes), path);
+    if (!doc) state.SkipWithError(doc.error().text().c_str());
+    NUp nup = DefaultBookletNUp();
+    nup.Grid = {2, 1};
+    nup.PageDim = vexlor::Dim{2 * 595.276, 841.89};
+    PageSelection all;
+    for (int p = 1; p <= doc->PageCount(); ++p) all[p] = true;
+    auto ordered = [](const NUp&, const std::vector<int>& pages, int slots) {
+      std::vector<BookletPage> list;
+      for (int s = 0; s < slots; ++s) {
+        const bool blank = s >= static_cast<int>(pages.size());
+        list.push_back({blank ? 0 : pages[static_cast<std::size_t>(s)], false, blank});
+      }
+      return list;
+    };
+    if (auto done = BookletFromPdfWithOrdering(*doc, all, nup, ordered); !done)
+      state.SkipWithError(done.error().text().c_str());
+    std::string out;
+    vexlor::StringSink sink(out);
+    if (auto written = doc->Write(sink); !written)
+      state.SkipWithError(written.error().text().c_str());
+    std::ofstream(outputPath("booklet-bench-imposed.pdf"), std::ios::binary) << out;
+  }
+  // The whole process: the source bytes, the document, the written copy.
+  state.counters["peak_rss_MiB"] = static_cast<double>(usageOf(RUSAGE_SELF).ru_maxrss) / 1024;
+  std::remove(outputPath("booklet-bench-imposed.pdf").c_str());
+}
+
+void qpdfPreserve(benchmark::State& state, const std::string& path) {
+  const std::string out = outputPath("booklet-bench-qpdf.pdf");
+  const std::string command =
+      "qpdf --stream-data=preserve '" + path + "' '" + out + "' >/dev/null 2>&1";
+  const double cpuBefore = cpuMs(usageOf(RUSAGE_CHILDREN));
+  for (auto _ : state) {
+    const int rc = std::system(command.c_str());
+    if (rc != 0 && WEXITSTATUS(rc) != 3) state.SkipWithError("qpdf failed");
+  }
+  // The CPU column counts this process only; qpdf's own time is here.
+  state.counters["qpdf_cpu_ms"] =
+      (cpuMs(usageOf(RUSAGE_CHILDREN)) - cpuBefore) / static_cast<double>(state.iterations());
+  std::remove(out.c_str());
+}
+
+void BM_Impose2000PagesText(benchmark::State& s) { imposeAndWrite(s, generatedFile()); }
+void BM_Qpdf2000PagesText(benchmark::State& s) { qpdfPreserve(s, generatedFile()); }
+void BM_ImposeLargestCorpusFile(benchmark::State& s) { imposeAndWrite(s, largestCorpusFile()); }
+void BM_QpdfLargestCorpusFile(benchmark::State& s) { qpdfPreserve(s, largestCorpusFile()); }
+
+BENCHMARK(BM_Qpdf2000PagesText)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Impose2000PagesText)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_QpdfLargestCorpusFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ImposeLargestCorpusFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace imposer::booklet

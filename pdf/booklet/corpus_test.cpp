@@ -1,0 +1,141 @@
+// Every readable file of the shared corpus through the engine: the output is
+// sound for qpdf, renders, and carries its images unchanged.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "pdf/booklet/booklet.hpp"
+#include "pdf/booklet/test_sheets.hpp"
+#include "pdf/vexlor/byte_sink.hpp"
+#include "pdf/vexlor/test_corpus.hpp"
+
+namespace imposer::booklet {
+namespace {
+
+// Decoding its 151-megapixel image takes poppler over half a minute per
+// render; HugeImageRenders renders it on request.
+constexpr const char* kSlowToRender = "large-image-151mpx-powerpoint.pdf";
+
+// Reading order, blank beyond the last page.
+OrderingFunc readingOrder() {
+  return [](const NUp&, const std::vector<int>& pages, int slots) {
+    std::vector<BookletPage> list;
+    for (int s = 0; s < slots; ++s) {
+      const bool blank = s >= static_cast<int>(pages.size());
+      list.push_back({blank ? 0 : pages[static_cast<std::size_t>(s)], false, blank});
+    }
+    return list;
+  };
+}
+
+// The file imposed on A4 cells, written.
+base::Result<std::string> imposeFile(const std::string& path, double cols, double rows) {
+  auto doc = vexlor::Document::ReadFile(path);
+  if (!doc) return base::fail(doc.error());
+  NUp nup = DefaultBookletNUp();
+  nup.Grid = {cols, rows};
+  nup.PageDim = vexlor::Dim{cols * 595.276, rows * 841.89};
+  PageSelection all;
+  for (int p = 1; p <= doc->PageCount(); ++p) all[p] = true;
+  if (auto done = BookletFromPdfWithOrdering(*doc, all, nup, readingOrder()); !done)
+    return base::fail(done.error());
+  std::string out;
+  vexlor::StringSink sink(out);
+  if (auto written = doc->Write(sink); !written) return base::fail(written.error());
+  return out;
+}
+
+std::string readAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The lines of qpdf's check about streams that cannot be decoded.
+std::vector<std::string> undecodableStreams(const std::string& report) {
+  std::vector<std::string> lines;
+  static const std::regex line("error decoding stream data");
+  std::istringstream in(report);
+  for (std::string l; std::getline(in, l);)
+    if (std::regex_search(l, line)) lines.push_back(l);
+  return lines;
+}
+
+bool rendersFirstPage(const std::string& path) {
+  const std::string head = vexlor::testing::RunCommand("pdftoppm -r 8 -f 1 -l 1 -png '" + path +
+                                                       "' 2>/dev/null | head -c 4");
+  return head == "\x89PNG";
+}
+
+TEST(BookletCorpus, EveryReadableFileImposes2upAnd4up) {
+  int imposed = 0;
+  for (const auto& entry : vexlor::testing::LoadManifest()) {
+    if (!vexlor::Document::ReadFile(entry.path())) continue;  // unreadable: not the engine's input
+    // Streams the source itself cannot decode are copied as they are, so the
+    // check finds them in the output as well; nothing else may show.
+    const std::size_t brokenInSource =
+        undecodableStreams(vexlor::testing::RunCommand("qpdf --check '" + entry.path() + "' 2>&1"))
+            .size();
+    for (const auto& [cols, rows] : {std::pair{2.0, 1.0}, std::pair{2.0, 2.0}}) {
+      SCOPED_TRACE(entry.file + (rows == 1 ? " 2-up" : " 4-up"));
+      auto out = imposeFile(entry.path(), cols, rows);
+      ASSERT_TRUE(out.has_value()) << out.error().text();
+      testing::TempFile file("corpus.pdf", *out);
+      const std::string problems = testing::QpdfCheckProblems(file.path());
+      if (brokenInSource == 0 || undecodableStreams(problems).size() > brokenInSource) {
+        EXPECT_EQ(problems, "");
+      }
+      if (entry.file != kSlowToRender) {
+        EXPECT_TRUE(rendersFirstPage(file.path()));
+      }
+      ++imposed;
+    }
+  }
+  EXPECT_GT(imposed, 60);
+}
+
+TEST(BookletCorpus, DISABLED_HugeImageRenders) {
+  auto out = imposeFile(vexlor::testing::CorpusFile(kSlowToRender), 2, 1);
+  ASSERT_TRUE(out.has_value()) << out.error().text();
+  testing::TempFile file("huge.pdf", *out);
+  EXPECT_TRUE(rendersFirstPage(file.path()));
+}
+
+// The data of every JPEG image stream, as its bytes stand in the file: from
+// the JPEG start marker to the end of the stream.
+std::vector<std::string> jpegStreams(const std::string& bytes) {
+  std::vector<std::string> streams;
+  for (auto at = bytes.find("\xFF\xD8\xFF"); at != std::string::npos;
+       at = bytes.find("\xFF\xD8\xFF", at + 1)) {
+    auto end = bytes.find("endstream", at);
+    if (end == std::string::npos) break;
+    while (end > at && (bytes[end - 1] == '\n' || bytes[end - 1] == '\r')) --end;
+    streams.push_back(bytes.substr(at, end - at));
+  }
+  return streams;
+}
+
+TEST(BookletCorpus, ImagesPassThroughOnceAndUnchangedOldPagesLeftOut) {
+  // 55 pages with JPEG images; its catalog opens the document on page 1.
+  const std::string path = vexlor::testing::CorpusFile("openoffice-writer-55p.pdf");
+  const std::string source = readAll(path);
+  auto out = imposeFile(path, 2, 1);
+  ASSERT_TRUE(out.has_value()) << out.error().text();
+
+  const auto images = jpegStreams(source);
+  ASSERT_GE(images.size(), 5U);
+  for (const std::string& image : images) {
+    std::size_t found = 0;
+    for (auto at = out->find(image); at != std::string::npos; at = out->find(image, at + 1))
+      ++found;
+    EXPECT_EQ(found, 1U) << "an image of " << image.size() << " bytes";
+  }
+  EXPECT_LE(static_cast<double>(out->size()), 1.05 * static_cast<double>(source.size()))
+      << "source " << source.size() << " bytes, imposed " << out->size();
+  // Only the 28 sheet sides are pages of the written file.
+  EXPECT_EQ(testing::PageObjectCount(*out), 28U);
+}
+
+}  // namespace
+}  // namespace imposer::booklet

@@ -1,0 +1,246 @@
+#pragma once
+// Test material for imposed sheets: documents whose pages show their own
+// number at a known spot, and where a viewer finds each number on a sheet.
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "pdf/booklet/nup.hpp"
+#include "pdf/vexlor/geometry.hpp"
+#include "pdf/vexlor/test_corpus.hpp"
+#include "pdf/vexlor/test_pdf.hpp"
+
+namespace imposer::booklet::testing {
+
+inline constexpr const char* kHelvetica =
+    "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>";
+
+struct NumberedPage {
+  vexlor::Rect mediaBox{0, 0, 200, 300};
+  std::optional<vexlor::Rect> cropBox;
+  int rotate = 0;
+  bool inheritsResources = false;  // the font comes from the page tree root
+  bool withoutContent = false;
+
+  vexlor::Rect Box() const { return cropBox.value_or(mediaBox); }
+};
+
+// Where page `number` draws its number: baseline start and font size, inside
+// the page's visible box, off-centre so that every turn shows.
+struct NumberSpot {
+  double x, y, size;
+};
+inline NumberSpot SpotOf(const NumberedPage& page) {
+  const vexlor::Rect box = page.Box();
+  return {box.llx + 0.15 * box.Width(), box.lly + 0.7 * box.Height(),
+          0.1 * std::min(box.Width(), box.Height())};
+}
+
+// Centre of the drawn number in the page's content space (Helvetica digits
+// are 0.556 wide; its ascent 0.718 and descent 0.207 set pdftotext's box).
+inline std::pair<double, double> NumberCentre(const NumberedPage& page, int number) {
+  const NumberSpot s = SpotOf(page);
+  const double digits = static_cast<double>(std::to_string(number).size());
+  return {s.x + 0.278 * s.size * digits, s.y + 0.2555 * s.size};
+}
+
+inline std::string NumberedPdf(const std::vector<NumberedPage>& pages) {
+  vexlor::testing::TestPdf pdf;
+  pdf.pages_extra = fmt::format("/Resources {}", kHelvetica);
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    const NumberedPage& p = pages[i];
+    vexlor::testing::TestPage page;
+    page.rotate = p.rotate;
+    page.media_box = fmt::format("[{} {} {} {}]", p.mediaBox.llx, p.mediaBox.lly, p.mediaBox.urx,
+                                 p.mediaBox.ury);
+    const NumberSpot s = SpotOf(p);
+    page.content = {fmt::format("BT /F1 {} Tf {} {} Td ({}) Tj ET\n", s.size, s.x, s.y, i + 1)};
+    if (p.withoutContent) page.contents = vexlor::testing::ContentsForm::None;
+    if (!p.inheritsResources) page.extra = fmt::format("/Resources {} ", kHelvetica);
+    if (p.cropBox)
+      page.extra += fmt::format("/CropBox [{} {} {} {}]", p.cropBox->llx, p.cropBox->lly,
+                                p.cropBox->urx, p.cropBox->ury);
+    pdf.pages.push_back(page);
+  }
+  return vexlor::testing::Serialise(pdf);
+}
+
+// Normalised position (0..1 from the lower left) of a content point on the
+// page as a viewer shows it: the visible box, turned clockwise by /Rotate.
+inline std::pair<double, double> ShownPosition(const NumberedPage& page, double x, double y) {
+  const vexlor::Rect box = page.Box();
+  const double u = (x - box.llx) / box.Width(), v = (y - box.lly) / box.Height();
+  switch (((page.rotate % 360) + 360) % 360) {
+    case 90:
+      return {v, 1 - u};
+    case 180:
+      return {1 - u, 1 - v};
+    case 270:
+      return {1 - v, u};
+    default:
+      return {u, v};
+  }
+}
+
+// The same position after a counter-clockwise turn of `degrees` (a multiple of 90).
+inline std::pair<double, double> TurnedCounterClockwise(std::pair<double, double> p, int degrees) {
+  const auto [u, v] = p;
+  switch (((degrees % 360) + 360) % 360) {
+    case 90:
+      return {1 - v, u};
+    case 180:
+      return {1 - u, 1 - v};
+    case 270:
+      return {v, 1 - u};
+    default:
+      return {u, v};
+  }
+}
+
+struct Word {
+  std::string text;
+  double x, y;  // centre, from the lower left of the page
+};
+struct TextPage {
+  double width = 0, height = 0;
+  std::vector<Word> words;
+};
+
+// Every word on every page, as pdftotext -bbox finds it.
+inline std::vector<TextPage> WordsOf(const std::string& path) {
+  const std::string xml = vexlor::testing::RunCommand("pdftotext -bbox '" + path + "' - 2>&1");
+  static const std::regex token(
+      R"re(<page width="([\d.]+)" height="([\d.]+)">|<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+  std::vector<TextPage> pages;
+  for (std::sregex_iterator it(xml.begin(), xml.end(), token), end; it != end; ++it) {
+    const std::smatch& m = *it;
+    if (m[1].matched) {
+      pages.push_back({std::stod(m[1]), std::stod(m[2]), {}});
+    } else if (!pages.empty()) {
+      const double xMid = (std::stod(m[3]) + std::stod(m[5])) / 2;
+      const double yMid = (std::stod(m[4]) + std::stod(m[6])) / 2;
+      pages.back().words.push_back({m[7], xMid, pages.back().height - yMid});
+    }
+  }
+  return pages;
+}
+
+// A file in the test's temporary folder, removed when the test ends.
+class TempFile {
+ public:
+  explicit TempFile(const std::string& name, const std::string& bytes = "")
+      : path_(fmt::format("{}booklet-{}-{}", ::testing::TempDir(), ::getpid(), name)) {
+    std::ofstream(path_, std::ios::binary) << bytes;
+  }
+  ~TempFile() { std::remove(path_.c_str()); }
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// qpdf --check's verdict: empty when the file is sound, else its report.
+inline std::string QpdfCheckProblems(const std::string& path) {
+  const std::string out =
+      vexlor::testing::RunCommand("qpdf --check '" + path + "' 2>&1; echo rc=$?");
+  if (out.find("No syntax or stream encoding errors found") != std::string::npos &&
+      out.find("rc=0") != std::string::npos)
+    return "";
+  return out;
+}
+
+// Checks what a viewer sees on imposed sides: for every slot, the number of
+// its page inside the slot's cell (cell = slot mod cells, side = slot div
+// cells), at the spot where it shows on the source page once that page is
+// turned to the cell's orientation when it does not fit otherwise, and by a
+// further half turn when the slot says so; blank cells and cells of pages
+// without content hold no number. Gives one line per problem.
+inline std::vector<std::string> MisplacedNumbers(const std::vector<NumberedPage>& pages,
+                                                 const std::vector<BookletPage>& slots,
+                                                 const std::vector<vexlor::Rect>& cells,
+                                                 const std::vector<TextPage>& sides) {
+  std::vector<std::string> problems;
+  const std::size_t perSide = cells.size();
+  std::vector<std::size_t> expectedWords(sides.size(), 0);
+  for (std::size_t k = 0; k < slots.size(); ++k) {
+    const BookletPage& slot = slots[k];
+    const std::size_t sideIndex = k / perSide;
+    const vexlor::Rect& cell = cells[k % perSide];
+    if (sideIndex >= sides.size()) {
+      problems.push_back(fmt::format("slot {}: no side {}", k, sideIndex + 1));
+      continue;
+    }
+    if (slot.IsBlank || pages[static_cast<std::size_t>(slot.Number - 1)].withoutContent) continue;
+    ++expectedWords[sideIndex];
+    const NumberedPage& page = pages[static_cast<std::size_t>(slot.Number - 1)];
+
+    // The page as shown, then turned into the cell when it neither fits nor
+    // has the cell's orientation.
+    const vexlor::Rect box = page.Box();
+    const bool quarter = page.rotate % 180 != 0;
+    double w = quarter ? box.Height() : box.Width(), h = quarter ? box.Width() : box.Height();
+    const bool fits = w <= cell.Width() && h <= cell.Height();
+    const bool turned = !fits && (w > h) != (cell.Width() > cell.Height());
+    if (turned) std::swap(w, h);
+    const double scale = fits ? 1 : std::min(cell.Width() / w, cell.Height() / h);
+    const double areaX = cell.llx + (cell.Width() - w * scale) / 2;
+    const double areaY = cell.lly + (cell.Height() - h * scale) / 2;
+    const auto [cx, cy] = NumberCentre(page, slot.Number);
+    const auto [u, v] = TurnedCounterClockwise(ShownPosition(page, cx, cy),
+                                               (turned ? 90 : 0) + (slot.Rotate ? 180 : 0));
+    const double x = areaX + u * w * scale, y = areaY + v * h * scale;
+
+    const std::string text = std::to_string(slot.Number);
+    const TextPage& side = sides[sideIndex];
+    bool found = false;
+    for (const Word& word : side.words) {
+      if (word.text != text) continue;
+      const bool inCell =
+          word.x > cell.llx && word.x < cell.urx && word.y > cell.lly && word.y < cell.ury;
+      if (!inCell) continue;
+      found = true;
+      const double tolerance = 0.02 * std::max(cell.Width(), cell.Height());
+      if (std::abs(word.x - x) > tolerance || std::abs(word.y - y) > tolerance)
+        problems.push_back(
+            fmt::format("slot {} (page {}{}): number at ({:.1f}, {:.1f}), "
+                        "expected ({:.1f}, {:.1f})",
+                        k, slot.Number, slot.Rotate ? ", turned" : "", word.x, word.y, x, y));
+    }
+    if (!found)
+      problems.push_back(fmt::format("slot {}: page {} not found in cell {} of side {}", k,
+                                     slot.Number, k % perSide, sideIndex + 1));
+  }
+  for (std::size_t i = 0; i < sides.size(); ++i)
+    if (sides[i].words.size() != expectedWords[i])
+      problems.push_back(fmt::format("side {}: {} words, expected {}", i + 1, sides[i].words.size(),
+                                     expectedWords[i]));
+  return problems;
+}
+
+// The written file with every stream decoded and one dictionary entry a
+// line, to read forms and contents as text.
+inline std::string DecodedFile(const std::string& bytes) {
+  TempFile file("qdf.pdf", bytes);
+  return vexlor::testing::RunCommand("qpdf --qdf --object-streams=disable '" + file.path() +
+                                     "' - 2>&1");
+}
+
+// The page dictionaries a file without object streams holds, used or not.
+inline std::size_t PageObjectCount(const std::string& bytes) {
+  static const std::regex page(R"(/Type\s*/Page\b(?!s))");
+  return static_cast<std::size_t>(
+      std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), page), {}));
+}
+
+}  // namespace imposer::booklet::testing

@@ -1,0 +1,76 @@
+#include "pdf/vexlor/blank_pages.hpp"
+
+#include <fmt/format.h>
+
+#include <vector>
+
+#include "pdf/vexlor/colour.hpp"
+#include "pdf/vexlor/content_writer.hpp"
+#include "pdf/vexlor/internal/qpdf_access.hpp"
+#include "pdf/vexlor/internal/qpdf_guard.hpp"
+#include "pdf/vexlor/paper_sizes.hpp"
+
+namespace imposer::vexlor {
+namespace {
+
+struct CheckedPage {
+  Rect box;
+  Rgb background;
+};
+
+base::Result<std::vector<CheckedPage>> Check(std::span<const BlankPage> pages) {
+  std::vector<CheckedPage> checked;
+  checked.reserve(pages.size());
+  for (const BlankPage& page : pages) {
+    const auto size = LookupPaperSize(page.paperSize);
+    if (!size) return base::fail(fmt::format("vexlor: unknown paper size \"{}\"", page.paperSize));
+    auto colour = ParseColour(page.background);
+    if (!colour) return base::fail(colour.error());
+    checked.push_back({.box = {0, 0, size->width, size->height}, .background = *colour});
+  }
+  return checked;
+}
+
+std::string BackgroundContent(const CheckedPage& page) {
+  ContentWriter content;
+  content.FillColour(page.background)
+      .StrokeColour(page.background)
+      .Rectangle(page.box.llx, page.box.lly, page.box.Width(), page.box.Height())
+      .Op("B");
+  return content.Take();
+}
+
+}  // namespace
+
+base::Result<void> AppendBlankPages(Document& doc, std::span<const BlankPage> pages) {
+  auto checked = Check(pages);
+  if (!checked) return base::fail(checked.error());
+  return Guarded([&]() -> base::Result<void> {
+    QPDF& qpdf = internal::Access::Qpdf(doc);
+    QPDFObjectHandle tree = qpdf.getRoot().getKey("/Pages");
+    QPDFObjectHandle kids = tree.getKey("/Kids");
+    if (!kids.isArray()) {
+      kids = QPDFObjectHandle::newArray();
+      tree.replaceKey("/Kids", kids);
+    }
+    for (const CheckedPage& page : *checked) {
+      QPDFObjectHandle box = internal::ToQpdf(qpdf, RectArray(page.box));
+      QPDFObjectHandle dict = QPDFObjectHandle::newDictionary();
+      dict.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
+      dict.replaceKey("/Parent", tree);
+      dict.replaceKey("/MediaBox", box);
+      dict.replaceKey("/CropBox", box.shallowCopy());
+      dict.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
+      dict.replaceKey("/Contents", NewFlateStream(qpdf, BackgroundContent(page)));
+      kids.appendItem(qpdf.makeIndirectObject(dict));
+    }
+    QPDFObjectHandle count = tree.getKey("/Count");
+    tree.replaceKey("/Count",
+                    QPDFObjectHandle::newInteger((count.isInteger() ? count.getIntValue() : 0) +
+                                                 static_cast<long long>(checked->size())));
+    qpdf.updateAllPagesCache();
+    return {};
+  });
+}
+
+}  // namespace imposer::vexlor

@@ -1,0 +1,291 @@
+#include "pdf/vexlor/stamp.hpp"
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <numbers>
+#include <qpdf/QPDFPageObjectHelper.hh>
+
+#include "pdf/vexlor/errors.hpp"
+#include "pdf/vexlor/internal/qpdf_access.hpp"
+#include "pdf/vexlor/internal/qpdf_guard.hpp"
+#include "pdf/vexlor/standard_font.hpp"
+
+namespace imposer::vexlor {
+namespace {
+
+// What a stamp draws, in its own space: the box [0, width] x [bottom,
+// bottom + height] and the operators that draw it.
+struct Drawing {
+  double width = 0;
+  double height = 0;
+  double bottom = 0;
+  std::string operators;
+};
+
+base::Result<void> CheckStamp(const Stamp& stamp) {
+  if (!(stamp.opacity >= 0 && stamp.opacity <= 1))
+    return base::fail(fmt::format("vexlor: opacity {} outside 0 to 1", stamp.opacity));
+  if (const auto* page = std::get_if<PageStamp>(&stamp.content)) {
+    if (!page->source) return base::fail("vexlor: page stamp without a source document");
+    if (page->source->Version() >= PdfVersion{2, 0}) return base::fail(ErrPdfV2Unsupported());
+    if (page->page < 1 || page->page > page->source->PageCount())
+      return base::fail(fmt::format("vexlor: stamp page {} out of range (source has {} pages)",
+                                    page->page, page->source->PageCount()));
+    return {};
+  }
+  const auto& text = std::get<TextStamp>(stamp.content);
+  auto font = FindStandardFont(text.font);
+  if (!font) return base::fail(font.error());
+  if (auto width = TextWidth(*font, text.text, text.fontSize); !width)
+    return base::fail(width.error());
+  if (text.renderMode < 0 || text.renderMode > 7)
+    return base::fail(fmt::format("vexlor: text render mode {} outside 0 to 7", text.renderMode));
+  return {};
+}
+
+base::Result<void> CheckAll(const Document& doc, const StampsByPage& stamps) {
+  const int page_count = doc.PageCount();
+  for (const auto& [number, list] : stamps) {
+    if (number < 1 || number > page_count)
+      return base::fail(
+          fmt::format("vexlor: page {} out of range (document has {} pages)", number, page_count));
+    for (const Stamp& stamp : list)
+      if (auto checked = CheckStamp(stamp); !checked) return checked;
+  }
+  return {};
+}
+
+std::string PdfStringLiteral(std::string_view text) {
+  std::string out = "(";
+  for (const char c : text) {
+    if (c == '(' || c == ')' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + ")";
+}
+
+// A resource name in `dict` for `object`: its own name when free or already
+// naming that object, else the first free numbered variant.
+std::string ResourceName(QPDFObjectHandle dict, std::string_view prefix, QPDFObjectHandle object) {
+  const std::string base = fmt::format("/{}{}", prefix, object.getObjectID());
+  for (int attempt = 0;; ++attempt) {
+    const std::string name = attempt == 0 ? base : fmt::format("{}_{}", base, attempt);
+    QPDFObjectHandle present = dict.getKey(name);
+    if (present.isNull()) {
+      dict.replaceKey(name, object);
+      return name.substr(1);
+    }
+    if (present.isIndirect() && present.getObjGen() == object.getObjGen()) return name.substr(1);
+  }
+}
+
+// The page's own resources dictionary, made from the inherited one when the
+// page has none, and its sub-dictionary `key`.
+QPDFObjectHandle ResourceCategory(QPDFObjectHandle page, const std::string& key) {
+  QPDFObjectHandle resources = page.getKey("/Resources");
+  if (!resources.isDictionary()) {
+    QPDFObjectHandle inherited = InheritedAttribute(page, "/Resources");
+    resources =
+        inherited.isDictionary() ? inherited.shallowCopy() : QPDFObjectHandle::newDictionary();
+    page.replaceKey("/Resources", resources);
+  }
+  QPDFObjectHandle category = resources.getKey(key);
+  if (!category.isDictionary()) {
+    category = QPDFObjectHandle::newDictionary();
+    resources.replaceKey(key, category);
+  }
+  return category;
+}
+
+// Objects made once per document and shared by every stamp.
+class SharedObjects {
+ public:
+  SharedObjects(Document& doc) : doc_(doc), qpdf_(internal::Access::Qpdf(doc)) {}
+
+  QPDFObjectHandle Font(const StandardFont& font) {
+    auto& found = fonts_[std::string(font.baseFont)];
+    if (found.isInitialized()) return found;
+    QPDFObjectHandle dict = QPDFObjectHandle::newDictionary();
+    dict.replaceKey("/Type", QPDFObjectHandle::newName("/Font"));
+    dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Type1"));
+    dict.replaceKey("/BaseFont", QPDFObjectHandle::newName("/" + std::string(font.baseFont)));
+    dict.replaceKey("/Encoding", QPDFObjectHandle::newName("/WinAnsiEncoding"));
+    return found = qpdf_.makeIndirectObject(dict);
+  }
+
+  QPDFObjectHandle Opacity(double opacity) {
+    auto& found = opacities_[opacity];
+    if (found.isInitialized()) return found;
+    QPDFObjectHandle dict = QPDFObjectHandle::newDictionary();
+    dict.replaceKey("/Type", QPDFObjectHandle::newName("/ExtGState"));
+    dict.replaceKey("/ca", QPDFObjectHandle::newReal(opacity, 5, true));
+    dict.replaceKey("/CA", QPDFObjectHandle::newReal(opacity, 5, true));
+    return found = qpdf_.makeIndirectObject(dict);
+  }
+
+  // "q", put before a stamped page's own content.
+  QPDFObjectHandle SaveState() {
+    if (!save_.isInitialized()) save_ = NewFlateStream(qpdf_, "q\n");
+    return save_;
+  }
+
+  Document& doc() { return doc_; }
+  QPDF& qpdf() { return qpdf_; }
+
+ private:
+  Document& doc_;
+  QPDF& qpdf_;
+  std::map<std::string, QPDFObjectHandle> fonts_;
+  std::map<double, QPDFObjectHandle> opacities_;
+  QPDFObjectHandle save_;
+};
+
+base::Result<Drawing> PageDrawing(SharedObjects& shared, QPDFObjectHandle page,
+                                  const PageStamp& stamp) {
+  auto form = shared.doc().ImportPageAsForm(*stamp.source, stamp.page);
+  if (!form) return base::fail(form.error());
+  const QPDFObjectHandle object = internal::Resolve(shared.qpdf(), form->ref);
+  const std::string name = ResourceName(ResourceCategory(page, "/XObject"), "VxF", object);
+  ContentWriter ops;
+  ops.DrawXObject(name);
+  return Drawing{.width = form->size.width, .height = form->size.height, .operators = ops.Take()};
+}
+
+Drawing TextDrawing(SharedObjects& shared, QPDFObjectHandle page, const TextStamp& stamp) {
+  const StandardFont font = *FindStandardFont(stamp.font);
+  const std::string name = ResourceName(ResourceCategory(page, "/Font"), "VxT", shared.Font(font));
+  ContentWriter ops;
+  ops.Op("BT").Name(name).Number(stamp.fontSize, kCoordinateDecimals).Op("Tf");
+  ops.FillColour(stamp.fill).StrokeColour(stamp.stroke);
+  ops.Number(stamp.renderMode, 0).Op("Tr");
+  ops.Raw(PdfStringLiteral(stamp.text)).Raw(" ").Op("Tj").Op("ET");
+  return Drawing{.width = *TextWidth(font, stamp.text, stamp.fontSize),
+                 .height = (font.ascender - font.descender) * stamp.fontSize / 1000,
+                 .bottom = font.descender * stamp.fontSize / 1000,
+                 .operators = ops.Take()};
+}
+
+// The matrix that scales the drawing's box, turns it about its centre and
+// puts that centre where the anchor and the offset say on `page_box`.
+Matrix Placement(const Stamp& stamp, const Drawing& drawing, const Rect& page_box) {
+  const double w = drawing.width;
+  const double h = drawing.height;
+  const double page_w = page_box.Width();
+  const double page_h = page_box.Height();
+  double sx = stamp.scale.factor;
+  if (stamp.anchor == Anchor::Full) {
+    sx = w > 0 ? page_w / w : 1;
+  } else if (!stamp.scale.absolute) {
+    sx *= w / h >= 1 ? page_w / w : page_h / h;
+  }
+  const double sy = stamp.anchor == Anchor::Full ? (h > 0 ? page_h / h : 1) : sx;
+
+  const double radians = stamp.rotation * std::numbers::pi / 180;
+  const double cos = std::cos(radians);
+  const double sin = std::sin(radians);
+  const double bound_w = std::abs(sx * w * cos) + std::abs(sy * h * sin);
+  const double bound_h = std::abs(sx * w * sin) + std::abs(sy * h * cos);
+
+  double cx = page_box.llx + page_w / 2;
+  double cy = page_box.lly + page_h / 2;
+  switch (stamp.anchor) {
+    case Anchor::TopLeft:
+    case Anchor::Left:
+    case Anchor::BottomLeft:
+      cx = page_box.llx + bound_w / 2;
+      break;
+    case Anchor::TopRight:
+    case Anchor::Right:
+    case Anchor::BottomRight:
+      cx = page_box.urx - bound_w / 2;
+      break;
+    default:
+      break;
+  }
+  switch (stamp.anchor) {
+    case Anchor::TopLeft:
+    case Anchor::TopCenter:
+    case Anchor::TopRight:
+      cy = page_box.ury - bound_h / 2;
+      break;
+    case Anchor::BottomLeft:
+    case Anchor::BottomCenter:
+    case Anchor::BottomRight:
+      cy = page_box.lly + bound_h / 2;
+      break;
+    default:
+      break;
+  }
+  cx += MmToPoints(stamp.offsetXMm);
+  cy += MmToPoints(stamp.offsetYMm);
+
+  // Scale, then turn, then move: the box centre (w / 2, bottom + h / 2) lands on (cx, cy).
+  const double x0 = -sx * w / 2;
+  const double y0 = -sy * (drawing.bottom + h / 2);
+  return {.a = cos * sx,
+          .b = sin * sx,
+          .c = -sin * sy,
+          .d = cos * sy,
+          .e = cx + cos * x0 - sin * y0,
+          .f = cy + sin * x0 + cos * y0};
+}
+
+base::Result<void> StampPage(SharedObjects& shared, int number, const std::vector<Stamp>& stamps) {
+  auto page = shared.doc().PageAt(number);
+  if (!page) return base::fail(page.error());
+  QPDFObjectHandle object = internal::Access::Object(*page);
+  const Rect box = page->Geometry().cropBox;
+
+  ContentWriter content;
+  content.Op("Q");
+  for (const Stamp& stamp : stamps) {
+    Drawing drawing;
+    if (const auto* source = std::get_if<PageStamp>(&stamp.content)) {
+      auto made = PageDrawing(shared, object, *source);
+      if (!made) return base::fail(made.error());
+      drawing = std::move(*made);
+    } else {
+      drawing = TextDrawing(shared, object, std::get<TextStamp>(stamp.content));
+    }
+    content.Save();
+    if (stamp.opacity < 1) {
+      content
+          .Name(ResourceName(ResourceCategory(object, "/ExtGState"), "VxG",
+                             shared.Opacity(stamp.opacity)))
+          .Op("gs");
+    }
+    content.Concat(Placement(stamp, drawing, box)).Raw(drawing.operators).Restore();
+  }
+  QPDFPageObjectHelper helper(object);
+  helper.addPageContents(shared.SaveState(), true);
+  helper.addPageContents(NewFlateStream(shared.qpdf(), "\n" + content.Take()), false);
+  return {};
+}
+
+base::Result<std::shared_ptr<const Document>> Shared(base::Result<Document> doc) {
+  if (!doc) return base::fail(doc.error());
+  return std::make_shared<const Document>(std::move(*doc));
+}
+
+}  // namespace
+
+base::Result<void> AddStamps(Document& doc, const StampsByPage& stamps) {
+  if (auto checked = CheckAll(doc, stamps); !checked) return checked;
+  return Guarded([&]() -> base::Result<void> {
+    SharedObjects shared(doc);
+    for (const auto& [number, list] : stamps)
+      if (auto stamped = StampPage(shared, number, list); !stamped) return stamped;
+    return doc.SetCatalogVersion("1.7");
+  });
+}
+
+base::Result<std::shared_ptr<const Document>> StampSourceFromFile(const std::string& path) {
+  return Shared(Document::ReadFile(path));
+}
+
+base::Result<std::shared_ptr<const Document>> StampSourceFromReader(const SeekableReader& reader) {
+  return Shared(Document::Read(reader));
+}
+
+}  // namespace imposer::vexlor

@@ -1,0 +1,68 @@
+#pragma once
+// Stamps drawn on top of pages: a page of another PDF, or a line of text in
+// a standard font, scaled, anchored, offset, turned and made translucent.
+#include <map>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "base/error.hpp"
+#include "pdf/vexlor/anchor.hpp"
+#include "pdf/vexlor/content_writer.hpp"
+#include "pdf/vexlor/document.hpp"
+
+namespace imposer::vexlor {
+
+// A page of another document. The document is read once and shared by every
+// stamp that shows one of its pages; each page is imported once per target.
+struct PageStamp {
+  std::shared_ptr<const Document> source;
+  int page = 1;
+};
+
+struct TextStamp {
+  std::string text;  // printable ASCII
+  std::string font = "Helvetica";
+  double fontSize = 24;  // points, before the stamp's scale
+  Rgb fill;              // the text colour when filled
+  Rgb stroke;
+  int renderMode = 0;  // the text render mode: 0 fill, 1 stroke, 2 fill and stroke, ...
+};
+
+struct StampScale {
+  double factor = 1;
+  // Absolute: `factor` times the stamp's natural size. Relative: `factor`
+  // times the page, by width when the stamp is landscape or square, by
+  // height when it is portrait.
+  bool absolute = false;
+};
+
+struct Stamp {
+  std::variant<PageStamp, TextStamp> content;
+  StampScale scale;
+  vexlor::Anchor anchor = vexlor::Anchor::Center;
+  double offsetXMm = 0;  // to the right
+  double offsetYMm = 0;  // upwards
+  double rotation = 0;   // degrees counter-clockwise about the stamp's centre
+  double opacity = 1;
+};
+
+// Page number (from 1) to its stamps, drawn in list order so that a later
+// stamp lies over an earlier one.
+using StampsByPage = std::map<int, std::vector<Stamp>>;
+
+// Draws every stamp over its page's content (which is kept in a saved graphics
+// state so that it cannot disturb the stamps), then declares /Version 1.7 in
+// the catalog. Everything is checked before any page changes: a page beyond
+// the document, a source of PDF version 2.0 (ErrPdfV2Unsupported), an
+// unknown font, text a standard font cannot show, an opacity outside [0, 1]
+// or a render mode outside 0 to 7 fail with nothing drawn. Placement is
+// relative to each page's crop box.
+base::Result<void> AddStamps(Document& doc, const StampsByPage& stamps);
+
+// A stamp source read from a file or from bytes in memory.
+base::Result<std::shared_ptr<const Document>> StampSourceFromFile(const std::string& path);
+base::Result<std::shared_ptr<const Document>> StampSourceFromReader(const SeekableReader& reader);
+
+}  // namespace imposer::vexlor

@@ -1,0 +1,42 @@
+#include "pdf/vexlor/standard_font.hpp"
+
+#include <fmt/format.h>
+
+namespace imposer::vexlor {
+namespace {
+
+// Helvetica's advance widths of the characters 32 (space) to 126 (~).
+constexpr short kHelveticaWidths[95] = {
+    278, 278, 355, 556, 556, 889, 667,  191, 333, 333, 389, 584, 278, 333, 278, 278,  // space to /
+    556, 556, 556, 556, 556, 556, 556,  556, 556, 556,                                // 0 to 9
+    278, 278, 584, 584, 584, 556, 1015,                                               // : to @
+    667, 667, 722, 722, 667, 611, 778,  722, 278, 500, 667, 556, 833,                 // A to M
+    722, 778, 667, 778, 722, 667, 611,  722, 667, 944, 667, 667, 611,                 // N to Z
+    278, 278, 278, 469, 556, 333,                                                     // [ to `
+    556, 556, 500, 556, 556, 278, 556,  556, 222, 222, 500, 222, 833,                 // a to m
+    556, 556, 556, 556, 333, 500, 278,  556, 500, 722, 500, 500, 500,                 // n to z
+    334, 260, 334, 584,                                                               // { to ~
+};
+
+constexpr StandardFont kHelvetica{
+    .baseFont = "Helvetica", .ascender = 718, .descender = -207, .widths = kHelveticaWidths};
+
+}  // namespace
+
+base::Result<StandardFont> FindStandardFont(std::string_view name) {
+  if (name == kHelvetica.baseFont) return kHelvetica;
+  return base::fail(fmt::format("vexlor: unsupported font \"{}\"", name));
+}
+
+base::Result<double> TextWidth(const StandardFont& font, std::string_view text, double size) {
+  double thousandths = 0;
+  for (const char c : text) {
+    if (c < 32 || c > 126)
+      return base::fail(
+          fmt::format("vexlor: text \"{}\" has characters the standard fonts cannot show", text));
+    thousandths += font.widths[c - 32];
+  }
+  return thousandths * size / 1000;
+}
+
+}  // namespace imposer::vexlor

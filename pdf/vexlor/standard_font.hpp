@@ -1,0 +1,25 @@
+#pragma once
+// Metrics of the standard PDF fonts that stamps use, so that a text can be
+// measured and centred without embedding the font.
+#include <optional>
+#include <string_view>
+
+#include "base/error.hpp"
+
+namespace imposer::vexlor {
+
+struct StandardFont {
+  std::string_view baseFont;      // the /BaseFont name
+  double ascender = 0;            // thousandths of the font size, above the baseline
+  double descender = 0;           // negative: below the baseline
+  const short* widths = nullptr;  // advance widths of the characters 32 to 126
+};
+
+// "Helvetica"; any other name fails with `vexlor: unsupported font "<name>"`.
+base::Result<StandardFont> FindStandardFont(std::string_view name);
+
+// The advance width of `text` at `size` points; `vexlor: text "<text>" has
+// characters the standard fonts cannot show` for bytes outside 32 to 126.
+base::Result<double> TextWidth(const StandardFont& font, std::string_view text, double size);
+
+}  // namespace imposer::vexlor

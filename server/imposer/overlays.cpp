@@ -1,0 +1,60 @@
+#include "server/imposer/overlays.hpp"
+
+#include <fmt/format.h>
+
+#include "pdf/vexlor/stamp.hpp"
+#include "server/imposer/svg_to_pdf.hpp"
+#include "server/imposer/utils/document_bounds.hpp"
+#include "server/imposer/utils/page_content.hpp"
+#include "server/imposer/utils/pdf_file.hpp"
+
+namespace imposer {
+
+base::Result<void> AddOverlays(vexlor::Document& doc, const std::vector<api::Overlay>& overlays,
+                               double width_mm, double height_mm) {
+  // No SVG is drawn at a size no sheet has.
+  if (auto bounded = utils::CheckDocumentBounds(1, width_mm, height_mm); !bounded)
+    return base::fail(bounded.error());
+  std::vector<overlayPdf> ready;
+  ready.reserve(overlays.size());
+  for (std::size_t i = 0; i < overlays.size(); ++i) {
+    auto pdf = svgToPDF(overlays[i].svg, width_mm, height_mm);
+    if (!pdf) return base::fail(fmt::format("could not create overlay pdf #{}", i));
+    auto tagged = setOverlayPageContentMetadata(*pdf, overlays[i].kind.value);
+    if (!tagged) return base::fail(tagged.error());
+    ready.push_back({.r = std::move(*tagged), .pageNumber = overlays[i].pageNumber});
+  }
+  return addWatermarks(doc, ready);
+}
+
+base::Result<vexlor::SeekableReader> setOverlayPageContentMetadata(
+    const vexlor::SeekableReader& reader, std::string_view kind) {
+  auto doc = vexlor::Document::Read(reader);
+  if (!doc) return base::fail(doc.error());
+  auto content = utils::GetPdfPageContent(*doc, 1);
+  if (!content) return base::fail(content.error());
+  *content += fmt::format("\n% MIRVEK-OVERLAY kind={}\n", kind);
+  if (auto set = utils::SetPdfPageContent(*doc, 1, *content); !set) return base::fail(set.error());
+  return utils::CopyPdfContext(*doc);
+}
+
+base::Result<void> addWatermarks(vexlor::Document& doc, const std::vector<overlayPdf>& overlays) {
+  vexlor::StampsByPage stamps;
+  for (const overlayPdf& overlay : overlays) {
+    auto source = vexlor::StampSourceFromReader(overlay.r);
+    if (!source) return base::fail(source.error());
+    const vexlor::Stamp stamp{.content = vexlor::PageStamp{.source = *source, .page = 1},
+                              .scale = {.factor = 1, .absolute = false},
+                              .anchor = vexlor::Anchor::Center};
+    if (overlay.pageNumber.set) {
+      // A page beyond the document is refused by the stamping, before any page changes.
+      stamps[static_cast<int>(std::min<std::int64_t>(overlay.pageNumber.value, INT32_MAX))]
+          .push_back(stamp);
+    } else {
+      for (int page = 1; page <= doc.PageCount(); ++page) stamps[page].push_back(stamp);
+    }
+  }
+  return vexlor::AddStamps(doc, stamps);
+}
+
+}  // namespace imposer

@@ -1,0 +1,35 @@
+#pragma once
+// SVG overlays (marks, sheet and page numbers) stamped on top of sheet pages.
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "base/error.hpp"
+#include "pdf/vexlor/document.hpp"
+#include "server/api/records.hpp"
+
+namespace imposer {
+
+// An overlay ready for stamping: its one-page PDF and the page it goes on
+// (every page when unset).
+struct overlayPdf {
+  vexlor::SeekableReader r;
+  api::OptInt pageNumber;
+};
+
+// Each overlay drawn into a PDF of the sheet size, tagged with its kind and
+// stamped over its page (or every page), in list order. Nothing is stamped
+// unless every overlay converts; a failed conversion gives "could not create
+// overlay pdf #<index>".
+base::Result<void> AddOverlays(vexlor::Document& doc, const std::vector<api::Overlay>& overlays,
+                               double width_mm, double height_mm);
+
+// The overlay PDF with "\n% MIRVEK-OVERLAY kind=<kind>\n" appended to its
+// page's content.
+base::Result<vexlor::SeekableReader> setOverlayPageContentMetadata(
+    const vexlor::SeekableReader& reader, std::string_view kind);
+
+// Stamps the overlays, each read once and shared by all its pages.
+base::Result<void> addWatermarks(vexlor::Document& doc, const std::vector<overlayPdf>& overlays);
+
+}  // namespace imposer

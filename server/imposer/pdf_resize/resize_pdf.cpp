@@ -1,0 +1,53 @@
+#include "server/imposer/pdf_resize/resize_pdf.hpp"
+
+#include "pdf/vexlor/stamp.hpp"
+#include "server/imposer/pdf_resize/get_scale.hpp"
+#include "server/imposer/utils/blank_pdf.hpp"
+
+namespace imposer::pdf_resize {
+
+base::Result<vexlor::Document> ResizePdf(const std::string& path, int pages,
+                                         const Positioner* positioner, double input_width,
+                                         double input_height, double resized_width,
+                                         double resized_height, double output_width,
+                                         double output_height) {
+  // An impossible resize is refused before the source is read.
+  if (auto scale = getScale({input_width, input_height}, {resized_width, resized_height},
+                            {output_width, output_height});
+      !scale)
+    return base::fail(scale.error());
+  auto source = vexlor::StampSourceFromFile(path);
+  if (!source) return base::fail(source.error());
+  return ResizeDocument(std::move(*source), pages, positioner, input_width, input_height,
+                        resized_width, resized_height, output_width, output_height);
+}
+
+base::Result<vexlor::Document> ResizeDocument(std::shared_ptr<const vexlor::Document> source,
+                                              int pages, const Positioner* positioner,
+                                              double input_width, double input_height,
+                                              double resized_width, double resized_height,
+                                              double output_width, double output_height) {
+  const auto stamp_scale = getScale({input_width, input_height}, {resized_width, resized_height},
+                                    {output_width, output_height});
+  if (!stamp_scale) return base::fail(stamp_scale.error());
+  auto doc = utils::CreateBlankPDF(pages, "", output_width, output_height);
+  if (!doc) return base::fail(doc.error());
+  const defaultPositioner centred;
+  if (!positioner) positioner = &centred;
+
+  vexlor::StampsByPage stamps;
+  for (int page = 1; page <= pages; ++page) {
+    const Position position = positioner->position(page);
+    stamps[page].push_back({
+        .content = vexlor::PageStamp{.source = source, .page = page},
+        .scale = {.factor = stamp_scale->scale, .absolute = stamp_scale->isAbs},
+        .anchor = position.Anchor,
+        .offsetXMm = position.ShiftMM.X,
+        .offsetYMm = position.ShiftMM.Y,
+    });
+  }
+  if (auto stamped = vexlor::AddStamps(*doc, stamps); !stamped) return base::fail(stamped.error());
+  return doc;
+}
+
+}  // namespace imposer::pdf_resize

@@ -1,0 +1,30 @@
+#pragma once
+// Every page of a PDF put onto a new page of another size.
+#include <memory>
+#include <string>
+
+#include "base/error.hpp"
+#include "pdf/vexlor/document.hpp"
+#include "server/imposer/pdf_resize/positioner.hpp"
+
+namespace imposer::pdf_resize {
+
+// A document of `pages` white pages of the output size, page i showing page
+// i of the PDF at `path` scaled by getScale and placed where `positioner`
+// (centred when null) says. Sizes in millimetres. The source is read once;
+// each of its pages is imported once as a form.
+base::Result<vexlor::Document> ResizePdf(const std::string& path, int pages,
+                                         const Positioner* positioner, double input_width,
+                                         double input_height, double resized_width,
+                                         double resized_height, double output_width,
+                                         double output_height);
+
+// The same for a document already in memory, shared with the result, which
+// draws its pages.
+base::Result<vexlor::Document> ResizeDocument(std::shared_ptr<const vexlor::Document> source,
+                                              int pages, const Positioner* positioner,
+                                              double input_width, double input_height,
+                                              double resized_width, double resized_height,
+                                              double output_width, double output_height);
+
+}  // namespace imposer::pdf_resize

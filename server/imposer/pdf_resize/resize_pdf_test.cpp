@@ -1,0 +1,121 @@
+#include "server/imposer/pdf_resize/resize_pdf.hpp"
+
+#include <gtest/gtest.h>
+
+#include "pdf/svg/test_raster.hpp"
+#include "pdf/vexlor/test_pdf.hpp"
+#include "server/imposer/utils/pdf_file.hpp"
+#include "server/imposer/utils/test_temp_dir.hpp"
+
+namespace imposer::pdf_resize {
+namespace {
+
+using vexlor::testing::TestPage;
+using vexlor::testing::TestPdf;
+constexpr double kPt = 2.8346456692913384;
+
+// Pages of 100 x 200 mm, wholly black.
+std::string BlackPages(int count, const std::string& header = "%PDF-1.4") {
+  TestPdf pdf{.header = header};
+  for (int i = 0; i < count; ++i)
+    pdf.pages.push_back(TestPage{.width = 100 * kPt,
+                                 .height = 200 * kPt,
+                                 .content = {fmt::format("0 0 {} {} re f", 100 * kPt, 200 * kPt)}});
+  return vexlor::testing::Serialise(pdf);
+}
+
+// Where the black lands on output page `page`, one pixel per millimetre.
+imposer::testing::Raster::Box BlackOn(const vexlor::Document& doc, int page) {
+  utils::testing::TempDir dir;
+  EXPECT_TRUE(utils::WritePdf(doc, dir / "out.pdf"));
+  return imposer::testing::RasterOfFile(dir / "out.pdf", page).DarkBox(128);
+}
+
+TEST(ResizePdf, PagesAnchoredByModeAndBinding) {
+  utils::testing::TempDir dir;
+  const std::string source = dir.Write("source.pdf", BlackPages(2));
+  const struct {
+    const char* mode;
+    const char* binding;
+    imposer::testing::Raster::Box page1, page2;  // x0 y0 x1 y1 in mm from the top left
+  } cases[] = {
+      {"booklet", "side", {0, 48, 99, 248}, {110, 48, 209, 248}},
+      {"booklet", "top", {55, 0, 154, 199}, {55, 97, 154, 296}},
+      {"perfect", "side", {55, 48, 154, 248}, {55, 48, 154, 248}},
+  };
+  for (const auto& c : cases) {
+    const PageResizePositioner positioner(
+        api::Imposition{.impositionMode = c.mode, .binding = c.binding});
+    auto doc = ResizePdf(source, 2, &positioner, 100, 200, 100, 200, 210, 297);
+    ASSERT_TRUE(doc) << doc.error().text();
+    ASSERT_EQ(doc->PageCount(), 2);
+    const std::pair<int, imposer::testing::Raster::Box> expected[] = {{1, c.page1}, {2, c.page2}};
+    for (const auto& [page, box] : expected) {
+      const auto got = BlackOn(*doc, page);
+      EXPECT_NEAR(got.x0, box.x0, 1) << c.mode << " " << c.binding << " page " << page;
+      EXPECT_NEAR(got.y0, box.y0, 1) << c.mode << " " << c.binding << " page " << page;
+      EXPECT_NEAR(got.x1, box.x1, 1) << c.mode << " " << c.binding << " page " << page;
+      EXPECT_NEAR(got.y1, box.y1, 1) << c.mode << " " << c.binding << " page " << page;
+    }
+  }
+}
+
+TEST(ResizePdf, RelativeScaleFitsTheResizedSize) {
+  utils::testing::TempDir dir;
+  const std::string source = dir.Write("source.pdf", BlackPages(1));
+  // Portrait source: its height becomes the resized height, 150 of 300 mm.
+  auto doc = ResizePdf(source, 1, nullptr, 100, 200, 150, 150, 300, 300);
+  ASSERT_TRUE(doc) << doc.error().text();
+  const auto got = BlackOn(*doc, 1);
+  EXPECT_NEAR(got.y1 - got.y0, 149, 1);
+  EXPECT_NEAR(got.x1 - got.x0, 74, 1);
+  EXPECT_NEAR(got.x0, 112, 1);
+}
+
+TEST(ResizePdf, RotatedCroppedSourceComesOutAsAViewerShowsIt) {
+  utils::testing::TempDir dir;
+  // A 300 x 200 point crop of a larger page, turned a quarter; black in the
+  // crop's left 50 points, which a viewer shows as the top strip.
+  TestPdf pdf{.pages = {TestPage{.width = 400,
+                                 .height = 300,
+                                 .rotate = 90,
+                                 .content = {"0 0 400 300 re 0.5 g f 0 g 100 50 50 200 re f"},
+                                 .extra = "/CropBox [100 50 400 250]"}}};
+  const std::string source = dir.Write("rotated.pdf", vexlor::testing::Serialise(pdf));
+  const double w = 200 / kPt;
+  const double h = 300 / kPt;
+  auto doc = ResizePdf(source, 1, nullptr, w, h, w, h, w, h);
+  ASSERT_TRUE(doc) << doc.error().text();
+  ASSERT_TRUE(utils::WritePdf(*doc, dir / "out.pdf"));
+  const auto shown = imposer::testing::RasterOfFile(source, 1, 72);
+  const auto resized = imposer::testing::RasterOfFile(dir / "out.pdf", 1, 72);
+  ASSERT_EQ(resized.width, shown.width);
+  ASSERT_EQ(resized.height, shown.height);
+  EXPECT_EQ(resized.width, 200);
+  const auto black_shown = shown.DarkBox(30);
+  const auto black_resized = resized.DarkBox(30);
+  EXPECT_EQ(black_resized.y0, 0);
+  EXPECT_NEAR(black_resized.y1, 49, 1);
+  EXPECT_NEAR(black_resized.x1, 199, 1);
+  EXPECT_NEAR(black_resized.y1, black_shown.y1, 1);
+  EXPECT_EQ(resized.CountDarker(200), shown.CountDarker(200));
+}
+
+TEST(ResizePdf, PdfTwoSourceFailsWithTheLibraryError) {
+  utils::testing::TempDir dir;
+  const std::string source = dir.Write("v2.pdf", BlackPages(1, "%PDF-2.0"));
+  const auto doc = ResizePdf(source, 1, nullptr, 100, 200, 100, 200, 210, 297);
+  ASSERT_FALSE(doc);
+  EXPECT_EQ(doc.error().text(), "vexlor: PDF 2.0 unsupported for this operation");
+}
+
+TEST(ResizePdf, ScaleFailureComesFirst) {
+  const auto doc = ResizePdf("/nonexistent.pdf", 1, nullptr, 210, 297, 220, 300, 210, 297);
+  ASSERT_FALSE(doc);
+  EXPECT_EQ(doc.error().text(),
+            "unsupported resize - must have resized <= output. input:210.0x297.0, "
+            "resized:220.0x300.0, out:210.0x297.0mm");
+}
+
+}  // namespace
+}  // namespace imposer::pdf_resize

@@ -1,0 +1,34 @@
+#include "server/imposer/svg_to_pdf.hpp"
+
+#include <cstdio>
+#include <memory>
+
+#include "pdf/svg/svg_to_pdf.hpp"
+#include "pdf/vexlor/geometry.hpp"
+#include "server/api/utf8.hpp"
+
+namespace imposer {
+
+// printf's %0.1f: the exact binary value rounded, ties to even (320.25 gives 320.2).
+std::string OverlayWrapper(std::string_view svg, double width_mm, double height_mm) {
+  const std::string_view trimmed = api::utf8::TrimSpace(svg);
+  constexpr const char* kOpen =
+      "<svg viewBox=\"0 0 %0.1f %0.1f\" width=\"%0.1f\" height=\"%0.1f\">";
+  const int length = std::snprintf(nullptr, 0, kOpen, width_mm, height_mm, width_mm, height_mm);
+  std::string text(static_cast<std::size_t>(length), '\0');
+  std::snprintf(text.data(), text.size() + 1, kOpen, width_mm, height_mm, width_mm, height_mm);
+  text += trimmed;
+  text += "</svg>";
+  return text;
+}
+
+base::Result<vexlor::SeekableReader> svgToPDF(std::string_view svg, double width_mm,
+                                              double height_mm) {
+  auto pdf = svg::RenderPdf(OverlayWrapper(svg, width_mm, height_mm),
+                            {vexlor::MmToPoints(width_mm), vexlor::MmToPoints(height_mm)},
+                            vexlor::kPointsPerMm);
+  if (!pdf) return base::fail(pdf.error());
+  return vexlor::SeekableReader(std::make_shared<const std::string>(std::move(*pdf)));
+}
+
+}  // namespace imposer
