@@ -123,3 +123,26 @@ test("Impose shows the service's answer for a PDF that is not there", async () =
   const { message, error_message } = JSON.parse(answer.body);
   assert.equal(await page.locator("#impose-result.error").textContent(), message ?? error_message);
 });
+
+test("Impose shows the three output files the service made", async () => {
+  await settle({ nup: 4, mode: "booklet", binding: "side", duplex: "long", "page-w": 210, "page-h": 297,
+                 "sheet-w": 450, "sheet-h": 640, resize: "usePdfSize" });
+  const pdf = path.join(process.env.IMPOSER_CORPUS_DIR ?? "", "latex-pdftex-paper-14p.pdf");
+  const out = fs.mkdtempSync(path.join(os.tmpdir(), "imposer-preview-"));
+  try {
+    await page.fill("#pdf-path", pdf);
+    await page.fill("#out-dir", out);
+    await page.click("#impose");
+    await page.waitForFunction(() => !document.getElementById("impose-result").textContent.startsWith("imposing"));
+    // The same request again finds the files the click made and answers with them.
+    const answer = await post(`${service.url}/impose`, { filepath: pdf, outputDirBase: out, imposition: booklet });
+    assert.equal(answer.status, 200, answer.body);
+    const result = JSON.parse(answer.body);
+    assert.deepEqual(await page.locator("#impose-result .output").allTextContents(),
+                     ["pages", "imposed", "sheets"].map((key) => `${key}: ${result[key].filepath} (${result[key].numberPages} pages)`));
+    for (const key of ["pages", "imposed", "sheets"]) assert.ok(fs.existsSync(result[key].filepath), key);
+    await page.screenshot({ path: path.join(shots, "preview-impose.png") });
+  } finally {
+    fs.rmSync(out, { recursive: true, force: true });
+  }
+});
