@@ -12,7 +12,14 @@ import { post, startService } from "./service.mjs";
 
 const tools = process.env.IMPOSER_TOOLS_DIR;
 const shots = process.env.IMPOSER_SCREENSHOT_DIR ?? os.tmpdir();
-const { chromium } = createRequire(path.join(tools ?? ".", "package.json"))("playwright-core");
+function loadDriver() {
+  try {
+    return createRequire(path.join(tools ?? ".", "package.json"))("playwright-core");
+  } catch (error) {
+    throw new Error(`no browser driver in ${tools}/node_modules: run scripts/install-deps.sh --test (${error.message})`);
+  }
+}
+const { chromium } = loadDriver();
 
 let service, browser, page;
 
