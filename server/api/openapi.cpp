@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "server/api/codec.hpp"
+#include "server/api/frame_errors.hpp"
 #include "server/api/json_writer.hpp"
 #include "server/api/operations.hpp"
 #include "server/api/records.hpp"
@@ -235,6 +236,9 @@ void AddResponse(SharedResponses& shared, int status, std::string body) {
 void AddErrorHandlerResponses(SharedResponses& shared) {
   for (const ErrorHandlerAnswer& answer : ErrorHandlerAnswers()) {
     if (answer.status == 500) continue;
+    // The service's Handler provides every operation, so the answer to "not
+    // implemented" is never given.
+    if (answer.matches(ErrNotImplemented())) continue;
     JsonWriter out;
     out.ObjectStart();
     out.FieldStart("description");

@@ -97,8 +97,7 @@ TEST(OpenApiTest, ErrorAnswersAreTheFramesStatusesWithTheirBodies) {
       R"("Status500":{"description":"the operation failed (an Error body); or the result failed its checks)",
       R"("responses":{"200":{"description":"done; no body"},"400":{"$ref":"#/components/responses/Status400"},)"
       R"("413":{"$ref":"#/components/responses/Status413"},"415":{"$ref":"#/components/responses/Status415"},)"
-      R"("500":{"$ref":"#/components/responses/Status500"},"501":{"$ref":"#/components/responses/Status501"},)"
-      R"("503":{"$ref":"#/components/responses/Status503"}})",
+      R"("500":{"$ref":"#/components/responses/Status500"},"503":{"$ref":"#/components/responses/Status503"}})",
   };
   for (std::string_view fragment : fragments)
     EXPECT_NE(document.find(fragment), std::string::npos) << fragment;
