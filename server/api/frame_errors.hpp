@@ -15,11 +15,10 @@ IMPOSER_SENTINEL(ErrBodyRequired, "body required")
 // An operation the Handler does not provide; answered with status 501.
 IMPOSER_SENTINEL(ErrNotImplemented, "not implemented")
 
-// Payload of "operation %s: decode request: %s".
+// Payload of "operation %s: decode request: %s"; answered with status 400.
 struct RequestDecodeError {
   std::string_view operation_name;
   std::string_view operation_id;
-  int status_code = 400;
 };
 
 // Payload of "unexpected Content-Type: %s"; answered with status 415.

@@ -21,6 +21,11 @@ class JsonWriter {
   void Int(std::int64_t value);
   void Number(double value);  // NaN and infinities are written as null
   void Bool(bool value);
+  // A value that is already JSON text, written as it is.
+  void Raw(std::string_view json) {
+    BeforeValue();
+    out_.append(json);
+  }
 
   const std::string& text() const { return out_; }
   std::string Take() { return std::move(out_); }

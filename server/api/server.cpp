@@ -1,10 +1,13 @@
 #include "server/api/server.hpp"
 
+#include <array>
+#include <tuple>
 #include <type_traits>
 
 #include "server/api/codec.hpp"
 #include "server/api/frame_errors.hpp"
 #include "server/api/media_type.hpp"
+#include "server/api/operations.hpp"
 #include "server/api/route_path.hpp"
 
 namespace imposer::api {
@@ -12,12 +15,6 @@ namespace {
 
 constexpr std::string_view kJsonMediaType = "application/json";
 constexpr std::string_view kJsonResponseType = "application/json; charset=utf-8";
-
-struct Operation {
-  std::string_view name;
-  std::string_view id;
-  std::string_view summary;
-};
 
 // Reads the request record: media type, body presence, the body itself,
 // decoding with nothing but whitespace after the record, then the record's
@@ -76,18 +73,16 @@ void WriteFailure(Handler& handler, const ServerConfig& config, const HttpReques
   WriteErrorResponse(config, request, response, handler.NewError(err));
 }
 
-template <class Request, class Result>
-using Call = base::Result<Result> (Handler::*)(const Request&);
-
 // The frame shared by every operation.
-template <class Request, class Result, Call<Request, Result> kCall, bool kChecked>
-void RunOperation(const Operation& operation, Handler& handler, const ServerConfig& config,
+template <class Op>
+void RunOperation(const OperationInfo& operation, Handler& handler, const ServerConfig& config,
                   const HttpRequest& request, HttpResponse& response) {
-  auto record = ReadRequest<Request, kChecked>(request);
+  using Result = typename Op::result_type;
+  auto record = ReadRequest<typename Op::request_type, Op::checked>(request);
   if (!record)
     return config.ErrorHandler(
         request, response, MakeRequestDecodeError(operation.name, operation.id, record.error()));
-  auto result = (handler.*kCall)(*record);
+  auto result = (handler.*Op::call)(*record);
   if (!result) return WriteFailure(handler, config, request, response, result.error());
   if constexpr (std::is_void_v<Result>) {
     response.status = 200;  // no body, no Content-Type
@@ -98,53 +93,52 @@ void RunOperation(const Operation& operation, Handler& handler, const ServerConf
 }
 
 struct Route {
-  std::string_view path;
-  Operation operation;
-  void (*run)(const Operation&, Handler&, const ServerConfig&, const HttpRequest&, HttpResponse&);
+  OperationInfo operation;
+  void (*run)(const OperationInfo&, Handler&, const ServerConfig&, const HttpRequest&,
+              HttpResponse&);
 };
 
-// Every operation takes POST only and a JSON body. InfoImpositionReq has no checks.
-constexpr Route kRoutes[] = {
-    {"/export",
-     {"Export", "export", "impose and export pdf sheets"},
-     &RunOperation<ExportRequest, void, &Handler::Export, true>},
-    {"/export-numbered",
-     {"ExportNumbered", "exportNumbered", "export pdf sheets with numbered page overlays"},
-     &RunOperation<ExportNumberedRequest, void, &Handler::ExportNumbered, true>},
-    {"/generate-numbered",
-     {"GenerateNumbered", "generateNumbered", "generate numbered pdf"},
-     &RunOperation<PdfNumberedRequest, PdfInfo, &Handler::GenerateNumbered, true>},
-    {"/impose",
-     {"Impose", "impose", "impose pdf"},
-     &RunOperation<ImposeRequest, ImposeResult, &Handler::Impose, true>},
-    {"/info",
-     {"PdfInfo", "pdfInfo", "get pdf info"},
-     &RunOperation<PdfInfoRequest, PdfInfoBasic, &Handler::PdfInfo, true>},
-    {"/info-imposition",
-     {"InfoImposition", "infoImposition", "info about this type of imposition"},
-     &RunOperation<InfoImpositionReq, ImpositionInfo, &Handler::InfoImposition, false>},
-    {"/page-ordering",
-     {"PageOrdering", "pageOrdering", "get the page ordering for this imposition"},
-     &RunOperation<PageOrderingRequest, ImposedPageOrderingInfo, &Handler::PageOrdering, true>},
-};
+constexpr auto kRoutes = std::apply(
+    [](const auto&... op) {
+      return std::array<Route, sizeof...(op)>{
+          Route{op.info, &RunOperation<std::remove_cvref_t<decltype(op)>>}...};
+    },
+    kOperations);
 
 const Route* FindRoute(std::string_view path) {
   for (const Route& route : kRoutes)
-    if (route.path == path) return &route;
+    if (route.operation.path == path) return &route;
   return nullptr;
 }
 
 }  // namespace
 
-Server::Server(Handler& handler, ServerConfig config)
-    : handler_(&handler), config_(std::move(config)) {}
+Server::Server(Handler& handler, ServerConfig config, std::vector<StaticResource> resources)
+    : handler_(&handler), config_(std::move(config)), resources_(std::move(resources)) {}
+
+const StaticResource* Server::FindResource(std::string_view path) const {
+  for (const StaticResource& resource : resources_)
+    if (resource.path == path) return &resource;
+  return nullptr;
+}
 
 void Server::ServeHTTP(const HttpRequest& request, HttpResponse& response) const {
   const auto path = RoutePath(request.target);
+  if (const StaticResource* resource = path ? FindResource(*path) : nullptr)
+    return ServeResource(*resource, request, response);
   const Route* route = path ? FindRoute(*path) : nullptr;
   if (!route) return config_.NotFound(request, response);
   if (request.method != "POST") return config_.MethodNotAllowed(request, response, "POST");
   route->run(route->operation, *handler_, config_, request, response);
+}
+
+void Server::ServeResource(const StaticResource& resource, const HttpRequest& request,
+                           HttpResponse& response) const {
+  if (request.method != "GET") return config_.MethodNotAllowed(request, response, "GET");
+  response.headers.Set("Content-Type", resource.content_type);
+  response.headers.Set("X-Content-Type-Options", "nosniff");
+  response.status = 200;
+  response.body = resource.body;
 }
 
 Server NewServer(Handler& handler) { return Server(handler, DefaultServerConfig()); }

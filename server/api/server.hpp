@@ -4,7 +4,10 @@
 // write the result or the error). Unknown paths, wrong methods and requests
 // that cannot be read are answered here without calling the Handler.
 #include <functional>
+#include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/error.hpp"
 #include "server/api/handler.hpp"
@@ -24,21 +27,47 @@ struct ServerConfig {
 };
 
 // 404 "404 page not found"; 405 with "Allow" (204 with the CORS allow headers
-// for OPTIONS); the error handler's {"error_message":...} with status 501,
-// 415, 413, 503 (with "Retry-After"), the request-decode status (400) or 500.
+// for OPTIONS); the error handler's {"error_message":...} with the status of
+// the first of ErrorHandlerAnswers() that matches the failure.
 ServerConfig DefaultServerConfig();
+
+// One status of the default error handler: which failures get it and, for the
+// API description, what it means to a client.
+struct ErrorHandlerAnswer {
+  int status;
+  std::string_view meaning;
+  bool (*matches)(const base::Error&);
+  // A header sent with this status only, when its name is not empty.
+  std::string_view header_name = {};
+  std::string_view header_value = {};
+};
+// In the order they are tried; the last matches every failure.
+std::span<const ErrorHandlerAnswer> ErrorHandlerAnswers();
+
+// A fixed document answered to GET on its path, such as a page for people or
+// the API description; other methods get the method-not-allowed answer.
+struct StaticResource {
+  std::string path;
+  std::string content_type;
+  std::string body;
+};
 
 class Server {
  public:
-  // `handler` must outlive the server.
-  Server(Handler& handler, ServerConfig config);
+  // `handler` must outlive the server. `resources` take paths no operation uses.
+  Server(Handler& handler, ServerConfig config, std::vector<StaticResource> resources = {});
 
   // Routes and answers one request; safe to call from any number of threads.
   void ServeHTTP(const HttpRequest& request, HttpResponse& response) const;
 
  private:
+  const StaticResource* FindResource(std::string_view path) const;
+  void ServeResource(const StaticResource& resource, const HttpRequest& request,
+                     HttpResponse& response) const;
+
   Handler* handler_;
   ServerConfig config_;
+  std::vector<StaticResource> resources_;
 };
 
 Server NewServer(Handler& handler);

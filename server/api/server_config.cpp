@@ -25,24 +25,42 @@ void AnswerMethodNotAllowed(const HttpRequest& request, HttpResponse& response,
   response.body.clear();
 }
 
-int ErrorHandlerStatus(const base::Error& err) {
-  if (base::is(err, ErrNotImplemented())) return 501;
-  if (base::as<ContentTypeError>(err)) return 415;
-  if (base::as<BodyTooLargeError>(err)) return 413;
-  if (base::as<ServerBusyError>(err)) return 503;
-  if (const auto* decode = base::as<RequestDecodeError>(err)) return decode->status_code;
-  return 500;
+template <class Payload>
+bool Carries(const base::Error& err) {
+  return base::as<Payload>(err) != nullptr;
+}
+
+// A request-decode error may wrap the causes of the rows above it, so the order matters.
+constexpr ErrorHandlerAnswer kAnswers[] = {
+    {501, "the service does not provide this operation",
+     [](const base::Error& err) { return base::is(err, ErrNotImplemented()); }},
+    {415, "the request's Content-Type is not application/json", &Carries<ContentTypeError>},
+    {413, "the request body is larger than the service takes", &Carries<BodyTooLargeError>},
+    // Bodies in memory drop below their limit as soon as the requests being read are handled.
+    {503, "request bodies in memory are at their limit; try again after Retry-After seconds",
+     &Carries<ServerBusyError>, "Retry-After", "1"},
+    {400, "the request cannot be read: Content-Type, body, JSON or the record's checks",
+     &Carries<RequestDecodeError>},
+    {500, "the result failed its checks", [](const base::Error&) { return true; }},
+};
+
+const ErrorHandlerAnswer& AnswerFor(const base::Error& err) {
+  for (const ErrorHandlerAnswer& answer : kAnswers)
+    if (answer.matches(err)) return answer;
+  return std::end(kAnswers)[-1];
 }
 
 void AnswerError(const HttpRequest&, HttpResponse& response, const base::Error& err) {
   response.headers.Set("Content-Type", "application/json");
-  response.status = ErrorHandlerStatus(err);
-  // Bodies in memory drop below their limit as soon as the requests being read are handled.
-  if (base::as<ServerBusyError>(err)) response.headers.Set("Retry-After", "1");
+  const ErrorHandlerAnswer& answer = AnswerFor(err);
+  response.status = answer.status;
+  if (!answer.header_name.empty()) response.headers.Set(answer.header_name, answer.header_value);
   response.body = "{\"error_message\":" + QuoteJsonHtmlSafe(err.text()) + "}";
 }
 
 }  // namespace
+
+std::span<const ErrorHandlerAnswer> ErrorHandlerAnswers() { return kAnswers; }
 
 ServerConfig DefaultServerConfig() { return {AnswerNotFound, AnswerMethodNotAllowed, AnswerError}; }
 

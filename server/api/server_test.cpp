@@ -331,3 +331,56 @@ TEST_F(ServerTest, AnErrorRecordWithAnUnlistedKindIsNotSentAsASuccess) {
 
 }  // namespace
 }  // namespace imposer::api
+
+namespace imposer::api {
+namespace {
+
+// A server with two fixed documents beside the operations.
+class StaticResourceTest : public ServerTest {
+ protected:
+  StaticResourceTest() {
+    server_ = Server(handler_, DefaultServerConfig(),
+                     {{"/", "text/html; charset=utf-8", "<p>page</p>"},
+                      {"/doc.json", "application/json", "{}"}});
+  }
+};
+
+TEST_F(StaticResourceTest, GetAnswersTheDocumentWithItsContentType) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"/", "<p>page</p>"}, {"/?x=1", "<p>page</p>"}, {"/doc.json", "{}"}, {"/%64oc.json", "{}"}};
+  for (const auto& [target, body] : cases) {
+    const HttpResponse response = Serve(Request("GET", std::string(target)));
+    EXPECT_EQ(response.status, 200) << target;
+    EXPECT_EQ(response.body, body) << target;
+    EXPECT_EQ(response.headers.Get("X-Content-Type-Options"), "nosniff");
+  }
+  EXPECT_EQ(Serve(Request("GET", "/")).headers.Get("Content-Type"), "text/html; charset=utf-8");
+  EXPECT_EQ(Serve(Request("GET", "/doc.json")).headers.Get("Content-Type"), "application/json");
+}
+
+TEST_F(StaticResourceTest, OtherMethodsGetMethodNotAllowedWithGet) {
+  for (std::string_view method : {"POST", "PUT", "HEAD", "DELETE", "get"}) {
+    HttpRequest request = Post("/", "{}");
+    request.method = method;
+    const HttpResponse response = Serve(request);
+    EXPECT_EQ(response.status, 405) << method;
+    EXPECT_EQ(response.headers.entries(), (std::vector<HttpHeaders::Entry>{{"Allow", "GET"}}))
+        << method;
+    EXPECT_EQ(response.body, "");
+  }
+  const HttpResponse options = Serve(Request("OPTIONS", "/doc.json"));
+  EXPECT_EQ(options.status, 204);
+  EXPECT_EQ(options.headers.Get("Access-Control-Allow-Methods"), "GET");
+}
+
+TEST_F(StaticResourceTest, OtherPathsAndTheOperationsAnswerAsBefore) {
+  for (std::string_view target : {"/doc.json/", "//", "/index.html", "/doc.json%2F"})
+    EXPECT_EQ(Serve(Request("GET", std::string(target))).status, 404) << target;
+  EXPECT_EQ(Serve(Request("GET", "/info")).status, 405);
+  EXPECT_CALL(handler_, PdfInfo(Field(&PdfInfoRequest::filepath, "a.pdf")))
+      .WillOnce(Return(base::fail(ErrNotImplemented())));
+  EXPECT_EQ(Serve(Post("/info", R"({"filepath":"a.pdf"})")).status, 501);
+}
+
+}  // namespace
+}  // namespace imposer::api

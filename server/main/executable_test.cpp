@@ -28,7 +28,8 @@ std::string Usage() {
 
 // The process answers HTTP: an unknown path gets the not-found answer.
 void ExpectServing(int port) {
-  const imposer::imposer_test::HttpReply reply = imposer::imposer_test::Send(port, "GET", "/", {});
+  const imposer::imposer_test::HttpReply reply =
+      imposer::imposer_test::Send(port, "GET", "/nothing", {});
   EXPECT_EQ(reply.status, 404);
   EXPECT_EQ(reply.body, "404 page not found\n");
 }

@@ -1,6 +1,7 @@
 // The imposer process: reads the command line, builds the API server around
-// the Service, wraps it in the CORS and recovery layers and serves on every
-// interface until listening fails or SIGTERM (or SIGINT) asks it to stop.
+// the Service and the public documents, wraps it in the CORS and recovery
+// layers and serves on every interface until listening fails or SIGTERM (or
+// SIGINT) asks it to stop.
 #include <signal.h>
 
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include "server/main/http_server.hpp"
 #include "server/main/listener.hpp"
 #include "server/main/memory_release.hpp"
+#include "server/main/public_documents.hpp"
 #include "server/main/service.hpp"
 
 namespace {
@@ -51,7 +53,8 @@ int main(int argc, char** argv) {
   const std::int64_t port = std::get<imposer::server_main::CommandLine>(parsed).port;
 
   imposer::server_main::Service service;
-  const imposer::api::Server api_server = imposer::api::NewServer(service);
+  const imposer::api::Server api_server(service, imposer::api::DefaultServerConfig(),
+                                        imposer::server_main::PublicDocuments());
 
   auto listener = imposer::server_main::Listener::Listen(port);
   if (!listener) {

@@ -1,0 +1,114 @@
+#include "server/api/openapi.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "server/api/operations.hpp"
+
+namespace imposer::api {
+namespace {
+
+// The document without the whitespace between tokens, so that expectations
+// do not depend on the indentation.
+std::string Compact(std::string_view json) {
+  std::string out;
+  bool in_string = false;
+  for (std::size_t i = 0; i < json.size(); ++i) {
+    const char c = json[i];
+    if (in_string) {
+      out.push_back(c);
+      if (c == '\\') out.push_back(json[++i]);
+      if (c == '"') in_string = false;
+    } else if (c == '"') {
+      in_string = true;
+      out.push_back(c);
+    } else if (c != ' ' && c != '\n') {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
+TEST(OpenApiTest, CheckedInCopyIsTheGeneratedDocument) {
+  const auto path = std::filesystem::path(__FILE__).parent_path() / "../../docs/openapi.json";
+  std::ifstream in(path, std::ios::binary);
+  ASSERT_TRUE(in) << "cannot read " << path;
+  std::stringstream copy;
+  copy << in.rdbuf();
+  EXPECT_TRUE(copy.str() == OpenApiDocument())
+      << "docs/openapi.json differs from what the records describe; refresh it from the "
+         "checkout's root with: build/bin/imposer-openapi docs/openapi.json";
+}
+
+TEST(OpenApiTest, EveryOperationIsAPostWithItsIdSummaryAndRecords) {
+  const std::string document = Compact(OpenApiDocument());
+  int described = 0;
+  for_each_operation([&](const auto& op) {
+    using Request = typename std::remove_cvref_t<decltype(op)>::request_type;
+    const std::string head = "\"" + std::string(op.info.path) + "\":{\"post\":{\"operationId\":\"" +
+                             std::string(op.info.id) + "\",\"summary\":\"" +
+                             std::string(op.info.summary) +
+                             "\",\"requestBody\":{\"required\":true,\"content\":{"
+                             "\"application/json\":{\"schema\":{\"$ref\":\"#/components/schemas/" +
+                             std::string(Request::kName) + "\"}}}}";
+    EXPECT_NE(document.find(head), std::string::npos) << op.info.path;
+    ++described;
+  });
+  EXPECT_EQ(described, 7);
+}
+
+TEST(OpenApiTest, SchemasCarryRequiredKeysConstraintsEnumerationsAndTheDefault) {
+  const std::string document = Compact(OpenApiDocument());
+  const std::string_view fragments[] = {
+      // minimum of an integer and of a number, minLength of a string
+      R"("nup":{"type":"integer","format":"int64","minimum":2})",
+      R"("Size":{"type":"object","properties":{"width":{"type":"number","format":"double","minimum":1},)",
+      R"("filepath":{"type":"string","minLength":1})",
+      // the constraint of an optional wrapper applies to its value
+      R"("pageNumber":{"type":"integer","format":"int64","minimum":1})",
+      // required keys in declaration order; optional ones left out
+      R"("required":["filepath","outputDirBase","imposition"])",
+      R"("required":["filepathOutput","sheetSize","numSheetSides","overlays"])",
+      // one table of values per enumeration, referenced where used
+      R"("DuplexAxis":{"type":"string","enum":["long","short","none"]})",
+      R"("duplex":{"$ref":"#/components/schemas/DuplexAxis"})",
+      // the API's only default
+      R"("background":{"type":"string","default":"#ffffff"})",
+      // an unchecked request claims no constraints
+      R"("InfoImpositionReq":{"type":"object","properties":{"nup":{"type":"integer","format":"int64"},"variantId":{"type":"string"}},"required":["nup","variantId"]})",
+      // the page ordering is a bare array
+      R"("application/json; charset=utf-8":{"schema":{"type":"array","items":{"$ref":"#/components/schemas/ImposedPageOrderingInfoItem"}}})",
+  };
+  for (std::string_view fragment : fragments)
+    EXPECT_NE(document.find(fragment), std::string::npos) << fragment;
+}
+
+TEST(OpenApiTest, ErrorAnswersAreTheFramesStatusesWithTheirBodies) {
+  const std::string document = Compact(OpenApiDocument());
+  const std::string_view fragments[] = {
+      R"("ErrorMessage":{"type":"object",)",
+      R"("properties":{"error_message":{"type":"string"}},"required":["error_message"]})",
+      R"("Error":{"type":"object","properties":{"code":{"type":"integer","format":"int64"},"message":{"type":"string"},"kind":{"$ref":"#/components/schemas/ErrorKind"}},"required":["code","message"]})",
+      R"("Status415":{"description":"the request's Content-Type is not application/json",)",
+      R"("headers":{"Retry-After":{"schema":{"type":"string","const":"1"}}})",
+      R"("Status500":{"description":"the operation failed (an Error body); or the result failed its checks)",
+      R"("responses":{"200":{"description":"done; no body"},"400":{"$ref":"#/components/responses/Status400"},)"
+      R"("413":{"$ref":"#/components/responses/Status413"},"415":{"$ref":"#/components/responses/Status415"},)"
+      R"("500":{"$ref":"#/components/responses/Status500"},"503":{"$ref":"#/components/responses/Status503"}})",
+  };
+  for (std::string_view fragment : fragments)
+    EXPECT_NE(document.find(fragment), std::string::npos) << fragment;
+}
+
+TEST(OpenApiTest, IndentingKeepsStringsAndEmptyContainers) {
+  EXPECT_EQ(
+      IndentJson(R"({"a":[1,{}],"b":"x,{\"y\":[]}","c":[]})"),
+      "{\n  \"a\": [\n    1,\n    {}\n  ],\n  \"b\": \"x,{\\\"y\\\":[]}\",\n  \"c\": []\n}\n");
+  EXPECT_EQ(IndentJson("{}"), "{}\n");
+}
+
+}  // namespace
+}  // namespace imposer::api

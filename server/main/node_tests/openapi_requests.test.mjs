@@ -1,0 +1,118 @@
+// The OpenAPI description as the running service serves it: the same bytes
+// as docs/openapi.json, every operation in it, and for each operation
+// requests built from its request schema alone that the service accepts
+// (they pass decoding and validation), while the same request without a
+// required key is refused with 400.
+import assert from "node:assert/strict";
+import { after, before, test } from "node:test";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { post, startService } from "./service.mjs";
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../../..");
+const operations = ["/export", "/export-numbered", "/generate-numbered", "/impose", "/info",
+                    "/info-imposition", "/page-ordering"];
+let service, served, servedText, doc, scratch;
+
+before(async () => {
+  service = await startService();
+  scratch = fs.mkdtempSync(path.join(os.tmpdir(), "imposer-openapi-"));
+  served = await fetch(`${service.url}/openapi.json`);
+  servedText = await served.text();
+  doc = JSON.parse(servedText);
+});
+after(async () => {
+  await service?.stop();
+  if (scratch) fs.rmSync(scratch, { recursive: true, force: true });
+});
+
+function resolve(schema) {
+  while (schema.$ref) schema = schema.$ref.split("/").slice(1).reduce((node, key) => node[key], doc);
+  return schema;
+}
+
+// A value that the schema allows. `full` also fills every optional key and
+// puts one element into lists; strings are paths under a scratch folder, so
+// an operation that does write writes there.
+function example(schema, key, full) {
+  const node = resolve(schema);
+  if (schema.default !== undefined) return schema.default;
+  if (node.enum) return node.enum[0];
+  switch (node.type) {
+    case "object": {
+      const record = {};
+      for (const [name, property] of Object.entries(node.properties ?? {}))
+        if (full || (node.required ?? []).includes(name)) record[name] = example(property, name, full);
+      return record;
+    }
+    case "array": return full ? [example(node.items, key, full)] : [];
+    case "integer": return Math.max(node.minimum ?? 4, 1);
+    case "number": return Math.max(node.minimum ?? 0, 100);
+    case "boolean": return full;
+    case "string": return path.join(scratch, key);
+    default: throw new Error(`no example for ${JSON.stringify(node)}`);
+  }
+}
+
+function requestSchema(operation) {
+  return doc.paths[operation].post.requestBody.content["application/json"].schema;
+}
+
+test("GET /openapi.json serves the checked-in description", async () => {
+  assert.equal(served.status, 200);
+  assert.equal(served.headers.get("content-type"), "application/json");
+  assert.equal(servedText, fs.readFileSync(path.join(root, "docs/openapi.json"), "utf8"));
+  assert.equal(doc.openapi, "3.1.0");
+  assert.deepEqual(Object.keys(doc.paths).sort(), operations);
+  for (const operation of operations) {
+    const post = doc.paths[operation].post;
+    assert.ok(post.operationId && post.summary, operation);
+    for (const status of ["200", "400", "415", "500"]) assert.ok(post.responses[status], `${operation} ${status}`);
+  }
+});
+
+test("GET / serves the preview page; other methods on both paths get 405 with Allow: GET", async () => {
+  const page = await fetch(`${service.url}/`);
+  assert.equal(page.status, 200);
+  assert.equal(page.headers.get("content-type"), "text/html; charset=utf-8");
+  assert.equal(await page.text(), fs.readFileSync(path.join(root, "server/main/preview/index.html"), "utf8"));
+  for (const target of ["/", "/openapi.json"]) {
+    for (const method of ["POST", "PUT", "DELETE"]) {
+      const response = await fetch(`${service.url}${target}`, { method, body: method === "DELETE" ? undefined : "{}" });
+      assert.equal(response.status, 405, `${method} ${target}`);
+      assert.equal(response.headers.get("allow"), "GET", `${method} ${target}`);
+    }
+  }
+});
+
+// Accepted: the request got past decoding and validation, whatever the
+// operation then made of it (paths under the scratch folder name no PDF, and
+// an operation the service does not provide yet answers 501).
+function assertAccepted(operation, response, request) {
+  const context = `${operation} ${JSON.stringify(request)} -> ${response.status} ${response.body}`;
+  assert.ok(![400, 413, 415].includes(response.status), context);
+  assert.ok(!response.body.includes("decode request"), context);
+}
+
+for (const full of [false, true]) {
+  test(`a request built from each schema${full ? " with every optional key" : ""} is accepted`, async () => {
+    for (const operation of operations) {
+      const request = example(requestSchema(operation), "", full);
+      assertAccepted(operation, await post(`${service.url}${operation}`, request), request);
+    }
+  });
+}
+
+test("the same request without its first required key is refused with 400", async () => {
+  for (const operation of operations) {
+    const schema = resolve(requestSchema(operation));
+    const request = example(schema, "", false);
+    const missing = schema.required[0];
+    delete request[missing];
+    const response = await post(`${service.url}${operation}`, request);
+    assert.equal(response.status, 400, operation);
+    assert.match(JSON.parse(response.body).error_message, new RegExp(`invalid: ${missing} \\(field required\\)`), operation);
+  }
+});

@@ -1,0 +1,56 @@
+// Starts the real imposer executable on a free loopback port for a Node test
+// and stops it again. IMPOSER_BIN_DIR names the folder of the executable.
+import { spawn } from "node:child_process";
+import { once } from "node:events";
+import net from "node:net";
+
+async function freePort() {
+  const server = net.createServer();
+  server.listen(0, "127.0.0.1");
+  await once(server, "listening");
+  const { port } = server.address();
+  server.close();
+  await once(server, "close");
+  return port;
+}
+
+function connects(port) {
+  return new Promise((resolve) => {
+    const socket = net.connect(port, "127.0.0.1");
+    socket.once("connect", () => { socket.destroy(); resolve(true); });
+    socket.once("error", () => resolve(false));
+  });
+}
+
+export async function startService() {
+  const dir = process.env.IMPOSER_BIN_DIR;
+  if (!dir) throw new Error("IMPOSER_BIN_DIR is not set (run the test through ctest)");
+  const port = await freePort();
+  const child = spawn(`${dir}/imposer`, ["-port", String(port)], { stdio: ["ignore", "ignore", "pipe"] });
+  let stderr = "";
+  child.stderr.on("data", (chunk) => { stderr += chunk; });
+  const deadline = Date.now() + 10000;
+  while (!(await connects(port))) {
+    if (child.exitCode !== null || Date.now() > deadline) {
+      child.kill("SIGKILL");
+      throw new Error(`imposer did not start listening on ${port}: ${stderr}`);
+    }
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+  return {
+    url: `http://127.0.0.1:${port}`,
+    async stop() {
+      if (child.exitCode !== null) return;
+      child.kill("SIGTERM");
+      await once(child, "exit");
+    },
+  };
+}
+
+// POSTs a record as JSON; gives the status, the headers and the body text.
+export async function post(url, record) {
+  const response = await fetch(url, {
+    method: "POST", headers: { "Content-Type": "application/json" }, body: JSON.stringify(record),
+  });
+  return { status: response.status, headers: response.headers, body: await response.text() };
+}

@@ -1,0 +1,17 @@
+#include "server/main/public_documents.hpp"
+
+#include <string>
+
+#include "server/api/openapi.hpp"
+#include "server/main/preview_page.hpp"
+
+namespace imposer::server_main {
+
+std::vector<api::StaticResource> PublicDocuments() {
+  return {
+      {"/", "text/html; charset=utf-8", std::string(PreviewPage())},
+      {"/openapi.json", "application/json", api::OpenApiDocument()},
+  };
+}
+
+}  // namespace imposer::server_main
