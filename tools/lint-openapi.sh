@@ -4,6 +4,8 @@
 set -euo pipefail
 tools="$(cd "$(dirname "$0")" && pwd)"
 linter="$tools/node_modules/.bin/redocly"
+# The Node.js that the install script fetched when the machine's own is too old.
+if [[ -x "$tools/node-runtime/bin/node" ]]; then export PATH="$tools/node-runtime/bin:$PATH"; fi
 if [[ ! -x "$linter" ]]; then
   echo "no linter at $linter: run scripts/install-deps.sh" >&2
   exit 1
