@@ -69,7 +69,7 @@ TEST_F(NumberedHttp, EightA4PagesNumberedInTheMiddle) {
   ASSERT_TRUE(doc) << doc.error().text();
   ASSERT_EQ(doc->PageCount(), 8);
   for (int page = 1; page <= 8; ++page) {
-    const auto& box = doc->PageAt(page)->Geometry().mediaBox;
+    const imposer::vexlor::Rect box = doc->PageAt(page)->Geometry().mediaBox;
     EXPECT_NEAR(box.Width(), 595.28, 0.005);
     EXPECT_NEAR(box.Height(), 841.89, 0.005);
     const auto words = imposer::testing::WordsOfPage(path, page);
