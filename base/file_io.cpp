@@ -1,6 +1,7 @@
 #include "base/file_io.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -48,6 +49,18 @@ Result<UniqueFd> OpenFile(const std::string& path, int flags, mode_t mode) {
     if (fd >= 0) return UniqueFd(fd);
     if (errno != EINTR) return fail(os_error(Context("open", path)));
   }
+}
+
+Result<UniqueFd> OpenRegularFile(const std::string& path) {
+  // Non-blocking, so that opening a FIFO does not wait for a writer.
+  auto fd = OpenFile(path, O_RDONLY | O_NONBLOCK);
+  if (!fd) return fd;
+  struct stat st;
+  if (::fstat(fd->get(), &st) != 0) return fail(os_error(Context("stat", path)));
+  if (!S_ISREG(st.st_mode)) return fail(Error(Context("open", path) + ": not a regular file"));
+  // Back to blocking reads, as every reader of a regular file expects.
+  ::fcntl(fd->get(), F_SETFL, ::fcntl(fd->get(), F_GETFL) & ~O_NONBLOCK);
+  return fd;
 }
 
 Result<void> ReadChunks(int fd, std::string_view name,

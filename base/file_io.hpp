@@ -34,6 +34,11 @@ class UniqueFd {
 
 Result<UniqueFd> OpenFile(const std::string& path, int flags, mode_t mode = 0);
 
+// Opens a file that the caller named for reading. Anything but a regular file
+// (a FIFO that would block the reader until some writer came, a device that
+// never ends, a directory) fails with "open <path>: not a regular file".
+Result<UniqueFd> OpenRegularFile(const std::string& path);
+
 // Calls `chunk` with successive pieces of the file until its end.
 Result<void> ReadChunks(int fd, std::string_view name,
                         const std::function<Result<void>(std::string_view)>& chunk);

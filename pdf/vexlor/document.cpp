@@ -42,7 +42,7 @@ Document& Document::operator=(Document&&) noexcept = default;
 Document::~Document() = default;
 
 base::Result<Document> Document::ReadFile(const std::string& path) {
-  auto fd = base::OpenFile(path, O_RDONLY);
+  auto fd = base::OpenRegularFile(path);
   if (!fd) return base::fail(fd.error());
   struct stat st;
   if (::fstat(fd->get(), &st) != 0) return base::fail(base::os_error("stat " + path));
