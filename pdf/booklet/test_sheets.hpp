@@ -256,11 +256,16 @@ inline std::string DecodedFile(const std::string& bytes) {
                                      "' - 2>&1");
 }
 
-// The page dictionaries a file without object streams holds, used or not.
+// The page dictionaries the written file holds, read with its object streams
+// unpacked: every one that anything in the file still refers to, in the page
+// tree or not.
 inline std::size_t PageObjectCount(const std::string& bytes) {
+  TempFile file("pages.pdf", bytes);
+  const std::string unpacked = vexlor::testing::RunCommand(
+      "qpdf --object-streams=disable --stream-data=preserve '" + file.path() + "' - 2>&1");
   static const std::regex page(R"(/Type\s*/Page\b(?!s))");
   return static_cast<std::size_t>(
-      std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), page), {}));
+      std::distance(std::sregex_iterator(unpacked.begin(), unpacked.end(), page), {}));
 }
 
 }  // namespace imposer::booklet::testing

@@ -146,6 +146,9 @@ base::Result<void> Document::Write(ByteSink& sink) const {
     // Streams go out as they came in; only the streams made here are compressed, when made.
     writer.setCompressStreams(false);
     writer.setDecodeLevel(qpdf_dl_none);
+    // Dictionaries go into compressed object streams (PDF 1.5): a sheet side's
+    // page, resources and forms cost tens of bytes instead of hundreds.
+    writer.setObjectStreamMode(qpdf_o_generate);
     writer.write();
     return {};
   });

@@ -111,7 +111,7 @@ TEST(CopyPdfContext, IsASnapshotAtTheStart) {
   ASSERT_TRUE(reader) << reader.error().text();
   EXPECT_EQ(reader->Position(), 0);
   const std::string snapshot = *reader->Bytes();
-  EXPECT_TRUE(snapshot.starts_with("%PDF-1.4"));
+  EXPECT_TRUE(snapshot.starts_with("%PDF-1."));
 
   ASSERT_TRUE(SetPdfPageContent(doc, 1, "changed"));
   EXPECT_EQ(*reader->Bytes(), snapshot);
