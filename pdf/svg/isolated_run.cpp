@@ -20,12 +20,6 @@ namespace {
 constexpr char kBytesTag = 'B';
 constexpr char kErrorTag = 'E';
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kBoundMemory = false;  // the sanitizer's shadow mappings exceed any data limit
-#else
-constexpr bool kBoundMemory = true;
-#endif
-
 void SetLimit(int resource, rlim_t soft, rlim_t hard) {
   const rlimit limit{soft, hard};
   ::setrlimit(resource, &limit);
@@ -49,7 +43,7 @@ base::Result<std::string> RunCatching(const std::function<base::Result<std::stri
                            const ChildLimits& limits) {
   if (out_fd > 3) ::close_range(3, out_fd - 1, 0);
   ::close_range(out_fd + 1, ~0U, 0);
-  if (kBoundMemory) SetLimit(RLIMIT_DATA, limits.memory_bytes, limits.memory_bytes);
+  if (kMemoryBoundApplies) SetLimit(RLIMIT_DATA, limits.memory_bytes, limits.memory_bytes);
   // SIGXCPU at the soft limit; the hard one, a second later, kills outright.
   const auto cpu_seconds = static_cast<rlim_t>(limits.cpu_time.count());
   SetLimit(RLIMIT_CPU, cpu_seconds, cpu_seconds + 1);

@@ -13,6 +13,14 @@
 
 namespace imposer::svg {
 
+// Whether `memory_bytes` is applied: not in sanitizer builds, whose shadow
+// mappings exceed any data limit.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr bool kMemoryBoundApplies = false;
+#else
+inline constexpr bool kMemoryBoundApplies = true;
+#endif
+
 struct ChildLimits {
   std::size_t memory_bytes = std::size_t{1} << 30;  // data segment and private mappings
   std::chrono::seconds cpu_time{30};

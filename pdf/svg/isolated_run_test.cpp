@@ -26,18 +26,18 @@ TEST(RunIsolated, BytesAndErrorsComeBack) {
 }
 
 TEST(RunIsolated, WorkThatOutgrowsItsBoundsEndsAlone) {
-#if !defined(__SANITIZE_ADDRESS__)
-  const auto greedy = RunIsolated(
-      [] {
-        std::vector<std::string> blocks;  // 2 GiB in all
-        for (int i = 0; i < 32; ++i)
-          blocks.emplace_back(std::size_t{64} << 20, static_cast<char>(i));
-        return base::Result<std::string>(std::to_string(blocks.size()));
-      },
-      ChildLimits{.memory_bytes = std::size_t{256} << 20});
-  ASSERT_FALSE(greedy);
-  EXPECT_EQ(greedy.error().text(), "svg: renderer failed: std::bad_alloc");
-#endif
+  if (kMemoryBoundApplies) {
+    const auto greedy = RunIsolated(
+        [] {
+          std::vector<std::string> blocks;  // 2 GiB in all
+          for (int i = 0; i < 32; ++i)
+            blocks.emplace_back(std::size_t{64} << 20, static_cast<char>(i));
+          return base::Result<std::string>(std::to_string(blocks.size()));
+        },
+        ChildLimits{.memory_bytes = std::size_t{256} << 20});
+    ASSERT_FALSE(greedy);
+    EXPECT_EQ(greedy.error().text(), "svg: renderer failed: std::bad_alloc");
+  }
   const auto spinning = RunIsolated(
       [] {
         for (;;) asm volatile("");
