@@ -10,6 +10,7 @@
 #include "server/imposer/pdf_resize/positioner.hpp"
 #include "server/imposer/pdf_resize/resize_pdf.hpp"
 #include "server/imposer/rendering_config.hpp"
+#include "server/imposer/utils/document_bounds.hpp"
 #include "server/imposer/utils/file_helpers.hpp"
 #include "server/imposer/utils/pdf_file.hpp"
 #include "server/imposer/validate.hpp"
@@ -30,6 +31,25 @@ base::Result<vexlor::Document> TakeOrRead(Handoff& doc, const std::string& path)
 
 int PageCount(std::int64_t count) { return static_cast<int>(count); }
 
+// The documents the stages will make, within the bounds of what the service
+// makes, checked before any of them is begun: the pages when they are
+// resized, the imposed sides, and the sheets when they differ from those.
+base::Result<void> CheckPlannedDocuments(const api::Imposition& imposition,
+                                         const api::ImposeResult& result) {
+  if (!imposition.docOnPageSize.value.Equal(imposition.pageSize))
+    if (auto pages = utils::CheckDocumentBounds(result.pages.numberPages, imposition.pageSize.width,
+                                                imposition.pageSize.height);
+        !pages)
+      return pages;
+  if (auto imposed = utils::CheckDocumentBounds(
+          result.imposed.numberPages, result.imposed.size.width, result.imposed.size.height);
+      !imposed)
+    return imposed;
+  if (result.sheets.filepath == result.imposed.filepath) return {};
+  return utils::CheckDocumentBounds(result.sheets.numberPages, imposition.sheetSize.width,
+                                    imposition.sheetSize.height);
+}
+
 }  // namespace
 
 base::Result<api::ImposeResult> GeneratePagesAndImpose(api::ImposeRequest request) {
@@ -41,6 +61,8 @@ base::Result<api::ImposeResult> GeneratePagesAndImpose(api::ImposeRequest reques
 
   if (auto valid = Validate(imposition, result); !valid)
     return base::fail(base::Error::wrap(base::ErrValidation(), valid.error()));
+  if (auto bounded = CheckPlannedDocuments(imposition, result); !bounded)
+    return base::fail(base::Error::wrap(base::ErrValidation(), bounded.error()));
   if (!overwrite && utils::FileExists(result.sheets.filepath)) return std::move(result);
 
   Handoff doc(std::move(plan->source));

@@ -238,6 +238,10 @@ TEST_F(ImposeErrors, ValidationTextsAndNothingWritten) {
   api::ImposeRequest own = Request(source, dir_ / "out", 2, kA4, {1000, 1000}, "top");
   own.imposition.docOnPageSize = kA4;
   EXPECT_EQ(Failed(Impose(own)).message, "validation: binding type must be long for layout nup=2 ");
+
+  // A sheet beyond what a PDF page holds is refused before any file is made.
+  EXPECT_EQ(Failed(Impose(Request(source, dir_ / "out", 4, kA4, {99999, 99999}))).message,
+            "validation: page size 99999.0x99999.0 exceeds the maximum of 5080.0 mm a side");
   EXPECT_FALSE(fs::exists(dir_ / "out"));
 }
 
