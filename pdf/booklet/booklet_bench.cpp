@@ -33,28 +33,10 @@ std::string outputPath(const char* name) {
   return (std::filesystem::temp_directory_path() / name).string();
 }
 
-// A4 pages of text, 40 lines each, sharing one font.
-std::string textDocument(int pages) {
-  vexlor::testing::TestPdf pdf;
-  pdf.pages_extra =
-      "/Resources << /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>";
-  for (int p = 1; p <= pages; ++p) {
-    std::string content = "BT /F1 10 Tf 56 800 Td 12 TL\n";
-    for (int line = 0; line < 40; ++line)
-      content += fmt::format("(Page {} line {}: the quick brown fox jumps over the lazy dog) '\n",
-                             p, line);
-    content += "ET\n";
-    vexlor::testing::TestPage page;
-    page.content = {content};
-    pdf.pages.push_back(page);
-  }
-  return vexlor::testing::Serialise(pdf);
-}
-
 // Written on first use, removed when the process ends.
 struct GeneratedFile {
   std::string path = outputPath("booklet-bench-2000p.pdf");
-  GeneratedFile() { std::ofstream(path, std::ios::binary) << textDocument(2000); }
+  GeneratedFile() { std::ofstream(path, std::ios::binary) << vexlor::testing::TextPagesPdf(2000); }
   ~GeneratedFile() { std::remove(path.c_str()); }
 };
 

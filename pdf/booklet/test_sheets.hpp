@@ -22,8 +22,7 @@
 
 namespace imposer::booklet::testing {
 
-inline constexpr const char* kHelvetica =
-    "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>";
+using vexlor::testing::kHelveticaResources;
 
 struct NumberedPage {
   vexlor::Rect mediaBox{0, 0, 200, 300};
@@ -56,7 +55,7 @@ inline std::pair<double, double> NumberCentre(const NumberedPage& page, int numb
 
 inline std::string NumberedPdf(const std::vector<NumberedPage>& pages) {
   vexlor::testing::TestPdf pdf;
-  pdf.pages_extra = fmt::format("/Resources {}", kHelvetica);
+  pdf.pages_extra = fmt::format("/Resources {}", kHelveticaResources);
   for (std::size_t i = 0; i < pages.size(); ++i) {
     const NumberedPage& p = pages[i];
     vexlor::testing::TestPage page;
@@ -66,7 +65,7 @@ inline std::string NumberedPdf(const std::vector<NumberedPage>& pages) {
     const NumberSpot s = SpotOf(p);
     page.content = {fmt::format("BT /F1 {} Tf {} {} Td ({}) Tj ET\n", s.size, s.x, s.y, i + 1)};
     if (p.withoutContent) page.contents = vexlor::testing::ContentsForm::None;
-    if (!p.inheritsResources) page.extra = fmt::format("/Resources {} ", kHelvetica);
+    if (!p.inheritsResources) page.extra = fmt::format("/Resources {} ", kHelveticaResources);
     if (p.cropBox)
       page.extra += fmt::format("/CropBox [{} {} {} {}]", p.cropBox->llx, p.cropBox->lly,
                                 p.cropBox->urx, p.cropBox->ury);

@@ -87,8 +87,8 @@ base::Result<Document> Document::NewEmpty(Dim media_box) {
 
 int Document::PageCount() const { return static_cast<int>(impl_->qpdf->getAllPages().size()); }
 
-std::int64_t Document::SourceSize() const {
-  return impl_->bytes ? static_cast<std::int64_t>(impl_->bytes->size()) : 0;
+std::string_view Document::SourceBytes() const {
+  return impl_->bytes ? std::string_view(*impl_->bytes) : std::string_view();
 }
 
 PdfVersion Document::Version() const {

@@ -57,8 +57,8 @@ class Document {
   int PageCount() const;
   // The catalog's /Version when it is above the header's, else the header's.
   PdfVersion Version() const;
-  // The size of the bytes the document was read from (0 for a new document).
-  std::int64_t SourceSize() const;
+  // The bytes the document was read from (none for a new document).
+  std::string_view SourceBytes() const;
 
   // Page `number`, counted from 1.
   base::Result<Page> PageAt(int number) const;

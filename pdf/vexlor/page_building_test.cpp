@@ -75,8 +75,7 @@ std::map<std::string, std::pair<double, double>> WordPositions(const Document& d
   return words;
 }
 
-const char* kHelvetica =
-    "/Resources << /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>";
+const std::string kHelvetica = std::string("/Resources ") + testing::kHelveticaResources;
 
 // A 200 x 300 page with a word near each corner of its crop box [20 20 180 280].
 TestPage CornerPage(int rotate) {
@@ -85,7 +84,7 @@ TestPage CornerPage(int rotate) {
                   .rotate = rotate,
                   .content = {"BT /F1 10 Tf 25 265 Td (TL) Tj ET BT /F1 10 Tf 160 25 Td (BR) Tj ET "
                               "BT /F1 10 Tf 5 5 Td (OUTSIDE) Tj ET"},
-                  .extra = std::string("/CropBox [20 20 180 280] ") + kHelvetica};
+                  .extra = "/CropBox [20 20 180 280] " + kHelvetica};
 }
 
 TEST(PageTree, NewDocumentGrowsPageByPage) {

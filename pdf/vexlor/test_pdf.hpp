@@ -95,4 +95,24 @@ inline std::string Serialise(const TestPdf& pdf) {
   return SerialiseObjects(objects, pdf.header, info_entry);
 }
 
+// A resources dictionary naming Helvetica /F1.
+inline constexpr const char* kHelveticaResources =
+    "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>";
+
+// A4 pages of running text in Helvetica, 45 lines each, the font inherited
+// from the page tree: a document of many small, alike pages.
+inline std::string TextPagesPdf(int pages) {
+  TestPdf pdf;
+  pdf.pages_extra = fmt::format("/Resources {}", kHelveticaResources);
+  for (int p = 1; p <= pages; ++p) {
+    std::string content = "BT /F1 10 Tf 12 TL 60 780 Td\n";
+    for (int line = 0; line < 45; ++line)
+      content += fmt::format("(Page {} line {}: the quick brown fox jumps over the lazy dog.) '\n",
+                             p, line);
+    content += "ET\n";
+    pdf.pages.push_back({.content = {content}});
+  }
+  return Serialise(pdf);
+}
+
 }  // namespace imposer::vexlor::testing

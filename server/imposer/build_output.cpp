@@ -102,9 +102,9 @@ base::Result<Plan> PlanImposition(api::ImposeRequest& request) {
   if (!slots) return base::fail(slots.error());
   const std::int64_t sheetSides = ordering::nSheetSides(pageCount, imposition.nup);
 
-  auto sourceDigest = utils::HashFileMD5(request.filepath);
-  if (!sourceDigest) return base::fail(sourceDigest.error());
-  const std::string outputDir = base::JoinPath({request.outputDirBase, *sourceDigest});
+  // The digest of the bytes just read, so that the file is read once.
+  const std::string sourceDigest = utils::Md5Hex(source->SourceBytes());
+  const std::string outputDir = base::JoinPath({request.outputDirBase, sourceDigest});
 
   const std::string hashPages = utils::HashMD5(cfgHashPages{
       .DocOnPageSize = imposition.docOnPageSize.value,

@@ -39,23 +39,6 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// A4 pages of running text in Helvetica, 45 lines each.
-std::string TextPages(int pages) {
-  imposer::vexlor::testing::TestPdf pdf;
-  pdf.pages_extra =
-      "/Resources << /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont "
-      "/Helvetica >> >> >>";
-  for (int p = 1; p <= pages; ++p) {
-    std::string content = "BT /F1 10 Tf 12 TL 60 780 Td ";
-    for (int line = 0; line < 45; ++line)
-      content += fmt::format("(Page {} line {}: the quick brown fox jumps over the lazy dog.) '\n",
-                             p, line);
-    content += "ET";
-    pdf.pages.push_back({.content = {content}});
-  }
-  return imposer::vexlor::testing::Serialise(pdf);
-}
-
 // A PDF of A4 pages, each filled by one of the given JPEG files.
 std::string JpegPages(const std::vector<std::string>& jpegs, int width, int height) {
   std::vector<std::string> objects{"", ""};
@@ -120,7 +103,9 @@ const std::vector<Job>& Jobs() {
          (void)imposer::utils::GenerateNumbered(256, "", path.string(), 148, 210);
        }},
       {"jpeg-a4-64", {210, 297}, [](const fs::path& path) { WriteFile(path, PhotoPages(64)); }},
-      {"text-a4-2000", {210, 297}, [](const fs::path& path) { WriteFile(path, TextPages(2000)); }},
+      {"text-a4-2000",
+       {210, 297},
+       [](const fs::path& path) { WriteFile(path, imposer::vexlor::testing::TextPagesPdf(2000)); }},
   };
   return jobs;
 }

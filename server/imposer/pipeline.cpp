@@ -31,12 +31,24 @@ base::Result<vexlor::Document> TakeOrRead(Handoff& doc, const std::string& path)
 
 int PageCount(std::int64_t count) { return static_cast<int>(count); }
 
+// The pages file is the source as it is when the document sits on the page at
+// its own size; otherwise every page is resized.
+bool PagesAreTheSource(const api::Imposition& imposition) {
+  return imposition.docOnPageSize.value.Equal(imposition.pageSize);
+}
+
+// The sheets are the imposed sides as they are when both have one size;
+// otherwise each side is put onto a sheet.
+bool SheetsAreTheImposedSides(const api::Imposition& imposition, const api::ImposeResult& result) {
+  return result.imposed.size.Equal(imposition.sheetSize);
+}
+
 // The documents the stages will make, within the bounds of what the service
 // makes, checked before any of them is begun: the pages when they are
 // resized, the imposed sides, and the sheets when they differ from those.
 base::Result<void> CheckPlannedDocuments(const api::Imposition& imposition,
                                          const api::ImposeResult& result) {
-  if (!imposition.docOnPageSize.value.Equal(imposition.pageSize))
+  if (!PagesAreTheSource(imposition))
     if (auto pages = utils::CheckDocumentBounds(result.pages.numberPages, imposition.pageSize.width,
                                                 imposition.pageSize.height);
         !pages)
@@ -45,7 +57,7 @@ base::Result<void> CheckPlannedDocuments(const api::Imposition& imposition,
           result.imposed.numberPages, result.imposed.size.width, result.imposed.size.height);
       !imposed)
     return imposed;
-  if (result.sheets.filepath == result.imposed.filepath) return {};
+  if (SheetsAreTheImposedSides(imposition, result)) return {};
   return utils::CheckDocumentBounds(result.sheets.numberPages, imposition.sheetSize.width,
                                     imposition.sheetSize.height);
 }
@@ -84,8 +96,7 @@ base::Result<void> MakePages(const api::Imposition& imposition, const api::Impos
   }
   if (auto dir = utils::MkdirP(base::DirPart(path), 0700); !dir) return dir;
 
-  const api::Size& docOnPage = imposition.docOnPageSize.value;
-  if (docOnPage.Equal(imposition.pageSize)) {
+  if (PagesAreTheSource(imposition)) {
     // The pages file is the source byte for byte, so the source in hand serves as it.
     return utils::CopyFile(result.original.filepath, path);
   }
@@ -95,8 +106,8 @@ base::Result<void> MakePages(const api::Imposition& imposition, const api::Impos
   auto resized = pdf_resize::ResizeDocument(
       std::make_shared<const vexlor::Document>(std::move(*source)),
       PageCount(result.original.numberPages), &positioner, result.original.size.width,
-      result.original.size.height, docOnPage.width, docOnPage.height, imposition.pageSize.width,
-      imposition.pageSize.height);
+      result.original.size.height, imposition.docOnPageSize.value.width,
+      imposition.docOnPageSize.value.height, imposition.pageSize.width, imposition.pageSize.height);
   if (!resized)
     return base::fail(
         base::Error::wrap_label("could not reisze original pdf onto pages", resized.error()));
@@ -144,7 +155,7 @@ base::Result<void> MakeSheets(const api::Imposition& imposition, const api::Impo
   const api::Size& sheet = imposition.sheetSize;
   const api::Size& imposedSize = result.imposed.size;
   Handoff sheets;
-  if (imposedSize.Equal(sheet)) {
+  if (SheetsAreTheImposedSides(imposition, result)) {
     sheets = std::move(*imposed);
   } else {
     auto resized = pdf_resize::ResizeDocument(

@@ -6,30 +6,13 @@
 
 namespace imposer::pdf_resize {
 
-base::Result<vexlor::Document> ResizePdf(const std::string& path, int pages,
-                                         const Positioner* positioner, double input_width,
-                                         double input_height, double resized_width,
-                                         double resized_height, double output_width,
-                                         double output_height) {
-  // An impossible resize is refused before the source is read.
-  if (auto scale = getScale({input_width, input_height}, {resized_width, resized_height},
-                            {output_width, output_height});
-      !scale)
-    return base::fail(scale.error());
-  auto source = vexlor::StampSourceFromFile(path);
-  if (!source) return base::fail(source.error());
-  return ResizeDocument(std::move(*source), pages, positioner, input_width, input_height,
-                        resized_width, resized_height, output_width, output_height);
-}
+namespace {
 
-base::Result<vexlor::Document> ResizeDocument(std::shared_ptr<const vexlor::Document> source,
-                                              int pages, const Positioner* positioner,
-                                              double input_width, double input_height,
-                                              double resized_width, double resized_height,
-                                              double output_width, double output_height) {
-  const auto stamp_scale = getScale({input_width, input_height}, {resized_width, resized_height},
-                                    {output_width, output_height});
-  if (!stamp_scale) return base::fail(stamp_scale.error());
+// Pages 1 to `pages` of `source` stamped at `stamp_scale` onto white pages of the output size.
+base::Result<vexlor::Document> stampOntoBlankPages(std::shared_ptr<const vexlor::Document> source,
+                                                   int pages, const Positioner* positioner,
+                                                   const struct scale& stamp_scale,
+                                                   double output_width, double output_height) {
   auto doc = utils::CreateBlankPDF(pages, "", output_width, output_height);
   if (!doc) return base::fail(doc.error());
   const defaultPositioner centred;
@@ -40,7 +23,7 @@ base::Result<vexlor::Document> ResizeDocument(std::shared_ptr<const vexlor::Docu
     const Position position = positioner->position(page);
     stamps[page].push_back({
         .content = vexlor::PageStamp{.source = source, .page = page},
-        .scale = {.factor = stamp_scale->scale, .absolute = stamp_scale->isAbs},
+        .scale = {.factor = stamp_scale.scale, .absolute = stamp_scale.isAbs},
         .anchor = position.Anchor,
         .offsetXMm = position.ShiftMM.X,
         .offsetYMm = position.ShiftMM.Y,
@@ -48,6 +31,35 @@ base::Result<vexlor::Document> ResizeDocument(std::shared_ptr<const vexlor::Docu
   }
   if (auto stamped = vexlor::AddStamps(*doc, stamps); !stamped) return base::fail(stamped.error());
   return doc;
+}
+
+}  // namespace
+
+base::Result<vexlor::Document> ResizePdf(const std::string& path, int pages,
+                                         const Positioner* positioner, double input_width,
+                                         double input_height, double resized_width,
+                                         double resized_height, double output_width,
+                                         double output_height) {
+  // An impossible resize is refused before the source is read.
+  const auto stamp_scale = getScale({input_width, input_height}, {resized_width, resized_height},
+                                    {output_width, output_height});
+  if (!stamp_scale) return base::fail(stamp_scale.error());
+  auto source = vexlor::StampSourceFromFile(path);
+  if (!source) return base::fail(source.error());
+  return stampOntoBlankPages(std::move(*source), pages, positioner, *stamp_scale, output_width,
+                             output_height);
+}
+
+base::Result<vexlor::Document> ResizeDocument(std::shared_ptr<const vexlor::Document> source,
+                                              int pages, const Positioner* positioner,
+                                              double input_width, double input_height,
+                                              double resized_width, double resized_height,
+                                              double output_width, double output_height) {
+  const auto stamp_scale = getScale({input_width, input_height}, {resized_width, resized_height},
+                                    {output_width, output_height});
+  if (!stamp_scale) return base::fail(stamp_scale.error());
+  return stampOntoBlankPages(std::move(source), pages, positioner, *stamp_scale, output_width,
+                             output_height);
 }
 
 }  // namespace imposer::pdf_resize

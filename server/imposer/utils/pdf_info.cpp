@@ -41,7 +41,7 @@ base::Result<api::PdfInfo> PdfInfoOf(const vexlor::Document& doc, const std::str
 
   api::PdfInfo info;
   info.numberPages = report->pageCount;
-  info.fileSize = doc.SourceSize();
+  info.fileSize = static_cast<std::int64_t>(doc.SourceBytes().size());
   info.version = report->version;
   info.producer = report->producer;
   info.filepath = path;
