@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 
-#include "pdf/svg/isolated_run.hpp"
 
 namespace imposer::svg {
 namespace {
@@ -60,8 +59,10 @@ base::Result<std::unique_ptr<RsvgHandle, GObjectUnref>> Parse(std::string_view s
   return handle;
 }
 
-base::Result<std::string> RenderHere(std::string_view svg_text, PdfPage page,
-                                     double points_per_unit) {
+}  // namespace
+
+base::Result<std::string> RenderPdf(std::string_view svg_text, PdfPage page,
+                                    double points_per_unit) {
   auto handle = Parse(svg_text);
   if (!handle) return base::fail(handle.error());
 
@@ -88,13 +89,6 @@ base::Result<std::string> RenderHere(std::string_view svg_text, PdfPage page,
   if (auto status = cairo_surface_status(surface.get()); status != CAIRO_STATUS_SUCCESS)
     return base::fail(CairoError("close", status));
   return bytes;
-}
-
-}  // namespace
-
-base::Result<std::string> RenderPdf(std::string_view svg_text, PdfPage page,
-                                    double points_per_unit) {
-  return RunIsolated([&] { return RenderHere(svg_text, page, points_per_unit); }, ChildLimits{});
 }
 
 }  // namespace imposer::svg

@@ -18,9 +18,9 @@ struct PdfPage {
 // top-left corner at the page's top-left corner and `points_per_unit` points
 // for each unit of the SVG's own width and height. Text that is not an SVG
 // document, or a drawing without a width and height of its own, is an error
-// carrying the renderer's message. The renderer runs in a child process
-// bounded to 1 GiB of memory, 30 s of processor time and 60 s in all, so
-// a drawing that would exhaust either fails instead.
+// carrying the renderer's message. The renderer runs in the calling process:
+// a drawing can take any amount of memory and time, so the caller bounds the
+// process it runs in (the service renders in its PDF workers).
 base::Result<std::string> RenderPdf(std::string_view svg_text, PdfPage page,
                                     double points_per_unit);
 

@@ -30,8 +30,9 @@ using DuplexAxis = Enum<DuplexAxisTag>;
 
 struct ErrorKindTag {
   static constexpr std::string_view name = "ErrorKind";
-  static constexpr std::array<std::string_view, 5> values{"pdfInfo", "notPdfFile", "fileIsEmpty",
-                                                          "outOfDiskSpace", "unsupportedPdfV2"};
+  static constexpr std::array<std::string_view, 6> values{"pdfInfo", "notPdfFile", "fileIsEmpty",
+                                                          "outOfDiskSpace", "unsupportedPdfV2",
+                                                          "pdfWorkerEnded"};
 };
 using ErrorKind = Enum<ErrorKindTag>;
 

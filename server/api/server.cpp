@@ -132,6 +132,13 @@ void Server::ServeHTTP(const HttpRequest& request, HttpResponse& response) const
   route->run(route->operation, *handler_, config_, request, response);
 }
 
+void Server::ServeFailure(const HttpRequest& request, HttpResponse& response,
+                          const base::Error& err) const {
+  const auto path = RoutePath(request.target);
+  if (!(path && FindRoute(*path))) return config_.ErrorHandler(request, response, err);
+  WriteFailure(*handler_, config_, request, response, err);
+}
+
 void Server::ServeResource(const StaticResource& resource, const HttpRequest& request,
                            HttpResponse& response) const {
   if (request.method != "GET") return config_.MethodNotAllowed(request, response, "GET");

@@ -59,6 +59,10 @@ class Server {
 
   // Routes and answers one request; safe to call from any number of threads.
   void ServeHTTP(const HttpRequest& request, HttpResponse& response) const;
+  // Answers the operation `request` names with `err`, as if its Handler had
+  // failed with it: for work done elsewhere that ended without an answer.
+  void ServeFailure(const HttpRequest& request, HttpResponse& response,
+                    const base::Error& err) const;
 
  private:
   const StaticResource* FindResource(std::string_view path) const;

@@ -1,5 +1,6 @@
 #pragma once
 // SVG overlays (marks, sheet and page numbers) stamped on top of sheet pages.
+#include <chrono>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -17,10 +18,14 @@ struct overlayPdf {
   api::OptInt pageNumber;
 };
 
+// How long the overlays of one request may take to draw, all together.
+inline constexpr std::chrono::seconds kOverlayRenderingBudget{60};
+
 // Each overlay drawn into a PDF of the sheet size, tagged with its kind and
 // stamped over its page (or every page), in list order. Nothing is stamped
 // unless every overlay converts; a failed conversion gives "could not create
-// overlay pdf #<index>".
+// overlay pdf #<index>". Once the drawing has taken kOverlayRenderingBudget,
+// the next overlay is not begun: "overlays took longer than 60 s to draw".
 base::Result<void> AddOverlays(vexlor::Document& doc, const std::vector<api::Overlay>& overlays,
                                double width_mm, double height_mm);
 

@@ -1,5 +1,6 @@
 #include "server/imposer/pipeline.hpp"
 
+#include "base/file_io.hpp"
 #include "base/shared_errors.hpp"
 #include "base/slash_path.hpp"
 #include "pdf/booklet/booklet.hpp"
@@ -10,6 +11,7 @@
 #include "server/imposer/pdf_resize/positioner.hpp"
 #include "server/imposer/pdf_resize/resize_pdf.hpp"
 #include "server/imposer/rendering_config.hpp"
+#include "server/imposer/utils/atomic_file.hpp"
 #include "server/imposer/utils/document_bounds.hpp"
 #include "server/imposer/utils/file_helpers.hpp"
 #include "server/imposer/utils/pdf_file.hpp"
@@ -97,8 +99,13 @@ base::Result<void> MakePages(const api::Imposition& imposition, const api::Impos
   if (auto dir = utils::MkdirP(base::DirPart(path), 0700); !dir) return dir;
 
   if (PagesAreTheSource(imposition)) {
-    // The pages file is the source byte for byte, so the source in hand serves as it.
-    return utils::CopyFile(result.original.filepath, path);
+    // The pages file is the source byte for byte: the bytes in hand, read
+    // once for this request, never the path again, which may name another
+    // file by now.
+    if (!doc) return utils::CopyFile(result.original.filepath, path);
+    return utils::WriteAtomically(path, [&doc](int fd, const std::string& name) {
+      return base::WriteAll(fd, doc->SourceBytes(), name);
+    });
   }
   const pdf_resize::PageResizePositioner positioner(imposition);
   auto source = TakeOrRead(doc, result.original.filepath);

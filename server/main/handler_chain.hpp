@@ -1,12 +1,14 @@
 #pragma once
 // The handler chain from the outside in: the CORS layer, the recovery layer,
-// the API server.
+// then PDF work to a worker process and everything else to the API server.
 #include "server/api/server.hpp"
 #include "server/main/http_handler.hpp"
+#include "server/main/pdf_worker_pool.hpp"
 
 namespace imposer::server_main {
 
-// `server` must outlive the returned handler.
-HttpHandler ServerWrappers(const api::Server& server);
+// `server` and `workers` must outlive the returned handler. Without
+// `workers`, PDF work runs in this process.
+HttpHandler ServerWrappers(const api::Server& server, PdfWorkerPool* workers = nullptr);
 
 }  // namespace imposer::server_main

@@ -12,6 +12,7 @@
 #include "server/imposer/utils/blank_pdf.hpp"
 #include "server/imposer/utils/file_helpers.hpp"
 #include "server/imposer/utils/numbered_name.hpp"
+#include "server/main/pdf_worker_pool.hpp"
 
 namespace imposer::server_main {
 
@@ -56,6 +57,7 @@ std::optional<api::ErrorKind> ErrorKindOf(const base::Error& err) {
       {base::ErrNotPdfFile(), "notPdfFile"},
       {vexlor::ErrPdfV2Unsupported(), "unsupportedPdfV2"},
       {base::ErrPdfInfo(), "pdfInfo"},
+      {ErrPdfWorkerEnded(), "pdfWorkerEnded"},
   };
   for (const KindOfSentinel& entry : in_order)
     if (base::is(err, entry.sentinel)) return api::ErrorKind(entry.kind);

@@ -29,7 +29,7 @@ class Service final : public api::Handler {
 
 // The kind a client can act on, by the first of these the chain holds: the
 // OS error ENOSPC (by number), "file is empty", "not a pdf file", the PDF 2.0
-// error, "pdf info". Errors are found by identity, never by text.
+// error, "pdf info", "pdf worker ended". Errors are found by identity, never by text.
 std::optional<api::ErrorKind> ErrorKindOf(const base::Error& err);
 
 }  // namespace imposer::server_main

@@ -4,7 +4,9 @@
 // SIGINT) asks it to stop.
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <span>
 #include <cstdlib>
 #include <string_view>
 #include <thread>
@@ -23,6 +25,8 @@
 #include "server/main/http_server.hpp"
 #include "server/main/listener.hpp"
 #include "server/main/memory_release.hpp"
+#include "server/main/pdf_worker_main.hpp"
+#include "server/main/pdf_worker_pool.hpp"
 #include "server/main/public_documents.hpp"
 #include "server/main/service.hpp"
 
@@ -45,6 +49,8 @@ int main(int argc, char** argv) {
   imposer::utils::RegisterPaperSizes();
 
   const std::vector<std::string_view> args(argv + 1, argv + argc);
+  if (!args.empty() && args.front() == imposer::server_main::kPdfWorkerFlag)
+    return imposer::server_main::RunPdfWorker(std::span(args).subspan(1));
   const auto parsed = imposer::server_main::ParseCommandLine(argc > 0 ? argv[0] : "imposer", args);
   if (const auto* exit = std::get_if<imposer::server_main::CommandLineExit>(&parsed)) {
     std::fputs(exit->output.c_str(), stderr);
@@ -70,8 +76,14 @@ int main(int argc, char** argv) {
   sigaddset(&stop_signals, SIGINT);
   pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
 
-  imposer::server_main::HttpServer http_server(imposer::server_main::ServerWrappers(api_server),
-                                               imposer::server_main::HttpServerLimits{});
+  // PDF work runs in worker processes of this same executable, one per core
+  // as the threads that hand the jobs over.
+  imposer::server_main::PdfWorkerPool workers("/proc/self/exe",
+                                              std::max(1u, std::thread::hardware_concurrency()),
+                                              imposer::server_main::PdfWorkerLimits{});
+  imposer::server_main::HttpServer http_server(
+      imposer::server_main::ServerWrappers(api_server, &workers),
+      imposer::server_main::HttpServerLimits{});
   std::thread([&http_server, stop_signals] {
     int signal = 0;
     sigwait(&stop_signals, &signal);

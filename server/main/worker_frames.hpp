@@ -1,0 +1,28 @@
+#pragma once
+// The messages between the service and its PDF worker processes: one request
+// goes down, one response comes back, each as a length-prefixed frame on a
+// stream socket. Both ends are the same executable, so the encoding only has
+// to be unambiguous, not stable across versions.
+#include <string>
+#include <string_view>
+
+#include "base/error.hpp"
+#include "server/api/http_message.hpp"
+
+namespace imposer::server_main {
+
+std::string EncodeRequest(const api::HttpRequest& request);
+base::Result<api::HttpRequest> DecodeRequest(std::string_view bytes);
+
+std::string EncodeResponse(const api::HttpResponse& response);
+base::Result<api::HttpResponse> DecodeResponse(std::string_view bytes);
+
+// Writes `payload` behind its length (eight bytes, little-endian).
+base::Result<void> WriteFrame(int fd, std::string_view payload);
+
+// Reads one frame. A stream that ends before the frame's first byte gives
+// ErrNoMoreFrames; one that ends inside a frame is an error of its own.
+base::Result<std::string> ReadFrame(int fd);
+const base::Error& ErrNoMoreFrames();
+
+}  // namespace imposer::server_main
