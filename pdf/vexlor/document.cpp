@@ -47,6 +47,11 @@ base::Result<Document> Document::ReadFile(const std::string& path) {
   struct stat st;
   if (::fstat(fd->get(), &st) != 0) return base::fail(base::os_error("stat " + path));
   if (st.st_size == 0) return base::fail(base::ErrFileIsEmpty());
+  if (st.st_size >= kSourceBytesLimit)
+    return base::fail(
+        fmt::format("read {}: file of {} bytes is too large: sources must be smaller "
+                    "than 1 GiB",
+                    path, st.st_size));
   auto bytes = base::ReadAll(fd->get(), path);
   if (!bytes) return base::fail(bytes.error());
   (void)fd->Close(path);  // read-only: nothing is lost if closing fails

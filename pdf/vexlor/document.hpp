@@ -1,6 +1,7 @@
 #pragma once
 // A PDF document held wholly in memory. It owns its parser state and the bytes
 // it was read from; reading never touches the file again after it returns.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +33,11 @@ struct PlacedForm {
   Dim size;  // the shown size in points
 };
 
+// Source files must be smaller than this: their bytes are held in memory
+// while they are worked on, and a damaged file is scanned whole to recover
+// it. Print-ready PDFs of whole books with their images stay far below it.
+inline constexpr std::int64_t kSourceBytesLimit = std::int64_t{1} << 30;
+
 class Document {
  public:
   // Reads and validates a whole PDF file. Fails with base::ErrFileIsEmpty for a
@@ -39,7 +45,8 @@ class Document {
   // "%PDF-x.y" header starts within the first 1024 bytes, ErrPasswordRequired
   // when the empty user password does not open it, ErrNoPages for an empty page
   // tree; the errors of opening and reading the file pass through. Recoverable
-  // damage is repaired quietly. Every operation that reads a source PDF from a
+  // damage is repaired quietly. A file of kSourceBytesLimit or more fails
+  // before any of it is read. Every operation that reads a source PDF from a
   // path reads it here, so the same file gives the same error everywhere.
   static base::Result<Document> ReadFile(const std::string& path);
   // Reads from the start of the reader's bytes, sharing them (no copy). The

@@ -2,6 +2,7 @@
 #include <fmt/format.h>
 
 #include "pdf/vexlor/document.hpp"
+#include "pdf/vexlor/internal/bounded_decode.hpp"
 #include "pdf/vexlor/internal/qpdf_access.hpp"
 #include "pdf/vexlor/internal/qpdf_guard.hpp"
 
@@ -63,8 +64,7 @@ QPDFObjectHandle ContentStream(QPDF& target, QPDFObjectHandle page) {
   std::string joined;
   for (QPDFObjectHandle& part : parts) {
     if (!part.isStream()) continue;
-    const auto data = part.getStreamData(qpdf_dl_generalized);
-    joined.append(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+    internal::AppendDecodedStream(part, joined);
     joined.push_back('\n');  // an operator may end one stream and the next begin without space
   }
   return NewFlateStream(target, joined);

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "pdf/vexlor/errors.hpp"
+#include "pdf/vexlor/internal/bounded_decode.hpp"
 #include "pdf/vexlor/internal/qpdf_access.hpp"
 #include "pdf/vexlor/internal/qpdf_guard.hpp"
 
@@ -115,8 +116,7 @@ base::Result<std::string> Page::DecodedContent() const {
       if (part.isNull()) continue;  // a dangling reference holds nothing
       if (!part.isStream())
         return base::fail(fmt::format("vexlor: page {}: content is not a stream", impl_->number));
-      const auto data = part.getStreamData(qpdf_dl_generalized);
-      out.append(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+      internal::AppendDecodedStream(part, out);
     }
     if (out.empty()) return base::fail(ErrPageWithoutContent());
     return out;

@@ -20,8 +20,8 @@ base::Result<void> AddOverlays(vexlor::Document& doc, const std::vector<api::Ove
   const auto deadline = std::chrono::steady_clock::now() + kOverlayRenderingBudget;
   for (std::size_t i = 0; i < overlays.size(); ++i) {
     if (std::chrono::steady_clock::now() > deadline)
-      return base::fail(fmt::format("overlays took longer than {} s to draw",
-                                    kOverlayRenderingBudget.count()));
+      return base::fail(
+          fmt::format("overlays took longer than {} s to draw", kOverlayRenderingBudget.count()));
     auto pdf = svgToPDF(overlays[i].svg, width_mm, height_mm);
     if (!pdf) return base::fail(fmt::format("could not create overlay pdf #{}", i));
     auto tagged = setOverlayPageContentMetadata(*pdf, overlays[i].kind.value);

@@ -14,6 +14,7 @@
 
 #include "base/log.hpp"
 #include "base/memory_bound.hpp"
+#include "pdf/vexlor/decode_budget.hpp"
 #include "server/api/server.hpp"
 #include "server/main/memory_release.hpp"
 #include "server/main/pdf_worker_exit.hpp"
@@ -94,7 +95,10 @@ void* ServeJobs(void* argument) {
     frame->shrink_to_fit();
     BoundProcessorTime(loop.bounds->cpu_seconds);
     api::HttpResponse response;
-    (*loop.handler)(*request, response);
+    {
+      const vexlor::DecodeBudget decoding(vexlor::kMaxDecodedJobBytes);
+      (*loop.handler)(*request, response);
+    }
     *request = {};
     ReturnFreedMemory();
     if (auto sent = WriteFrame(kChannelFd, EncodeResponse(response)); !sent) {
@@ -127,8 +131,8 @@ int RunPdfWorker(std::span<const std::string_view> args) {
 
   Service service;
   const api::Server server(service, api::DefaultServerConfig());
-  const HttpHandler handler = WithRecovery(
-      [&server](const api::HttpRequest& request, api::HttpResponse& response) {
+  const HttpHandler handler =
+      WithRecovery([&server](const api::HttpRequest& request, api::HttpResponse& response) {
         server.ServeHTTP(request, response);
       });
 

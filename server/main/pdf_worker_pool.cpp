@@ -161,8 +161,8 @@ base::Result<api::HttpResponse> PdfWorkerPool::Serve(const api::HttpRequest& req
   auto answer = ReadFrame(worker->channel.get());
   if (!answer) {
     if (base::HasOsError(answer.error(), EAGAIN) || base::HasOsError(answer.error(), EWOULDBLOCK))
-      return base::fail(End(*worker,
-                            fmt::format("time limit of {} s exceeded", limits_.wall_time.count())));
+      return base::fail(
+          End(*worker, fmt::format("time limit of {} s exceeded", limits_.wall_time.count())));
     return base::fail(End(*worker, ""));
   }
   auto response = DecodeResponse(*answer);

@@ -117,8 +117,8 @@ base::Result<api::HttpRequest> DecodeRequest(std::string_view bytes) {
   api::HttpRequest request;
   std::uint64_t announced = 0;
   if (!fields.Text(request.method) || !fields.Text(request.target) ||
-      !fields.Headers(request.headers) || !fields.Number(announced) ||
-      !fields.Text(request.body) || !fields.AtEnd())
+      !fields.Headers(request.headers) || !fields.Number(announced) || !fields.Text(request.body) ||
+      !fields.AtEnd())
     return base::fail(Malformed("request"));
   request.body_announced = announced != 0;
   return request;
@@ -136,8 +136,8 @@ base::Result<api::HttpResponse> DecodeResponse(std::string_view bytes) {
   Fields fields(bytes);
   api::HttpResponse response;
   std::uint64_t status = 0;
-  if (!fields.Number(status) || status < 100 || status > 599 ||
-      !fields.Headers(response.headers) || !fields.Text(response.body) || !fields.AtEnd())
+  if (!fields.Number(status) || status < 100 || status > 599 || !fields.Headers(response.headers) ||
+      !fields.Text(response.body) || !fields.AtEnd())
     return base::fail(Malformed("response"));
   response.status = static_cast<int>(status);
   return response;

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <span>
 #include <cstdlib>
+#include <span>
 #include <string_view>
 #include <thread>
 #include <variant>

@@ -49,6 +49,7 @@ class ImposerProcess {
   ~ImposerProcess();
 
   int port() const { return port_; }
+  int pid() const { return pid_; }
   // False once the process has ended.
   bool Running();
   // Sends SIGTERM and waits up to `timeout` for the process to end; its exit

@@ -1,0 +1,82 @@
+#include <fmt/format.h>
+#include <qpdf/Pipeline.hh>
+
+#include <qpdf/Buffer.hh>
+
+#include <stdexcept>
+
+#include "pdf/vexlor/decode_budget.hpp"
+#include "pdf/vexlor/internal/bounded_decode.hpp"
+
+namespace imposer::vexlor {
+namespace {
+
+struct ThreadBudget {
+  bool active = false;
+  std::uint64_t limit = 0;
+  std::uint64_t used = 0;
+};
+thread_local ThreadBudget budget;
+
+// Collects decoded bytes and stops the decoding by throwing once a bound is
+// passed: the filters upstream then produce nothing more.
+class BoundedSink final : public Pipeline {
+ public:
+  explicit BoundedSink(std::string& out) : Pipeline("bounded sink", nullptr), out_(out) {}
+
+  void write(unsigned char const* data, size_t len) override {
+    written_ += len;
+    if (written_ > kMaxDecodedStreamBytes) {
+      exceeded_ = fmt::format("stream data decodes to more than {} bytes", kMaxDecodedStreamBytes);
+      throw std::length_error(exceeded_);
+    }
+    if (budget.active) {
+      budget.used += len;
+      if (budget.used > budget.limit) {
+        exceeded_ = fmt::format("stream data decodes to more than {} bytes in all", budget.limit);
+        throw std::length_error(exceeded_);
+      }
+    }
+    out_.append(reinterpret_cast<const char*>(data), len);
+  }
+  void finish() override {}
+
+  // Set when a bound stopped the decoding, whatever the library did with the throw.
+  const std::string& exceeded() const { return exceeded_; }
+
+ private:
+  std::string& out_;
+  std::uint64_t written_ = 0;
+  std::string exceeded_;
+};
+
+}  // namespace
+
+DecodeBudget::DecodeBudget(std::uint64_t limit_bytes) {
+  budget = ThreadBudget{.active = true, .limit = limit_bytes, .used = 0};
+}
+
+DecodeBudget::~DecodeBudget() { budget = ThreadBudget{}; }
+
+namespace internal {
+
+void AppendDecodedStream(QPDFObjectHandle stream, std::string& out) {
+  const std::size_t start = out.size();
+  BoundedSink sink(out);
+  bool filtered = false;
+  // Damaged data decodes as far as it goes, with a warning, as the library's
+  // own reading does.
+  (void)stream.pipeStreamData(&sink, &filtered, 0, qpdf_dl_generalized);
+  if (!sink.exceeded().empty()) {
+    out.resize(start);
+    throw std::length_error(sink.exceeded());
+  }
+  if (!filtered) {
+    // Filters it cannot apply: the library's own reading fails as it does everywhere.
+    out.resize(start);
+    (void)stream.getStreamData(qpdf_dl_generalized);
+  }
+}
+
+}  // namespace internal
+}  // namespace imposer::vexlor

@@ -1,0 +1,218 @@
+// Hostile sources and requests through the real service: each gets an answer
+// within the job bounds, the PDF work stays in the worker processes, and the
+// service goes on answering everyone else.
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <string>
+
+#include "server/api/codec.hpp"
+#include "server/api/records.hpp"
+#include "server/imposer/utils/test_temp_dir.hpp"
+#include "server/main/test_support/http_client.hpp"
+#include "server/main/test_support/imposer_process.hpp"
+
+namespace imposer::imposer_test {
+namespace {
+
+std::string HostileFile(const std::string& name) {
+  return std::string(IMPOSER_CORPUS_DIR) + "/../hostile/" + name;
+}
+
+// The file unpacked into `dir`.
+std::string Gunzipped(const utils::testing::TempDir& dir, const std::string& name) {
+  const std::string out = dir / name.substr(0, name.size() - 3);
+  const std::string command = fmt::format("gunzip -c '{}' > '{}'", HostileFile(name), out);
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  return out;
+}
+
+api::ImposeRequest Request(const std::string& source, const std::string& out_dir) {
+  api::ImposeRequest request;
+  request.filepath = source;
+  request.outputDirBase = out_dir;
+  request.overwrite = true;
+  api::Imposition& i = request.imposition;
+  i.nup = 4;
+  i.variantId = "";
+  i.pageSize = {210, 297};
+  i.sheetSize = {450, 640};
+  i.impositionMode.value = "booklet";
+  i.binding.value = "side";
+  i.duplex.value = "none";
+  // Every source page is resized, so that its content is read.
+  i.resizeMode.value = "fitMaxPageSize";
+  return request;
+}
+
+api::Overlay Overlay(std::string svg) {
+  api::Overlay overlay;
+  overlay.kind.value = "centerMarks";
+  overlay.svg = std::move(svg);
+  return overlay;
+}
+
+api::Error ErrorOf(const HttpReply& reply) {
+  auto error = api::DecodeJson<api::Error>(reply.body);
+  EXPECT_TRUE(error) << reply.body;
+  return error ? *error : api::Error{};
+}
+
+// The largest resident size the process has had, in KiB.
+long PeakResidentKib(int pid) {
+  std::ifstream status(fmt::format("/proc/{}/status", pid));
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  return -1;
+}
+
+class PdfWorkers : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    // Two workers whatever the machine, and a wall time that a test can wait out.
+    server_.emplace(ImposerProcess::Start({"-pdf-workers", "2", "-pdf-wall-seconds", "4"}));
+  }
+  static void TearDownTestSuite() { server_.reset(); }
+
+  static HttpReply Call(std::string_view path, const std::string& body) {
+    return Post(server_->port(), path, body);
+  }
+  static HttpReply Impose(const api::ImposeRequest& request) {
+    return Call("/impose", api::EncodeJson(request));
+  }
+  static HttpReply Info(const std::string& path) {
+    return Call("/info", fmt::format(R"({{"filepath":{}}})", api::EncodeJson(path)));
+  }
+  // A small, sound source made by the service.
+  std::string Numbered(int pages) const {
+    const HttpReply reply = Call(
+        "/generate-numbered",
+        fmt::format(
+            R"({{"outputDirBase":{},"numberedPages":{{"pages":{},"size":{{"width":148,"height":210}}}}}})",
+            api::EncodeJson(dir_.path()), pages));
+    EXPECT_EQ(reply.status, 200) << reply.body;
+    auto info = api::DecodeJson<api::PdfInfo>(reply.body);
+    return info ? info->filepath : "";
+  }
+  // The service still does PDF work.
+  void ExpectServing() const {
+    ASSERT_TRUE(server_->Running());
+    const HttpReply reply = Info(Numbered(2));
+    EXPECT_EQ(reply.status, 200) << reply.body;
+  }
+
+  static std::optional<ImposerProcess> server_;
+  utils::testing::TempDir dir_;
+};
+std::optional<ImposerProcess> PdfWorkers::server_;
+
+// Sources that once took the whole service down are now served.
+TEST_F(PdfWorkers, DeepAndSelfReferringSourcesAreServed) {
+  struct Case {
+    std::string file;
+    bool gzipped;
+  };
+  for (const Case& c : {Case{"res_to_pages.pdf", false}, Case{"deep50000.pdf.gz", true},
+                        Case{"formchain20000.pdf.gz", true}}) {
+    SCOPED_TRACE(c.file);
+    const std::string source = c.gzipped ? Gunzipped(dir_, c.file) : HostileFile(c.file);
+    const HttpReply info = Info(source);
+    EXPECT_EQ(info.status, 200) << info.body;
+    const HttpReply imposed = Impose(Request(source, dir_ / "out"));
+    EXPECT_EQ(imposed.status, 200) << imposed.body;
+  }
+  ExpectServing();
+}
+
+// The parser crashes on this damaged object stream: the worker ends alone,
+// the client is told so, and the next job gets a new worker.
+TEST_F(PdfWorkers, ACrashEndsTheWorkerNotTheService) {
+  const HttpReply reply = Impose(Request(HostileFile("os_rot_flip.pdf"), dir_ / "out"));
+  ASSERT_EQ(reply.status, 500) << reply.body;
+  const api::Error error = ErrorOf(reply);
+  EXPECT_EQ(error.message, "pdf worker ended: crashed: Segmentation fault");
+  EXPECT_EQ(error.kind, api::OptErrorKind("pdfWorkerEnded"));
+  // Nothing of the failed job stands under a final name.
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_ / "out"))
+    EXPECT_FALSE(entry.is_regular_file() &&
+                 entry.path().filename().string().starts_with("imposed-"))
+        << entry.path();
+  ExpectServing();
+}
+
+// A content stream that inflates to 1 GiB fails on the decoding bound, and
+// the serving process never holds the data.
+TEST_F(PdfWorkers, ADecompressionBombFailsWithoutTouchingTheServer) {
+  const HttpReply reply = Impose(Request(HostileFile("bomb1g2.pdf"), dir_ / "out"));
+  ASSERT_EQ(reply.status, 500) << reply.body;
+  EXPECT_NE(ErrorOf(reply).message.find("decodes to more than"), std::string::npos) << reply.body;
+  EXPECT_LT(PeakResidentKib(server_->pid()), 200 * 1024);
+  ExpectServing();
+}
+
+// A file of 1 GiB is refused before any of it is read.
+TEST_F(PdfWorkers, AnOversizedSourceIsRefusedUnread) {
+  const std::string sparse = dir_ / "sparse.pdf";
+  { std::ofstream(sparse) << "%PDF-1.4\n"; }
+  std::filesystem::resize_file(sparse, std::uintmax_t{1} << 30);
+  const HttpReply reply = Info(sparse);
+  ASSERT_EQ(reply.status, 500) << reply.body;
+  EXPECT_EQ(ErrorOf(reply).message,
+            fmt::format("pdf info: read {}: file of 1073741824 bytes is too large: sources must "
+                        "be smaller than 1 GiB",
+                        sparse));
+  EXPECT_LT(PeakResidentKib(server_->pid()), 200 * 1024);
+}
+
+// A job that runs past the wall time is ended; meanwhile the other worker
+// answers.
+TEST_F(PdfWorkers, AJobPastItsTimeIsEndedWhileOthersAreServed) {
+  api::ImposeRequest slow = Request(Numbered(4), dir_ / "out");
+  slow.imposition.overlays = std::vector<api::Overlay> {
+    Overlay(R"(<filter id="f"><feTurbulence baseFrequency="0.9" numOctaves="150"/></filter>)"
+            R"(<rect width="450" height="640" filter="url(#f)" /
+            >) ")};
+        std::future<HttpReply>
+            slow_reply = std::async(std::launch::async, [&] { return Impose(slow); });
+    // Wait until the slow job holds its worker.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const HttpReply info = Info(Numbered(1));
+    EXPECT_EQ(info.status, 200) << info.body;
+    EXPECT_EQ(slow_reply.wait_for(std::chrono::seconds(0)), std::future_status::timeout)
+        << "the slow job should still be running";
+    const HttpReply ended = slow_reply.get();
+    ASSERT_EQ(ended.status, 500) << ended.body;
+    EXPECT_EQ(ErrorOf(ended).message, "pdf worker ended: time limit of 4 s exceeded");
+    ExpectServing();
+  }
+
+  // Overlays are drawn in the worker: after large resizes every one still
+  // converts, and a request holds at most 256 of them.
+  TEST_F(PdfWorkers, OverlaysAreBoundedInCountNotByEarlierJobs) {
+    api::ImposeRequest large = Request(Numbered(64), dir_ / "out");
+    large.imposition.pageSize = {1000, 1414};
+    large.imposition.sheetSize = {2040, 2880};
+    for (int i = 0; i < 2; ++i) {
+      const HttpReply reply = Impose(large);
+      ASSERT_EQ(reply.status, 200) << reply.body;
+    }
+    api::ImposeRequest overlaid = Request(Numbered(8), dir_ / "out");
+    overlaid.imposition.overlays =
+        std::vector<api::Overlay>(10, Overlay(R"(<rect x="2" y="2" width="6" height="6"/>)"));
+    const HttpReply drawn = Impose(overlaid);
+    EXPECT_EQ(drawn.status, 200) << drawn.body;
+
+    overlaid.imposition.overlays->resize(257, Overlay(R"(<rect width="1" height="1"/>)"));
+    const HttpReply refused = Impose(overlaid);
+    ASSERT_EQ(refused.status, 500) << refused.body;
+    EXPECT_EQ(ErrorOf(refused).message,
+              "validation: overlay count 257 exceeds the maximum of 256 overlays");
+  }
+
+}  // namespace
+}  // namespace imposer::imposer_test
