@@ -1,8 +1,14 @@
 #pragma once
 // Writing a file so that it is replaced whole or not at all: the bytes go to a
-// temporary file ".<base>-<random>" beside the target, which is
-// synced and renamed over the target only once complete, and removed on every
-// failure. Readers of the target never see a partial file.
+// temporary file beside the target (temp_files.hpp), which is synced and
+// renamed over the target only once complete, and removed on every failure.
+// Readers of the target never see a partial file.
+//
+// The target is what opening the path would reach: symbolic links at its end
+// are followed and the file they lead to is replaced, the links kept; a path
+// that leads to anything but a regular file is refused before anything is
+// written. The new file gets the mode of the file it replaces, or that of
+// any new file (0666 less the umask).
 #include <sys/types.h>
 
 #include <functional>
@@ -15,7 +21,9 @@ namespace imposer::utils {
 
 class AtomicFile {
  public:
-  // Creates the temporary file with mode 0666 less the umask; fails with
+  // Resolves the target (ResolveWriteTarget's errors), removes the temporary
+  // files that killed writers left beside it and creates a new one, readable
+  // and writable by the owner alone until Commit; fails with
   // "create <target>: <system text>".
   static base::Result<AtomicFile> Create(const std::string& target);
 
@@ -25,27 +33,29 @@ class AtomicFile {
 
   int fd() const { return fd_.get(); }
   const std::string& temp_path() const { return temp_path_; }
-  // Sets the permission bits the target will have.
-  base::Result<void> SetMode(mode_t mode);
 
-  // Syncs and closes the temporary file, renames it over the target and syncs
-  // the directory. On failure the temporary file is removed and the target is
-  // as it was.
+  // Gives the temporary file its final mode, syncs and closes it, renames it
+  // over the target and syncs the directory. On failure the temporary file is
+  // removed and the target is as it was.
   base::Result<void> Commit();
 
  private:
-  AtomicFile(std::string target, std::string dir, std::string temp_path, base::UniqueFd fd);
+  AtomicFile(std::string target, std::string dir, std::string temp_path, base::UniqueFd fd,
+             base::UniqueFd lock);
 
-  std::string target_;
+  std::string target_;  // the resolved path
   std::string dir_;
   std::string temp_path_;
+  mode_t mode_ = 0;
   base::UniqueFd fd_;
+  // The same open file: it keeps the writer's lock after fd_ is closed, until
+  // the temporary name is gone.
+  base::UniqueFd lock_;
   bool committed_ = false;
 };
 
-// Creates the temporary file with mode 0666 (whatever the umask), lets `write`
-// fill it through its descriptor and commits it; any failure leaves the target
-// untouched and no temporary file.
+// Creates the temporary file, lets `write` fill it through its descriptor and
+// commits it; any failure leaves the target untouched and no temporary file.
 using FileWriter = std::function<base::Result<void>(int fd, const std::string& temp_path)>;
 base::Result<void> WriteAtomically(const std::string& target, const FileWriter& write);
 

@@ -34,17 +34,9 @@ base::Result<void> MkdirP(const std::string& path, unsigned mode) {
 base::Result<void> CopyFile(const std::string& source, const std::string& destination) {
   auto in = base::OpenFile(source, O_RDONLY);
   if (!in) return base::fail(in.error());
-  // The cause is kept as text only.
-  const auto cannotCreate = [](const base::Error& cause) {
-    return base::fail(fmt::format("could not copy file. {}", cause.text()));
-  };
   auto out = AtomicFile::Create(destination);
-  if (!out) return cannotCreate(out.error());
-  // Truncating an existing file in place would keep its mode; so does the copy that replaces it.
-  struct stat existing;
-  if (::stat(destination.c_str(), &existing) == 0)
-    if (auto mode = out->SetMode(existing.st_mode & 07777); !mode)
-      return cannotCreate(mode.error());
+  // The cause is kept as text only.
+  if (!out) return base::fail(fmt::format("could not copy file. {}", out.error().text()));
   auto copied = base::ReadChunks(in->get(), source, [&](std::string_view piece) {
     return base::WriteAll(out->fd(), piece, out->temp_path());
   });

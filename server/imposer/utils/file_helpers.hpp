@@ -10,14 +10,15 @@ namespace imposer::utils {
 // false on any error.
 bool FileExists(const std::string& path);
 
-// Copies all bytes of `source` to `destination`, replacing it whole: the copy
-// is written beside it and moved over it, so a failed copy never leaves a
-// destination that looks complete. A destination that cannot be created fails
-// with "could not copy file. <cause>".
 // Creates the directory `path` and every missing parent with `mode` (less the
 // umask); an existing directory is success.
 base::Result<void> MkdirP(const std::string& path, unsigned mode = 0700);
 
+// Copies all bytes of `source` to `destination`, replacing it whole through
+// AtomicFile (links followed, mode kept or made as for any new file), so a
+// failed copy never leaves a destination that looks complete. A destination
+// that cannot be created or is not a regular file fails with
+// "could not copy file. <cause>".
 base::Result<void> CopyFile(const std::string& source, const std::string& destination);
 
 }  // namespace imposer::utils

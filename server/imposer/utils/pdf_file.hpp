@@ -13,7 +13,9 @@ namespace imposer::utils {
 // errors for the same file ("file is empty", "not a pdf file", ...).
 base::Result<vexlor::Document> ReadPDF(const std::string& path);
 
-// Writes the document at `path`, replacing any file there whole or not at all.
+// Writes the document at `path`, replacing any file there whole or not at all
+// (AtomicFile: links followed, anything but a regular file refused, the mode
+// of a replaced file kept).
 base::Result<void> WritePdf(const vexlor::Document& doc, const std::string& path);
 
 // The document written as a complete PDF into memory: a reader at the start of

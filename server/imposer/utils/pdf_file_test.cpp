@@ -27,7 +27,7 @@ vexlor::Document FourPages() {
   return std::move(*doc);
 }
 
-TEST(WritePdf, WritesAReadableFileWithMode0666) {
+TEST(WritePdf, WritesAReadableFileWithTheModeOfAnyNewFile) {
   TempDir dir;
   const mode_t old_mask = ::umask(022);
   auto written = WritePdf(FourPages(), dir / "out.pdf");
@@ -35,7 +35,7 @@ TEST(WritePdf, WritesAReadableFileWithMode0666) {
   ASSERT_TRUE(written) << written.error().text();
   struct stat st;
   ASSERT_EQ(::stat((dir / "out.pdf").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0666u);
+  EXPECT_EQ(st.st_mode & 0777, 0644u) << "0666 less the umask";
   auto back = ReadPDF(dir / "out.pdf");
   ASSERT_TRUE(back) << back.error().text();
   EXPECT_EQ(back->PageCount(), 4);

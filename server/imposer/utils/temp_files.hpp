@@ -1,0 +1,33 @@
+#pragma once
+// The names of the atomic writer's temporary files, ".<name>-" and ten random
+// letters or digits beside the file <name> they will replace, and the removal
+// of those a killed writer left behind.
+//
+// A writer holds an exclusive flock(2) on its temporary file from just after
+// creating it until the name is gone (renamed over the target or removed),
+// and writes nothing before it holds it. The lock goes with the process, so a
+// killed writer's file is the only kind that is both unlocked and not empty.
+#include <string>
+#include <string_view>
+
+namespace imposer::utils {
+
+// What precedes the random suffix: "." + name + "-", the name shortened (never
+// inside a UTF-8 sequence) so that the whole temporary name fits in the 255
+// bytes a file name may hold. Long names that share their first 243 bytes
+// share a prefix; the random suffix still keeps their files apart.
+std::string TempPrefix(std::string_view name);
+
+// `prefix` followed by a fresh random suffix.
+std::string NewTempName(std::string_view prefix);
+
+// True when `entry` is `prefix` followed by a suffix of the form NewTempName makes.
+bool IsTempName(std::string_view entry, std::string_view prefix);
+
+// Removes from `dir` the temporary files of the target `name` that no writer
+// holds: unlocked and not empty, or unlocked, empty and older than ten
+// minutes (an empty one may be a writer's that has not taken its lock yet).
+// Best effort: whatever cannot be examined or removed stays, silently.
+void RemoveAbandonedTemps(const std::string& dir, std::string_view name);
+
+}  // namespace imposer::utils
