@@ -1,6 +1,7 @@
 #include "server/api/openapi.hpp"
 
 #include <map>
+#include <set>
 #include <string>
 #include <type_traits>
 
@@ -223,6 +224,8 @@ void Content(JsonWriter& out, std::string_view media_type, auto&& write_schema) 
 struct SharedResponses {
   std::map<std::string, std::string, std::less<>> bodies;
   std::map<int, std::string> by_status;
+  // Statuses that only the operations using files give.
+  std::set<int> file_operations_only;
 };
 
 void AddResponse(SharedResponses& shared, int status, std::string body) {
@@ -263,6 +266,7 @@ void AddErrorHandlerResponses(SharedResponses& shared) {
     out.ObjectEnd();
     out.ObjectEnd();
     AddResponse(shared, answer.status, out.Take());
+    if (answer.file_operations_only) shared.file_operations_only.insert(answer.status);
   }
 }
 
@@ -340,6 +344,7 @@ void WriteOperation(JsonWriter& out, const Op& op, const SharedResponses& shared
     responses.emplace(200, ok.Take());
   }
   for (const auto& [status, name] : shared.by_status) {
+    if (!op.info.uses_files && shared.file_operations_only.contains(status)) continue;
     JsonWriter ref;
     ref.ObjectStart();
     ref.FieldStart("$ref");
