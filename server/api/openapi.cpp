@@ -46,6 +46,11 @@ void Constraint(JsonWriter& out, MinLen check) {
   out.FieldStart("minLength");
   out.Int(check.min);
 }
+void Constraint(JsonWriter& out, FilePath) {
+  Constraint(out, MinLen{1});
+  out.FieldStart("pattern");
+  out.String("^[^\\u0000]*$");
+}
 
 void TypeMember(JsonWriter& out, std::string_view type, std::string_view format = {}) {
   out.FieldStart("type");

@@ -63,10 +63,10 @@ TEST(OpenApiTest, EveryOperationIsAPostWithItsIdSummaryAndRecords) {
 TEST(OpenApiTest, SchemasCarryRequiredKeysConstraintsEnumerationsAndTheDefault) {
   const std::string document = Compact(OpenApiDocument());
   const std::string_view fragments[] = {
-      // minimum of an integer and of a number, minLength of a string
+      // minimum of an integer and of a number; a path's minLength and no NUL
       R"("nup":{"type":"integer","format":"int64","minimum":2})",
       R"("Size":{"type":"object","properties":{"width":{"type":"number","format":"double","minimum":1},)",
-      R"("filepath":{"type":"string","minLength":1})",
+      R"("filepath":{"type":"string","minLength":1,"pattern":"^[^\\u0000]*$"})",
       // the constraint of an optional wrapper applies to its value
       R"("pageNumber":{"type":"integer","format":"int64","minimum":1})",
       // required keys in declaration order; optional ones left out
