@@ -1,13 +1,14 @@
 #pragma once
 // The CORS layer: for the methods GET, POST, HEAD and OPTIONS and the request
-// headers Accept, Content-Type and X-Requested-With. Every origin may call
-// the operations that only compute and read the service's documents
-// ("Access-Control-Allow-Origin: *"); the operations that read or write
-// files take only the origins of the OriginPolicy (their own origin allowed
-// by name), and a request of any other origin to them, preflight or not, is
-// refused with the API's 403 error answer and goes no further. Preflights
-// are answered here and never reach the inner handler; no credentials,
-// exposed headers, maximum age or private-network access are announced.
+// headers Accept, Content-Type and X-Requested-With. Web pages of every
+// origin may use the operations that only compute and the service's
+// documents ("Access-Control-Allow-Origin: *"). The operations that read or
+// write files take only the origins of the OriginPolicy, each named in
+// "Access-Control-Allow-Origin"; a request of any other origin to them,
+// preflight or not, is refused with the API's 403 error answer and goes no
+// further. Preflights are answered here and never reach the inner handler;
+// no credentials, exposed headers, maximum age or private-network access are
+// announced.
 #include <functional>
 #include <span>
 #include <string_view>
