@@ -1,7 +1,7 @@
 // The imposer process: reads the command line, builds the API server around
 // the Service and the public documents, wraps it in the CORS and recovery
-// layers and serves on every interface until listening fails or SIGTERM (or
-// SIGINT) asks it to stop.
+// layers and serves on loopback (or the address of -listen) until listening
+// fails or SIGTERM (or SIGINT) asks it to stop.
 #include <signal.h>
 
 #include <cstdio>
@@ -50,13 +50,13 @@ int main(int argc, char** argv) {
     std::fputs(exit->output.c_str(), stderr);
     return exit->status;
   }
-  const std::int64_t port = std::get<imposer::server_main::CommandLine>(parsed).port;
+  const auto& command_line = std::get<imposer::server_main::CommandLine>(parsed);
 
   imposer::server_main::Service service;
   const imposer::api::Server api_server(service, imposer::api::DefaultServerConfig(),
                                         imposer::server_main::PublicDocuments());
 
-  auto listener = imposer::server_main::Listener::Listen(port);
+  auto listener = imposer::server_main::Listener::Listen(command_line.listen, command_line.port);
   if (!listener) {
     imposer::base::LogLine(listener.error().text());
     return 1;
@@ -70,8 +70,10 @@ int main(int argc, char** argv) {
   sigaddset(&stop_signals, SIGINT);
   pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
 
-  imposer::server_main::HttpServer http_server(imposer::server_main::ServerWrappers(api_server),
-                                               imposer::server_main::HttpServerLimits{});
+  imposer::server_main::HttpServer http_server(
+      imposer::server_main::ServerWrappers(
+          api_server, imposer::server_main::OriginPolicy(command_line.allow_origins)),
+      imposer::server_main::HttpServerLimits{});
   std::thread([&http_server, stop_signals] {
     int signal = 0;
     sigwait(&stop_signals, &signal);
