@@ -2,6 +2,7 @@
 #include <fmt/format.h>
 
 #include "pdf/vexlor/document.hpp"
+#include "pdf/vexlor/errors.hpp"
 #include "pdf/vexlor/internal/qpdf_access.hpp"
 #include "pdf/vexlor/internal/qpdf_guard.hpp"
 
@@ -45,29 +46,20 @@ QPDFObjectHandle ShowingMatrix(const Rect& b, int rotation) {
 }
 
 // The page's content as one stream of `target`. A single content stream is
-// copied with its encoded bytes; several are decoded, joined and compressed.
-QPDFObjectHandle ContentStream(QPDF& target, QPDFObjectHandle page) {
-  QPDFObjectHandle contents = page.getKey("/Contents");
+// copied with its encoded bytes; several are read as the page reads them and
+// compressed.
+base::Result<QPDFObjectHandle> ContentStream(QPDF& target, const Page& page) {
+  QPDFObjectHandle contents = internal::Access::Object(page).getKey("/Contents");
   if (contents.isStream()) {
     QPDFObjectHandle copy = target.copyForeignObject(contents);
     // A content stream shared by two pages is copied once; the second page
     // needs a form of its own, since box and matrix may differ.
     if (!copy.getDict().getKey("/Subtype").isName()) return copy;
   }
-  std::vector<QPDFObjectHandle> parts;
-  if (contents.isArray()) {
-    parts = contents.getArrayAsVector();
-  } else if (contents.isStream()) {
-    parts.push_back(contents);
-  }
-  std::string joined;
-  for (QPDFObjectHandle& part : parts) {
-    if (!part.isStream()) continue;
-    const auto data = part.getStreamData(qpdf_dl_generalized);
-    joined.append(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
-    joined.push_back('\n');  // an operator may end one stream and the next begin without space
-  }
-  return NewFlateStream(target, joined);
+  auto joined = page.DecodedContent();
+  if (!joined && !base::is(joined.error(), ErrPageWithoutContent()))
+    return base::fail(joined.error());
+  return NewFlateStream(target, joined ? *joined : std::string());
 }
 
 }  // namespace
@@ -83,7 +75,9 @@ base::Result<PlacedForm> Document::ImportPageAsForm(const Document& source, int 
     QPDFObjectHandle foreign = internal::Access::Object(*page);
     const PageGeometry& g = page->Geometry();
 
-    QPDFObjectHandle form = ContentStream(target, foreign);
+    auto content = ContentStream(target, *page);
+    if (!content) return base::fail(content.error());
+    QPDFObjectHandle form = *content;
     QPDFObjectHandle dict = form.getDict();
     dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
     dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));

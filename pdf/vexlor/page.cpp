@@ -116,6 +116,10 @@ base::Result<std::string> Page::DecodedContent() const {
       if (!part.isStream())
         return base::fail(fmt::format("vexlor: page {}: content is not a stream", impl_->number));
       const auto data = part.getStreamData(qpdf_dl_generalized);
+      if (data->getSize() == 0) continue;
+      // The streams of an array read as one with white space between them: an
+      // operator may end one and an operand begin the next without any.
+      if (!out.empty()) out.push_back('\n');
       out.append(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
     }
     if (out.empty()) return base::fail(ErrPageWithoutContent());

@@ -51,7 +51,8 @@ class Page {
   // reference to a missing object is a present reference.
   base::Result<EntryRef> Entry(std::string_view key) const;
 
-  // The page's content streams decoded and joined in order without separator;
+  // The page's content streams decoded and joined in order, a line feed between
+  // two streams (the streams of an array count as separated by white space);
   // ErrPageWithoutContent when there is no /Contents or it holds no bytes.
   base::Result<std::string> DecodedContent() const;
 

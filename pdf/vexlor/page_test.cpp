@@ -104,14 +104,27 @@ TEST(PageEntry, TellsReferencesFromDirectValues) {
   EXPECT_FALSE(doc.PageAt(3)->Entry("Contents")->present);
 }
 
-TEST(PageDecodedContent, JoinsStreamsWithoutSeparator) {
-  const std::vector<std::string> parts = {"q 1 0 0 1 0 0 cm", " 0 0 m 5 5 l S Q\n"};
-  for (ContentsForm form : {ContentsForm::DirectArray, ContentsForm::RefToArray}) {
-    Document doc = MustRead({.pages = {TestPage{.content = parts, .contents = form}}});
-    auto content = doc.PageAt(1)->DecodedContent();
-    ASSERT_TRUE(content) << content.error().text();
-    EXPECT_EQ(*content, parts[0] + parts[1]);
-  }
+TEST(PageDecodedContent, JoinsStreamsAsIfSeparatedByWhiteSpace) {
+  struct Case {
+    std::vector<std::string> parts;
+    std::string want;
+  };
+  // An operator ends one stream and a number begins the next: joined bare,
+  // "f" and "1" would read as the one unknown operator "f1".
+  const std::vector<Case> cases = {
+      {{"0 0 1 rg 10 10 100 100 re f", "1 0 0 rg 20 20 m 50 50 l S"},
+       "0 0 1 rg 10 10 100 100 re f\n1 0 0 rg 20 20 m 50 50 l S"},
+      {{"q 1 0 0 1 0 0 cm\n", " 0 0 m 5 5 l S Q\n"}, "q 1 0 0 1 0 0 cm\n\n 0 0 m 5 5 l S Q\n"},
+      {{"0 g", "", "f"}, "0 g\nf"},
+      {{"", "0 0 m"}, "0 0 m"},
+  };
+  for (const Case& c : cases)
+    for (ContentsForm form : {ContentsForm::DirectArray, ContentsForm::RefToArray}) {
+      Document doc = MustRead({.pages = {TestPage{.content = c.parts, .contents = form}}});
+      auto content = doc.PageAt(1)->DecodedContent();
+      ASSERT_TRUE(content) << content.error().text();
+      EXPECT_EQ(*content, c.want);
+    }
 }
 
 TEST(PageDecodedContent, MissingOrEmptyContentIsDistinct) {

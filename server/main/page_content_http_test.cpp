@@ -1,0 +1,71 @@
+// What the source pages' content becomes through the real server: content
+// split over several streams reads as the page reads it, and content that
+// many pages share stays one copy in the imposed and sheets files.
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "pdf/booklet/test_sheets.hpp"
+#include "server/main/impose_http_fixture.hpp"
+
+namespace imposer::imposer_test {
+namespace {
+
+namespace fs = std::filesystem;
+using booklet::testing::WordsOf;
+using vexlor::testing::RunCommand;
+
+const api::Size kA4{210, 297};
+const api::Size kSheet{450, 640};
+// The document shrunk onto its pages, so the pages file is made by resizing.
+const api::Size kResized{190, 270};
+
+// How many times each word occurs on each page of a PDF.
+std::vector<std::map<std::string, int>> WordCounts(const std::string& path) {
+  std::vector<std::map<std::string, int>> pages;
+  for (const auto& page : WordsOf(path)) {
+    auto& counts = pages.emplace_back();
+    for (const auto& word : page.words) ++counts[word.text];
+  }
+  return pages;
+}
+
+using PageContentHttp = ImposeHttp;
+
+// Each page's content is an array of streams that end in an operator and
+// begin with a number: "... re f" then "1 0 0 rg ...", "... Tf" then "100 ...".
+TEST_F(PageContentHttp, ContentStreamsOfAnArrayJoinAsSeparateTokens) {
+  vexlor::testing::TestPdf pdf;
+  pdf.pages_extra = fmt::format("/Resources {}", vexlor::testing::kHelveticaResources);
+  for (int page = 1; page <= 8; ++page)
+    pdf.pages.push_back({.width = vexlor::MmToPoints(kA4.width),
+                         .height = vexlor::MmToPoints(kA4.height),
+                         .content = {"0 0 1 rg 20 20 100 100 re f", "1 0 0 rg BT /F1 24 Tf",
+                                     fmt::format("100 400 Td (Split{}) Tj ET", page)},
+                         .contents = page % 2 ? vexlor::testing::ContentsForm::DirectArray
+                                              : vexlor::testing::ContentsForm::RefToArray});
+  const std::string source = dir_.Write("split.pdf", vexlor::testing::Serialise(pdf));
+
+  for (bool resized : {false, true}) {
+    SCOPED_TRACE(resized ? "resized pages" : "the source as pages");
+    api::ImposeRequest request = Request(source, dir_ / "out", 4, kA4, kSheet);
+    if (resized) request.imposition.docOnPageSize = kResized;
+    const api::ImposeResult result = Imposed(request);
+    for (const std::string& path : {result.imposed.filepath, result.sheets.filepath}) {
+      const auto pages = WordCounts(path);
+      ASSERT_EQ(pages.size(), 2u) << path;
+      int shown = 0;
+      for (const auto& counts : pages)
+        for (int page = 1; page <= 8; ++page) shown += counts.count(fmt::format("Split{}", page));
+      EXPECT_EQ(shown, 8) << path;
+      EXPECT_EQ(booklet::testing::QpdfCheckProblems(path), "") << path;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace imposer::imposer_test
