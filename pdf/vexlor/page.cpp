@@ -101,6 +101,17 @@ base::Result<EntryRef> Page::Entry(std::string_view key) const {
   });
 }
 
+base::Result<std::string> Page::DrawingKey() const {
+  return Guarded([&]() -> base::Result<std::string> {
+    // An indirect object unparses as its reference, a direct one as its whole
+    // value: equal texts name the same objects.
+    const Rect& crop = impl_->geometry.cropBox;
+    return fmt::format("{} {} {} {} {} | {} | {}", crop.llx, crop.lly, crop.urx, crop.ury,
+                       impl_->geometry.rotation, impl_->object.getKey("/Contents").unparse(),
+                       InheritedAttribute(impl_->object, "/Resources").unparse());
+  });
+}
+
 base::Result<std::string> Page::DecodedContent() const {
   return Guarded([&]() -> base::Result<std::string> {
     QPDFObjectHandle contents = impl_->object.getKey("/Contents");

@@ -67,5 +67,56 @@ TEST_F(PageContentHttp, ContentStreamsOfAnArrayJoinAsSeparateTokens) {
   }
 }
 
+// A one-page PDF whose content and resources are objects of their own: a word
+// and a few hundred lines, so that each copy of the content costs a few KB.
+std::string OnePageSource() {
+  std::string content = "BT /F1 24 Tf 100 700 Td (SHARED) Tj ET\n0.5 w\n";
+  unsigned state = 12345;
+  auto next = [&state] { return (state = state * 1103515245u + 12345u) / 65536u % 500u + 40u; };
+  for (int line = 0; line < 300; ++line)
+    content += fmt::format("{} {} m {} {} l S\n", next(), next(), next(), next());
+  return vexlor::testing::SerialiseObjects({
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595.276 841.89] /Resources 5 0 R "
+      "/Contents 4 0 R >>",
+      fmt::format("<< /Length {} >>\nstream\n{}\nendstream", content.size(), content),
+      vexlor::testing::kHelveticaResources,
+  });
+}
+
+// 2000 pages, all of them the one page of OnePageSource: QPDF makes each a
+// page object of its own that names the same content stream and resources.
+TEST_F(PageContentHttp, PagesSharingContentShareItInTheOutputs) {
+  constexpr int kPages = 2000;
+  const std::string one = dir_.Write("one.pdf", OnePageSource());
+  const std::string source = dir_ / "shared.pdf";
+  std::string ranges = "1";
+  for (int page = 2; page <= kPages; ++page) ranges += ",1";
+  RunCommand(fmt::format("qpdf --empty --pages '{}' {} -- '{}'", one, ranges, source));
+  ASSERT_EQ(RunCommand("qpdf --show-npages '" + source + "'"), fmt::format("{}\n", kPages));
+  const auto source_size = fs::file_size(source);
+
+  for (bool resized : {false, true}) {
+    SCOPED_TRACE(resized ? "resized pages" : "the source as pages");
+    api::ImposeRequest request = Request(source, dir_ / "out", 4, kA4, kSheet);
+    if (resized) request.imposition.docOnPageSize = kResized;
+    const api::ImposeResult result = Imposed(request);
+    ASSERT_EQ(result.imposed.numberPages, kPages / 4);
+    for (const std::string& path : {result.imposed.filepath, result.sheets.filepath}) {
+      EXPECT_LE(fs::file_size(path), source_size * 105 / 100) << path;
+      // Every side shows the four pages it holds.
+      const auto pages = WordCounts(path);
+      ASSERT_EQ(pages.size(), static_cast<std::size_t>(kPages / 4)) << path;
+      for (std::size_t side = 0; side < pages.size(); ++side)
+        EXPECT_EQ(pages[side].count("SHARED") ? pages[side].at("SHARED") : 0, 4)
+            << path << " side " << side + 1;
+    }
+    if (resized) {
+      EXPECT_LE(fs::file_size(result.pages.filepath), source_size * 105 / 100);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace imposer::imposer_test
