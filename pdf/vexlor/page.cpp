@@ -101,6 +101,17 @@ base::Result<EntryRef> Page::Entry(std::string_view key) const {
   });
 }
 
+base::Result<std::string> Page::DrawingKey() const {
+  return Guarded([&]() -> base::Result<std::string> {
+    // An indirect object unparses as its reference, a direct one as its whole
+    // value: equal texts name the same objects.
+    const Rect& crop = impl_->geometry.cropBox;
+    return fmt::format("{} {} {} {} {} | {} | {}", crop.llx, crop.lly, crop.urx, crop.ury,
+                       impl_->geometry.rotation, impl_->object.getKey("/Contents").unparse(),
+                       InheritedAttribute(impl_->object, "/Resources").unparse());
+  });
+}
+
 base::Result<std::string> Page::DecodedContent() const {
   return Guarded([&]() -> base::Result<std::string> {
     QPDFObjectHandle contents = impl_->object.getKey("/Contents");
@@ -116,6 +127,10 @@ base::Result<std::string> Page::DecodedContent() const {
       if (!part.isStream())
         return base::fail(fmt::format("vexlor: page {}: content is not a stream", impl_->number));
       const auto data = part.getStreamData(qpdf_dl_generalized);
+      if (data->getSize() == 0) continue;
+      // The streams of an array read as one with white space between them: an
+      // operator may end one and an operand begin the next without any.
+      if (!out.empty()) out.push_back('\n');
       out.append(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
     }
     if (out.empty()) return base::fail(ErrPageWithoutContent());
