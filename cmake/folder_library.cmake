@@ -4,15 +4,18 @@ endif()
 
 # One static library per folder: every .cpp of the folder except tests,
 # benchmarks and fuzzers goes into the library; every *_test.cpp goes into one
-# test executable run through CTest.
+# test executable run through CTest. DEFINITIONS are private compile
+# definitions of every target made here, which exist or not by the options,
+# so a folder never names its test or benchmark target itself.
 function(folder_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS;DEFINITIONS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "_(test|bench|fuzz)\\.cpp$")
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    target_compile_definitions(${name} PRIVATE ${ARG_DEFINITIONS})
   else()  # header-only folder
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
@@ -23,7 +26,8 @@ function(folder_library name)
   if(tests AND IMPOSER_TESTS)
     add_executable(${name}_test ${tests})
     target_link_libraries(${name}_test PRIVATE ${name} ${ARG_TEST_DEPS} GTest::gmock GTest::gtest_main)
-    target_compile_definitions(${name}_test PRIVATE IMPOSER_CORPUS_DIR="${IMPOSER_CORPUS_DIR}")
+    target_compile_definitions(${name}_test PRIVATE IMPOSER_CORPUS_DIR="${IMPOSER_CORPUS_DIR}"
+                                                    ${ARG_DEFINITIONS})
     gtest_discover_tests(${name}_test DISCOVERY_MODE PRE_TEST
       WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
       PROPERTIES ENVIRONMENT "IMPOSER_BIN_DIR=${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
@@ -35,7 +39,8 @@ function(folder_library name)
     find_package(benchmark REQUIRED)
     add_executable(${name}_bench ${benches})
     target_link_libraries(${name}_bench PRIVATE ${name} ${ARG_TEST_DEPS} benchmark::benchmark_main)
-    target_compile_definitions(${name}_bench PRIVATE IMPOSER_CORPUS_DIR="${IMPOSER_CORPUS_DIR}")
+    target_compile_definitions(${name}_bench PRIVATE IMPOSER_CORPUS_DIR="${IMPOSER_CORPUS_DIR}"
+                                                     ${ARG_DEFINITIONS})
     set_target_properties(${name}_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
   endif()
 
@@ -47,6 +52,7 @@ function(folder_library name)
       get_filename_component(fuzz_name ${fuzzer} NAME_WE)
       add_executable(${fuzz_name} ${fuzzer})
       target_link_libraries(${fuzz_name} PRIVATE ${name} ${IMPOSER_FUZZER_LINK})
+      target_compile_definitions(${fuzz_name} PRIVATE ${ARG_DEFINITIONS})
       set_target_properties(${fuzz_name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
     endforeach()
   endif()

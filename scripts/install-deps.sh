@@ -15,7 +15,7 @@ case "${1:-}" in
   --test)
     packages+=(
       libgtest-dev libgmock-dev libbenchmark-dev
-      qpdf poppler-utils curl wrk
+      qpdf poppler-utils curl wrk ccache
       clang libclang-rt-14-dev
       chromium
     )

@@ -6,7 +6,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-cmake -S . -B build-run -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DIMPOSER_TESTS=OFF \
-  -DIMPOSER_BENCHMARKS=OFF >/dev/null
-cmake --build build-run -j2 --target imposer
+scripts/build-run.sh
 exec build-run/bin/imposer "$@"

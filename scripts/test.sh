@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, configures, builds with two jobs and runs every test.
+# Installs what is missing, configures, builds with two jobs and runs every
+# test; then checks the service as scripts/run.sh builds and runs it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --test
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+source scripts/compiler-cache.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${compiler_cache[@]}" >/dev/null
 cmake --build build -j2
 ctest --test-dir build -j2 --output-on-failure
+scripts/check-run.sh

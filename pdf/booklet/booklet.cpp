@@ -36,22 +36,45 @@ base::Result<vexlor::ObjRef> createNUpFormForPDF(vexlor::Document& document,
   return document.AddStream(formEntries(resources, box), content);
 }
 
-// An unturned page whose content is one stream of its own: that stream becomes
-// the form, its bytes written as they are instead of decoded and compressed
-// again (the old page that also names it is not written). None when the
-// content is not one such stream or another page placed before shares it.
+// An unturned page whose content is one stream: a copy of that stream, its
+// bytes as they are encoded, becomes the form instead of the content decoded
+// and compressed again. None when the content is not one stream.
 base::Result<std::optional<vexlor::ObjRef>> streamAsForm(vexlor::Document& document,
                                                          const vexlor::Page& page,
-                                                         PlacedPages& placed,
                                                          vexlor::ObjRef resources,
                                                          const vexlor::Rect& box) {
   auto stream = vexlor::SingleContentStream(page);
   if (!stream) return base::fail(stream.error());
-  if (!*stream || !placed.streamsUsed.insert((*stream)->number).second) return std::nullopt;
-  const vexlor::Dict entries = formEntries(resources, box);
-  for (const auto& [key, value] : entries.Entries())
-    if (auto done = document.SetEntry(**stream, key, value); !done) return base::fail(done.error());
-  return *stream;
+  if (!*stream) return std::nullopt;
+  auto copy = document.CopyStream(**stream, formEntries(resources, box));
+  if (!copy) return base::fail(copy.error());
+  return *copy;
+}
+
+// The form that shows `page`, with the box it shows; none when the page has no content.
+base::Result<std::optional<PlacedPages::Form>> createPageForm(vexlor::Document& document,
+                                                              const vexlor::Page& page) {
+  auto content = page.DecodedContent();
+  if (!content) {
+    if (base::is(content.error(), vexlor::ErrPageWithoutContent())) return std::nullopt;
+    return base::fail(content.error());
+  }
+  auto resources = document.CopyEffectiveResources(page.Number());
+  if (!resources) return base::fail(resources.error());
+  const vexlor::PageGeometry& geometry = page.Geometry();
+  vexlor::Rect box = geometry.cropBox;  // the media box when the page has no crop box
+  if (geometry.rotation == 0) {
+    auto form = streamAsForm(document, page, *resources, box);
+    if (!form) return base::fail(form.error());
+    if (*form) return PlacedPages::Form{**form, box};
+  } else {
+    if (isQuarterTurn(geometry.rotation))
+      box = {box.llx, box.lly, box.llx + box.Height(), box.lly + box.Width()};
+    content->insert(0, ContentBytesForPageRotation(geometry.rotation, box.Width(), box.Height()));
+  }
+  auto made = createNUpFormForPDF(document, *resources, *content, box);
+  if (!made) return base::fail(made.error());
+  return PlacedPages::Form{*made, box};
 }
 
 // Closes a sheet side: its resources, its content and the page that shows them.
@@ -131,31 +154,16 @@ base::Result<void> NUpTilePDFBytesForPDF(vexlor::Document& document, int number,
     // The page with the boxes and rotation it has or inherits.
     auto page = document.PageAt(number);
     if (!page) return base::fail(page.error());
-    auto content = page->DecodedContent();
-    if (!content) {
-      if (base::is(content.error(), vexlor::ErrPageWithoutContent())) return {};
-      return base::fail(content.error());
+    auto drawing = page->DrawingKey();
+    if (!drawing) return base::fail(drawing.error());
+    auto alike = placed.drawings.find(*drawing);
+    if (alike == placed.drawings.end()) {
+      auto form = createPageForm(document, *page);
+      if (!form) return base::fail(form.error());
+      if (!*form) return {};  // a page without content leaves its cell empty
+      alike = placed.drawings.emplace(std::move(*drawing), **form).first;
     }
-    auto resources = document.CopyEffectiveResources(number);
-    if (!resources) return base::fail(resources.error());
-    const vexlor::PageGeometry& geometry = page->Geometry();
-    vexlor::Rect box = geometry.cropBox;  // the media box when the page has no crop box
-    auto form = geometry.rotation == 0 ? streamAsForm(document, *page, placed, *resources, box)
-                                       : base::Result<std::optional<vexlor::ObjRef>>{};
-    if (!form) return base::fail(form.error());
-    if (!*form) {
-      std::string& formContent = *content;
-      if (geometry.rotation != 0) {
-        if (isQuarterTurn(geometry.rotation))
-          box = {box.llx, box.lly, box.llx + box.Height(), box.lly + box.Width()};
-        formContent.insert(
-            0, ContentBytesForPageRotation(geometry.rotation, box.Width(), box.Height()));
-      }
-      auto made = createNUpFormForPDF(document, *resources, formContent, box);
-      if (!made) return base::fail(made.error());
-      *form = *made;
-    }
-    known = placed.forms.emplace(number, PlacedPages::Form{**form, box}).first;
+    known = placed.forms.emplace(number, alike->second).first;
   }
   if (!side.forms.Find(name)) side.forms.Set(name, known->second.ref);
   NUpTilePDFBytes(side.content, known->second.box, cell, name, nup, rotate);

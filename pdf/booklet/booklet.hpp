@@ -3,7 +3,7 @@
 // of sheet sides in a given slot order and makes those sides the document's
 // pages.
 #include <map>
-#include <set>
+#include <string>
 
 #include "base/error.hpp"
 #include "pdf/booklet/nup.hpp"
@@ -29,13 +29,14 @@ struct SheetSide {
 };
 
 // Forms already made in this run, by page number, with the box each shows.
+// Pages that draw alike (vexlor::Page::DrawingKey) share one form.
 struct PlacedPages {
   struct Form {
     vexlor::ObjRef ref;
     vexlor::Rect box;
   };
   std::map<int, Form> forms;
-  std::set<int> streamsUsed;  // numbers of content streams already serving as forms
+  std::map<std::string, Form> drawings;
 };
 
 // Places page `number` into `cell` of the side, turned by a further half turn

@@ -169,6 +169,34 @@ TEST(BookletFromPdfWithOrdering, PagePlacedTwiceDrawsOneFormTwice) {
   EXPECT_EQ(count(decoded, "/Subtype /Form"), 1U) << decoded;
 }
 
+// Pages 1 to 4 name one content stream and one resources dictionary; page 5
+// names them too but shows another crop box.
+TEST(BookletFromPdfWithOrdering, PagesThatDrawAlikeShareOneForm) {
+  const std::string content = "BT /F1 30 Tf 40 150 Td (ALIKE) Tj ET";
+  auto doc = vexlor::Document::ReadBytes(
+      std::make_shared<const std::string>(
+          vexlor::testing::SharedContentPdf(content, {"", "", "", "", "/CropBox [0 0 200 200]"})),
+      "shared");
+  ASSERT_TRUE(doc) << doc.error().text();
+  ASSERT_TRUE(BookletFromPdfWithOrdering(*doc, allPages(5), grid(2, 1),
+                                         fixed({{1}, {2}, {3, true}, {4}, {5}})));
+  std::string bytes;
+  vexlor::StringSink sink(bytes);
+  ASSERT_TRUE(doc->Write(sink));
+
+  EXPECT_EQ(count(testing::DecodedFile(bytes), "/Subtype /Form"), 2U);
+  // Both forms hold the page's bytes as they are encoded.
+  EXPECT_EQ(count(bytes, vexlor::testing::HexEncoded(content)), 2U);
+  testing::TempFile file("alike.pdf", bytes);
+  const auto sides = testing::WordsOf(file.path());
+  ASSERT_EQ(sides.size(), 3U);
+  for (std::size_t side = 0; side < sides.size(); ++side) {
+    std::size_t shown = 0;
+    for (const auto& word : sides[side].words) shown += word.text == "ALIKE";
+    EXPECT_EQ(shown, side < 2 ? 2U : 1U) << side;
+  }
+}
+
 TEST(BookletFromPdfWithOrdering, PageWithoutContentLeavesItsCellEmpty) {
   std::vector<NumberedPage> pages(2);
   pages[0].withoutContent = true;

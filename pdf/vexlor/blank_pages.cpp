@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <map>
 #include <vector>
 
 #include "pdf/vexlor/colour.hpp"
@@ -53,7 +54,12 @@ base::Result<void> AppendBlankPages(Document& doc, std::span<const BlankPage> pa
       kids = QPDFObjectHandle::newArray();
       tree.replaceKey("/Kids", kids);
     }
+    // Pages of one size and colour share their content stream.
+    std::map<std::string, QPDFObjectHandle> backgrounds;
     for (const CheckedPage& page : *checked) {
+      const std::string content = BackgroundContent(page);
+      QPDFObjectHandle& background = backgrounds[content];
+      if (!background.isInitialized()) background = NewFlateStream(qpdf, content);
       QPDFObjectHandle box = internal::ToQpdf(qpdf, RectArray(page.box));
       QPDFObjectHandle dict = QPDFObjectHandle::newDictionary();
       dict.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
@@ -61,7 +67,7 @@ base::Result<void> AppendBlankPages(Document& doc, std::span<const BlankPage> pa
       dict.replaceKey("/MediaBox", box);
       dict.replaceKey("/CropBox", box.shallowCopy());
       dict.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
-      dict.replaceKey("/Contents", NewFlateStream(qpdf, BackgroundContent(page)));
+      dict.replaceKey("/Contents", background);
       kids.appendItem(qpdf.makeIndirectObject(dict));
     }
     QPDFObjectHandle count = tree.getKey("/Count");

@@ -18,7 +18,8 @@ struct BlankPage {
 // paper size fails with `vexlor: unknown paper size "<name>"`, a colour with
 // ParseColour's error. Then each page is appended to the document's page
 // tree in order, its media box and crop box the paper size, its content a
-// rectangle over the crop box filled and stroked in the background colour.
+// rectangle over the crop box filled and stroked in the background colour;
+// pages of one size and colour share that content stream.
 base::Result<void> AppendBlankPages(Document& doc, std::span<const BlankPage> pages);
 
 }  // namespace imposer::vexlor

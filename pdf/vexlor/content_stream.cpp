@@ -8,8 +8,7 @@ namespace imposer::vexlor {
 base::Result<std::optional<ObjRef>> SingleContentStream(const Page& page) {
   return Guarded([&]() -> base::Result<std::optional<ObjRef>> {
     QPDFObjectHandle contents = internal::Access::Object(page).getKey("/Contents");
-    if (!contents.isIndirect() || !contents.isStream()) return std::nullopt;
-    if (contents.getDict().hasKey("/Subtype")) return std::nullopt;
+    if (!contents.isStream()) return std::nullopt;
     return internal::RefOf(contents);
   });
 }

@@ -1,6 +1,6 @@
 #pragma once
-// A page's content when it is a single stream object, so that the stream can
-// serve as a form XObject as it is, its bytes kept encoded.
+// A page's content when it is a single stream object, so that a form XObject
+// can take its bytes as they are encoded.
 #include <optional>
 
 #include "base/error.hpp"
@@ -9,9 +9,8 @@
 
 namespace imposer::vexlor {
 
-// The page's /Contents when it is one indirect stream whose dictionary does
-// not make it anything else (no /Subtype); none when the content is an
-// array, direct, missing, or such a stream.
+// The page's /Contents when it is one stream; none when the content is an
+// array or missing.
 base::Result<std::optional<ObjRef>> SingleContentStream(const Page& page);
 
 }  // namespace imposer::vexlor

@@ -86,6 +86,10 @@ class Document {
   // A new indirect stream: `dict` with /Filter /FlateDecode and /Length added,
   // holding `data` compressed.
   base::Result<ObjRef> AddStream(const Dict& dict, std::string_view data);
+  // A new indirect stream holding the bytes of the stream `source` as they are
+  // encoded, neither decoded nor compressed again: `dict` with the source's
+  // /Filter and /DecodeParms. The source stays as it was.
+  base::Result<ObjRef> CopyStream(ObjRef source, const Dict& dict);
   // Sets `key` of the dictionary (or stream dictionary) `target`.
   base::Result<void> SetEntry(ObjRef target, std::string_view key, const Object& value);
   // Puts a new Flate stream holding `data` in place of the object `target`,
@@ -108,9 +112,10 @@ class Document {
   // An empty dictionary when the page has none.
   base::Result<ObjRef> CopyEffectiveResources(int number);
   // Page `number` of `source` as a form XObject of this document, made once
-  // per source page and shared by every later call. Its content, resources,
-  // fonts and images are copied once and stay encoded as they are; the source
-  // may be dropped afterwards.
+  // per source page and shared by every later call, and by every page of the
+  // source that draws alike (Page::DrawingKey). Its content, resources, fonts
+  // and images are copied once and stay encoded as they are; the source may
+  // be dropped afterwards.
   base::Result<PlacedForm> ImportPageAsForm(const Document& source, int number);
 
  private:

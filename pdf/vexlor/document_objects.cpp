@@ -87,6 +87,14 @@ QPDFObjectHandle NewFlateStream(QPDF& qpdf, std::string_view data) {
   return stream;
 }
 
+QPDFObjectHandle CopyOfEncodedStream(QPDFObjectHandle stream) {
+  QPDFObjectHandle copy = stream.copyStream();
+  QPDFObjectHandle dict = copy.getDict();
+  for (const std::string& key : dict.getKeys())
+    if (key != "/Filter" && key != "/DecodeParms" && key != "/Length") dict.removeKey(key);
+  return copy;
+}
+
 base::Result<ObjRef> Document::Add(const Object& value) {
   return Guarded([&]() -> base::Result<ObjRef> {
     QPDF& qpdf = *impl_->qpdf;
@@ -98,6 +106,21 @@ base::Result<ObjRef> Document::AddStream(const Dict& dict, std::string_view data
   return Guarded([&]() -> base::Result<ObjRef> {
     QPDF& qpdf = *impl_->qpdf;
     QPDFObjectHandle stream = NewFlateStream(qpdf, data);
+    QPDFObjectHandle stream_dict = stream.getDict();
+    for (const auto& [key, item] : dict.Entries())
+      if (key != "Filter" && key != "DecodeParms" && key != "Length")
+        stream_dict.replaceKey("/" + key, internal::ToQpdf(qpdf, item));
+    return internal::RefOf(stream);
+  });
+}
+
+base::Result<ObjRef> Document::CopyStream(ObjRef source, const Dict& dict) {
+  return Guarded([&]() -> base::Result<ObjRef> {
+    QPDF& qpdf = *impl_->qpdf;
+    QPDFObjectHandle original = internal::Resolve(qpdf, source);
+    if (!original.isStream())
+      return base::fail(fmt::format("vexlor: object {} is not a stream", source.number));
+    QPDFObjectHandle stream = CopyOfEncodedStream(original);
     QPDFObjectHandle stream_dict = stream.getDict();
     for (const auto& [key, item] : dict.Entries())
       if (key != "Filter" && key != "DecodeParms" && key != "Length")

@@ -198,6 +198,27 @@ TEST(DocumentObjects, NewStreamsAreFlateCompressed) {
             content);
 }
 
+TEST(DocumentObjects, CopiedStreamsKeepTheirEncodedBytes) {
+  auto doc = Document::ReadBytes(
+      std::make_shared<const std::string>(testing::SharedContentPdf("0 0 m 9 9 l S", {""})),
+      "hex.pdf");
+  ASSERT_TRUE(doc) << doc.error().text();
+  auto copy = doc->CopyStream(ObjRef{3, 0}, Dict{{"Type", Name{"Test"}}, {"Filter", Name{"No"}}});
+  ASSERT_TRUE(copy) << copy.error().text();
+  EXPECT_NE(copy->number, 3);
+  QPDF& qpdf = internal::Access::Qpdf(*doc);
+  QPDFObjectHandle stream = qpdf.getObject(copy->number, copy->generation);
+  EXPECT_EQ(stream.getDict().unparse(), "<< /Filter /ASCIIHexDecode /Type /Test >>");
+  const auto raw = stream.getRawStreamData();
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize()),
+            testing::HexEncoded("0 0 m 9 9 l S"));
+  EXPECT_EQ(qpdf.getObject(3, 0).getDict().unparse(), "<< /Filter /ASCIIHexDecode /Length 27 >>");
+
+  const auto page = doc->CopyStream(ObjRef{5, 0}, {});
+  ASSERT_FALSE(page);
+  EXPECT_EQ(page.error().text(), "vexlor: object 5 is not a stream");
+}
+
 TEST(DocumentObjects, TypedValuesBecomeIndirectObjects) {
   auto doc = ReadPdf(TestPdf{.pages = {TestPage{}}});
   ASSERT_TRUE(doc);

@@ -1,8 +1,10 @@
 // A page of one document drawn in another as a form XObject.
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "pdf/vexlor/document.hpp"
-#include "pdf/vexlor/internal/bounded_decode.hpp"
+#include "pdf/vexlor/errors.hpp"
 #include "pdf/vexlor/internal/qpdf_access.hpp"
 #include "pdf/vexlor/internal/qpdf_guard.hpp"
 
@@ -45,63 +47,63 @@ QPDFObjectHandle ShowingMatrix(const Rect& b, int rotation) {
   }
 }
 
-// The page's content as one stream of `target`. A single content stream is
-// copied with its encoded bytes; several are decoded, joined and compressed.
-QPDFObjectHandle ContentStream(QPDF& target, QPDFObjectHandle page) {
-  QPDFObjectHandle contents = page.getKey("/Contents");
-  if (contents.isStream()) {
-    QPDFObjectHandle copy = target.copyForeignObject(contents);
-    // A content stream shared by two pages is copied once; the second page
-    // needs a form of its own, since box and matrix may differ.
-    if (!copy.getDict().getKey("/Subtype").isName()) return copy;
-  }
-  std::vector<QPDFObjectHandle> parts;
-  if (contents.isArray()) {
-    parts = contents.getArrayAsVector();
-  } else if (contents.isStream()) {
-    parts.push_back(contents);
-  }
-  std::string joined;
-  for (QPDFObjectHandle& part : parts) {
-    if (!part.isStream()) continue;
-    internal::AppendDecodedStream(part, joined);
-    joined.push_back('\n');  // an operator may end one stream and the next begin without space
-  }
-  return NewFlateStream(target, joined);
+// The page's content as a new stream of `target`. A single content stream
+// keeps its encoded bytes: the copier copies it once, and each form is a
+// fresh copy of that with a dictionary of its own, so a second form of the
+// stream (another box) costs no decoding. Several streams are read as the
+// page reads them and compressed.
+base::Result<QPDFObjectHandle> ContentStream(QPDF& target, const Page& page) {
+  QPDFObjectHandle contents = internal::Access::Object(page).getKey("/Contents");
+  if (contents.isStream()) return CopyOfEncodedStream(target.copyForeignObject(contents));
+  auto joined = page.DecodedContent();
+  if (!joined && !base::is(joined.error(), ErrPageWithoutContent()))
+    return base::fail(joined.error());
+  return NewFlateStream(target, joined ? *joined : std::string());
+}
+
+// A new form of `target` that shows `page` of another document.
+base::Result<PlacedForm> MakeForm(QPDF& target, const Page& page) {
+  const PageGeometry& g = page.Geometry();
+  auto content = ContentStream(target, page);
+  if (!content) return base::fail(content.error());
+  QPDFObjectHandle form = *content;
+  QPDFObjectHandle dict = form.getDict();
+  dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+  dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+  dict.replaceKey("/BBox", QPDFObjectHandle::newFromRectangle(QPDFObjectHandle::Rectangle(
+                               g.cropBox.llx, g.cropBox.lly, g.cropBox.urx, g.cropBox.ury)));
+  dict.replaceKey("/Matrix", ShowingMatrix(g.cropBox, g.rotation));
+  QPDFObjectHandle resources = InheritedAttribute(internal::Access::Object(page), "/Resources");
+  dict.replaceKey("/Resources", resources.isDictionary() ? CopyForeign(target, resources)
+                                                         : QPDFObjectHandle::newDictionary());
+  const Dim crop = g.cropBox.Size();
+  return PlacedForm{.ref = internal::RefOf(form),
+                    .size = g.rotation % 180 == 0 ? crop : Dim{crop.height, crop.width}};
 }
 
 }  // namespace
 
 base::Result<PlacedForm> Document::ImportPageAsForm(const Document& source, int number) {
-  const auto key = std::make_pair(source.impl_->id, number);
-  if (auto found = impl_->imported_pages.find(key); found != impl_->imported_pages.end())
+  const std::uint64_t id = source.impl_->id;
+  if (auto found = impl_->imported_pages.find({id, number}); found != impl_->imported_pages.end())
     return found->second;
   auto page = source.PageAt(number);
   if (!page) return base::fail(page.error());
-  return Guarded([&]() -> base::Result<PlacedForm> {
-    QPDF& target = *impl_->qpdf;
-    QPDFObjectHandle foreign = internal::Access::Object(*page);
-    const PageGeometry& g = page->Geometry();
-
-    QPDFObjectHandle form = ContentStream(target, foreign);
-    QPDFObjectHandle dict = form.getDict();
-    dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
-    dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
-    dict.replaceKey("/BBox", QPDFObjectHandle::newFromRectangle(QPDFObjectHandle::Rectangle(
-                                 g.cropBox.llx, g.cropBox.lly, g.cropBox.urx, g.cropBox.ury)));
-    dict.replaceKey("/Matrix", ShowingMatrix(g.cropBox, g.rotation));
-    QPDFObjectHandle resources = InheritedAttribute(foreign, "/Resources");
-    dict.replaceKey("/Resources", resources.isDictionary() ? CopyForeign(target, resources)
-                                                           : QPDFObjectHandle::newDictionary());
-
-    const Dim crop = g.cropBox.Size();
-    PlacedForm placed{.ref = internal::RefOf(form),
-                      .size = g.rotation % 180 == 0 ? crop : Dim{crop.height, crop.width}};
+  auto drawing = page->DrawingKey();
+  if (!drawing) return base::fail(drawing.error());
+  // Pages that draw alike share the form of the first of them.
+  auto alike = impl_->imported_drawings.find({id, *drawing});
+  if (alike == impl_->imported_drawings.end()) {
+    auto made = Guarded([&] { return MakeForm(*impl_->qpdf, *page); });
+    if (!made) return base::fail(made.error());
+    alike = impl_->imported_drawings.emplace(std::make_pair(id, std::move(*drawing)), *made).first;
     // Copied streams are read from the source's bytes when this document is written.
-    if (source.impl_ != impl_) impl_->sources.push_back(source.impl_);
-    impl_->imported_pages.emplace(key, placed);
-    return placed;
-  });
+    if (source.impl_ != impl_ && std::find(impl_->sources.begin(), impl_->sources.end(),
+                                           source.impl_) == impl_->sources.end())
+      impl_->sources.push_back(source.impl_);
+  }
+  impl_->imported_pages.emplace(std::make_pair(id, number), alike->second);
+  return alike->second;
 }
 
 }  // namespace imposer::vexlor

@@ -102,6 +102,17 @@ base::Result<EntryRef> Page::Entry(std::string_view key) const {
   });
 }
 
+base::Result<std::string> Page::DrawingKey() const {
+  return Guarded([&]() -> base::Result<std::string> {
+    // An indirect object unparses as its reference, a direct one as its whole
+    // value: equal texts name the same objects.
+    const Rect& crop = impl_->geometry.cropBox;
+    return fmt::format("{} {} {} {} {} | {} | {}", crop.llx, crop.lly, crop.urx, crop.ury,
+                       impl_->geometry.rotation, impl_->object.getKey("/Contents").unparse(),
+                       InheritedAttribute(impl_->object, "/Resources").unparse());
+  });
+}
+
 base::Result<std::string> Page::DecodedContent() const {
   return Guarded([&]() -> base::Result<std::string> {
     QPDFObjectHandle contents = impl_->object.getKey("/Contents");
@@ -116,7 +127,13 @@ base::Result<std::string> Page::DecodedContent() const {
       if (part.isNull()) continue;  // a dangling reference holds nothing
       if (!part.isStream())
         return base::fail(fmt::format("vexlor: page {}: content is not a stream", impl_->number));
+      // The streams of an array read as one with white space between them: an
+      // operator may end one and an operand begin the next without any.
+      const std::size_t before = out.size();
+      if (!out.empty()) out.push_back('\n');
+      const std::size_t start = out.size();
       internal::AppendDecodedStream(part, out);
+      if (out.size() == start) out.resize(before);  // an empty stream adds nothing
     }
     if (out.empty()) return base::fail(ErrPageWithoutContent());
     return out;

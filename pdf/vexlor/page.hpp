@@ -51,7 +51,14 @@ class Page {
   // reference to a missing object is a present reference.
   base::Result<EntryRef> Entry(std::string_view key) const;
 
-  // The page's content streams decoded and joined in order without separator;
+  // What the page draws, as a text that two pages of one document share when
+  // they name the same content and the same effective resources (the same
+  // objects, or equal direct values) and show the same crop box with the same
+  // rotation. Such pages look alike, so one form can serve them all.
+  base::Result<std::string> DrawingKey() const;
+
+  // The page's content streams decoded and joined in order, a line feed between
+  // two streams (the streams of an array count as separated by white space);
   // ErrPageWithoutContent when there is no /Contents or it holds no bytes.
   base::Result<std::string> DecodedContent() const;
 

@@ -212,5 +212,56 @@ TEST(ImportPageAsForm, EachPageIsImportedOnceAndImagesStayAsTheyAre) {
   EXPECT_EQ(ReadBack(*doc).PageCount(), 3);
 }
 
+// Pages 1 to 3 name one content stream and one resources dictionary; page 3
+// shows another crop box, page 4 the same as 1 and 2 turned.
+TEST(ImportPageAsForm, PagesThatDrawAlikeShareOneFormAndStreamsStayEncoded) {
+  const std::string content = "BT /F1 10 Tf 25 265 Td (ALIKE) Tj ET";
+  auto source = Document::ReadBytes(std::make_shared<const std::string>(testing::SharedContentPdf(
+                                        content, {"", "", "/CropBox [0 0 100 300]", "/Rotate 90"})),
+                                    "shared");
+  ASSERT_TRUE(source) << source.error().text();
+  auto doc = Document::NewEmpty({1, 1});
+  ASSERT_TRUE(doc);
+  std::vector<PlacedForm> forms;
+  for (int page = 1; page <= 4; ++page) {
+    auto form = doc->ImportPageAsForm(*source, page);
+    ASSERT_TRUE(form) << form.error().text();
+    forms.push_back(*form);
+  }
+  EXPECT_EQ(forms[0].ref, forms[1].ref);
+  EXPECT_NE(forms[0].ref, forms[2].ref);
+  EXPECT_NE(forms[0].ref, forms[3].ref);
+  EXPECT_NE(forms[2].ref, forms[3].ref);
+  EXPECT_EQ(forms[3].size, (Dim{300, 200}));
+
+  // Each form holds the source's bytes as they are encoded.
+  QPDF& qpdf = internal::Access::Qpdf(*doc);
+  for (int i : {0, 2, 3}) {
+    QPDFObjectHandle form = qpdf.getObject(forms[i].ref.number, forms[i].ref.generation);
+    EXPECT_TRUE(form.getDict().getKey("/Filter").isNameAndEquals("/ASCIIHexDecode")) << i;
+    const auto raw = form.getRawStreamData();
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize()),
+              testing::HexEncoded(content))
+        << i;
+  }
+
+  // Drawn, they show the page; written, the content is there once per form.
+  auto pages = doc->PageTreeRef();
+  AppendPage(*doc, *pages, forms[0].size, "q /S Do Q",
+             Dict{{"XObject", Dict{{"S", forms[0].ref}}}});
+  AppendPage(*doc, *pages, forms[2].size, "q /S Do Q",
+             Dict{{"XObject", Dict{{"S", forms[2].ref}}}});
+  AppendPage(*doc, *pages, forms[3].size, "q /S Do Q",
+             Dict{{"XObject", Dict{{"S", forms[3].ref}}}});
+  ASSERT_TRUE(doc->UsePageTree(*pages));
+  EXPECT_TRUE(WordPositions(*doc).contains("ALIKE"));
+  const std::string bytes = **doc->WriteToMemory();
+  std::size_t copies = 0;
+  for (auto at = bytes.find(testing::HexEncoded(content)); at != std::string::npos;
+       at = bytes.find(testing::HexEncoded(content), at + 1))
+    ++copies;
+  EXPECT_EQ(copies, 3u);
+}
+
 }  // namespace
 }  // namespace imposer::vexlor

@@ -1,6 +1,9 @@
 #include "pdf/vexlor/page.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+
+#include <set>
 
 #include "pdf/vexlor/document.hpp"
 #include "pdf/vexlor/errors.hpp"
@@ -104,14 +107,74 @@ TEST(PageEntry, TellsReferencesFromDirectValues) {
   EXPECT_FALSE(doc.PageAt(3)->Entry("Contents")->present);
 }
 
-TEST(PageDecodedContent, JoinsStreamsWithoutSeparator) {
-  const std::vector<std::string> parts = {"q 1 0 0 1 0 0 cm", " 0 0 m 5 5 l S Q\n"};
-  for (ContentsForm form : {ContentsForm::DirectArray, ContentsForm::RefToArray}) {
-    Document doc = MustRead({.pages = {TestPage{.content = parts, .contents = form}}});
-    auto content = doc.PageAt(1)->DecodedContent();
-    ASSERT_TRUE(content) << content.error().text();
-    EXPECT_EQ(*content, parts[0] + parts[1]);
+TEST(PageDrawingKey, EqualExactlyWhenPagesNameTheSameDrawing) {
+  // Objects 3 and 4 are two streams, 5 and 6 two resources dictionaries of
+  // equal text; the page tree gives 5 to the pages without their own.
+  std::vector<std::string> objects = {
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "",
+      "<< /Length 3 >>\nstream\nq Q\nendstream",
+      "<< /Length 3 >>\nstream\nQ q\nendstream",
+      testing::kHelveticaResources,
+      testing::kHelveticaResources,
+  };
+  const std::vector<std::string> pages = {
+      "/Contents 3 0 R /Resources 5 0 R",                         // 1
+      "/Contents 3 0 R /Resources 5 0 R",                         // 2: as 1
+      "/Contents 3 0 R",                                          // 3: inherits 5, as 1
+      "/Contents 3 0 R /Resources 6 0 R",                         // 4: other resources
+      "/Contents 4 0 R /Resources 5 0 R",                         // 5: other content
+      "/Contents 3 0 R /Resources 5 0 R /CropBox [0 0 100 100]",  // 6: other box
+      "/Contents 3 0 R /Resources 5 0 R /Rotate 90",              // 7: turned
+      "/Contents [3 0 R 4 0 R] /Resources << /Font 5 0 R >>",     // 8
+      "/Contents [3 0 R 4 0 R] /Resources << /Font 5 0 R >>",     // 9: equal direct values
+      "/Contents [4 0 R 3 0 R] /Resources << /Font 5 0 R >>",     // 10: other order
+  };
+  std::string kids;
+  for (const std::string& entries : pages) {
+    objects.push_back(
+        fmt::format("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] {} >>", entries));
+    kids += fmt::format("{} 0 R ", objects.size());
   }
+  objects[1] =
+      fmt::format("<< /Type /Pages /Kids [{}] /Count {} /Resources 5 0 R >>", kids, pages.size());
+  auto doc = Document::ReadBytes(
+      std::make_shared<const std::string>(testing::SerialiseObjects(objects)), "keys.pdf");
+  ASSERT_TRUE(doc) << doc.error().text();
+  std::vector<std::string> keys;
+  for (int page = 1; page <= static_cast<int>(pages.size()); ++page) {
+    auto key = doc->PageAt(page)->DrawingKey();
+    ASSERT_TRUE(key) << key.error().text();
+    keys.push_back(*key);
+  }
+  const std::set<std::pair<int, int>> alike = {{1, 2}, {1, 3}, {2, 3}, {8, 9}};
+  for (int a = 1; a <= static_cast<int>(keys.size()); ++a)
+    for (int b = a + 1; b <= static_cast<int>(keys.size()); ++b)
+      EXPECT_EQ(keys[a - 1] == keys[b - 1], alike.contains({a, b}))
+          << "pages " << a << " and " << b << ": " << keys[a - 1] << " / " << keys[b - 1];
+}
+
+TEST(PageDecodedContent, JoinsStreamsAsIfSeparatedByWhiteSpace) {
+  struct Case {
+    std::vector<std::string> parts;
+    std::string want;
+  };
+  // An operator ends one stream and a number begins the next: joined bare,
+  // "f" and "1" would read as the one unknown operator "f1".
+  const std::vector<Case> cases = {
+      {{"0 0 1 rg 10 10 100 100 re f", "1 0 0 rg 20 20 m 50 50 l S"},
+       "0 0 1 rg 10 10 100 100 re f\n1 0 0 rg 20 20 m 50 50 l S"},
+      {{"q 1 0 0 1 0 0 cm\n", " 0 0 m 5 5 l S Q\n"}, "q 1 0 0 1 0 0 cm\n\n 0 0 m 5 5 l S Q\n"},
+      {{"0 g", "", "f"}, "0 g\nf"},
+      {{"", "0 0 m"}, "0 0 m"},
+  };
+  for (const Case& c : cases)
+    for (ContentsForm form : {ContentsForm::DirectArray, ContentsForm::RefToArray}) {
+      Document doc = MustRead({.pages = {TestPage{.content = c.parts, .contents = form}}});
+      auto content = doc.PageAt(1)->DecodedContent();
+      ASSERT_TRUE(content) << content.error().text();
+      EXPECT_EQ(*content, c.want);
+    }
 }
 
 TEST(PageDecodedContent, MissingOrEmptyContentIsDistinct) {

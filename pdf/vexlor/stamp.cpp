@@ -125,9 +125,14 @@ class SharedObjects {
   }
 
   // "q", put before a stamped page's own content.
-  QPDFObjectHandle SaveState() {
-    if (!save_.isInitialized()) save_ = NewFlateStream(qpdf_, "q\n");
-    return save_;
+  QPDFObjectHandle SaveState() { return Content("q\n"); }
+
+  // A content stream holding `text`, made once: pages stamped alike share it,
+  // so that they still draw alike afterwards and a form made of one serves all.
+  QPDFObjectHandle Content(const std::string& text) {
+    auto& found = contents_[text];
+    if (!found.isInitialized()) found = NewFlateStream(qpdf_, text);
+    return found;
   }
 
   Document& doc() { return doc_; }
@@ -138,7 +143,7 @@ class SharedObjects {
   QPDF& qpdf_;
   std::map<std::string, QPDFObjectHandle> fonts_;
   std::map<double, QPDFObjectHandle> opacities_;
-  QPDFObjectHandle save_;
+  std::map<std::string, QPDFObjectHandle> contents_;
 };
 
 base::Result<Drawing> PageDrawing(SharedObjects& shared, QPDFObjectHandle page,
@@ -259,7 +264,7 @@ base::Result<void> StampPage(SharedObjects& shared, int number, const std::vecto
   }
   QPDFPageObjectHelper helper(object);
   helper.addPageContents(shared.SaveState(), true);
-  helper.addPageContents(NewFlateStream(shared.qpdf(), "\n" + content.Take()), false);
+  helper.addPageContents(shared.Content("\n" + content.Take()), false);
   return {};
 }
 

@@ -114,6 +114,28 @@ TEST(AddStamps, OneSourcePageIsOneSharedFormAndTheCatalogSays17) {
   EXPECT_EQ(forms.size(), 1u);
 }
 
+// Pages stamped alike keep drawing alike, so that one form can show them all
+// later; a page stamped elsewhere draws otherwise.
+TEST(AddStamps, PagesStampedAlikeDrawAlike) {
+  Document doc = Blank(4);
+  const auto source = Source("%PDF-1.4");
+  StampsByPage stamps;
+  const Stamp centred{.content = PageStamp{source, 1}, .scale = {1, true}};
+  for (int page = 1; page <= 3; ++page) stamps[page] = {centred};
+  Stamp moved = centred;
+  moved.offsetXMm = 5;
+  stamps[4] = {moved};
+  ASSERT_TRUE(AddStamps(doc, stamps));
+  std::vector<std::string> keys;
+  for (int page = 1; page <= 4; ++page) keys.push_back(*doc.PageAt(page)->DrawingKey());
+  EXPECT_EQ(keys[0], keys[1]);
+  EXPECT_EQ(keys[0], keys[2]);
+  EXPECT_NE(keys[0], keys[3]);
+  // The last of the pages that share their streams still shows the stamp centred.
+  EXPECT_NEAR(Shown(doc, 3).DarkBox(200).x0, 75, 1);
+  EXPECT_NEAR(Shown(doc, 4).DarkBox(200).x0, 75 + MmToPoints(5), 1);
+}
+
 TEST(AddStamps, AnchorsOffsetsRotationAndOpacity) {
   const auto source = Source("%PDF-1.4");  // a black 50 x 20 point box
   const struct {

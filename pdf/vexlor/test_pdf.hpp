@@ -99,6 +99,37 @@ inline std::string Serialise(const TestPdf& pdf) {
 inline constexpr const char* kHelveticaResources =
     "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>";
 
+// `bytes` as ASCIIHex stream data: two digits a byte, then the end marker.
+inline std::string HexEncoded(std::string_view bytes) {
+  std::string hex;
+  for (const unsigned char c : bytes) hex += fmt::format("{:02x}", c);
+  return hex + ">";
+}
+
+// A PDF whose pages, each a page dictionary of its own, all draw one content
+// stream (object 3, ASCIIHex-encoded, so that a copy that keeps its encoding
+// shows) with one resources dictionary (object 4, Helvetica as /F1). Page i
+// has the further entries extras[i], e.g. "/CropBox [0 0 100 100]".
+inline std::string SharedContentPdf(std::string_view content,
+                                    const std::vector<std::string>& extras) {
+  const std::string hex = HexEncoded(content);
+  std::vector<std::string> objects = {
+      "<< /Type /Catalog /Pages 2 0 R >>", "",
+      fmt::format("<< /Length {} /Filter /ASCIIHexDecode >>\nstream\n{}\nendstream", hex.size(),
+                  hex),
+      kHelveticaResources};
+  std::string kids;
+  for (const std::string& extra : extras) {
+    objects.push_back(fmt::format(
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] /Contents 3 0 R /Resources 4 0 R "
+        "{} >>",
+        extra));
+    kids += fmt::format("{} 0 R ", objects.size());
+  }
+  objects[1] = fmt::format("<< /Type /Pages /Kids [{}] /Count {} >>", kids, extras.size());
+  return SerialiseObjects(objects);
+}
+
 // A4 pages of running text in Helvetica, 45 lines each, the font inherited
 // from the page tree: a document of many small, alike pages.
 inline std::string TextPagesPdf(int pages) {

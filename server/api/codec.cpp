@@ -42,13 +42,13 @@ base::Error UnlistedValueQuoted(std::string_view value) {
   return base::Error("invalid value: " + QuoteLiteral(value));
 }
 
-base::Result<void> CheckMin(std::int64_t value, MinInt check) {
+base::Result<void> CheckValue(std::int64_t value, MinInt check) {
   if (value < check.min)
     return Labelled("int", fmt::format("value {} less than {}", value, check.min));
   return {};
 }
 
-base::Result<void> CheckMin(double value, MinNum check) {
+base::Result<void> CheckValue(double value, MinNum check) {
   if (std::isnan(value))
     return Labelled("float", fmt::format("value {} is not a number", FloatText(value)));
   if (std::isinf(value))
@@ -59,10 +59,17 @@ base::Result<void> CheckMin(double value, MinNum check) {
   return {};
 }
 
-base::Result<void> CheckMin(std::string_view value, MinLen check) {
+base::Result<void> CheckValue(std::string_view value, MinLen check) {
   const auto length = static_cast<std::int64_t>(utf8::CountCodePoints(value));
   if (length < check.min)
     return Labelled("string", fmt::format("len {} less than minimum {}", length, check.min));
+  return {};
+}
+
+base::Result<void> CheckValue(std::string_view value, FilePath) {
+  if (auto length = CheckValue(value, MinLen{1}); !length) return length;
+  if (const std::size_t nul = value.find('\0'); nul != std::string_view::npos)
+    return Labelled("path", fmt::format("NUL byte at offset {} not allowed", nul));
   return {};
 }
 

@@ -57,9 +57,10 @@ base::Error TrailingData();
 base::Error NilList();
 base::Error UnlistedValue(std::string_view value);        // "invalid value: %v"
 base::Error UnlistedValueQuoted(std::string_view value);  // "invalid value: %q"
-base::Result<void> CheckMin(std::int64_t value, MinInt check);
-base::Result<void> CheckMin(double value, MinNum check);
-base::Result<void> CheckMin(std::string_view value, MinLen check);
+base::Result<void> CheckValue(std::int64_t value, MinInt check);
+base::Result<void> CheckValue(double value, MinNum check);
+base::Result<void> CheckValue(std::string_view value, MinLen check);
+base::Result<void> CheckValue(std::string_view value, FilePath check);
 
 template <Record R>
 base::Result<void> DecodeRecord(json::Reader& in, R& out) {
@@ -121,7 +122,7 @@ base::Result<void> CheckMember(const M& member, Check check, bool required) {
   } else if constexpr (std::is_same_v<Check, NoCheck>) {
     return {};
   } else {
-    return CheckMin(member, check);
+    return CheckValue(member, check);
   }
 }
 

@@ -62,6 +62,34 @@ TEST(ValidateRequests, CollectEveryFailureInFieldOrder) {
                 "), filepathOutput (string: len 0 less than minimum 1)");
 }
 
+TEST(ValidateRequests, PathsMayNotHoldANulByte) {
+  using namespace std::string_literals;
+  ImposeRequest impose = ValidRequest();
+  impose.filepath = "a.pdf\0.txt"s;
+  impose.outputDirBase = "\0"s;
+  EXPECT_EQ(ValidateText(impose),
+            "invalid: filepath (path: NUL byte at offset 5 not allowed), outputDirBase (path: NUL "
+            "byte at offset 0 not allowed)");
+
+  const ExportRequest export_request{ValidRequest(), "out.pdf\0.txt"s};
+  ExportNumberedRequest numbered{"o\0"s, {210, 297}, 1, std::vector<Overlay>{}};
+  const PdfInfoRequest info{"/tmp/\0"s};
+  PdfNumberedRequest generate{"out\0\0"s, {}, {}};
+  generate.numberedPages.pages = 1;
+  generate.numberedPages.size = {210, 297};
+  const std::pair<std::string, std::string> cases[] = {
+      {ValidateText(export_request), "filepathOutput (path: NUL byte at offset 7 not allowed)"},
+      {ValidateText(numbered), "filepathOutput (path: NUL byte at offset 1 not allowed)"},
+      {ValidateText(info), "filepath (path: NUL byte at offset 5 not allowed)"},
+      {ValidateText(generate), "outputDirBase (path: NUL byte at offset 3 not allowed)"},
+  };
+  for (const auto& [text, field] : cases) EXPECT_EQ(text, "invalid: " + field);
+
+  // An empty path is refused for its length first, as before.
+  numbered.filepathOutput = "";
+  EXPECT_EQ(ValidateText(numbered), "invalid: filepathOutput (string: len 0 less than minimum 1)");
+}
+
 TEST(ValidateRequests, ListElementsAreNamedByIndex) {
   Imposition imposition = ValidImposition();
   imposition.overlays = std::vector<Overlay>{{"centerMarks", "<svg/>", {}}, {"foo", "", {}}};

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "server/api/literal_quote.hpp"
+
 namespace imposer::api {
 
 base::Error MakeRequestDecodeError(std::string_view operation_name, std::string_view operation_id,
@@ -31,6 +33,14 @@ base::Error MakeServerBusyError(std::uint64_t limit) {
   return base::Error::with_payload(
       fmt::format("server busy: request bodies in memory at their limit of {} bytes", limit),
       ServerBusyError{limit});
+}
+
+base::Error MakeForbiddenOriginError(std::string_view operation_name, std::string_view origin) {
+  return base::Error::with_payload(
+      fmt::format("operation {}: origin {} may not read or write files; allow it with "
+                  "-allow-origin",
+                  operation_name, QuoteLiteral(origin)),
+      ForbiddenOriginError{std::string(origin)});
 }
 
 }  // namespace imposer::api

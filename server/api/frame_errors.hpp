@@ -42,6 +42,12 @@ struct ServerBusyError {
   std::uint64_t limit;
 };
 
+// Payload of a request from a web page whose origin may not use an operation
+// that reads or writes files; answered with status 403.
+struct ForbiddenOriginError {
+  std::string origin;
+};
+
 base::Error MakeRequestDecodeError(std::string_view operation_name, std::string_view operation_id,
                                    const base::Error& cause);
 base::Error MakeContentTypeError(std::string media_type);
@@ -50,5 +56,7 @@ base::Error MakeBodyDecodeError(std::string media_type, const base::Error& cause
 base::Error MakeBodyTooLargeError(std::uint64_t limit);
 // "server busy: request bodies in memory at their limit of %d bytes".
 base::Error MakeServerBusyError(std::uint64_t limit);
+// "operation %s: origin %q may not read or write files; allow it with -allow-origin".
+base::Error MakeForbiddenOriginError(std::string_view operation_name, std::string_view origin);
 
 }  // namespace imposer::api

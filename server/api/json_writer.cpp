@@ -13,16 +13,14 @@ namespace {
 enum class Mode { kPlain, kHtmlSafe };
 
 // Bytes that may need more than copying: control bytes, the quote and the
-// backslash always; in html-safe mode also < > &, and every byte from 0x80
-// on, since those start sequences that are checked or rewritten.
+// backslash always, and every byte from 0x80 on, since those start sequences
+// that are checked; in html-safe mode also < > &.
 constexpr std::array<bool, 256> SpecialBytes(Mode mode) {
   std::array<bool, 256> special{};
   for (int c = 0; c < 0x20; ++c) special[c] = true;
   special['"'] = special['\\'] = true;
-  if (mode == Mode::kHtmlSafe) {
-    special['<'] = special['>'] = special['&'] = true;
-    for (int c = 0x80; c < 0x100; ++c) special[c] = true;
-  }
+  for (int c = 0x80; c < 0x100; ++c) special[c] = true;
+  if (mode == Mode::kHtmlSafe) special['<'] = special['>'] = special['&'] = true;
   return special;
 }
 
@@ -38,8 +36,16 @@ void AppendQuoted(std::string& out, std::string_view value) {
       ++at;
       continue;
     }
+    utf8::Rune rune{c, 1};
+    if (c >= 0x80) {
+      rune = utf8::Decode(value, at);
+      const bool line_separator = rune.value == 0x2028 || rune.value == 0x2029;
+      if (rune.valid() && !(mode == Mode::kHtmlSafe && line_separator)) {
+        at += rune.size;  // well-formed UTF-8 is copied as it is
+        continue;
+      }
+    }
     out.append(value.substr(plain_from, at - plain_from));
-    std::size_t size = 1;
     switch (c) {
       case '"':
         out += "\\\"";
@@ -61,19 +67,15 @@ void AppendQuoted(std::string& out, std::string_view value) {
           out += "\\u00";
           out.push_back(kHex[c >> 4]);
           out.push_back(kHex[c & 0xF]);
-          break;
-        }
-        const utf8::Rune rune = utf8::Decode(value, at);
-        if (!rune.valid()) {
-          out += "\\ufffd";
-        } else if (rune.value == 0x2028 || rune.value == 0x2029) {
-          out += rune.value == 0x2028 ? "\\u2028" : "\\u2029";
+        } else if (!rune.valid()) {
+          // Plain strings carry other text as UTF-8, so the replacement too:
+          // reading and writing the answer again gives the same bytes.
+          out += mode == Mode::kPlain ? "\uFFFD" : "\\ufffd";
         } else {
-          out.append(value.substr(at, rune.size));
+          out += rune.value == 0x2028 ? "\\u2028" : "\\u2029";
         }
-        size = rune.size;
     }
-    at += size;
+    at += rune.size;
     plain_from = at;
   }
   out.append(value.substr(plain_from));

@@ -50,12 +50,14 @@ class JsonWriter {
 };
 
 // Appends `value` as a JSON string: `"` and `\` escaped, \n \r \t, other bytes
-// below 0x20 as \u00xx; every other byte unchanged.
+// below 0x20 as \u00xx, each byte that is not part of well-formed UTF-8 as
+// U+FFFD (paths and PDF texts may hold any bytes; the answer is always valid
+// UTF-8); every other byte unchanged.
 void AppendJsonString(std::string& out, std::string_view value);
 
 // The JSON string for error bodies read by browsers: the escapes above, plus
 // < > & as \u003c \u003e \u0026, U+2028 and U+2029 as \u2028 and \u2029, and
-// each byte that is not valid UTF-8 as \ufffd.
+// each byte that is not well-formed UTF-8 as the escape \ufffd.
 std::string QuoteJsonHtmlSafe(std::string_view value);
 
 }  // namespace imposer::api

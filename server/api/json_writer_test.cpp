@@ -86,16 +86,18 @@ TEST(JsonStrings, EscapeOnlyWhatEachFormNeeds) {
       {"caf\u00e9 \u20ac \U0001F600", "\"caf\u00e9 \u20ac \U0001F600\"",
        "\"caf\u00e9 \u20ac \U0001F600\""},
       {"\u2028x\u2029", "\"\u2028x\u2029\"", R"("\u2028x\u2029")"},
+      // Bytes that are not well-formed UTF-8 become U+FFFD, one per byte: as
+      // UTF-8 in plain strings, escaped in html-safe ones.
       {"a\xff"
        "b",
-       "\"a\xff"
-       "b\"",
-       R"("a\ufffdb")"},
-      {"\xe2\x82", "\"\xe2\x82\"", R"("\ufffd\ufffd")"},  // truncated sequence: per byte
-      {"\xed\xa0\x80", "\"\xed\xa0\x80\"", R"("\ufffd\ufffd\ufffd")"},  // encoded surrogate
-      {"\xc0\xaf", "\"\xc0\xaf\"", R"("\ufffd\ufffd")"},                // overlong slash
-      {"\xf4\x90\x80\x80", "\"\xf4\x90\x80\x80\"",
+       "\"a\uFFFDb\"", R"("a\ufffdb")"},
+      {"\xe2\x82", "\"\uFFFD\uFFFD\"", R"("\ufffd\ufffd")"},                  // truncated sequence
+      {"\xed\xa0\x80", "\"\uFFFD\uFFFD\uFFFD\"", R"("\ufffd\ufffd\ufffd")"},  // surrogate
+      {"\xc0\xaf", "\"\uFFFD\uFFFD\"", R"("\ufffd\ufffd")"},                  // overlong slash
+      {"\xf4\x90\x80\x80", "\"\uFFFD\uFFFD\uFFFD\uFFFD\"",
        R"("\ufffd\ufffd\ufffd\ufffd")"},  // past U+10FFFF
+      {"\uFFFD\xe9t\u00e9", "\"\uFFFD\uFFFDt\u00e9\"",
+       "\"\uFFFD\\ufffdt\u00e9\""},  // a real U+FFFD stays as it is
   };
   for (const auto& c : cases) {
     std::string plain;

@@ -1,6 +1,7 @@
 #include "server/api/openapi.hpp"
 
 #include <map>
+#include <set>
 #include <string>
 #include <type_traits>
 
@@ -44,6 +45,11 @@ void Constraint(JsonWriter& out, MinNum check) {
 void Constraint(JsonWriter& out, MinLen check) {
   out.FieldStart("minLength");
   out.Int(check.min);
+}
+void Constraint(JsonWriter& out, FilePath) {
+  Constraint(out, MinLen{1});
+  out.FieldStart("pattern");
+  out.String("^[^\\u0000]*$");
 }
 
 void TypeMember(JsonWriter& out, std::string_view type, std::string_view format = {}) {
@@ -223,6 +229,8 @@ void Content(JsonWriter& out, std::string_view media_type, auto&& write_schema) 
 struct SharedResponses {
   std::map<std::string, std::string, std::less<>> bodies;
   std::map<int, std::string> by_status;
+  // Statuses that only the operations using files give.
+  std::set<int> file_operations_only;
 };
 
 void AddResponse(SharedResponses& shared, int status, std::string body) {
@@ -263,6 +271,7 @@ void AddErrorHandlerResponses(SharedResponses& shared) {
     out.ObjectEnd();
     out.ObjectEnd();
     AddResponse(shared, answer.status, out.Take());
+    if (answer.file_operations_only) shared.file_operations_only.insert(answer.status);
   }
 }
 
@@ -340,6 +349,7 @@ void WriteOperation(JsonWriter& out, const Op& op, const SharedResponses& shared
     responses.emplace(200, ok.Take());
   }
   for (const auto& [status, name] : shared.by_status) {
+    if (!op.info.uses_files && shared.file_operations_only.contains(status)) continue;
     JsonWriter ref;
     ref.ObjectStart();
     ref.FieldStart("$ref");

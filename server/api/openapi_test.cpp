@@ -63,10 +63,10 @@ TEST(OpenApiTest, EveryOperationIsAPostWithItsIdSummaryAndRecords) {
 TEST(OpenApiTest, SchemasCarryRequiredKeysConstraintsEnumerationsAndTheDefault) {
   const std::string document = Compact(OpenApiDocument());
   const std::string_view fragments[] = {
-      // minimum of an integer and of a number, minLength of a string
+      // minimum of an integer and of a number; a path's minLength and no NUL
       R"("nup":{"type":"integer","format":"int64","minimum":2})",
       R"("Size":{"type":"object","properties":{"width":{"type":"number","format":"double","minimum":1},)",
-      R"("filepath":{"type":"string","minLength":1})",
+      R"("filepath":{"type":"string","minLength":1,"pattern":"^[^\\u0000]*$"})",
       // the constraint of an optional wrapper applies to its value
       R"("pageNumber":{"type":"integer","format":"int64","minimum":1})",
       // required keys in declaration order; optional ones left out
@@ -95,12 +95,28 @@ TEST(OpenApiTest, ErrorAnswersAreTheFramesStatusesWithTheirBodies) {
       R"("Status415":{"description":"the request's Content-Type is not application/json",)",
       R"("headers":{"Retry-After":{"schema":{"type":"string","const":"1"}}})",
       R"("Status500":{"description":"the operation failed (an Error body); or the result failed its checks)",
+      R"("Status403":{"description":"the request comes from a web page whose origin)",
+      // Export uses files: a page of another origin may be refused.
       R"("responses":{"200":{"description":"done; no body"},"400":{"$ref":"#/components/responses/Status400"},)"
+      R"("403":{"$ref":"#/components/responses/Status403"},)"
       R"("413":{"$ref":"#/components/responses/Status413"},"415":{"$ref":"#/components/responses/Status415"},)"
       R"("500":{"$ref":"#/components/responses/Status500"},"503":{"$ref":"#/components/responses/Status503"}})",
   };
   for (std::string_view fragment : fragments)
     EXPECT_NE(document.find(fragment), std::string::npos) << fragment;
+}
+
+TEST(OpenApiTest, OnlyTheOperationsThatUseFilesDescribeTheRefusalOfAnOrigin) {
+  const std::string document = Compact(OpenApiDocument());
+  for_each_operation([&](const auto& op) {
+    const std::size_t at = document.find("\"operationId\":\"" + std::string(op.info.id) + "\"");
+    ASSERT_NE(at, std::string::npos) << op.info.id;
+    const std::size_t responses = document.find("\"responses\":", at);
+    const std::string_view block(
+        document.data() + responses,
+        document.find("}}", document.find("\"503\"", responses)) - responses);
+    EXPECT_EQ(block.find("\"403\"") != std::string_view::npos, op.info.uses_files) << op.info.id;
+  });
 }
 
 TEST(OpenApiTest, IndentingKeepsStringsAndEmptyContainers) {

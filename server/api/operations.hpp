@@ -3,6 +3,7 @@
 // summary, request and result records, the Handler method and whether the
 // request record is checked after decoding. The router and the API
 // description both walk this table.
+#include <array>
 #include <string_view>
 #include <tuple>
 #include <type_traits>
@@ -16,6 +17,9 @@ struct OperationInfo {
   std::string_view name;     // upper camel case, used in error texts
   std::string_view id;       // lower camel case
   std::string_view summary;  // the one-line description
+  // Reads or writes files on the service's machine; only those web pages may
+  // call it that the service allows (a 403 answer otherwise).
+  bool uses_files = false;
 };
 
 // `Result` void: the operation answers 200 without a body.
@@ -31,16 +35,17 @@ struct Operation {
 // Every operation takes POST only and a JSON body. InfoImpositionReq has no checks.
 inline constexpr auto kOperations = std::tuple{
     Operation<ExportRequest, void, &Handler::Export, true>{
-        {"/export", "Export", "export", "impose and export pdf sheets"}},
+        {"/export", "Export", "export", "impose and export pdf sheets", true}},
     Operation<ExportNumberedRequest, void, &Handler::ExportNumbered, true>{
         {"/export-numbered", "ExportNumbered", "exportNumbered",
-         "export pdf sheets with numbered page overlays"}},
+         "export pdf sheets with numbered page overlays", true}},
     Operation<PdfNumberedRequest, PdfInfo, &Handler::GenerateNumbered, true>{
-        {"/generate-numbered", "GenerateNumbered", "generateNumbered", "generate numbered pdf"}},
+        {"/generate-numbered", "GenerateNumbered", "generateNumbered", "generate numbered pdf",
+         true}},
     Operation<ImposeRequest, ImposeResult, &Handler::Impose, true>{
-        {"/impose", "Impose", "impose", "impose pdf"}},
+        {"/impose", "Impose", "impose", "impose pdf", true}},
     Operation<PdfInfoRequest, PdfInfoBasic, &Handler::PdfInfo, true>{
-        {"/info", "PdfInfo", "pdfInfo", "get pdf info"}},
+        {"/info", "PdfInfo", "pdfInfo", "get pdf info", true}},
     Operation<InfoImpositionReq, ImpositionInfo, &Handler::InfoImposition, false>{
         {"/info-imposition", "InfoImposition", "infoImposition",
          "info about this type of imposition"}},
@@ -50,6 +55,16 @@ inline constexpr auto kOperations = std::tuple{
 };
 
 inline constexpr std::size_t kOperationCount = std::tuple_size_v<decltype(kOperations)>;
+
+// The operation at `path` (a route path, see RoutePath), or nullptr.
+inline const OperationInfo* FindOperation(std::string_view path) {
+  static constexpr auto kInfos = std::apply(
+      [](const auto&... op) { return std::array<OperationInfo, sizeof...(op)>{op.info...}; },
+      kOperations);
+  for (const OperationInfo& info : kInfos)
+    if (info.path == path) return &info;
+  return nullptr;
+}
 
 // Calls f(operation) for every operation, in table order.
 template <class F>

@@ -109,8 +109,8 @@ struct ImposeRequest {
   static constexpr std::string_view kName = "ImposeRequest";
   static constexpr auto fields() {
     using R = ImposeRequest;
-    return std::tuple{req("filepath", &R::filepath, MinLen{1}),
-                      req("outputDirBase", &R::outputDirBase, MinLen{1}),
+    return std::tuple{req("filepath", &R::filepath, FilePath{}),
+                      req("outputDirBase", &R::outputDirBase, FilePath{}),
                       req("imposition", &R::imposition), opt("overwrite", &R::overwrite)};
   }
 };
@@ -122,7 +122,7 @@ struct ExportRequest {
   static constexpr auto fields() {
     using R = ExportRequest;
     return std::tuple{req("imposeRequest", &R::imposeRequest),
-                      req("filepathOutput", &R::filepathOutput, MinLen{1})};
+                      req("filepathOutput", &R::filepathOutput, FilePath{})};
   }
 };
 
@@ -135,7 +135,7 @@ struct ExportNumberedRequest {
   static constexpr auto fields() {
     using R = ExportNumberedRequest;
     return std::tuple{
-        req("filepathOutput", &R::filepathOutput, MinLen{1}), req("sheetSize", &R::sheetSize),
+        req("filepathOutput", &R::filepathOutput, FilePath{}), req("sheetSize", &R::sheetSize),
         req("numSheetSides", &R::numSheetSides, MinInt{1}), req("overlays", &R::overlays)};
   }
 };
@@ -165,7 +165,7 @@ struct PdfInfoRequest {
   std::string filepath;
   static constexpr std::string_view kName = "PdfInfoRequest";
   static constexpr auto fields() {
-    return std::tuple{req("filepath", &PdfInfoRequest::filepath, MinLen{1})};
+    return std::tuple{req("filepath", &PdfInfoRequest::filepath, FilePath{})};
   }
 };
 
@@ -190,7 +190,7 @@ struct PdfNumberedRequest {
   static constexpr std::string_view kName = "PdfNumberedRequest";
   static constexpr auto fields() {
     using R = PdfNumberedRequest;
-    return std::tuple{req("outputDirBase", &R::outputDirBase, MinLen{1}),
+    return std::tuple{req("outputDirBase", &R::outputDirBase, FilePath{}),
                       req("numberedPages", &R::numberedPages), opt("overwrite", &R::overwrite)};
   }
 };

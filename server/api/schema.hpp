@@ -98,6 +98,9 @@ struct MinNum {
 struct MinLen {
   std::int64_t min;
 };  // length in code points
+// A path on the service's machine: at least one code point and no NUL byte,
+// which the system would take for the path's end.
+struct FilePath {};
 
 template <class Record, class Member, class Check>
 struct Field {

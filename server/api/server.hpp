@@ -40,6 +40,8 @@ struct ErrorHandlerAnswer {
   // A header sent with this status only, when its name is not empty.
   std::string_view header_name = {};
   std::string_view header_value = {};
+  // Given only by the operations that use files (OperationInfo::uses_files).
+  bool file_operations_only = false;
 };
 // In the order they are tried; the last matches every failure.
 std::span<const ErrorHandlerAnswer> ErrorHandlerAnswers();
@@ -63,6 +65,12 @@ class Server {
   // failed with it: for work done elsewhere that ended without an answer.
   void ServeFailure(const HttpRequest& request, HttpResponse& response,
                     const base::Error& err) const;
+  // Answers a failure around an operation with the error handler, for the
+  // layers outside the server that refuse a request.
+  void AnswerError(const HttpRequest& request, HttpResponse& response,
+                   const base::Error& err) const {
+    config_.ErrorHandler(request, response, err);
+  }
 
  private:
   const StaticResource* FindResource(std::string_view path) const;

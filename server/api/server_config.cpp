@@ -39,6 +39,13 @@ constexpr ErrorHandlerAnswer kAnswers[] = {
     // Bodies in memory drop below their limit as soon as the requests being read are handled.
     {503, "request bodies in memory are at their limit; try again after Retry-After seconds",
      &Carries<ServerBusyError>, "Retry-After", "1"},
+    {403,
+     "the request comes from a web page whose origin (its Origin header) is neither the "
+     "service's own nor one the service was started to allow",
+     &Carries<ForbiddenOriginError>,
+     {},
+     {},
+     true},
     {400, "the request cannot be read: Content-Type, body, JSON or the record's checks",
      &Carries<RequestDecodeError>},
     {500, "the result failed its checks", [](const base::Error&) { return true; }},

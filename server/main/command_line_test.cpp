@@ -6,7 +6,15 @@ namespace imposer::server_main {
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage of imposer:\n  -port int\n    \tport number (default 9091)\n";
+    "Usage of imposer:\n"
+    "  -allow-origin value\n"
+    "    \tan origin (scheme://host[:port]) whose web pages may use the operations that read or "
+    "write files, besides the service's own; repeatable\n"
+    "  -listen string\n"
+    "    \tIP address to listen on, 0.0.0.0 or :: for every interface (default 127.0.0.1 and "
+    "::1)\n"
+    "  -port int\n"
+    "    \tport number (default 9091)\n";
 
 std::variant<CommandLine, CommandLineExit> Parse(std::vector<std::string_view> args) {
   return ParseCommandLine("imposer", args);
@@ -35,6 +43,36 @@ TEST(CommandLine, PortIsReadInEveryAcceptedSpelling) {
   }
 }
 
+TEST(CommandLine, ListenTakesOneIpAddressAndIsLoopbackWithout) {
+  const std::pair<std::vector<std::string_view>, std::optional<std::string_view>> cases[] = {
+      {{}, std::nullopt},
+      {{"-listen", "0.0.0.0"}, "0.0.0.0"},
+      {{"--listen=::"}, "[::]"},
+      {{"-listen", "[::1]"}, "[::1]"},
+      {{"-listen", "10.0.0.7", "-listen", "127.0.0.1"}, "127.0.0.1"},
+  };
+  for (const auto& [args, address] : cases) {
+    const auto parsed = Parse(args);
+    ASSERT_TRUE(std::holds_alternative<CommandLine>(parsed))
+        << std::get<CommandLineExit>(parsed).output;
+    const auto& listen = std::get<CommandLine>(parsed).listen;
+    EXPECT_EQ(listen.has_value(), address.has_value());
+    if (listen && address) EXPECT_EQ(listen->text(), *address);
+  }
+}
+
+TEST(CommandLine, AllowOriginAddsUpOverRepeatedFlags) {
+  const auto parsed =
+      Parse({"-allow-origin", "https://a.example", "--allow-origin=http://[::1]:3000", "-port", "1",
+             "-allow-origin", "https://a.example"});
+  ASSERT_TRUE(std::holds_alternative<CommandLine>(parsed))
+      << std::get<CommandLineExit>(parsed).output;
+  EXPECT_EQ(
+      std::get<CommandLine>(parsed).allow_origins,
+      (std::vector<std::string>{"https://a.example", "http://[::1]:3000", "https://a.example"}));
+  EXPECT_TRUE(std::get<CommandLine>(Parse({})).allow_origins.empty());
+}
+
 TEST(CommandLine, HelpPrintsTheUsageAndEndsWithStatusZero) {
   for (std::string_view flag : {"-h", "-help", "--help", "--h", "-help=1"}) {
     const auto parsed = Parse({flag, "-port", "abc"});
@@ -56,6 +94,15 @@ TEST(CommandLine, ABadCommandLineNamesTheFlagThenPrintsTheUsageWithStatusTwo) {
       {{"-Port", "1"}, "flag provided but not defined: -Port"},
       {{"---port", "1"}, "bad flag syntax: ---port"},
       {{"-=1"}, "bad flag syntax: -=1"},
+      {{"-listen", "localhost"}, "invalid value \"localhost\" for flag -listen: not an IP address"},
+      {{"-listen=127.0.0.1:80"},
+       "invalid value \"127.0.0.1:80\" for flag -listen: not an IP address"},
+      {{"-listen"}, "flag needs an argument: -listen"},
+      {{"-allow-origin", "https://a.example/"},
+       "invalid value \"https://a.example/\" for flag -allow-origin: not an origin "
+       "(scheme://host[:port])"},
+      {{"-allow-origin="},
+       "invalid value \"\" for flag -allow-origin: not an origin (scheme://host[:port])"},
   };
   for (const auto& [args, message] : cases) {
     const auto parsed = Parse(args);

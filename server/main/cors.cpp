@@ -6,10 +6,16 @@
 #include <utility>
 #include <vector>
 
+#include "server/api/frame_errors.hpp"
+#include "server/api/operations.hpp"
+#include "server/api/route_path.hpp"
+
 namespace imposer::server_main {
 namespace {
 
 constexpr std::string_view kAllowOrigin = "Access-Control-Allow-Origin";
+constexpr std::string_view kPreflightVary =
+    "Origin, Access-Control-Request-Method, Access-Control-Request-Headers";
 
 bool IsAllowedMethod(std::string_view method) {
   return method == "GET" || method == "POST" || method == "HEAD" || method == "OPTIONS";
@@ -35,9 +41,17 @@ std::optional<std::string_view> EntryName(std::string_view entry) {
   return entry.substr(leading, entry.size() - leading - trailing);
 }
 
-void AnswerPreflight(const api::HttpRequest& request, api::HttpResponse& response) {
-  response.headers.Add("Vary",
-                       "Origin, Access-Control-Request-Method, Access-Control-Request-Headers");
+// The operation at the request's path when it uses files, else nullptr.
+const api::OperationInfo* FileOperation(const api::HttpRequest& request) {
+  const auto path = api::RoutePath(request.target);
+  const api::OperationInfo* operation = path ? api::FindOperation(*path) : nullptr;
+  return operation && operation->uses_files ? operation : nullptr;
+}
+
+// `allow_origin` is the Access-Control-Allow-Origin value of an allowed one.
+void AnswerPreflight(const api::HttpRequest& request, api::HttpResponse& response,
+                     std::string_view allow_origin) {
+  response.headers.Add("Vary", kPreflightVary);
   response.status = 204;
   response.body.clear();
 
@@ -47,7 +61,7 @@ void AnswerPreflight(const api::HttpRequest& request, api::HttpResponse& respons
       request.headers.Values("Access-Control-Request-Headers");
   if (!RequestedHeadersAllowed(requested)) return;
 
-  response.headers.Set(kAllowOrigin, "*");
+  response.headers.Set(kAllowOrigin, allow_origin);
   for (std::string_view method : request.headers.Values("Access-Control-Request-Method"))
     response.headers.Add("Access-Control-Allow-Methods", method);
   if (!requested.empty() && !requested.front().empty())
@@ -88,12 +102,25 @@ bool RequestedHeadersAllowed(std::span<const std::string_view> values) {
   return true;
 }
 
-HttpHandler WithCors(HttpHandler next) {
-  return [next = std::move(next)](const api::HttpRequest& request, api::HttpResponse& response) {
-    if (IsPreflight(request)) return AnswerPreflight(request, response);
+HttpHandler WithCors(HttpHandler next, OriginPolicy origins, RefusalHandler refuse) {
+  return [next = std::move(next), origins = std::move(origins), refuse = std::move(refuse)](
+             const api::HttpRequest& request, api::HttpResponse& response) {
+    const bool preflight = IsPreflight(request);
+    const std::string_view origin = request.headers.Get("Origin");
+    // Operations that use files name the one origin they allow, the others any.
+    std::string_view allow_origin = "*";
+    if (const api::OperationInfo* operation = FileOperation(request);
+        operation && !origin.empty()) {
+      if (!origins.MayUseFiles(origin, request.headers.Get("Host"))) {
+        response.headers.Add("Vary", preflight ? kPreflightVary : "Origin");
+        return refuse(request, response, api::MakeForbiddenOriginError(operation->name, origin));
+      }
+      allow_origin = origin;
+    }
+    if (preflight) return AnswerPreflight(request, response, allow_origin);
     response.headers.Add("Vary", "Origin");
-    if (!request.headers.Get("Origin").empty() && IsAllowedMethod(request.method))
-      response.headers.Set(kAllowOrigin, "*");
+    if (!origin.empty() && IsAllowedMethod(request.method))
+      response.headers.Set(kAllowOrigin, allow_origin);
     next(request, response);
   };
 }

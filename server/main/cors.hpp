@@ -1,13 +1,21 @@
 #pragma once
-// The CORS layer: every origin is allowed, for the methods GET, POST, HEAD and
-// OPTIONS and the request headers Accept, Content-Type and X-Requested-With.
-// Preflights are answered here and never reach the inner handler; no
-// credentials, exposed headers, maximum age or private-network access are
+// The CORS layer: for the methods GET, POST, HEAD and OPTIONS and the request
+// headers Accept, Content-Type and X-Requested-With. Web pages of every
+// origin may use the operations that only compute and the service's
+// documents ("Access-Control-Allow-Origin: *"). The operations that read or
+// write files take only the origins of the OriginPolicy, each named in
+// "Access-Control-Allow-Origin"; a request of any other origin to them,
+// preflight or not, is refused with the API's 403 error answer and goes no
+// further. Preflights are answered here and never reach the inner handler;
+// no credentials, exposed headers, maximum age or private-network access are
 // announced.
+#include <functional>
 #include <span>
 #include <string_view>
 
+#include "base/error.hpp"
 #include "server/main/http_handler.hpp"
+#include "server/main/origin_policy.hpp"
 
 namespace imposer::server_main {
 
@@ -20,6 +28,10 @@ bool IsPreflight(const api::HttpRequest& request);
 // entries are skipped.
 bool RequestedHeadersAllowed(std::span<const std::string_view> values);
 
-HttpHandler WithCors(HttpHandler next);
+// Answers a refused request in the API's error shape.
+using RefusalHandler =
+    std::function<void(const api::HttpRequest&, api::HttpResponse&, const base::Error&)>;
+
+HttpHandler WithCors(HttpHandler next, OriginPolicy origins, RefusalHandler refuse);
 
 }  // namespace imposer::server_main

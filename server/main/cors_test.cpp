@@ -20,17 +20,24 @@ struct Inner {
   }
 };
 
-api::HttpRequest Request(std::string method, Entries headers) {
+// An operation that only computes, unless another target is given.
+api::HttpRequest Request(std::string method, Entries headers,
+                         std::string target = "/page-ordering") {
   api::HttpRequest request;
   request.method = std::move(method);
-  request.target = "/impose";
+  request.target = std::move(target);
   for (const auto& [name, value] : headers) request.headers.Add(name, value);
   return request;
 }
 
+// Refusals answered as the API's error handler would, with the error's text as the body.
 api::HttpResponse Serve(Inner& inner, const api::HttpRequest& request) {
   api::HttpResponse response;
-  WithCors(inner.handler())(request, response);
+  WithCors(inner.handler(), OriginPolicy({"https://tool.example"}),
+           [](const api::HttpRequest&, api::HttpResponse& refused, const base::Error& err) {
+             refused.status = 403;
+             refused.body = err.text();
+           })(request, response);
   return response;
 }
 
@@ -160,6 +167,86 @@ TEST(Cors, ActualRequestsAlwaysVaryOnOriginAndAllowAnyOriginThatIsSent) {
     expected.emplace_back("Content-Type", "text/plain; charset=utf-8");
     EXPECT_EQ(response.headers.entries(), expected) << c.method;
   }
+}
+
+TEST(Cors, OperationsThatUseFilesTakeTheirOwnOriginAndAllowedOnesAndNameThem) {
+  struct Case {
+    std::string target;
+    Entries headers;
+  };
+  const Case allowed[] = {
+      {"/impose", {{"Host", "127.0.0.1:9091"}, {"Origin", "http://127.0.0.1:9091"}}},
+      {"/info", {{"Host", "localhost:8080"}, {"Origin", "http://localhost:8080"}}},
+      {"/export", {{"Host", "LOCALHOST:8080"}, {"Origin", "http://localhost:8080"}}},
+      {"/export-numbered", {{"Host", "[::1]:9091"}, {"Origin", "http://[::1]:9091"}}},
+      {"/generate-numbered", {{"Host", "192.168.1.5:9091"}, {"Origin", "http://192.168.1.5:9091"}}},
+      {"/impose", {{"Host", "127.0.0.1"}, {"Origin", "http://127.0.0.1"}}},
+      {"/impose", {{"Host", "evil.example"}, {"Origin", "https://tool.example"}}},
+  };
+  for (const Case& c : allowed) {
+    Inner inner;
+    const std::string origin(c.headers.back().second);
+    const auto response = Serve(inner, Request("POST", c.headers, c.target));
+    EXPECT_EQ(inner.calls, 1) << origin;
+    EXPECT_EQ(response.headers.Get("Access-Control-Allow-Origin"), origin);
+
+    Entries preflight = c.headers;
+    preflight.emplace_back("Access-Control-Request-Method", "POST");
+    const auto answered = Serve(inner, Request("OPTIONS", preflight, c.target));
+    EXPECT_EQ(answered.status, 204) << origin;
+    EXPECT_EQ(answered.headers.Get("Access-Control-Allow-Origin"), origin);
+  }
+}
+
+TEST(Cors, OperationsThatUseFilesRefuseEveryOtherOriginAndPreflightsFromIt) {
+  struct Case {
+    std::string target;
+    Entries headers;
+  };
+  const Case refused[] = {
+      {"/export-numbered", {{"Host", "127.0.0.1:9091"}, {"Origin", "https://evil.example"}}},
+      {"/impose", {{"Host", "127.0.0.1:9091"}, {"Origin", "http://127.0.0.1:9092"}}},
+      {"/impose", {{"Host", "127.0.0.1:9091"}, {"Origin", "https://127.0.0.1:9091"}}},
+      {"/impose", {{"Host", "127.0.0.1:9091"}, {"Origin", "null"}}},
+      {"/impose", {{"Origin", "http://127.0.0.1:9091"}}},  // no Host
+      // A DNS name of another site pointed at this machine.
+      {"/impose", {{"Host", "evil.example:9091"}, {"Origin", "http://evil.example:9091"}}},
+      {"/impose",
+       {{"Host", "127.0.0.1.evil.example"}, {"Origin", "http://127.0.0.1.evil.example"}}},
+      {"/impose", {{"Host", "127.0.0.1:9091"}, {"Origin", "https://tool.example.evil"}}},
+      // Paths that route to an operation using files however they are written.
+      {"/imp%6Fse?x=1", {{"Host", "127.0.0.1:9091"}, {"Origin", "https://evil.example"}}},
+      {"http://127.0.0.1:9091/info", {{"Host", "127.0.0.1:9091"}, {"Origin", "https://e.example"}}},
+  };
+  for (const Case& c : refused) {
+    const std::string origin(c.headers.back().second);
+    for (std::string method : {"POST", "GET", "OPTIONS"}) {
+      Entries headers = c.headers;
+      if (method == "OPTIONS") headers.emplace_back("Access-Control-Request-Method", "POST");
+      Inner inner;
+      const auto response = Serve(inner, Request(method, headers, c.target));
+      EXPECT_EQ(inner.calls, 0) << origin;
+      EXPECT_EQ(response.status, 403) << origin;
+      EXPECT_FALSE(response.headers.Has("Access-Control-Allow-Origin")) << origin;
+      EXPECT_EQ(response.headers.Get("Vary"),
+                method == "OPTIONS" ? kPreflightVary : std::string_view("Origin"));
+    }
+  }
+
+  Inner inner;
+  const auto response =
+      Serve(inner, Request("POST", {{"Origin", "https://evil.example"}}, "/generate-numbered"));
+  EXPECT_EQ(response.body,
+            "operation GenerateNumbered: origin \"https://evil.example\" may not read or write "
+            "files; allow it with -allow-origin");
+}
+
+TEST(Cors, OperationsThatUseFilesServeRequestsWithoutAnOriginAsBefore) {
+  Inner inner;
+  const auto response = Serve(inner, Request("POST", {{"Host", "evil.example"}}, "/impose"));
+  EXPECT_EQ(inner.calls, 1);
+  EXPECT_EQ(response.headers.entries(),
+            (Entries{{"Vary", "Origin"}, {"Content-Type", "text/plain; charset=utf-8"}}));
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // The imposer executable's command line and listening, run for real.
 #include <arpa/inet.h>
+#include <ifaddrs.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -13,6 +15,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "server/main/command_line.hpp"
 #include "server/main/test_support/http_client.hpp"
 #include "server/main/test_support/imposer_process.hpp"
 
@@ -21,10 +24,7 @@ namespace {
 using imposer::imposer_test::ImposerProcess;
 using imposer::imposer_test::RunImposer;
 
-std::string Usage() {
-  return fmt::format("Usage of {}:\n  -port int\n    \tport number (default 9091)\n",
-                     imposer::imposer_test::ImposerPath());
-}
+std::string Usage() { return imposer::server_main::Usage(imposer::imposer_test::ImposerPath()); }
 
 // The process answers HTTP: an unknown path gets the not-found answer.
 void ExpectServing(int port) {
@@ -34,12 +34,53 @@ void ExpectServing(int port) {
   EXPECT_EQ(reply.body, "404 page not found\n");
 }
 
+// An IPv4 address of one of this machine's interfaces other than loopback.
+std::optional<in_addr> NonLoopbackAddress() {
+  ifaddrs* list = nullptr;
+  if (::getifaddrs(&list) != 0) return std::nullopt;
+  std::optional<in_addr> found;
+  for (const ifaddrs* entry = list; entry != nullptr && !found; entry = entry->ifa_next) {
+    if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_INET) continue;
+    const in_addr address = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr)->sin_addr;
+    if ((ntohl(address.s_addr) >> 24) != 127) found = address;
+  }
+  ::freeifaddrs(list);
+  return found;
+}
+
+bool Connects(in_addr host, int port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr = host;
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  const bool connected =
+      ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  ::close(fd);
+  return connected;
+}
+
+bool HasIpv6Loopback() {
+  const int fd = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  sockaddr_in6 address{};
+  address.sin6_family = AF_INET6;
+  address.sin6_addr = in6addr_loopback;
+  const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  ::close(fd);
+  return bound;
+}
+
 TEST(Executable, ABadCommandLineEndsWithStatusTwoAndTheUsage) {
   const std::pair<std::vector<std::string>, std::string_view> cases[] = {
       {{"-port", "abc"}, "invalid value \"abc\" for flag -port: parse error"},
       {{"--port=8o"}, "invalid value \"8o\" for flag -port: parse error"},
       {{"-nope"}, "flag provided but not defined: -nope"},
       {{"-port"}, "flag needs an argument: -port"},
+      {{"-listen", "localhost"}, "invalid value \"localhost\" for flag -listen: not an IP address"},
+      {{"-allow-origin", "tool.example"},
+       "invalid value \"tool.example\" for flag -allow-origin: not an origin "
+       "(scheme://host[:port])"},
   };
   for (const auto& [args, message] : cases) {
     const auto run = RunImposer(args);
@@ -119,7 +160,7 @@ TEST(Executable, ASecondInstanceOnABusyPortEndsWithStatusOneWhileTheFirstServesO
   const auto second = RunImposer({"-port", std::to_string(first.port())});
   EXPECT_EQ(second.status, 1);
   EXPECT_EQ(second.stderr_text,
-            fmt::format("listen tcp :{}: bind: address already in use\n", first.port()));
+            fmt::format("listen tcp 127.0.0.1:{}: bind: address already in use\n", first.port()));
   EXPECT_TRUE(first.Running());
   ExpectServing(first.port());
 }
@@ -133,12 +174,39 @@ TEST(Executable, APortOutOfRangeEndsWithStatusOne) {
   }
 }
 
-TEST(Executable, LogsOneLineWhenItListens) {
+TEST(Executable, LogsOneLineWithTheAddressesItListensOn) {
   ImposerProcess server = ImposerProcess::Start();
-  // 0.0.0.0 on machines without IPv6.
-  EXPECT_THAT(server.StderrText(),
-              ::testing::AnyOf(fmt::format("listening on [::]:{}\n", server.port()),
-                               fmt::format("listening on 0.0.0.0:{}\n", server.port())));
+  // Without ::1 on machines without IPv6.
+  EXPECT_THAT(
+      server.StderrText(),
+      ::testing::AnyOf(fmt::format("listening on 127.0.0.1:{0} and [::1]:{0}\n", server.port()),
+                       fmt::format("listening on 127.0.0.1:{}\n", server.port())));
+
+  // Only loopback addresses here: tests open nothing to other hosts.
+  const std::pair<std::string, std::string> addresses[] = {
+      {"127.0.0.2", "127.0.0.2"}, {"::1", "[::1]"}, {"[0:0::1]", "[::1]"}};
+  for (const auto& [address, logged] : addresses) {
+    if (logged == "[::1]" && !HasIpv6Loopback()) continue;
+    ImposerProcess other = ImposerProcess::Start({"-listen", address});
+    EXPECT_EQ(other.StderrText(), fmt::format("listening on {}:{}\n", logged, other.port()));
+  }
+}
+
+TEST(Executable, ListensOnTheLoopbackAddressesAloneUnlessGivenAnAddress) {
+  in_addr second_loopback{};
+  ::inet_pton(AF_INET, "127.0.0.2", &second_loopback);
+  {
+    ImposerProcess server = ImposerProcess::Start();
+    ExpectServing(server.port());
+    EXPECT_FALSE(Connects(second_loopback, server.port()));
+    // Not reachable from other hosts through this machine's own addresses.
+    if (const std::optional<in_addr> outside = NonLoopbackAddress())
+      EXPECT_FALSE(Connects(*outside, server.port()));
+  }
+  ImposerProcess server = ImposerProcess::Start({"-listen", "127.0.0.2"});
+  EXPECT_TRUE(Connects(second_loopback, server.port()));
+  EXPECT_THROW(imposer::imposer_test::HttpConnection(server.port()), std::runtime_error)
+      << "127.0.0.1 is not listened on";
 }
 
 TEST(Executable, OnSigtermItAnswersTheRequestInFlightThenEndsWithStatusZero) {

@@ -98,69 +98,84 @@ struct HttpServer::Impl {
     pdf_pool.join();
   }
 
-  // The acceptor and everything below run on the first I/O thread.
+  // The acceptors and everything below run on the first I/O thread.
   net::io_context& home() { return io_threads.front()->io(); }
 
-  void Accept() {
-    if (!acceptor.is_open()) return;
+  // One listening socket and its loop of accepts.
+  struct Acceptor {
+    explicit Acceptor(net::io_context& io) : socket(io), retry_timer(io) {}
+    tcp::acceptor socket;
+    net::steady_timer retry_timer;
+    std::string address;
+    bool paused = false;
+    std::chrono::milliseconds shortage_delay{0};
+  };
+
+  void Accept(Acceptor& acceptor) {
+    if (!acceptor.socket.is_open()) return;
     if (open >= shared.limits.max_connections) {
-      accept_paused = true;
+      acceptor.paused = true;
       return;
     }
     IoThread& thread = *io_threads[next_thread];
     next_thread = (next_thread + 1) % io_threads.size();
-    acceptor.async_accept(thread.io(), [this, &thread](error_code ec, tcp::socket socket) {
-      OnAccept(ec, std::move(socket), thread);
-    });
+    acceptor.socket.async_accept(thread.io(),
+                                 [this, &acceptor, &thread](error_code ec, tcp::socket socket) {
+                                   OnAccept(acceptor, ec, std::move(socket), thread);
+                                 });
   }
 
-  void OnAccept(error_code ec, tcp::socket socket, IoThread& thread) {
-    if (!acceptor.is_open()) return;  // stopped
+  void OnAccept(Acceptor& acceptor, error_code ec, tcp::socket socket, IoThread& thread) {
+    if (!acceptor.socket.is_open()) return;  // stopped
     if (ec) {
       if (!AcceptFailurePasses(ec))
-        return Finish(
-            base::fail(base::os_error(fmt::format("accept tcp {}: accept4", address), ec.value())));
-      if (!IsShortage(ec)) return Accept();
-      shortage_delay = std::clamp(shortage_delay * 2, std::chrono::milliseconds(5),
-                                  std::chrono::milliseconds(1000));
+        return Finish(base::fail(
+            base::os_error(fmt::format("accept tcp {}: accept4", acceptor.address), ec.value())));
+      if (!IsShortage(ec)) return Accept(acceptor);
+      acceptor.shortage_delay =
+          std::clamp(acceptor.shortage_delay * 2, std::chrono::milliseconds(5),
+                     std::chrono::milliseconds(1000));
       base::LogLine(fmt::format("http: Accept error: {}; retrying in {}ms", ec.message(),
-                                shortage_delay.count()));
-      retry_timer.expires_after(shortage_delay);
-      retry_timer.async_wait([this](error_code waited) {
-        if (!waited) Accept();
+                                acceptor.shortage_delay.count()));
+      acceptor.retry_timer.expires_after(acceptor.shortage_delay);
+      acceptor.retry_timer.async_wait([this, &acceptor](error_code waited) {
+        if (!waited) Accept(acceptor);
       });
       return;
     }
-    shortage_delay = std::chrono::milliseconds(0);
+    acceptor.shortage_delay = std::chrono::milliseconds(0);
     error_code ignored;
     socket.set_option(tcp::no_delay(true), ignored);
     ++open;
     net::post(thread.io(), [this, &thread, socket = std::move(socket)]() mutable {
       StartConnection(std::move(socket), thread, shared);
     });
-    Accept();
+    Accept(acceptor);
   }
 
   // On any thread.
   void ConnectionEnded() {
     if (open-- == shared.limits.max_connections && !home().stopped())
       net::post(home(), [this] {
-        if (std::exchange(accept_paused, false)) Accept();
+        for (auto& acceptor : acceptors)
+          if (std::exchange(acceptor->paused, false)) Accept(*acceptor);
       });
   }
 
   void BeginStopping() {
     shared.stopping = true;
-    error_code ignored;
-    acceptor.close(ignored);
-    retry_timer.cancel();
+    for (auto& acceptor : acceptors) {
+      error_code ignored;
+      acceptor->socket.close(ignored);
+      acceptor->retry_timer.cancel();
+    }
     AwaitDrained();
   }
 
   void AwaitDrained() {
     if (shared.in_flight == 0) return Finish({});
-    retry_timer.expires_after(std::chrono::milliseconds(10));
-    retry_timer.async_wait([this](error_code) { AwaitDrained(); });
+    drain_timer.expires_after(std::chrono::milliseconds(10));
+    drain_timer.async_wait([this](error_code) { AwaitDrained(); });
   }
 
   void Finish(base::Result<void> result) {
@@ -174,12 +189,9 @@ struct HttpServer::Impl {
   std::atomic<std::size_t> open = 0;
   std::vector<std::unique_ptr<IoThread>> io_threads;
   net::thread_pool pdf_pool;
-  tcp::acceptor acceptor{home()};
-  net::steady_timer retry_timer{home()};
+  std::vector<std::unique_ptr<Acceptor>> acceptors;
+  net::steady_timer drain_timer{home()};
   std::size_t next_thread = 0;
-  std::string address;
-  bool accept_paused = false;
-  std::chrono::milliseconds shortage_delay{0};
   bool finished = false;
   std::promise<base::Result<void>> served;
   std::vector<std::thread> workers;
@@ -196,14 +208,16 @@ base::Result<void> HttpServer::Serve(Listener& listener) {
   net::post(impl_->home(), [this, &listener] {
     Impl& impl = *impl_;
     if (impl.shared.stopping) return impl.Finish({});
-    impl.address = listener.address();
-    error_code ec;
-    impl.acceptor.assign(listener.ipv6() ? tcp::v6() : tcp::v4(), listener.TakeSocket().release(),
-                         ec);
-    if (ec)
-      return impl.Finish(base::fail(
-          base::os_error(fmt::format("accept tcp {}: assign", impl.address), ec.value())));
-    impl.Accept();
+    for (Listener::Socket& socket : listener.TakeSockets()) {
+      auto& acceptor = impl.acceptors.emplace_back(std::make_unique<Impl::Acceptor>(impl.home()));
+      acceptor->address = socket.address;
+      error_code ec;
+      acceptor->socket.assign(socket.ipv6 ? tcp::v6() : tcp::v4(), socket.fd.release(), ec);
+      if (ec)
+        return impl.Finish(base::fail(
+            base::os_error(fmt::format("accept tcp {}: assign", acceptor->address), ec.value())));
+    }
+    for (auto& acceptor : impl.acceptors) impl.Accept(*acceptor);
   });
   return served.get();
 }

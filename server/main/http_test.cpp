@@ -32,7 +32,7 @@ constexpr std::string_view kPreflightVary =
 constexpr std::string_view kInfoImposition = R"({"nup":2,"variantId":""})";
 
 TEST_F(Http, AnAllowedPreflightIsAnsweredByTheCorsLayer) {
-  const HttpReply reply = Send("OPTIONS", "/impose",
+  const HttpReply reply = Send("OPTIONS", "/page-ordering",
                                {{"Origin", "https://app.example"},
                                 {"Access-Control-Request-Method", "POST"},
                                 {"Access-Control-Request-Headers", "content-type"}});
@@ -53,19 +53,19 @@ TEST_F(Http, ARefusedPreflightGetsTheVaryHeaderAlone) {
   };
   for (HeaderList headers : refused) {
     headers.emplace(headers.begin(), "Origin", "https://app.example");
-    const HttpReply reply = Send("OPTIONS", "/impose", headers);
+    const HttpReply reply = Send("OPTIONS", "/page-ordering", headers);
     EXPECT_EQ(reply.status, 204);
     EXPECT_EQ(reply.headers, (HeaderList{{"Vary", std::string(kPreflightVary)}}));
     EXPECT_EQ(reply.body, "");
   }
 }
 
-TEST_F(Http, APostWithAnOriginIsAllowedOnSuccessAndErrorAnswersAlike) {
+TEST_F(Http, AComputingOperationAllowsAnyOriginOnSuccessAndErrorAnswersAlike) {
   const HeaderList with_origin{{"Origin", "https://app.example"},
                                {"Content-Type", "application/json"}};
   const HttpReply success = Send("POST", "/info-imposition", with_origin, kInfoImposition);
   EXPECT_EQ(success.status, 200);
-  const HttpReply failure = Send("POST", "/info", with_origin, R"({"filepath":""})");
+  const HttpReply failure = Send("POST", "/page-ordering", with_origin, "{}");
   EXPECT_EQ(failure.status, 400);
   for (const HttpReply& reply : {success, failure}) {
     EXPECT_EQ(reply.Headers("Vary"), std::vector<std::string>{"Origin"});

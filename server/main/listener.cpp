@@ -4,6 +4,8 @@
 #include <sys/socket.h>
 
 #include <cerrno>
+#include <cstring>
+#include <expected>
 
 #include <fmt/format.h>
 
@@ -12,75 +14,124 @@
 namespace imposer::server_main {
 namespace {
 
-// The socket bound to the wildcard address, IPv6 with IPv4-mapped addresses
-// where possible; or bound to 127.0.0.1.
-base::Result<base::UniqueFd> BindAddress(int port, bool loopback, std::string_view context) {
-  // Loopback is 127.0.0.1: an IPv6 socket on ::1 would not take IPv4 clients.
-  base::UniqueFd fd(loopback ? -1 : ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  const bool ipv6 = static_cast<bool>(fd);
-  if (!ipv6) fd = base::UniqueFd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  if (!fd) return base::fail(base::os_error(fmt::format("{}: socket", context)));
+// Tries of a free port for loopback's two sockets, when the port taken for
+// 127.0.0.1 happens to be in use on ::1.
+constexpr int kFreePortTries = 16;
+
+struct Bound {
+  Listener::Socket socket;
+  int port;
+};
+
+// A failure to bind, with the errno kept so that callers can tell an
+// address the machine lacks from one in use.
+struct BindFailure {
+  base::Error error;
+  int number;
+};
+
+std::expected<Bound, BindFailure> Bind(const IpAddress& address, int port) {
+  const std::string context = fmt::format("listen tcp {}:{}", address.text(), port);
+  const auto fail = [&](std::string_view step) {
+    const int number = errno;
+    return std::unexpected(
+        BindFailure{base::os_error(fmt::format("{}: {}", context, step), number), number});
+  };
+  base::UniqueFd fd(::socket(address.ipv6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (!fd) return fail("socket");
 
   const int on = 1;
-  const int off = 0;
   ::setsockopt(fd.get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-  int bound;
-  if (ipv6) {
-    ::setsockopt(fd.get(), IPPROTO_IPV6, IPV6_V6ONLY, &off, sizeof off);
-    sockaddr_in6 address{};
-    address.sin6_family = AF_INET6;
-    address.sin6_addr = in6addr_any;
-    address.sin6_port = htons(static_cast<std::uint16_t>(port));
-    bound = ::bind(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
+  sockaddr_storage storage{};
+  socklen_t size;
+  if (address.ipv6) {
+    // "::" takes IPv4 clients too; any other IPv6 address only its own.
+    const int v6_only = address.unspecified() ? 0 : 1;
+    ::setsockopt(fd.get(), IPPROTO_IPV6, IPV6_V6ONLY, &v6_only, sizeof v6_only);
+    auto* in6 = reinterpret_cast<sockaddr_in6*>(&storage);
+    in6->sin6_family = AF_INET6;
+    std::memcpy(&in6->sin6_addr, address.bytes.data(), 16);
+    in6->sin6_port = htons(static_cast<std::uint16_t>(port));
+    size = sizeof *in6;
   } else {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(loopback ? INADDR_LOOPBACK : INADDR_ANY);
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    bound = ::bind(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    auto* in4 = reinterpret_cast<sockaddr_in*>(&storage);
+    in4->sin_family = AF_INET;
+    std::memcpy(&in4->sin_addr, address.bytes.data(), 4);
+    in4->sin_port = htons(static_cast<std::uint16_t>(port));
+    size = sizeof *in4;
   }
-  if (bound != 0) return base::fail(base::os_error(fmt::format("{}: bind", context)));
-  return fd;
+  if (::bind(fd.get(), reinterpret_cast<const sockaddr*>(&storage), size) != 0) return fail("bind");
+  if (::listen(fd.get(), SOMAXCONN) != 0) return fail("listen");
+
+  size = sizeof storage;
+  if (::getsockname(fd.get(), reinterpret_cast<sockaddr*>(&storage), &size) != 0)
+    return fail("getsockname");
+  const int bound = ntohs(address.ipv6 ? reinterpret_cast<const sockaddr_in6*>(&storage)->sin6_port
+                                       : reinterpret_cast<const sockaddr_in*>(&storage)->sin_port);
+  return Bound{{std::move(fd), address.ipv6, fmt::format("{}:{}", address.text(), bound)}, bound};
 }
 
-int BoundPort(int fd) {
-  sockaddr_storage address{};
-  socklen_t size = sizeof address;
-  if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) return -1;
-  if (address.ss_family == AF_INET6)
-    return ntohs(reinterpret_cast<const sockaddr_in6*>(&address)->sin6_port);
-  return ntohs(reinterpret_cast<const sockaddr_in*>(&address)->sin_port);
+// The machine has no IPv6, or no such address.
+bool AddressMissing(int number) {
+  return number == EAFNOSUPPORT || number == EADDRNOTAVAIL || number == EPROTONOSUPPORT;
 }
 
-bool IsIpv6(int fd) {
-  sockaddr_storage address{};
-  socklen_t size = sizeof address;
-  return ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0 &&
-         address.ss_family == AF_INET6;
+struct BoundSockets {
+  std::vector<Listener::Socket> sockets;
+  int port;
+};
+
+base::Result<BoundSockets> ListenOnBothLoopbacks(int port) {
+  for (int attempt = 1;; ++attempt) {
+    auto v4 = Bind(Ipv4Loopback(), port);
+    if (!v4) return base::fail(v4.error().error);
+    BoundSockets both{{}, v4->port};
+    both.sockets.push_back(std::move(v4->socket));
+    auto v6 = Bind(Ipv6Loopback(), both.port);
+    if (v6) {
+      both.sockets.push_back(std::move(v6->socket));
+    } else if (port == 0 && v6.error().number == EADDRINUSE && attempt < kFreePortTries) {
+      continue;  // the free port of 127.0.0.1 is taken on ::1: take another
+    } else if (!AddressMissing(v6.error().number)) {
+      return base::fail(v6.error().error);
+    }
+    return both;
+  }
+}
+
+base::Result<BoundSockets> ListenOn(const IpAddress& address, int port) {
+  auto bound = Bind(address, port);
+  // "::" on a machine without IPv6 is every IPv4 interface.
+  if (!bound && address.ipv6 && address.unspecified() && AddressMissing(bound.error().number))
+    bound = Bind(IpAddress{}, port);
+  if (!bound) return base::fail(bound.error().error);
+  BoundSockets one{{}, bound->port};
+  one.sockets.push_back(std::move(bound->socket));
+  return one;
 }
 
 }  // namespace
 
-base::Result<Listener> Listener::Listen(std::int64_t port) { return ListenOn(port, false); }
-
-base::Result<Listener> Listener::ListenOnLoopback(std::int64_t port) {
-  return ListenOn(port, true);
+Listener::Listener(std::vector<Socket> sockets, int port)
+    : sockets_(std::move(sockets)), port_(port) {
+  for (const Socket& socket : sockets_) {
+    if (!address_.empty()) address_ += " and ";
+    address_ += socket.address;
+  }
 }
 
-base::Result<Listener> Listener::ListenOn(std::int64_t port, bool loopback) {
+base::Result<Listener> Listener::Listen(const std::optional<IpAddress>& address,
+                                        std::int64_t port) {
   if (port < 0 || port > 65535)
     return base::fail(fmt::format("listen tcp: address {}: invalid port", port));
-  const std::string context = fmt::format("listen tcp :{}", port);
-  auto fd = BindAddress(static_cast<int>(port), loopback, context);
-  if (!fd) return base::fail(fd.error());
-  if (::listen(fd->get(), SOMAXCONN) != 0) return base::fail(base::os_error(context + ": listen"));
-  const int bound = BoundPort(fd->get());
-  return Listener(std::move(*fd), bound, IsIpv6(fd->get()), loopback);
+  auto bound = address ? ListenOn(*address, static_cast<int>(port))
+                       : ListenOnBothLoopbacks(static_cast<int>(port));
+  if (!bound) return base::fail(bound.error());
+  return Listener(std::move(bound->sockets), bound->port);
 }
 
-std::string Listener::address() const {
-  if (ipv6_) return fmt::format("[::]:{}", port_);
-  return fmt::format("{}:{}", loopback_ ? "127.0.0.1" : "0.0.0.0", port_);
+base::Result<Listener> Listener::ListenOnLoopback(std::int64_t port) {
+  return Listen(Ipv4Loopback(), port);
 }
 
 }  // namespace imposer::server_main

@@ -1,18 +1,16 @@
 #include "server/main/pdf_work.hpp"
 
-#include <algorithm>
-#include <array>
-
+#include "server/api/operations.hpp"
 #include "server/api/route_path.hpp"
 
 namespace imposer::server_main {
 
+// The operations that use files are those that read or write PDFs.
 bool StartsPdfWork(std::string_view method, std::string_view target) {
-  static constexpr std::array<std::string_view, 5> kPdfPaths = {
-      "/impose", "/export", "/export-numbered", "/generate-numbered", "/info"};
   if (method != "POST") return false;
   const auto path = api::RoutePath(target);
-  return path && std::ranges::find(kPdfPaths, *path) != kPdfPaths.end();
+  const api::OperationInfo* operation = path ? api::FindOperation(*path) : nullptr;
+  return operation && operation->uses_files;
 }
 
 }  // namespace imposer::server_main

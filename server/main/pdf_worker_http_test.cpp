@@ -173,46 +173,44 @@ TEST_F(PdfWorkers, AnOversizedSourceIsRefusedUnread) {
 // answers.
 TEST_F(PdfWorkers, AJobPastItsTimeIsEndedWhileOthersAreServed) {
   api::ImposeRequest slow = Request(Numbered(4), dir_ / "out");
-  slow.imposition.overlays = std::vector<api::Overlay> {
-    Overlay(R"(<filter id="f"><feTurbulence baseFrequency="0.9" numOctaves="150"/></filter>)"
-            R"(<rect width="450" height="640" filter="url(#f)" /
-            >) ")};
-        std::future<HttpReply>
-            slow_reply = std::async(std::launch::async, [&] { return Impose(slow); });
-    // Wait until the slow job holds its worker.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const HttpReply info = Info(Numbered(1));
-    EXPECT_EQ(info.status, 200) << info.body;
-    EXPECT_EQ(slow_reply.wait_for(std::chrono::seconds(0)), std::future_status::timeout)
-        << "the slow job should still be running";
-    const HttpReply ended = slow_reply.get();
-    ASSERT_EQ(ended.status, 500) << ended.body;
-    EXPECT_EQ(ErrorOf(ended).message, "pdf worker ended: time limit of 4 s exceeded");
-    ExpectServing();
-  }
+  slow.imposition.overlays = std::vector<api::Overlay>{Overlay(
+      R"svg(<filter id="f"><feTurbulence baseFrequency="0.9" numOctaves="150"/></filter>)svg"
+      R"svg(<rect width="450" height="640" filter="url(#f)"/>)svg")};
+  std::future<HttpReply> slow_reply = std::async(std::launch::async, [&] { return Impose(slow); });
+  // Wait until the slow job holds its worker.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const HttpReply info = Info(Numbered(1));
+  EXPECT_EQ(info.status, 200) << info.body;
+  EXPECT_EQ(slow_reply.wait_for(std::chrono::seconds(0)), std::future_status::timeout)
+      << "the slow job should still be running";
+  const HttpReply ended = slow_reply.get();
+  ASSERT_EQ(ended.status, 500) << ended.body;
+  EXPECT_EQ(ErrorOf(ended).message, "pdf worker ended: time limit of 4 s exceeded");
+  ExpectServing();
+}
 
-  // Overlays are drawn in the worker: after large resizes every one still
-  // converts, and a request holds at most 256 of them.
-  TEST_F(PdfWorkers, OverlaysAreBoundedInCountNotByEarlierJobs) {
-    api::ImposeRequest large = Request(Numbered(64), dir_ / "out");
-    large.imposition.pageSize = {1000, 1414};
-    large.imposition.sheetSize = {2040, 2880};
-    for (int i = 0; i < 2; ++i) {
-      const HttpReply reply = Impose(large);
-      ASSERT_EQ(reply.status, 200) << reply.body;
-    }
-    api::ImposeRequest overlaid = Request(Numbered(8), dir_ / "out");
-    overlaid.imposition.overlays =
-        std::vector<api::Overlay>(10, Overlay(R"(<rect x="2" y="2" width="6" height="6"/>)"));
-    const HttpReply drawn = Impose(overlaid);
-    EXPECT_EQ(drawn.status, 200) << drawn.body;
-
-    overlaid.imposition.overlays->resize(257, Overlay(R"(<rect width="1" height="1"/>)"));
-    const HttpReply refused = Impose(overlaid);
-    ASSERT_EQ(refused.status, 500) << refused.body;
-    EXPECT_EQ(ErrorOf(refused).message,
-              "validation: overlay count 257 exceeds the maximum of 256 overlays");
+// Overlays are drawn in the worker: after large resizes every one still
+// converts, and a request holds at most 256 of them.
+TEST_F(PdfWorkers, OverlaysAreBoundedInCountNotByEarlierJobs) {
+  api::ImposeRequest large = Request(Numbered(64), dir_ / "out");
+  large.imposition.pageSize = {1000, 1414};
+  large.imposition.sheetSize = {2040, 2880};
+  for (int i = 0; i < 2; ++i) {
+    const HttpReply reply = Impose(large);
+    ASSERT_EQ(reply.status, 200) << reply.body;
   }
+  api::ImposeRequest overlaid = Request(Numbered(8), dir_ / "out");
+  overlaid.imposition.overlays =
+      std::vector<api::Overlay>(10, Overlay(R"(<rect x="2" y="2" width="6" height="6"/>)"));
+  const HttpReply drawn = Impose(overlaid);
+  EXPECT_EQ(drawn.status, 200) << drawn.body;
+
+  overlaid.imposition.overlays->resize(257, Overlay(R"(<rect width="1" height="1"/>)"));
+  const HttpReply refused = Impose(overlaid);
+  ASSERT_EQ(refused.status, 500) << refused.body;
+  EXPECT_EQ(ErrorOf(refused).message,
+            "validation: overlay count 257 exceeds the maximum of 256 overlays");
+}
 
 }  // namespace
 }  // namespace imposer::imposer_test

@@ -105,13 +105,13 @@ class ThrowingOnce : public api::Handler {
 TEST(HandlerChain, AnExceptionInAnOperationIsRecoveredInsideTheCorsLayerAndTheNextRequestIsServed) {
   ThrowingOnce service;
   const api::Server server = api::NewServer(service);
-  const HttpHandler chain = ServerWrappers(server);
+  const HttpHandler chain = ServerWrappers(server, OriginPolicy({"https://a"}));
 
   api::HttpResponse first;
   chain(PostRequest(), first);
   EXPECT_EQ(first.status, 500);
   EXPECT_EQ(first.headers.entries(), (Entries{{"Vary", "Origin"},
-                                              {"Access-Control-Allow-Origin", "*"},
+                                              {"Access-Control-Allow-Origin", "https://a"},
                                               {"Content-Type", "application/json"}}));
   EXPECT_EQ(first.body, R"({"error":"There was an internal error: vector::_M_range_check"})");
 

@@ -23,6 +23,8 @@ struct Document::Impl {
   std::vector<std::shared_ptr<const Impl>> sources;
   // (source id, page number) -> the form made of that page here.
   std::map<std::pair<std::uint64_t, int>, PlacedForm> imported_pages;
+  // (source id, Page::DrawingKey) -> the form shared by the pages that draw alike.
+  std::map<std::pair<std::uint64_t, std::string>, PlacedForm> imported_drawings;
 };
 
 struct Page::Impl {
@@ -64,5 +66,10 @@ PageGeometry ResolveGeometry(QPDFObjectHandle page);
 
 // A stream holding `data` compressed with the Flate filter, made indirect in `qpdf`.
 QPDFObjectHandle NewFlateStream(QPDF& qpdf, std::string_view data);
+
+// A new stream of the document that owns `stream`, holding its bytes as they
+// are encoded (read from the original when written, never decoded), its
+// dictionary only the entries that say how they are encoded.
+QPDFObjectHandle CopyOfEncodedStream(QPDFObjectHandle stream);
 
 }  // namespace imposer::vexlor

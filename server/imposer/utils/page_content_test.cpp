@@ -22,7 +22,7 @@ vexlor::Document Read(const std::vector<TestPage>& pages) {
 TEST(PageContent, SetThenGetGivesTheTextBackAfterAWrite) {
   vexlor::Document doc =
       Read({TestPage{.content = {"a ", "b"}, .contents = ContentsForm::RefToArray}, TestPage{}});
-  EXPECT_EQ(*GetPdfPageContent(doc, 1), "a b");
+  EXPECT_EQ(*GetPdfPageContent(doc, 1), "a \nb");  // the streams of the array, a line feed between
   const std::string text = "q 1 0 0 1 10 10 cm\n0 0 m 100 100 l S\nQ\n";
   ASSERT_TRUE(SetPdfPageContent(doc, 1, text));
   EXPECT_EQ(*GetPdfPageContent(doc, 1), text);

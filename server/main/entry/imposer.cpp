@@ -1,7 +1,7 @@
 // The imposer process: reads the command line, builds the API server around
 // the Service and the public documents, wraps it in the CORS and recovery
-// layers and serves on every interface until listening fails or SIGTERM (or
-// SIGINT) asks it to stop.
+// layers and serves on loopback (or the address of -listen) until listening
+// fails or SIGTERM (or SIGINT) asks it to stop.
 #include <signal.h>
 
 #include <algorithm>
@@ -56,13 +56,13 @@ int main(int argc, char** argv) {
     std::fputs(exit->output.c_str(), stderr);
     return exit->status;
   }
-  const std::int64_t port = std::get<imposer::server_main::CommandLine>(parsed).port;
+  const auto& command_line = std::get<imposer::server_main::CommandLine>(parsed);
 
   imposer::server_main::Service service;
   const imposer::api::Server api_server(service, imposer::api::DefaultServerConfig(),
                                         imposer::server_main::PublicDocuments());
 
-  auto listener = imposer::server_main::Listener::Listen(port);
+  auto listener = imposer::server_main::Listener::Listen(command_line.listen, command_line.port);
   if (!listener) {
     imposer::base::LogLine(listener.error().text());
     return 1;
@@ -76,14 +76,18 @@ int main(int argc, char** argv) {
   sigaddset(&stop_signals, SIGINT);
   pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
 
-  // PDF work runs in worker processes of this same executable, one per core
-  // as the threads that hand the jobs over.
-  imposer::server_main::PdfWorkerPool workers("/proc/self/exe",
-                                              std::max(1u, std::thread::hardware_concurrency()),
-                                              imposer::server_main::PdfWorkerLimits{});
+  // PDF work runs in worker processes of this same executable, as many as
+  // the threads that hand the jobs over (one per core unless -pdf-workers).
+  const std::size_t worker_count = command_line.pdf_workers > 0
+                                       ? static_cast<std::size_t>(command_line.pdf_workers)
+                                       : std::max(1u, std::thread::hardware_concurrency());
+  imposer::server_main::PdfWorkerPool workers("/proc/self/exe", worker_count,
+                                              command_line.pdf_limits);
   imposer::server_main::HttpServer http_server(
-      imposer::server_main::ServerWrappers(api_server, &workers),
-      imposer::server_main::HttpServerLimits{});
+      imposer::server_main::ServerWrappers(
+          api_server, imposer::server_main::OriginPolicy(command_line.allow_origins), &workers),
+      imposer::server_main::HttpServerLimits{},
+      imposer::server_main::HttpServerThreads{.pdf = worker_count});
   std::thread([&http_server, stop_signals] {
     int signal = 0;
     sigwait(&stop_signals, &signal);

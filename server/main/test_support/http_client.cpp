@@ -51,8 +51,10 @@ bool HttpReply::HasHeader(std::string_view name) const { return !Headers(name).e
 
 std::string BuildRequest(std::string_view method, std::string_view target,
                          const HeaderList& headers, std::string_view body) {
-  std::string request =
-      std::string(method) + " " + std::string(target) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+  std::string request = std::string(method) + " " + std::string(target) + " HTTP/1.1\r\n";
+  const bool has_host = std::ranges::any_of(
+      headers, [](const auto& header) { return SameName(header.first, "Host"); });
+  if (!has_host) request += "Host: 127.0.0.1\r\n";
   for (const auto& [name, value] : headers) request += name + ": " + value + "\r\n";
   if (!body.empty()) request += "Content-Length: " + std::to_string(body.size()) + "\r\n";
   request += "\r\n";

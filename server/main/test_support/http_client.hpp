@@ -31,7 +31,8 @@ struct HttpReply {
   bool HasHeader(std::string_view name) const;
 };
 
-// The bytes of a request: request line, "Host", the given headers,
+// The bytes of a request: request line, "Host: 127.0.0.1" unless the given
+// headers hold a Host, the given headers,
 // "Content-Length" when `body` is not empty, and the body.
 std::string BuildRequest(std::string_view method, std::string_view target,
                          const HeaderList& headers, std::string_view body = {});

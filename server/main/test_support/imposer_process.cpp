@@ -68,6 +68,21 @@ std::pair<int, int> Spawn(const std::vector<std::string>& args) {
   return {pid, stderr_fd};
 }
 
+// Whether `log` holds the line "listening on <address>:<port>", where the
+// addresses may be several ("127.0.0.1:9091 and [::1]:9091").
+bool ListensOn(std::string_view log, int port) {
+  constexpr std::string_view kReady = "listening on ";
+  const std::string ending = ":" + std::to_string(port);
+  for (std::size_t start = 0; start < log.size();) {
+    std::size_t end = log.find('\n', start);
+    if (end == std::string_view::npos) return false;  // a line not yet complete
+    const std::string_view line = log.substr(start, end - start);
+    if (line.starts_with(kReady) && line.ends_with(ending)) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string ImposerPath() {
@@ -123,13 +138,10 @@ ImposerProcess ImposerProcess::StartWithArgs(const std::vector<std::string>& arg
   ImposerProcess process(pid, stderr_fd, port);
   // The ready line, not a probing connection: that one would count as a
   // client. The deadline is generous for machines busy building.
-  const std::string ready = "listening on [::]:" + std::to_string(port) + "\n";
-  const std::string ready_ipv4 = "listening on 0.0.0.0:" + std::to_string(port) + "\n";
   const auto deadline = Clock::now() + std::chrono::seconds(60);
   while (true) {
     const std::string text = process.StderrText();
-    if (text.find(ready) != std::string::npos || text.find(ready_ipv4) != std::string::npos)
-      return process;
+    if (ListensOn(text, port)) return process;
     if (!process.Running()) Fail("imposer ended before listening; stderr: " + text);
     if (Clock::now() > deadline)
       Fail("imposer does not report listening on port " + std::to_string(port) +
