@@ -7,12 +7,15 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <filesystem>
 #include <thread>
 #include <vector>
 
 #include "pdf/booklet/test_sheets.hpp"
+#include "pdf/svg/test_text_boxes.hpp"
 #include "pdf/vexlor/test_corpus.hpp"
 #include "server/main/impose_http_fixture.hpp"
 
@@ -87,15 +90,56 @@ TEST_F(ImposePlanning, FilesNamedByTheDigestsOfTheirSettings) {
   for (const std::string& path :
        {result->pages.filepath, result->imposed.filepath, result->sheets.filepath})
     EXPECT_EQ(booklet::testing::QpdfCheckProblems(path), "") << path;
+}
 
-  // The duplex axis is in no digest.
-  for (const char* duplex : {"long", "short"}) {
-    api::ImposeRequest other = request;
-    other.imposition.duplex.value = duplex;
-    const api::ImposeResult again = Imposed(other);
-    EXPECT_EQ(again.pages.filepath, result->pages.filepath) << duplex;
-    EXPECT_EQ(again.imposed.filepath, result->imposed.filepath) << duplex;
-    EXPECT_EQ(again.sheets.filepath, result->sheets.filepath) << duplex;
+// The page numbers of a page in reading order: top row first, left to right.
+std::string NumbersInReadingOrder(const std::string& path, int page) {
+  std::vector<testing::WordBox> words = testing::WordsOfPage(path, page).words;
+  std::sort(words.begin(), words.end(), [](const auto& a, const auto& b) {
+    return std::pair(std::lround(a.yMin), a.xMin) < std::pair(std::lround(b.yMin), b.xMin);
+  });
+  std::string text;
+  for (const auto& word : words) text += word.text + " ";
+  return text;
+}
+
+// The duplex axis changes the order of the back sides, so an axis that does
+// has imposed and sheets files of its own; "none" keeps the names it always had.
+TEST_F(ImposePlanning, DuplexAxisNamesImposedAndSheetsFilesOfItsOwn) {
+  const std::string source = Numbered(dir_ / "src", 8, kA4);
+  struct Case {
+    std::int64_t nup;
+    api::Size sheet;
+    const char* duplex;
+  };
+  // 4-up long turns nothing: its spreads sit in one column.
+  for (const Case& c : {Case{2, {320, 450}, "long"}, Case{4, {450, 640}, "short"}}) {
+    SCOPED_TRACE(c.duplex);
+    const api::ImposeRequest request = Request(source, dir_ / "out", c.nup, kA4, c.sheet);
+    const api::ImposeResult none = Imposed(request);
+    const std::string settings = fmt::format(
+        "{} {}  booklet side {{{} {}}}", fs::path(none.pages.filepath).stem().string().substr(6),
+        c.nup, none.imposed.size.width, none.imposed.size.height);
+    EXPECT_EQ(fs::path(none.imposed.filepath).filename(),
+              "imposed-" + Md5OfText("{" + settings + "}") + ".pdf");
+
+    api::ImposeRequest turned = request;
+    turned.imposition.duplex.value = c.duplex;
+    const api::ImposeResult result = Imposed(turned);
+    EXPECT_EQ(result.pages.filepath, none.pages.filepath);
+    EXPECT_EQ(fs::path(result.imposed.filepath).filename(),
+              "imposed-" + Md5OfText("{" + settings + " " + c.duplex + "}") + ".pdf");
+    EXPECT_NE(result.sheets.filepath, none.sheets.filepath);
+    EXPECT_NE(result.imposedPageOrderingInfo, none.imposedPageOrderingInfo);
+
+    // Each file shows the order its own answer lists: the fronts alike, the backs not.
+    const std::string back = NumbersInReadingOrder(result.imposed.filepath, 2);
+    EXPECT_NE(back, NumbersInReadingOrder(none.imposed.filepath, 2));
+    EXPECT_EQ(NumbersInReadingOrder(result.sheets.filepath, 2), back);
+    EXPECT_EQ(NumbersInReadingOrder(none.sheets.filepath, 2),
+              NumbersInReadingOrder(none.imposed.filepath, 2));
+    EXPECT_EQ(NumbersInReadingOrder(result.imposed.filepath, 1),
+              NumbersInReadingOrder(none.imposed.filepath, 1));
   }
 }
 
