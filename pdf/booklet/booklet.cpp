@@ -61,7 +61,9 @@ base::Result<void> wrapUpPage(vexlor::Document& document, const NUp& nup, SheetS
   resources.Set("XObject", std::move(side.forms));
   auto resourcesRef = document.Add(resources);
   if (!resourcesRef) return base::fail(resourcesRef.error());
-  auto contentRef = document.AddStream({}, side.content.Text());
+  auto content = side.content.Take();
+  if (!content) return base::fail(content.error());
+  auto contentRef = document.AddStream({}, *content);
   if (!contentRef) return base::fail(contentRef.error());
   vexlor::Dict page;
   page.Set("Type", vexlor::Name{"Page"});
@@ -148,8 +150,9 @@ base::Result<void> NUpTilePDFBytesForPDF(vexlor::Document& document, int number,
       if (geometry.rotation != 0) {
         if (isQuarterTurn(geometry.rotation))
           box = {box.llx, box.lly, box.llx + box.Height(), box.lly + box.Width()};
-        formContent.insert(
-            0, ContentBytesForPageRotation(geometry.rotation, box.Width(), box.Height()));
+        auto turn = ContentBytesForPageRotation(geometry.rotation, box.Width(), box.Height());
+        if (!turn) return base::fail(turn.error());
+        formContent.insert(0, *turn);
       }
       auto made = createNUpFormForPDF(document, *resources, formContent, box);
       if (!made) return base::fail(made.error());

@@ -31,7 +31,7 @@ base::Result<std::vector<CheckedPage>> Check(std::span<const BlankPage> pages) {
   return checked;
 }
 
-std::string BackgroundContent(const CheckedPage& page) {
+base::Result<std::string> BackgroundContent(const CheckedPage& page) {
   ContentWriter content;
   content.FillColour(page.background)
       .StrokeColour(page.background)
@@ -61,7 +61,9 @@ base::Result<void> AppendBlankPages(Document& doc, std::span<const BlankPage> pa
       dict.replaceKey("/MediaBox", box);
       dict.replaceKey("/CropBox", box.shallowCopy());
       dict.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
-      dict.replaceKey("/Contents", NewFlateStream(qpdf, BackgroundContent(page)));
+      auto content = BackgroundContent(page);
+      if (!content) return base::fail(content.error());
+      dict.replaceKey("/Contents", NewFlateStream(qpdf, *content));
       kids.appendItem(qpdf.makeIndirectObject(dict));
     }
     QPDFObjectHandle count = tree.getKey("/Count");

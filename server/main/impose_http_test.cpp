@@ -315,6 +315,53 @@ TEST_F(ImposeErrors, UnreadableSourcesGiveTheirKinds) {
   EXPECT_FALSE(fs::exists(dir_ / "out"));
 }
 
+// A page no viewer could show is an error of the one read of the source, so
+// /info and /impose tell it alike, and nothing is written.
+TEST_F(ImposeErrors, BoxesNoPageHasAreRefusedWhenRead) {
+  const std::string e308 = "1" + std::string(308, '0') + ".0";  // 1e308, a finite double
+  const std::string beyond = std::string(309, '9') + ".0";      // above the largest double
+  struct Case {
+    const char* name;
+    vexlor::testing::TestPage page;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"overflow.pdf",
+       {.media_box = "[-" + e308 + " 0 " + e308 + " 842]"},
+       "vexlor: page 1: MediaBox size infx297.0 is not finite"},
+      {"inf.pdf", {.media_box = "[0 0 inf 842]"}, "vexlor: page 1: MediaBox is not four numbers"},
+      {"crop.pdf",
+       {.extra = "/CropBox [0 0 " + beyond + " 842]"},
+       "vexlor: page 1: CropBox size infx297.0 is not finite"},
+      {"far.pdf",
+       {.media_box = "[-" + e308 + " 0 0 842]"},
+       "vexlor: page 1: MediaBox corner -1e+308 lies beyond 2147483647"},
+      {"flat.pdf",
+       {.media_box = "[0 0 595 0]"},
+       "vexlor: page 1: MediaBox size 209.9x0.0 is below the minimum of 1.0 mm a side"},
+      {"speck.pdf",
+       {.media_box = "[0 0 1 1]"},
+       "vexlor: page 1: MediaBox size 0.4x0.4 is below the minimum of 1.0 mm a side"},
+      {"huge.pdf",
+       {.media_box = "[0 0 144000 144000]"},
+       "vexlor: page 1: MediaBox size 50800.0x50800.0 exceeds the maximum of 5080.0 mm a side"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string source = dir_.Write(
+        c.name,
+        vexlor::testing::Serialise({.pages = std::vector<vexlor::testing::TestPage>(4, c.page)}));
+    const api::Error info =
+        Failed(Call("/info", fmt::format(R"({{"filepath":{}}})", api::EncodeJson(source))));
+    EXPECT_EQ(info.message, c.error);
+    EXPECT_FALSE(info.kind.IsSet());
+    const api::Error impose = Failed(Impose(Request(source, dir_ / "out", 4, kA4, {450, 640})));
+    EXPECT_EQ(impose.message, std::string("pdf info: ") + c.error);
+    EXPECT_EQ(impose.kind, api::OptErrorKind("pdfInfo"));
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "out"));
+}
+
 TEST_F(ImposeErrors, PdfTwoSourceThatMustBeResizedIsRefused) {
   std::string bytes = ReadFileBytes(Numbered(dir_ / "src", 4, {148, 210}));
   ASSERT_EQ(bytes.compare(0, 5, "%PDF-"), 0);
