@@ -84,7 +84,9 @@ base::Result<void> wrapUpPage(vexlor::Document& document, const NUp& nup, SheetS
   resources.Set("XObject", std::move(side.forms));
   auto resourcesRef = document.Add(resources);
   if (!resourcesRef) return base::fail(resourcesRef.error());
-  auto contentRef = document.AddStream({}, side.content.Text());
+  auto content = side.content.Take();
+  if (!content) return base::fail(content.error());
+  auto contentRef = document.AddStream({}, *content);
   if (!contentRef) return base::fail(contentRef.error());
   vexlor::Dict page;
   page.Set("Type", vexlor::Name{"Page"});

@@ -40,7 +40,7 @@ vexlor::Matrix CmOperands(const Matrix3& m) {
   return {m[0][0], m[0][1], m[1][0], m[1][1], m[2][0], m[2][1]};
 }
 
-std::string ContentBytesForPageRotation(int rotation, double w, double h) {
+base::Result<std::string> ContentBytesForPageRotation(int rotation, double w, double h) {
   double tx = 0, ty = 0;
   switch (rotation) {
     case 90:

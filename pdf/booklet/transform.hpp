@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "base/error.hpp"
 #include "pdf/vexlor/content_writer.hpp"
 
 namespace imposer::booklet {
@@ -23,6 +24,6 @@ vexlor::Matrix CmOperands(const Matrix3& m);
 
 // "a b c d e f cm " turning a page's content by `rotation` degrees into its
 // box of the shown width and height, as a viewer shows a page of that /Rotate.
-std::string ContentBytesForPageRotation(int rotation, double w, double h);
+base::Result<std::string> ContentBytesForPageRotation(int rotation, double w, double h);
 
 }  // namespace imposer::booklet

@@ -32,7 +32,7 @@ base::Result<std::vector<CheckedPage>> Check(std::span<const BlankPage> pages) {
   return checked;
 }
 
-std::string BackgroundContent(const CheckedPage& page) {
+base::Result<std::string> BackgroundContent(const CheckedPage& page) {
   ContentWriter content;
   content.FillColour(page.background)
       .StrokeColour(page.background)
@@ -57,9 +57,10 @@ base::Result<void> AppendBlankPages(Document& doc, std::span<const BlankPage> pa
     // Pages of one size and colour share their content stream.
     std::map<std::string, QPDFObjectHandle> backgrounds;
     for (const CheckedPage& page : *checked) {
-      const std::string content = BackgroundContent(page);
-      QPDFObjectHandle& background = backgrounds[content];
-      if (!background.isInitialized()) background = NewFlateStream(qpdf, content);
+      auto content = BackgroundContent(page);
+      if (!content) return base::fail(content.error());
+      QPDFObjectHandle& background = backgrounds[*content];
+      if (!background.isInitialized()) background = NewFlateStream(qpdf, *content);
       QPDFObjectHandle box = internal::ToQpdf(qpdf, RectArray(page.box));
       QPDFObjectHandle dict = QPDFObjectHandle::newDictionary();
       dict.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));

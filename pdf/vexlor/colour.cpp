@@ -16,15 +16,13 @@ std::optional<int> HexDigit(char c) {
   return std::nullopt;
 }
 
-Rgb FromBytes(const std::array<int, 3>& bytes) {
-  return {bytes[0] / 255.0, bytes[1] / 255.0, bytes[2] / 255.0};
-}
+using Bytes = std::array<int, 3>;
 
 // "rrggbb" or "rgb" after the "#".
-std::optional<Rgb> ParseHex(std::string_view digits) {
+std::optional<Bytes> ParseHex(std::string_view digits) {
   const std::size_t per_component = digits.size() == 6 ? 2 : digits.size() == 3 ? 1 : 0;
   if (per_component == 0) return std::nullopt;
-  std::array<int, 3> bytes{};
+  Bytes bytes{};
   for (std::size_t i = 0; i < 3; ++i) {
     int value = 0;
     for (std::size_t k = 0; k < per_component; ++k) {
@@ -34,7 +32,7 @@ std::optional<Rgb> ParseHex(std::string_view digits) {
     }
     bytes[i] = per_component == 1 ? value * 17 : value;
   }
-  return FromBytes(bytes);
+  return bytes;
 }
 
 std::string_view TrimSpaces(std::string_view text) {
@@ -44,8 +42,8 @@ std::string_view TrimSpaces(std::string_view text) {
 }
 
 // "r,g,b" with each component a decimal integer from 0 to 255.
-std::optional<Rgb> ParseDecimal(std::string_view text) {
-  std::array<int, 3> bytes{};
+std::optional<Bytes> ParseDecimal(std::string_view text) {
+  Bytes bytes{};
   for (std::size_t i = 0; i < 3; ++i) {
     const std::size_t comma = text.find(',');
     if ((comma == std::string_view::npos) != (i == 2)) return std::nullopt;
@@ -58,16 +56,28 @@ std::optional<Rgb> ParseDecimal(std::string_view text) {
     bytes[i] = value;
     if (comma != std::string_view::npos) text.remove_prefix(comma + 1);
   }
-  return FromBytes(bytes);
+  return bytes;
+}
+
+base::Result<Bytes> ParseBytes(std::string_view text) {
+  const std::optional<Bytes> parsed =
+      text.starts_with('#') ? ParseHex(text.substr(1)) : ParseDecimal(text);
+  if (!parsed) return base::fail(fmt::format("vexlor: unparsable colour \"{}\"", text));
+  return *parsed;
 }
 
 }  // namespace
 
 base::Result<Rgb> ParseColour(std::string_view text) {
-  const std::optional<Rgb> parsed =
-      text.starts_with('#') ? ParseHex(text.substr(1)) : ParseDecimal(text);
-  if (!parsed) return base::fail(fmt::format("vexlor: unparsable colour \"{}\"", text));
-  return *parsed;
+  auto bytes = ParseBytes(text);
+  if (!bytes) return base::fail(bytes.error());
+  return Rgb{(*bytes)[0] / 255.0, (*bytes)[1] / 255.0, (*bytes)[2] / 255.0};
+}
+
+base::Result<std::string> ColourHexDigits(std::string_view text) {
+  auto bytes = ParseBytes(text);
+  if (!bytes) return base::fail(bytes.error());
+  return fmt::format("{:02x}{:02x}{:02x}", (*bytes)[0], (*bytes)[1], (*bytes)[2]);
 }
 
 }  // namespace imposer::vexlor

@@ -24,6 +24,22 @@ TEST(ParseColour, AcceptedForms) {
   }
 }
 
+TEST(ColourHexDigits, OneTextForEveryWayOfWritingAColour) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"#ffffff", "ffffff"}, {"#FFF", "ffffff"},          {"255,255,255", "ffffff"},
+      {"#FF8000", "ff8000"}, {" 255 , 128 ,0", "ff8000"}, {"#f80", "ff8800"},
+      {"0,0,0", "000000"},   {"#0A0b0C", "0a0b0c"},
+  };
+  for (const auto& [text, digits] : cases) {
+    const auto hex = ColourHexDigits(text);
+    ASSERT_TRUE(hex) << text << ": " << hex.error().text();
+    EXPECT_EQ(*hex, digits) << text;
+  }
+  const auto bad = ColourHexDigits("red");
+  ASSERT_FALSE(bad);
+  EXPECT_EQ(bad.error().text(), "vexlor: unparsable colour \"red\"");
+}
+
 TEST(ParseColour, EverythingElseFailsNamingTheText) {
   for (const char* text : {"", "#", "ffffff", "#fffff", "#fffffff", "#gg0000", "#ff 000", "white",
                            "256,0,0", "-1,0,0", "1,2", "1,2,3,4", "1,,3", "1.5,2,3", "#ff0000 "}) {

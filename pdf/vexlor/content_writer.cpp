@@ -2,7 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
 #include <iterator>
+
+#include "pdf/vexlor/errors.hpp"
 
 namespace imposer::vexlor {
 
@@ -13,9 +16,23 @@ ContentWriter& ContentWriter::Op(std::string_view op) {
 }
 
 ContentWriter& ContentWriter::Number(double value, int decimals) {
+  if (!std::isfinite(value)) {
+    non_finite_ = true;
+    return *this;
+  }
   // fmt's fixed form rounds the exact binary value as printf's %.Nf does.
   fmt::format_to(std::back_inserter(text_), "{:.{}f} ", value, decimals);
   return *this;
+}
+
+base::Result<std::string_view> ContentWriter::Text() const {
+  if (non_finite_) return base::fail(ErrNumberNotFinite());
+  return std::string_view(text_);
+}
+
+base::Result<std::string> ContentWriter::Take() {
+  if (non_finite_) return base::fail(ErrNumberNotFinite());
+  return std::move(text_);
 }
 
 ContentWriter& ContentWriter::Name(std::string_view name) {

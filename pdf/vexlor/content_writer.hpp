@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/error.hpp"
 #include "pdf/vexlor/geometry.hpp"
 
 namespace imposer::vexlor {
@@ -42,12 +43,16 @@ class ContentWriter {
   ContentWriter& MoveTo(double x, double y);                         // "x y m"
   ContentWriter& LineTo(double x, double y);                         // "x y l"
 
-  const std::string& Text() const { return text_; }
-  std::string Take() { return std::move(text_); }
+  // The text, or ErrNumberNotFinite once any number was NaN or infinite:
+  // PDF has no form for them, and a stream holding "nan" draws nothing, so
+  // the content is refused rather than written.
+  base::Result<std::string_view> Text() const;
+  base::Result<std::string> Take();
   bool Empty() const { return text_.empty(); }
 
  private:
   std::string text_;
+  bool non_finite_ = false;
 };
 
 }  // namespace imposer::vexlor

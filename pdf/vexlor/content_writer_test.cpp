@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+
+#include "pdf/vexlor/errors.hpp"
 
 namespace imposer::vexlor {
 namespace {
@@ -32,6 +35,20 @@ TEST(ContentWriter, PathsAndRawText) {
   w.Raw("[]0 d 0.1 w ").MoveTo(0, 0).LineTo(10, 0).Op("s");
   EXPECT_EQ(w.Text(), "[]0 d 0.1 w 0.00 0.00 m 10.00 0.00 l s ");
   EXPECT_EQ(w.Take(), "[]0 d 0.1 w 0.00 0.00 m 10.00 0.00 l s ");
+}
+
+TEST(ContentWriter, NumbersThatAreNotFiniteAreRefusedNotWritten) {
+  for (double bad : {std::nan(""), std::numeric_limits<double>::infinity(),
+                     -std::numeric_limits<double>::infinity()}) {
+    ContentWriter w;
+    w.Save().Concat({1, 0, 0, 1, bad, 0}).DrawXObject("Fm1").Restore();
+    const auto text = w.Text();
+    ASSERT_FALSE(text) << bad;
+    EXPECT_TRUE(base::is(text.error(), ErrNumberNotFinite()));
+    const auto taken = w.Take();
+    ASSERT_FALSE(taken) << bad;
+    EXPECT_EQ(taken.error().text(), "vexlor: a number that is not finite has no PDF form");
+  }
 }
 
 }  // namespace

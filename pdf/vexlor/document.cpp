@@ -72,7 +72,11 @@ base::Result<Document> Document::ReadBytes(SharedBytes bytes, std::string descri
   return Guarded([&]() -> base::Result<Document> {
     auto impl = internal::Access::NewState(bytes, *header);
     impl->qpdf->processMemoryFile(description.c_str(), bytes->data(), bytes->size(), "");
-    if (impl->qpdf->getAllPages().empty()) return base::fail(ErrNoPages());
+    const auto& pages = impl->qpdf->getAllPages();
+    if (pages.empty()) return base::fail(ErrNoPages());
+    for (std::size_t i = 0; i < pages.size(); ++i)
+      if (auto checked = CheckPageBoxes(pages[i], static_cast<int>(i + 1)); !checked)
+        return base::fail(checked.error());
     (void)impl->qpdf->getWarnings();  // repaired damage is not the caller's concern
     return Document(std::move(impl));
   });

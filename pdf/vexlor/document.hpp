@@ -20,7 +20,7 @@ namespace imposer::vexlor {
 // A page's dictionary with the attributes it inherits through the page tree.
 struct PageDict {
   ObjRef ref;
-  Rect mediaBox;                // Letter when missing or unusable
+  Rect mediaBox;                // Letter when missing
   std::optional<Rect> cropBox;  // as the page (or its ancestors) gives it, clipped to the media box
   int rotation = 0;             // 0, 90, 180 or 270
 };
@@ -44,7 +44,9 @@ class Document {
   // file of zero bytes, ErrNotPdf (wrapping ErrNoHeaderVersion) when no
   // "%PDF-x.y" header starts within the first 1024 bytes, ErrPasswordRequired
   // when the empty user password does not open it, ErrNoPages for an empty page
-  // tree; the errors of opening and reading the file pass through. Recoverable
+  // tree, and "vexlor: page %d: ..." for the first page whose MediaBox or
+  // CropBox is not four numbers, not finite, or not 1 to 5080 mm a side;
+  // the errors of opening and reading the file pass through. Recoverable
   // damage is repaired quietly. A file of kSourceBytesLimit or more fails
   // before any of it is read. Every operation that reads a source PDF from a
   // path reads it here, so the same file gives the same error everywhere.

@@ -8,6 +8,7 @@
 #include <qpdf/Pl_String.hh>
 
 #include "pdf/vexlor/document.hpp"
+#include "pdf/vexlor/errors.hpp"
 #include "pdf/vexlor/internal/qpdf_access.hpp"
 #include "pdf/vexlor/internal/qpdf_guard.hpp"
 
@@ -15,10 +16,10 @@ namespace imposer::vexlor {
 
 namespace {
 
-// Enough decimals for a millionth of a point, trailing zeros trimmed; a
-// non-finite value, which PDF cannot hold, is written as 0.
+// Enough decimals for a millionth of a point, trailing zeros trimmed. A
+// value PDF cannot hold ends the operation (every caller runs under Guarded).
 std::string RealText(double v) {
-  if (!std::isfinite(v)) return "0";
+  if (!std::isfinite(v)) throw GuardedFailure{ErrNumberNotFinite()};
   char buf[64];
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 6);
   if (ec != std::errc{}) return "0";

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <limits>
 
 #include "base/shared_errors.hpp"
 #include "pdf/vexlor/errors.hpp"
@@ -91,6 +93,76 @@ TEST(DocumentRead, RepairsQuietly) {
   const std::string err = ::testing::internal::GetCapturedStderr();
   ASSERT_TRUE(doc) << doc.error().text();
   EXPECT_EQ(err, "");
+}
+
+// Boxes no viewer could show are refused when read, before anything computes
+// with them: the first page that has one is named.
+TEST(DocumentRead, RefusesBoxesNoPageHas) {
+  const std::string e308 = "1" + std::string(308, '0') + ".0";  // 1e308, a finite double
+  const std::string beyond = std::string(309, '9') + ".0";      // above the largest double
+  struct Case {
+    std::string what;
+    TestPdf pdf;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"width overflowing",
+       {.pages = {TestPage{.media_box = "[-" + e308 + " 0 " + e308 + " 842]"}}},
+       "vexlor: page 1: MediaBox size infx297.0 is not finite"},
+      {"corner beyond the largest double",
+       {.pages = {TestPage{.media_box = "[0 0 " + beyond + " 842]"}}},
+       "vexlor: page 1: MediaBox size infx297.0 is not finite"},
+      {"both corners infinite",
+       {.pages = {TestPage{.media_box = "[0 " + beyond + " 595 " + beyond + "]"}}},
+       "vexlor: page 1: MediaBox size 209.9xnan is not finite"},
+      {"an inf literal, which PDF reads as no number",
+       {.pages = {TestPage{.media_box = "[0 0 inf 842]"}}},
+       "vexlor: page 1: MediaBox is not four numbers"},
+      {"three numbers",
+       {.pages = {TestPage{.media_box = "[0 0 595]"}}},
+       "vexlor: page 1: MediaBox is not four numbers"},
+      {"no width",
+       {.pages = {TestPage{.media_box = "[0 0 0 100]"}}},
+       "vexlor: page 1: MediaBox size 0.0x35.3 is below the minimum of 1.0 mm a side"},
+      {"under a millimetre",
+       {.pages = {TestPage{.media_box = "[10 10 12.8 852]"}}},
+       "vexlor: page 1: MediaBox size 1.0x297.0 is below the minimum of 1.0 mm a side"},
+      {"under a millimetre tall",
+       {.pages = {TestPage{.media_box = "[0 0 595 2.83]"}}},
+       "vexlor: page 1: MediaBox size 209.9x1.0 is below the minimum of 1.0 mm a side"},
+      {"over 200 inches",
+       {.pages = {TestPage{.media_box = "[0 0 14400.1 842]"}}},
+       "vexlor: page 1: MediaBox size 5080.0x297.0 exceeds the maximum of 5080.0 mm a side"},
+      {"a finite width no page has",
+       {.pages = {TestPage{.media_box = "[-" + e308 + " 0 0 842]"}}},
+       "vexlor: page 1: MediaBox corner -1e+308 lies beyond 2147483647"},
+      {"exponent notation, which PDF does not have",
+       {.pages = {TestPage{.media_box = "[1e10 0 10000000595.0 842]"}}},
+       "vexlor: page 1: MediaBox is not four numbers"},
+      {"far from the origin",
+       {.pages = {TestPage{.media_box = "[10000000000.0 0 10000000595.0 842]"}}},
+       "vexlor: page 1: MediaBox corner 10000000000 lies beyond 2147483647"},
+      {"crop box",
+       {.pages = {TestPage{.extra = "/CropBox [0 0 " + beyond + " 842]"}}},
+       "vexlor: page 1: CropBox size infx297.0 is not finite"},
+      {"inherited by the second page",
+       {.pages = {TestPage{}, TestPage{.media_box = ""}},
+        .pages_extra = "/MediaBox [0 0 595 " + beyond + "]"},
+       "vexlor: page 2: MediaBox size 209.9xinf is not finite"},
+  };
+  for (const Case& c : cases) {
+    auto doc = ReadPdf(c.pdf);
+    ASSERT_FALSE(doc) << c.what;
+    EXPECT_EQ(doc.error().text(), c.error) << c.what;
+  }
+
+  // The largest, smallest and oddest boxes a page can have are read.
+  for (const std::string& box :
+       std::vector<std::string>{"[0 0 2.835 2.835]", "[0 0 14400 14400]",
+                                "[-2147483647 0 -2147483000 842]", "[600 800 -10 -20]"}) {
+    auto doc = ReadPdf({.pages = {TestPage{.media_box = box, .extra = "/CropBox " + box}}});
+    EXPECT_TRUE(doc) << box << ": " << doc.error().text();
+  }
 }
 
 TEST(DocumentRead, DocumentWithoutPagesIsAnError) {
@@ -237,6 +309,14 @@ TEST(DocumentObjects, TypedValuesBecomeIndirectObjects) {
             fmt::format("<< /BBox [ 0 0 595.2756 841.89 ] /Count 3 /Form {} 0 R /Title (a \\(b\\)) "
                         "/Type /XObject /Visible true >>",
                         stream->number));
+
+  // A number PDF has no form for is refused, not written.
+  for (double bad : {std::nan(""), std::numeric_limits<double>::infinity()}) {
+    auto refused = doc->Add(Dict{{"BBox", RectArray({0, 0, bad, 842})}});
+    ASSERT_FALSE(refused);
+    EXPECT_TRUE(base::is(refused.error(), ErrNumberNotFinite())) << refused.error().text();
+    EXPECT_EQ(refused.error().text(), "vexlor: a number that is not finite has no PDF form");
+  }
 
   // A reference to an object the document does not hold is refused.
   auto dangling = doc->Add(Dict{{"Form", ObjRef{9999, 0}}});

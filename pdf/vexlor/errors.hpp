@@ -9,5 +9,7 @@ IMPOSER_SENTINEL(ErrNoHeaderVersion, "vexlor: no header version available")
 IMPOSER_SENTINEL(ErrPageWithoutContent, "vexlor: page without content")
 IMPOSER_SENTINEL(ErrPasswordRequired, "vexlor: password required to open encrypted file")
 IMPOSER_SENTINEL(ErrNoPages, "vexlor: document has no pages")
+// NaN and the infinities have no form in PDF: what would hold one is not written.
+IMPOSER_SENTINEL(ErrNumberNotFinite, "vexlor: a number that is not finite has no PDF form")
 
 }  // namespace imposer::vexlor

@@ -9,6 +9,10 @@ inline constexpr double kMmPerPoint = 0.3527777777777778;   // the double neares
 inline constexpr double MmToPoints(double mm) { return mm * kPointsPerMm; }
 inline constexpr double PointsToMm(double points) { return points * kMmPerPoint; }
 
+// The largest side of a page a PDF holds without a user unit: 14400 points,
+// 200 inches, 5080 mm (ISO 32000's limit for readers).
+inline constexpr double kMaxPageSidePoints = 14400;
+
 struct Dim {
   double width = 0;
   double height = 0;

@@ -50,6 +50,41 @@ std::optional<Rect> Intersection(const Rect& a, const Rect& b) {
   return r;
 }
 
+// The smallest side a box may have. The smallest size the service reports is
+// a millimetre; ISO 32000's smallest page, 3 units, is a little more.
+constexpr double kMinBoxSideMm = 1;
+// The farthest a corner may lie from the origin: the largest integer ISO 32000
+// asks readers to handle. Beyond it a corner written back is no number a
+// reader takes.
+constexpr double kMaxCorner = 2147483647;
+
+base::Result<void> CheckBox(QPDFObjectHandle page, int number, const std::string& name) {
+  QPDFObjectHandle box = InheritedAttribute(page, "/" + name);
+  if (box.isNull()) return {};
+  if (!box.isRectangle())
+    return base::fail(fmt::format("vexlor: page {}: {} is not four numbers", number, name));
+  const auto r = box.getArrayAsRectangle();
+  // An infinite corner gives an infinite or NaN side, so the sides tell it.
+  const double width = PointsToMm(std::abs(r.urx - r.llx));
+  const double height = PointsToMm(std::abs(r.ury - r.lly));
+  const std::string size = fmt::format("{:.1f}x{:.1f}", width, height);
+  const auto failed = [&](std::string_view what) {
+    return base::fail(fmt::format("vexlor: page {}: {} {}", number, name, what));
+  };
+  if (!std::isfinite(width) || !std::isfinite(height))
+    return failed(fmt::format("size {} is not finite", size));
+  for (double corner : {r.llx, r.lly, r.urx, r.ury})
+    if (std::abs(corner) > kMaxCorner)
+      return failed(fmt::format("corner {} lies beyond {}", corner, kMaxCorner));
+  if (width < kMinBoxSideMm || height < kMinBoxSideMm)
+    return failed(
+        fmt::format("size {} is below the minimum of {:.1f} mm a side", size, kMinBoxSideMm));
+  const double max_mm = PointsToMm(kMaxPageSidePoints);
+  if (width > max_mm || height > max_mm)
+    return failed(fmt::format("size {} exceeds the maximum of {:.1f} mm a side", size, max_mm));
+  return {};
+}
+
 int RotationOf(QPDFObjectHandle rotate) {
   if (!rotate.isNumber()) return 0;
   const double degrees = rotate.getNumericValue();
@@ -68,6 +103,12 @@ PageGeometry ResolveGeometry(QPDFObjectHandle page) {
   g.cropBoxGiven = crop.has_value();
   g.rotation = RotationOf(InheritedAttribute(page, "/Rotate"));
   return g;
+}
+
+base::Result<void> CheckPageBoxes(QPDFObjectHandle page, int number) {
+  for (const std::string name : {"MediaBox", "CropBox"})
+    if (auto checked = CheckBox(page, number, name); !checked) return checked;
+  return {};
 }
 
 Page::Page(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}

@@ -21,7 +21,7 @@ struct EntryRef {
 
 // Effective page attributes, resolved once when the page is looked up.
 struct PageGeometry {
-  Rect mediaBox;              // Letter when missing or unusable
+  Rect mediaBox;              // Letter when missing (reading refuses an unusable one)
   Rect cropBox;               // clipped to the media box; the media box when missing
   int rotation = 0;           // 0, 90, 180 or 270
   bool cropBoxGiven = false;  // the page or an ancestor has a usable /CropBox

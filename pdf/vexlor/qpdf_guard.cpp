@@ -13,6 +13,8 @@ namespace imposer::vexlor {
 base::Error CurrentExceptionError() {
   try {
     throw;
+  } catch (const GuardedFailure& failure) {
+    return failure.error;
   } catch (const QPDFExc& e) {
     if (e.getErrorCode() == qpdf_e_password) return ErrPasswordRequired();
     return base::Error(fmt::format("vexlor: {}", e.what()));

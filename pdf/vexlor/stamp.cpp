@@ -154,10 +154,14 @@ base::Result<Drawing> PageDrawing(SharedObjects& shared, QPDFObjectHandle page,
   const std::string name = ResourceName(ResourceCategory(page, "/XObject"), "VxF", object);
   ContentWriter ops;
   ops.DrawXObject(name);
-  return Drawing{.width = form->size.width, .height = form->size.height, .operators = ops.Take()};
+  auto operators = ops.Take();
+  if (!operators) return base::fail(operators.error());
+  return Drawing{
+      .width = form->size.width, .height = form->size.height, .operators = std::move(*operators)};
 }
 
-Drawing TextDrawing(SharedObjects& shared, QPDFObjectHandle page, const TextStamp& stamp) {
+base::Result<Drawing> TextDrawing(SharedObjects& shared, QPDFObjectHandle page,
+                                  const TextStamp& stamp) {
   const StandardFont font = *FindStandardFont(stamp.font);
   const std::string name = ResourceName(ResourceCategory(page, "/Font"), "VxT", shared.Font(font));
   ContentWriter ops;
@@ -165,10 +169,12 @@ Drawing TextDrawing(SharedObjects& shared, QPDFObjectHandle page, const TextStam
   ops.FillColour(stamp.fill).StrokeColour(stamp.stroke);
   ops.Number(stamp.renderMode, 0).Op("Tr");
   ops.Raw(PdfStringLiteral(stamp.text)).Raw(" ").Op("Tj").Op("ET");
+  auto operators = ops.Take();
+  if (!operators) return base::fail(operators.error());
   return Drawing{.width = *TextWidth(font, stamp.text, stamp.fontSize),
                  .height = (font.ascender - font.descender) * stamp.fontSize / 1000,
                  .bottom = font.descender * stamp.fontSize / 1000,
-                 .operators = ops.Take()};
+                 .operators = std::move(*operators)};
 }
 
 // The matrix that scales the drawing's box, turns it about its centre and
@@ -245,14 +251,11 @@ base::Result<void> StampPage(SharedObjects& shared, int number, const std::vecto
   ContentWriter content;
   content.Op("Q");
   for (const Stamp& stamp : stamps) {
-    Drawing drawing;
-    if (const auto* source = std::get_if<PageStamp>(&stamp.content)) {
-      auto made = PageDrawing(shared, object, *source);
-      if (!made) return base::fail(made.error());
-      drawing = std::move(*made);
-    } else {
-      drawing = TextDrawing(shared, object, std::get<TextStamp>(stamp.content));
-    }
+    const auto* source = std::get_if<PageStamp>(&stamp.content);
+    auto made = source ? PageDrawing(shared, object, *source)
+                       : TextDrawing(shared, object, std::get<TextStamp>(stamp.content));
+    if (!made) return base::fail(made.error());
+    const Drawing& drawing = *made;
     content.Save();
     if (stamp.opacity < 1) {
       content
@@ -262,9 +265,11 @@ base::Result<void> StampPage(SharedObjects& shared, int number, const std::vecto
     }
     content.Concat(Placement(stamp, drawing, box)).Raw(drawing.operators).Restore();
   }
+  auto text = content.Take();
+  if (!text) return base::fail(text.error());
   QPDFPageObjectHelper helper(object);
   helper.addPageContents(shared.SaveState(), true);
-  helper.addPageContents(shared.Content("\n" + content.Take()), false);
+  helper.addPageContents(shared.Content("\n" + *text), false);
   return {};
 }
 

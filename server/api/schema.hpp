@@ -121,6 +121,20 @@ constexpr Field<R, M, C> opt(std::string_view key, M R::*member, C check = {}) {
   return {key, member, false, check};
 }
 
+// A required field that a record's value text leaves out while it holds
+// `omitted_at`. A field added to a digested settings record so keeps the
+// digests, and with them the file names, made before it existed for every
+// record that holds that value. Everything else sees a plain required field.
+template <class Record, class Member, class Value>
+struct OmittableField : Field<Record, Member, NoCheck> {
+  Value omitted_at;
+};
+
+template <class R, class M, class V>
+constexpr OmittableField<R, M, V> req_omitted_at(std::string_view key, M R::*member, V omitted_at) {
+  return {{key, member, true, NoCheck{}}, omitted_at};
+}
+
 // Traits generic code dispatches on.
 template <class T>
 struct is_opt : std::false_type {};

@@ -119,6 +119,7 @@ base::Result<Plan> PlanImposition(api::ImposeRequest& request) {
       .ImpositionMode = imposition.impositionMode,
       .Binding = imposition.binding,
       .ImposedSize = *imposedSize,
+      .Duplex = imposition.duplex,
   });
   const std::string hashSheets = utils::HashMD5(cfgHashSheets{
       .HashImposed = hashImposed,

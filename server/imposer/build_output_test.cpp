@@ -48,6 +48,7 @@ TEST(BuildOutput, NamesTheFilesByTheDigestsOfTheirSettings) {
   api::ImposeRequest request = Request(source, 4, {210, 297}, "side");
   request.imposition.sheetSize = {450, 640};
   request.imposition.docOnPageSize = api::Size{210, 297};
+  request.imposition.duplex.value = "none";
 
   auto result = BuildOutput(request);
   ASSERT_TRUE(result) << result.error().text();
@@ -67,14 +68,24 @@ TEST(BuildOutput, NamesTheFilesByTheDigestsOfTheirSettings) {
   EXPECT_TRUE(NoChanges(result->impositionChanges));
   EXPECT_EQ(result->imposedPageOrderingInfo->size(), 8u);
 
-  // The duplex axis names nothing.
-  api::ImposeRequest other = Request(source, 4, {210, 297}, "side");
-  other.imposition.sheetSize = {450, 640};
-  other.imposition.docOnPageSize = api::Size{210, 297};
-  other.imposition.duplex.value = "short";
-  auto again = BuildOutput(other);
-  ASSERT_TRUE(again);
-  EXPECT_EQ(again->sheets.filepath, result->sheets.filepath);
+  // A duplex axis other than "none" ends the imposed text, and so renames the
+  // imposed and sheets files but not the pages file.
+  for (const char* duplex : {"long", "short"}) {
+    api::ImposeRequest other = Request(source, 4, {210, 297}, "side");
+    other.imposition.sheetSize = {450, 640};
+    other.imposition.docOnPageSize = api::Size{210, 297};
+    other.imposition.duplex.value = duplex;
+    auto again = BuildOutput(other);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->pages.filepath, result->pages.filepath);
+    EXPECT_EQ(again->imposed.filepath,
+              outDir + "/imposed-" +
+                  utils::Md5Hex(std::string("{bc6370a59e84c46e136b9e2016d8cfc2 4  booklet side "
+                                            "{420 594} ") +
+                                duplex + "}") +
+                  ".pdf");
+    EXPECT_NE(again->sheets.filepath, result->sheets.filepath);
+  }
 }
 
 TEST(BuildOutput, SettlesPageSizeAndBindingFromTheCatalogue) {

@@ -33,13 +33,19 @@ struct cfgHashImposed {
   api::ImpositionMode ImpositionMode;
   api::Binding Binding;
   api::Size ImposedSize;
+  // Orders the back sides. Added after names were in use, so "none" leaves
+  // the text, and the names, as they were.
+  api::DuplexAxis Duplex = api::DuplexAxis::Of("none");
   static constexpr std::string_view kName = "cfgHashImposed";
   static constexpr auto fields() {
     using R = cfgHashImposed;
-    return std::tuple{
-        api::req("HashPages", &R::HashPages), api::req("Nup", &R::Nup),
-        api::req("VariantId", &R::VariantId), api::req("ImpositionMode", &R::ImpositionMode),
-        api::req("Binding", &R::Binding),     api::req("ImposedSize", &R::ImposedSize)};
+    return std::tuple{api::req("HashPages", &R::HashPages),
+                      api::req("Nup", &R::Nup),
+                      api::req("VariantId", &R::VariantId),
+                      api::req("ImpositionMode", &R::ImpositionMode),
+                      api::req("Binding", &R::Binding),
+                      api::req("ImposedSize", &R::ImposedSize),
+                      api::req_omitted_at("Duplex", &R::Duplex, api::DuplexAxis::Literal("none"))};
   }
 };
 

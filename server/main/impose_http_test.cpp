@@ -7,12 +7,15 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <filesystem>
 #include <thread>
 #include <vector>
 
 #include "pdf/booklet/test_sheets.hpp"
+#include "pdf/svg/test_text_boxes.hpp"
 #include "pdf/vexlor/test_corpus.hpp"
 #include "server/main/impose_http_fixture.hpp"
 
@@ -87,15 +90,56 @@ TEST_F(ImposePlanning, FilesNamedByTheDigestsOfTheirSettings) {
   for (const std::string& path :
        {result->pages.filepath, result->imposed.filepath, result->sheets.filepath})
     EXPECT_EQ(booklet::testing::QpdfCheckProblems(path), "") << path;
+}
 
-  // The duplex axis is in no digest.
-  for (const char* duplex : {"long", "short"}) {
-    api::ImposeRequest other = request;
-    other.imposition.duplex.value = duplex;
-    const api::ImposeResult again = Imposed(other);
-    EXPECT_EQ(again.pages.filepath, result->pages.filepath) << duplex;
-    EXPECT_EQ(again.imposed.filepath, result->imposed.filepath) << duplex;
-    EXPECT_EQ(again.sheets.filepath, result->sheets.filepath) << duplex;
+// The page numbers of a page in reading order: top row first, left to right.
+std::string NumbersInReadingOrder(const std::string& path, int page) {
+  std::vector<testing::WordBox> words = testing::WordsOfPage(path, page).words;
+  std::sort(words.begin(), words.end(), [](const auto& a, const auto& b) {
+    return std::pair(std::lround(a.yMin), a.xMin) < std::pair(std::lround(b.yMin), b.xMin);
+  });
+  std::string text;
+  for (const auto& word : words) text += word.text + " ";
+  return text;
+}
+
+// The duplex axis changes the order of the back sides, so an axis that does
+// has imposed and sheets files of its own; "none" keeps the names it always had.
+TEST_F(ImposePlanning, DuplexAxisNamesImposedAndSheetsFilesOfItsOwn) {
+  const std::string source = Numbered(dir_ / "src", 8, kA4);
+  struct Case {
+    std::int64_t nup;
+    api::Size sheet;
+    const char* duplex;
+  };
+  // 4-up long turns nothing: its spreads sit in one column.
+  for (const Case& c : {Case{2, {320, 450}, "long"}, Case{4, {450, 640}, "short"}}) {
+    SCOPED_TRACE(c.duplex);
+    const api::ImposeRequest request = Request(source, dir_ / "out", c.nup, kA4, c.sheet);
+    const api::ImposeResult none = Imposed(request);
+    const std::string settings = fmt::format(
+        "{} {}  booklet side {{{} {}}}", fs::path(none.pages.filepath).stem().string().substr(6),
+        c.nup, none.imposed.size.width, none.imposed.size.height);
+    EXPECT_EQ(fs::path(none.imposed.filepath).filename(),
+              "imposed-" + Md5OfText("{" + settings + "}") + ".pdf");
+
+    api::ImposeRequest turned = request;
+    turned.imposition.duplex.value = c.duplex;
+    const api::ImposeResult result = Imposed(turned);
+    EXPECT_EQ(result.pages.filepath, none.pages.filepath);
+    EXPECT_EQ(fs::path(result.imposed.filepath).filename(),
+              "imposed-" + Md5OfText("{" + settings + " " + c.duplex + "}") + ".pdf");
+    EXPECT_NE(result.sheets.filepath, none.sheets.filepath);
+    EXPECT_NE(result.imposedPageOrderingInfo, none.imposedPageOrderingInfo);
+
+    // Each file shows the order its own answer lists: the fronts alike, the backs not.
+    const std::string back = NumbersInReadingOrder(result.imposed.filepath, 2);
+    EXPECT_NE(back, NumbersInReadingOrder(none.imposed.filepath, 2));
+    EXPECT_EQ(NumbersInReadingOrder(result.sheets.filepath, 2), back);
+    EXPECT_EQ(NumbersInReadingOrder(none.sheets.filepath, 2),
+              NumbersInReadingOrder(none.imposed.filepath, 2));
+    EXPECT_EQ(NumbersInReadingOrder(result.imposed.filepath, 1),
+              NumbersInReadingOrder(none.imposed.filepath, 1));
   }
 }
 
@@ -268,6 +312,53 @@ TEST_F(ImposeErrors, UnreadableSourcesGiveTheirKinds) {
   }
   EXPECT_EQ(Failed(Impose(Request(missing, dir_ / "out", 4, kA4, {450, 640}))).message,
             fmt::format("pdf info: open {}: no such file or directory", missing));
+  EXPECT_FALSE(fs::exists(dir_ / "out"));
+}
+
+// A page no viewer could show is an error of the one read of the source, so
+// /info and /impose tell it alike, and nothing is written.
+TEST_F(ImposeErrors, BoxesNoPageHasAreRefusedWhenRead) {
+  const std::string e308 = "1" + std::string(308, '0') + ".0";  // 1e308, a finite double
+  const std::string beyond = std::string(309, '9') + ".0";      // above the largest double
+  struct Case {
+    const char* name;
+    vexlor::testing::TestPage page;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"overflow.pdf",
+       {.media_box = "[-" + e308 + " 0 " + e308 + " 842]"},
+       "vexlor: page 1: MediaBox size infx297.0 is not finite"},
+      {"inf.pdf", {.media_box = "[0 0 inf 842]"}, "vexlor: page 1: MediaBox is not four numbers"},
+      {"crop.pdf",
+       {.extra = "/CropBox [0 0 " + beyond + " 842]"},
+       "vexlor: page 1: CropBox size infx297.0 is not finite"},
+      {"far.pdf",
+       {.media_box = "[-" + e308 + " 0 0 842]"},
+       "vexlor: page 1: MediaBox corner -1e+308 lies beyond 2147483647"},
+      {"flat.pdf",
+       {.media_box = "[0 0 595 0]"},
+       "vexlor: page 1: MediaBox size 209.9x0.0 is below the minimum of 1.0 mm a side"},
+      {"speck.pdf",
+       {.media_box = "[0 0 1 1]"},
+       "vexlor: page 1: MediaBox size 0.4x0.4 is below the minimum of 1.0 mm a side"},
+      {"huge.pdf",
+       {.media_box = "[0 0 144000 144000]"},
+       "vexlor: page 1: MediaBox size 50800.0x50800.0 exceeds the maximum of 5080.0 mm a side"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string source = dir_.Write(
+        c.name,
+        vexlor::testing::Serialise({.pages = std::vector<vexlor::testing::TestPage>(4, c.page)}));
+    const api::Error info =
+        Failed(Call("/info", fmt::format(R"({{"filepath":{}}})", api::EncodeJson(source))));
+    EXPECT_EQ(info.message, c.error);
+    EXPECT_FALSE(info.kind.IsSet());
+    const api::Error impose = Failed(Impose(Request(source, dir_ / "out", 4, kA4, {450, 640})));
+    EXPECT_EQ(impose.message, std::string("pdf info: ") + c.error);
+    EXPECT_EQ(impose.kind, api::OptErrorKind("pdfInfo"));
+  }
   EXPECT_FALSE(fs::exists(dir_ / "out"));
 }
 

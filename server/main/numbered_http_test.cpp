@@ -116,7 +116,7 @@ TEST_F(NumberedHttp, SizesOrientationsAndBackgrounds) {
   EXPECT_NEAR(doc->PageAt(1)->Geometry().mediaBox.Width(), 841.89, 0.005);
 
   EXPECT_EQ(Report(Generate(dir_.path(), 1, 148.25, 210)).filepath,
-            dir_ / "numbered-p1-148.2x210.0.pdf");
+            dir_ / "numbered-p1-148.25x210.0.pdf");
 
   const imposer::api::PdfInfo black =
       Report(Generate(dir_ / "black", 1, 100, 100, R"(,"background":"#000000")"));
@@ -125,6 +125,42 @@ TEST_F(NumberedHttp, SizesOrientationsAndBackgrounds) {
   const int grey = raster.CountDarker(140) - raster.CountDarker(110);
   EXPECT_GT(grey, 300);                                                      // the number
   EXPECT_GT(raster.CountDarker(10), raster.width * raster.height * 9 / 10);  // black around it
+}
+
+// Nothing the file shows is left out of its name: a request is never answered
+// with a file another request made.
+TEST_F(NumberedHttp, EachBackgroundAndSizeHasAFileOfItsOwn) {
+  const struct {
+    const char* extra;
+    const char* name;
+    int grey;  // of the background, as pdftoppm turns the colour into grey
+  } backgrounds[] = {
+      {R"(,"background":"#FF0000")", "numbered-p1-100.0x100.0-bgff0000.pdf", 76},
+      {R"(,"background":"0, 0, 255")", "numbered-p1-100.0x100.0-bg0000ff.pdf", 29},
+      {"", "numbered-p1-100.0x100.0.pdf", 255},
+      {R"(,"background":"#fff")", "numbered-p1-100.0x100.0.pdf", 255},
+  };
+  for (const auto& c : backgrounds) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Report(Generate(dir_.path(), 1, 100, 100, c.extra)).filepath, dir_ / c.name);
+  }
+  for (const auto& c : backgrounds)
+    EXPECT_NEAR(imposer::testing::RasterOfFile(dir_ / c.name, 1, 72).At(5, 5), c.grey, 3) << c.name;
+
+  // A size beside a whole tenth is not named by its rounding.
+  const std::string exact = Report(Generate(dir_.path(), 1, 100.04, 100)).filepath;
+  EXPECT_EQ(exact, dir_ / "numbered-p1-100.04x100.0.pdf");
+  auto doc = imposer::vexlor::Document::ReadFile(exact);
+  ASSERT_TRUE(doc) << doc.error().text();
+  EXPECT_NEAR(doc->PageAt(1)->Geometry().mediaBox.Width(), 100.04 * 2.8346456692913384, 0.005);
+
+  // A colour that cannot be drawn is refused though the white file exists.
+  const HttpReply red = Generate(dir_.path(), 1, 100, 100, R"(,"background":"red")");
+  EXPECT_EQ(red.status, 500);
+  auto error = imposer::api::DecodeJson<imposer::api::Error>(red.body);
+  ASSERT_TRUE(error) << red.body;
+  EXPECT_EQ(error->message, "vexlor: unparsable colour \"red\"");
+  EXPECT_EQ(dir_.Entries().size(), 4u);
 }
 
 TEST_F(NumberedHttp, DirectoryThatCannotBeMadeIsAnErrorAndLeavesNothing) {

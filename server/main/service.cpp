@@ -32,8 +32,9 @@ base::Result<void> Service::ExportNumbered(const api::ExportNumberedRequest& req
 // checked, and is written again only with `overwrite`.
 base::Result<api::PdfInfo> Service::GenerateNumbered(const api::PdfNumberedRequest& request) {
   const api::NumberedPages& pages = request.numberedPages;
-  const std::string path = base::JoinPath(
-      {request.outputDirBase, utils::GenerateNumberedPagesFilename(pages.pages, pages.size)});
+  auto name = utils::GenerateNumberedPagesFilename(pages.pages, pages.size, pages.background.value);
+  if (!name) return base::fail(name.error());
+  const std::string path = base::JoinPath({request.outputDirBase, *name});
   api::PdfInfo report;
   report.numberPages = pages.pages;
   report.size = pages.size;

@@ -64,6 +64,17 @@ QPDFObjectHandle InheritedAttribute(QPDFObjectHandle page, const std::string& ke
 // The page's effective boxes and rotation.
 PageGeometry ResolveGeometry(QPDFObjectHandle page);
 
+// The boxes the service reads (MediaBox, CropBox, own or inherited), checked
+// when a document is read so that no later step computes with a page no
+// viewer could show: a box that is present must be four numbers whose width
+// and height are finite and from 1 to 5080 mm, and whose corners lie within
+// 2147483647 of the origin. Fails with "vexlor: page %d: %s " followed by "is
+// not four numbers", "size %s is not finite", "corner %v lies beyond
+// 2147483647", "size %s is below the minimum of 1.0 mm a side" or "size %s
+// exceeds the maximum of 5080.0 mm a side": the box's name, its size in
+// millimetres as "%.1fx%.1f".
+base::Result<void> CheckPageBoxes(QPDFObjectHandle page, int number);
+
 // A stream holding `data` compressed with the Flate filter, made indirect in `qpdf`.
 QPDFObjectHandle NewFlateStream(QPDF& qpdf, std::string_view data);
 

@@ -7,6 +7,12 @@
 
 namespace imposer::vexlor {
 
+// Thrown from work nested under Guarded where no value can be returned;
+// Guarded hands the error on as it is, sentinel identity kept.
+struct GuardedFailure {
+  base::Error error;
+};
+
 // The error for the exception being handled; call only inside a catch block.
 base::Error CurrentExceptionError();
 

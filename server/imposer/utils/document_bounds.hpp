@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "base/error.hpp"
+#include "pdf/vexlor/geometry.hpp"
 
 namespace imposer::utils {
 
@@ -14,8 +15,9 @@ namespace imposer::utils {
 inline constexpr std::int64_t kMaxDocumentPages = 20000;
 
 // A side of a page: 14400 points (200 inches), the largest page a PDF
-// holds without a user unit.
-inline constexpr double kMaxPageSideMm = 5080;
+// holds without a user unit; a source page beyond it is refused when read.
+inline constexpr double kMaxPageSideMm = vexlor::PointsToMm(vexlor::kMaxPageSidePoints);
+static_assert(kMaxPageSideMm == 5080);
 
 // Fails with "page count %d exceeds the maximum of 20000 pages" or "page
 // size %s exceeds the maximum of 5080.0 mm a side"; a side that is not a

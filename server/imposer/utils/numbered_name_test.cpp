@@ -9,11 +9,39 @@
 namespace imposer::utils {
 namespace {
 
-TEST(GenerateNumberedPagesFilename, PageCountAndSizeText) {
-  EXPECT_EQ(GenerateNumberedPagesFilename(8, {210, 297}), "numbered-p8-210.0x297.0.pdf");
-  // One decimal, an exact half to the even digit.
-  EXPECT_EQ(GenerateNumberedPagesFilename(1, {148.25, 210}), "numbered-p1-148.2x210.0.pdf");
-  EXPECT_EQ(GenerateNumberedPagesFilename(12, {297, 210.35}), "numbered-p12-297.0x210.3.pdf");
+TEST(GenerateNumberedPagesFilename, EverythingThatTellsTheFilesApart) {
+  const struct {
+    std::int64_t pages;
+    api::Size size;
+    const char* background;
+    const char* name;
+  } cases[] = {
+      {8, {210, 297}, "", "numbered-p8-210.0x297.0.pdf"},
+      // Whole tenths keep the one-decimal size text.
+      {12, {297, 148.2}, "", "numbered-p12-297.0x148.2.pdf"},
+      {1, {0.1 + 0.2, 1e6}, "", "numbered-p1-0.30000000000000004x1000000.0.pdf"},
+      // Other sizes are not named by their rounding, which another size has.
+      {1, {148.25, 210}, "", "numbered-p1-148.25x210.0.pdf"},
+      {12, {297, 210.35}, "", "numbered-p12-297.0x210.35.pdf"},
+      {1, {210.04, 297.00000000000006}, "", "numbered-p1-210.04x297.00000000000006.pdf"},
+      {1, {1234567.89, 210}, "", "numbered-p1-1.23456789e+06x210.0.pdf"},
+      // White, however written, is the default; other colours by their digits.
+      {8, {210, 297}, "#ffffff", "numbered-p8-210.0x297.0.pdf"},
+      {8, {210, 297}, "#FFF", "numbered-p8-210.0x297.0.pdf"},
+      {8, {210, 297}, "255, 255, 255", "numbered-p8-210.0x297.0.pdf"},
+      {8, {210, 297}, "#FF0000", "numbered-p8-210.0x297.0-bgff0000.pdf"},
+      {8, {210, 297}, "255,0,0", "numbered-p8-210.0x297.0-bgff0000.pdf"},
+      {8, {210, 297}, "#00f", "numbered-p8-210.0x297.0-bg0000ff.pdf"},
+      {8, {210, 297}, "0,0,0", "numbered-p8-210.0x297.0-bg000000.pdf"},
+  };
+  for (const auto& c : cases) {
+    const auto name = GenerateNumberedPagesFilename(c.pages, c.size, c.background);
+    ASSERT_TRUE(name) << c.name << ": " << name.error().text();
+    EXPECT_EQ(*name, c.name);
+  }
+  const auto bad = GenerateNumberedPagesFilename(8, {210, 297}, "../red");
+  ASSERT_FALSE(bad);
+  EXPECT_EQ(bad.error().text(), "vexlor: unparsable colour \"../red\"");
 }
 
 TEST(PageNumberFontSize, ThirdOfTheShorterSideRoundedHalfAwayFromZero) {

@@ -3,7 +3,8 @@
 // "{f1 f2 ...}" without names, lists as "[e1 e2 ...]" (absent or empty: "[]"),
 // optionals as "{value set}", texts and enumerations as they are, booleans as
 // true/false, integers in decimal, floats in their shortest form with an
-// exponent below 1e-4 and from 1e6 ("2.5e-05", "1e+06").
+// exponent below 1e-4 and from 1e6 ("2.5e-05", "1e+06"). A field described
+// with api::req_omitted_at is left out, with its space, while it holds that value.
 #include <cmath>
 #include <concepts>
 #include <string>
@@ -78,6 +79,9 @@ void AppendValueText(std::string& out, const T& value) {
     out += '{';
     bool first = true;
     api::for_each_field<T>([&](const auto& field) {
+      if constexpr (requires { field.omitted_at; }) {
+        if (value.*(field.member) == field.omitted_at) return;
+      }
       if (!first) out += ' ';
       first = false;
       AppendValueText(out, value.*(field.member));

@@ -40,6 +40,29 @@ TEST(HashMD5, SettingsRecordsChainToKnownDigests) {
             HashMD5(sheets));
 }
 
+// The duplex axis ends the imposed record's text unless it is "none", which
+// keeps the text, and so the names, of the records made before it was there.
+TEST(ValueText, DuplexAxisEndsTheImposedTextUnlessNone) {
+  cfgHashImposed imposed{.HashPages = "bc6370a59e84c46e136b9e2016d8cfc2",
+                         .Nup = 4,
+                         .VariantId = "",
+                         .ImpositionMode = "booklet",
+                         .Binding = "side",
+                         .ImposedSize = {420, 594}};
+  const std::pair<const char*, const char*> cases[] = {
+      {"none", "{bc6370a59e84c46e136b9e2016d8cfc2 4  booklet side {420 594}}"},
+      {"long", "{bc6370a59e84c46e136b9e2016d8cfc2 4  booklet side {420 594} long}"},
+      {"short", "{bc6370a59e84c46e136b9e2016d8cfc2 4  booklet side {420 594} short}"},
+  };
+  for (const auto& [duplex, text] : cases) {
+    imposed.Duplex = duplex;
+    EXPECT_EQ(ValueText(imposed), text);
+    EXPECT_EQ(HashMD5(imposed), Md5Hex(text));
+  }
+  imposed.Duplex = "none";
+  EXPECT_EQ(HashMD5(imposed), "8fbec4e14aae846876cb9f22337650e2");
+}
+
 TEST(HashMD5, DiffersWhenAnyFieldDiffers) {
   const cfgHashPages base{{148, 210}, {148.5, 210}, "side", false};
   EXPECT_EQ(ValueText(base), "{{148 210} {148.5 210} side false}");
