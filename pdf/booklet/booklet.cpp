@@ -70,7 +70,9 @@ base::Result<std::optional<PlacedPages::Form>> createPageForm(vexlor::Document& 
   } else {
     if (isQuarterTurn(geometry.rotation))
       box = {box.llx, box.lly, box.llx + box.Height(), box.lly + box.Width()};
-    content->insert(0, ContentBytesForPageRotation(geometry.rotation, box.Width(), box.Height()));
+    auto turn = ContentBytesForPageRotation(geometry.rotation, box.Width(), box.Height());
+    if (!turn) return base::fail(turn.error());
+    content->insert(0, *turn);
   }
   auto made = createNUpFormForPDF(document, *resources, *content, box);
   if (!made) return base::fail(made.error());

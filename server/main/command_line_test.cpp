@@ -13,6 +13,14 @@ constexpr std::string_view kUsage =
     "  -listen string\n"
     "    \tIP address to listen on, 0.0.0.0 or :: for every interface (default 127.0.0.1 and "
     "::1)\n"
+    "  -pdf-cpu-seconds int\n"
+    "    \tprocessor time of one PDF job, in seconds (default 300)\n"
+    "  -pdf-memory-mib int\n"
+    "    \taddress space of a PDF worker, in MiB (default 8192)\n"
+    "  -pdf-wall-seconds int\n"
+    "    \ttime of one PDF job from hand-off to answer, in seconds (default 600)\n"
+    "  -pdf-workers int\n"
+    "    \tPDF worker processes (default one per core)\n"
     "  -port int\n"
     "    \tport number (default 9091)\n";
 
@@ -61,6 +69,22 @@ TEST(CommandLine, ListenTakesOneIpAddressAndIsLoopbackWithout) {
   }
 }
 
+TEST(CommandLine, PdfWorkFlagsSetTheBoundsOfEveryJob) {
+  const auto parsed = Parse({"-pdf-workers", "3", "-pdf-memory-mib", "512", "-pdf-cpu-seconds",
+                             "20", "--pdf-wall-seconds=0x1e"});
+  ASSERT_TRUE(std::holds_alternative<CommandLine>(parsed))
+      << std::get<CommandLineExit>(parsed).output;
+  const CommandLine& line = std::get<CommandLine>(parsed);
+  EXPECT_EQ(line.pdf_workers, 3);
+  EXPECT_EQ(line.pdf_limits.memory_bytes, std::uint64_t{512} << 20);
+  EXPECT_EQ(line.pdf_limits.cpu_time, std::chrono::seconds(20));
+  EXPECT_EQ(line.pdf_limits.wall_time, std::chrono::seconds(30));
+
+  const CommandLine defaults = std::get<CommandLine>(Parse({}));
+  EXPECT_EQ(defaults.pdf_workers, 0);  // one per core
+  EXPECT_EQ(defaults.pdf_limits.memory_bytes, std::uint64_t{8} << 30);
+}
+
 TEST(CommandLine, AllowOriginAddsUpOverRepeatedFlags) {
   const auto parsed =
       Parse({"-allow-origin", "https://a.example", "--allow-origin=http://[::1]:3000", "-port", "1",
@@ -103,6 +127,12 @@ TEST(CommandLine, ABadCommandLineNamesTheFlagThenPrintsTheUsageWithStatusTwo) {
        "(scheme://host[:port])"},
       {{"-allow-origin="},
        "invalid value \"\" for flag -allow-origin: not an origin (scheme://host[:port])"},
+      {{"-pdf-workers", "0"}, "invalid value \"0\" for flag -pdf-workers: value out of range"},
+      {{"-pdf-memory-mib", "1000001"},
+       "invalid value \"1000001\" for flag -pdf-memory-mib: value out of range"},
+      {{"-pdf-wall-seconds", "-1"},
+       "invalid value \"-1\" for flag -pdf-wall-seconds: value out of range"},
+      {{"-pdf-cpu-seconds", "x"}, "invalid value \"x\" for flag -pdf-cpu-seconds: parse error"},
   };
   for (const auto& [args, message] : cases) {
     const auto parsed = Parse(args);

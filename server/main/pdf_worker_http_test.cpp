@@ -163,7 +163,7 @@ TEST_F(PdfWorkers, AnOversizedSourceIsRefusedUnread) {
   const HttpReply reply = Info(sparse);
   ASSERT_EQ(reply.status, 500) << reply.body;
   EXPECT_EQ(ErrorOf(reply).message,
-            fmt::format("pdf info: read {}: file of 1073741824 bytes is too large: sources must "
+            fmt::format("read {}: file of 1073741824 bytes is too large: sources must "
                         "be smaller than 1 GiB",
                         sparse));
   EXPECT_LT(PeakResidentKib(server_->pid()), 200 * 1024);
