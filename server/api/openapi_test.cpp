@@ -33,7 +33,9 @@ std::string Compact(std::string_view json) {
 }
 
 TEST(OpenApiTest, CheckedInCopyIsTheGeneratedDocument) {
-  const auto path = std::filesystem::path(__FILE__).parent_path() / "../../docs/openapi.json";
+  // CTest runs the tests in their source folder (the compiler's file name may
+  // be relative when it compiles through a cache).
+  const std::filesystem::path path = "../../docs/openapi.json";
   std::ifstream in(path, std::ios::binary);
   ASSERT_TRUE(in) << "cannot read " << path;
   std::stringstream copy;
