@@ -5,6 +5,7 @@
 #include "base/shared_errors.hpp"
 #include "pdf/vexlor/geometry.hpp"
 #include "pdf/vexlor/test_pdf.hpp"
+#include "server/imposer/pipeline.hpp"
 #include "server/imposer/utils/md5.hpp"
 #include "server/imposer/utils/test_temp_dir.hpp"
 
@@ -266,6 +267,24 @@ TEST(GetDocOnPageSize, FitsOrKeepsTheSourceSize) {
     EXPECT_DOUBLE_EQ(got.width, c.want.width) << c.mode << " " << c.doc.width;
     EXPECT_DOUBLE_EQ(got.height, c.want.height) << c.mode << " " << c.doc.width;
   }
+}
+
+// A request reads its source once: a file put in its place after planning
+// does not reach the pages file, which is the bytes planning read.
+TEST(SourceReadOnce, ThePagesFileIsTheSourceAsPlanningReadIt) {
+  TempDir dir;
+  const std::string source = WriteSource(dir, {210, 297});
+  const std::string planned_bytes = utils::testing::ReadFileBytes(source);
+  api::ImposeRequest request = Request(source, 4, {210, 297}, "side");
+  request.outputDirBase = dir / "out";
+  auto plan = PlanImposition(request);
+  ASSERT_TRUE(plan) << plan.error().text();
+
+  WriteSource(dir, {148, 210}, 3);  // another document under the same name
+  Handoff doc(std::move(plan->source));
+  auto made = MakePages(request.imposition, plan->result, /*overwrite=*/true, doc);
+  ASSERT_TRUE(made) << made.error().text();
+  EXPECT_EQ(utils::testing::ReadFileBytes(plan->result.pages.filepath), planned_bytes);
 }
 
 }  // namespace
