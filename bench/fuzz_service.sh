@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Mutated corpus files through the real service: for the given time, takes a
+# random file of /work/shared/corpus (or $IMPOSER_CORPUS), mutates it with
+# bench/mutate_pdf.py (each case replayable from the seed it prints) and posts /info and a 4-up booklet /impose of it. After
+# each request the server must still be alive and answer /info of a sound file.
+# Prints the answers by status and error kind, the seed and the server's peak
+# resident size; exits non-zero if the server died or stopped answering.
+# Usage: bench/fuzz_service.sh [seconds] [build-dir] [seed]   (defaults: 180, build, random)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-180}
+build=${2:-build}
+seed=${3:-$(od -An -N2 -tu2 /dev/urandom | tr -d ' ')}
+corpus=${IMPOSER_CORPUS:-/work/shared/corpus}
+sound="$corpus/latex-pdftex-type3-fonts.pdf"
+echo "seed $seed"
+RANDOM=$seed
+
+work=$(mktemp -d)
+server=""
+trap '[[ -n "$server" ]] && kill "$server" 2>/dev/null; rm -rf "$work"' EXIT
+
+port=$((20000 + RANDOM % 40000))
+"$build/bin/imposer" -port "$port" 2>"$work/stderr" &
+server=$!
+for wait in $(seq 600); do
+  curl -s -o /dev/null "http://127.0.0.1:$port/" && break
+  kill -0 "$server" 2>/dev/null || { cat "$work/stderr" >&2; exit 1; }
+  sleep 0.05
+done
+
+mapfile -t files < <(cd "$corpus" && ls -- *.pdf)
+declare -A counts=()
+
+# Posts a JSON body; prints "status kind" (kind "-" when the body has none).
+post() {
+  local reply status kind
+  reply=$(curl -s -m 60 -o "$work/body" -w '%{http_code}' -H 'Content-Type: application/json' \
+    --data-binary "$2" "http://127.0.0.1:$port/$1") || true
+  status=${reply:-000}
+  kind=$(grep -o '"kind": *"[^"]*"' "$work/body" 2>/dev/null | sed 's/.*"\([^"]*\)"$/\1/' || true)
+  echo "$status ${kind:--}"
+  : >"$work/body"
+}
+
+healthy() {
+  kill -0 "$server" 2>/dev/null || { echo "server died" >&2; return 1; }
+  [[ $(post info "{\"filepath\":\"$sound\"}") == "200 -" ]] ||
+    { echo "server stopped answering /info of $sound" >&2; return 1; }
+}
+
+failed=0
+iterations=0
+end=$((SECONDS + seconds))
+while ((SECONDS < end)); do
+  source=${files[RANDOM % ${#files[@]}]}
+  case_seed=$((seed * 1000003 + iterations))
+  python3 bench/mutate_pdf.py "$case_seed" "$corpus/$source" "$work/case.pdf"
+  impose=$(printf '{"filepath":"%s","outputDirBase":"%s","overwrite":true,"imposition":{%s}}' \
+    "$work/case.pdf" "$work/out" \
+    '"nup":4,"variantId":"","pageSize":{"width":210,"height":297},"sheetSize":{"width":450,"height":640},"impositionMode":"booklet","binding":"side","duplex":"none","resizeMode":"fitMaxPageSize"')
+  for endpoint in info impose; do
+    if [[ $endpoint == info ]]; then body="{\"filepath\":\"$work/case.pdf\"}"; else body=$impose; fi
+    answer=$(post "$endpoint" "$body")
+    key="/$endpoint $answer"
+    counts[$key]=$((${counts[$key]:-0} + 1))
+    if [[ $answer == 500\ pdfWorkerEnded ]]; then
+      echo "worker ended on /$endpoint: bench/mutate_pdf.py $case_seed $corpus/$source OUT"
+    fi
+    healthy || { failed=1; echo "last case: $source, mutation seed $case_seed" >&2; break 2; }
+  done
+  iterations=$((iterations + 1))
+done
+
+peak=$(awk '/^VmHWM/ {printf "%.1f", $2 / 1024}' "/proc/$server/status" 2>/dev/null || echo "?")
+echo "cases: $iterations in ${seconds} s (seed $seed)"
+echo "answers (endpoint, status, error kind):"
+for key in "${!counts[@]}"; do printf '  %6d  %s\n' "${counts[$key]}" "$key"; done | sort -k2
+echo "server peak resident size (VmHWM): ${peak} MB"
+exit $failed
