@@ -7,8 +7,8 @@
 namespace imposer::vexlor {
 
 // One stream's decoded data: past it the decoding stops with "vexlor: stream
-// data decodes to more than 268435456 bytes".
-inline constexpr std::uint64_t kMaxDecodedStreamBytes = std::uint64_t{256} << 20;
+// data decodes to more than 134217728 bytes".
+inline constexpr std::uint64_t kMaxDecodedStreamBytes = std::uint64_t{128} << 20;
 
 // What one job may decode in all (see DecodeBudget).
 inline constexpr std::uint64_t kMaxDecodedJobBytes = std::uint64_t{2} << 30;
