@@ -22,6 +22,10 @@ constexpr std::string_view kErrorHandlerType = "application/json";
 constexpr std::string_view kErrorMessageSchema = "ErrorMessage";
 constexpr std::string_view kInternalErrorSchema = "InternalError";
 
+// The terms the service is offered under: none beyond its owner's.
+constexpr std::string_view kLicenseName = "Proprietary";
+constexpr std::string_view kLicenseIdentifier = "LicenseRef-Proprietary";
+
 // Component schemas by name, each as compact JSON; a map keeps them sorted.
 using Components = std::map<std::string, std::string, std::less<>>;
 
@@ -64,9 +68,36 @@ struct EnumTag<Enum<Tag>> {
 template <Record R>
 void AddRecord(Components& components);
 
+void Description(JsonWriter& out, std::string_view text) {
+  out.FieldStart("description");
+  out.String(text);
+}
+
+template <class Tag>
+consteval bool EveryValueDescribed() {
+  if (Tag::value_descriptions.size() != Tag::values.size()) return false;
+  for (std::size_t i = 0; i < Tag::values.size(); ++i)
+    if (Tag::value_descriptions[i].value != Tag::values[i] ||
+        Tag::value_descriptions[i].description.empty())
+      return false;
+  return !Tag::description.empty();
+}
+
+// The enumeration's meaning followed by a list of its values with theirs, so
+// that every reader of the document, generators too, gets them.
 template <class Tag>
 void AddEnum(Components& components) {
+  static_assert(EveryValueDescribed<Tag>(),
+                "every value of an enumeration needs a description, in the order of `values`");
   if (components.contains(Tag::name)) return;
+  std::string description(Tag::description);
+  description += "\n";
+  for (const ValueDescription& value : Tag::value_descriptions) {
+    description += "\n- `";
+    description += value.value;
+    description += "`: ";
+    description += value.description;
+  }
   JsonWriter out;
   out.ObjectStart();
   TypeMember(out, "string");
@@ -74,6 +105,7 @@ void AddEnum(Components& components) {
   out.ArrayStart();
   for (std::string_view value : Tag::values) out.String(value);
   out.ArrayEnd();
+  Description(out, description);
   out.ObjectEnd();
   components.emplace(Tag::name, out.Take());
 }
@@ -129,13 +161,24 @@ R WithDefaults() {
 }
 
 template <Record R>
+consteval bool EveryFieldDescribed() {
+  bool all = true;
+  for_each_field<R>([&](const auto& field) { all = all && !field.description.empty(); });
+  return all;
+}
+
+template <Record R>
 void AddRecord(Components& components) {
+  static_assert(
+      requires { R::kDescription; } && EveryFieldDescribed<R>(),
+      "a record that reaches clients needs kDescription and a description per field");
   if (components.contains(R::kName)) return;
   components.emplace(R::kName, std::string());  // reserved: a record may nest itself
   const R defaults = WithDefaults<R>();
   JsonWriter out;
   out.ObjectStart();
   TypeMember(out, "object");
+  Description(out, R::kDescription);
   out.FieldStart("properties");
   out.ObjectStart();
   for_each_field<R>([&](const auto& field) {
@@ -149,6 +192,7 @@ void AddRecord(Components& components) {
         Encode(out, (defaults.*field.member).value);
       }
     }
+    Description(out, field.description);
     out.ObjectEnd();
   });
   out.ObjectEnd();
@@ -189,7 +233,7 @@ constexpr bool HasConstraints() {
 }
 
 void StringObjectSchema(Components& components, std::string_view name, std::string_view key,
-                        std::string_view description) {
+                        std::string_view description, std::string_view key_description) {
   JsonWriter out;
   out.ObjectStart();
   TypeMember(out, "object");
@@ -200,6 +244,7 @@ void StringObjectSchema(Components& components, std::string_view name, std::stri
   out.FieldStart(key);
   out.ObjectStart();
   TypeMember(out, "string");
+  Description(out, key_description);
   out.ObjectEnd();
   out.ObjectEnd();
   out.FieldStart("required");
@@ -312,6 +357,7 @@ void WriteOperation(JsonWriter& out, const Op& op, const SharedResponses& shared
   out.String(op.info.id);
   out.FieldStart("summary");
   out.String(op.info.summary);
+  Description(out, op.info.description);
   out.FieldStart("requestBody");
   out.ObjectStart();
   out.FieldStart("required");
@@ -363,9 +409,12 @@ std::string BuildDocument() {
   Components components;
   StringObjectSchema(components, kErrorMessageSchema, "error_message",
                      "a request that cannot be read or checked, or a failure around the "
-                     "operation; the text names the operation");
+                     "operation; the text names the operation",
+                     "\"operation <Name>: \" and what was wrong, such as \"decode request: "
+                     "validate: invalid: imposition (invalid: nup (int: value 1 less than 2))\"");
   StringObjectSchema(components, kInternalErrorSchema, "error",
-                     "an operation that stopped on an internal error");
+                     "an operation that stopped on an internal error",
+                     "\"There was an internal error: \" and what went wrong.");
   SharedResponses shared;
   AddErrorHandlerResponses(shared);
   AddFailureResponse(shared, components);
@@ -385,6 +434,13 @@ std::string BuildDocument() {
       "A local imposition service: impose PDF pages onto press sheets, and answer questions "
       "about impositions, page orders and PDFs. Files are named by paths on the service's "
       "machine; sizes are millimetres.");
+  out.FieldStart("license");
+  out.ObjectStart();
+  out.FieldStart("name");
+  out.String(kLicenseName);
+  out.FieldStart("identifier");
+  out.String(kLicenseIdentifier);
+  out.ObjectEnd();
   out.ObjectEnd();
   out.FieldStart("servers");
   out.ArrayStart();

@@ -50,7 +50,8 @@ TEST(OpenApiTest, EveryOperationIsAPostWithItsIdSummaryAndRecords) {
     using Request = typename std::remove_cvref_t<decltype(op)>::request_type;
     const std::string head = "\"" + std::string(op.info.path) + "\":{\"post\":{\"operationId\":\"" +
                              std::string(op.info.id) + "\",\"summary\":\"" +
-                             std::string(op.info.summary) +
+                             std::string(op.info.summary) + "\",\"description\":\"" +
+                             std::string(op.info.description) +
                              "\",\"requestBody\":{\"required\":true,\"content\":{"
                              "\"application/json\":{\"schema\":{\"$ref\":\"#/components/schemas/" +
                              std::string(Request::kName) + "\"}}}}";
@@ -64,21 +65,26 @@ TEST(OpenApiTest, SchemasCarryRequiredKeysConstraintsEnumerationsAndTheDefault) 
   const std::string document = Compact(OpenApiDocument());
   const std::string_view fragments[] = {
       // minimum of an integer and of a number, minLength of a string
-      R"("nup":{"type":"integer","format":"int64","minimum":2})",
-      R"("Size":{"type":"object","properties":{"width":{"type":"number","format":"double","minimum":1},)",
-      R"("filepath":{"type":"string","minLength":1})",
+      R"("nup":{"type":"integer","format":"int64","minimum":2,"description":"Pages on one side)",
+      R"("Size":{"type":"object","description":"A width and a height in millimetres)",
+      R"("properties":{"width":{"type":"number","format":"double","minimum":1,"description":"Width in millimetres."},)",
+      R"("filepath":{"type":"string","minLength":1,"description":"Path of the source PDF)",
       // the constraint of an optional wrapper applies to its value
-      R"("pageNumber":{"type":"integer","format":"int64","minimum":1})",
+      R"("pageNumber":{"type":"integer","format":"int64","minimum":1,"description":"The one sheet page)",
       // required keys in declaration order; optional ones left out
       R"("required":["filepath","outputDirBase","imposition"])",
       R"("required":["filepathOutput","sheetSize","numSheetSides","overlays"])",
       // one table of values per enumeration, referenced where used
-      R"("DuplexAxis":{"type":"string","enum":["long","short","none"]})",
-      R"("duplex":{"$ref":"#/components/schemas/DuplexAxis"})",
+      // with what each value means, in the order of the table
+      R"("DuplexAxis":{"type":"string","enum":["long","short","none"],"description":"How the back)",
+      R"(\n\n- `long`: turned over its long edge)",
+      R"(\n- `none`: the back's cells are in the same order as the front's"})",
+      R"("duplex":{"$ref":"#/components/schemas/DuplexAxis","description":"How the back of a sheet)",
       // the API's only default
-      R"("background":{"type":"string","default":"#ffffff"})",
+      R"("background":{"type":"string","default":"#ffffff","description":"Page colour)",
       // an unchecked request claims no constraints
-      R"("InfoImpositionReq":{"type":"object","properties":{"nup":{"type":"integer","format":"int64"},"variantId":{"type":"string"}},"required":["nup","variantId"]})",
+      R"("InfoImpositionReq":{"type":"object","description":"Which catalogue entry to answer.","properties":{"nup":{"type":"integer","format":"int64","description":)",
+      R"("variantId":{"type":"string","description":"Variant of the entry; \"\" for every entry."}},"required":["nup","variantId"]})",
       // the page ordering is a bare array
       R"("application/json; charset=utf-8":{"schema":{"type":"array","items":{"$ref":"#/components/schemas/ImposedPageOrderingInfoItem"}}})",
   };
@@ -90,8 +96,10 @@ TEST(OpenApiTest, ErrorAnswersAreTheFramesStatusesWithTheirBodies) {
   const std::string document = Compact(OpenApiDocument());
   const std::string_view fragments[] = {
       R"("ErrorMessage":{"type":"object",)",
-      R"("properties":{"error_message":{"type":"string"}},"required":["error_message"]})",
-      R"("Error":{"type":"object","properties":{"code":{"type":"integer","format":"int64"},"message":{"type":"string"},"kind":{"$ref":"#/components/schemas/ErrorKind"}},"required":["code","message"]})",
+      R"("properties":{"error_message":{"type":"string","description":"\"operation <Name>: \" and)",
+      R"("Error":{"type":"object","description":"Why an operation failed.","properties":{"code":{"type":"integer","format":"int64","description":)",
+      R"("kind":{"$ref":"#/components/schemas/ErrorKind","description":)",
+      R"("required":["code","message"]})",
       R"("Status415":{"description":"the request's Content-Type is not application/json",)",
       R"("headers":{"Retry-After":{"schema":{"type":"string","const":"1"}}})",
       R"("Status500":{"description":"the operation failed (an Error body); or the result failed its checks)",

@@ -73,6 +73,29 @@ test("GET /openapi.json serves the checked-in description", async () => {
   }
 });
 
+// Every operation, schema, property and enumeration tells a reader what it is.
+test("the description describes every operation, schema, property and enumeration value", () => {
+  const missing = [];
+  for (const [route, item] of Object.entries(doc.paths))
+    if (!item.post.description) missing.push(`operation ${route}`);
+  const visit = (schema, where) => {
+    if (schema.properties) {
+      for (const [key, property] of Object.entries(schema.properties)) {
+        if (!property.description) missing.push(`${where}.${key}`);
+        visit(property, `${where}.${key}`);
+      }
+    }
+    if (schema.items) visit(schema.items, `${where}[]`);
+  };
+  for (const [name, schema] of Object.entries(doc.components.schemas)) {
+    if (!schema.description) missing.push(`schema ${name}`);
+    visit(schema, name);
+    for (const value of schema.enum ?? [])
+      if (!schema.description.includes(`\n- \`${value}\`: `)) missing.push(`${name} value ${value}`);
+  }
+  assert.deepEqual(missing, []);
+});
+
 test("GET / serves the preview page; other methods on both paths get 405 with Allow: GET", async () => {
   const page = await fetch(`${service.url}/`);
   assert.equal(page.status, 200);
