@@ -3,10 +3,12 @@
 #include <map>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "server/api/codec.hpp"
 #include "server/api/frame_errors.hpp"
 #include "server/api/json_writer.hpp"
+#include "server/api/openapi_examples.hpp"
 #include "server/api/operations.hpp"
 #include "server/api/records.hpp"
 #include "server/api/server.hpp"
@@ -255,12 +257,51 @@ void StringObjectSchema(Components& components, std::string_view name, std::stri
   components.emplace(name, out.Take());
 }
 
-void Content(JsonWriter& out, std::string_view media_type, auto&& write_schema) {
+// A named example of a media type: a recorded request or answer.
+struct Example {
+  std::string name;
+  std::string summary;
+  std::string_view value;  // compact JSON
+};
+
+void Content(JsonWriter& out, std::string_view media_type, auto&& write_schema,
+             const std::vector<Example>& examples = {}) {
   out.FieldStart(media_type);
   out.ObjectStart();
   out.FieldStart("schema");
   write_schema();
+  if (!examples.empty()) {
+    out.FieldStart("examples");
+    out.ObjectStart();
+    for (const Example& example : examples) {
+      out.FieldStart(example.name);
+      out.ObjectStart();
+      out.FieldStart("summary");
+      out.String(example.summary);
+      out.FieldStart("value");
+      out.Raw(example.value);
+      out.ObjectEnd();
+    }
+    out.ObjectEnd();
+  }
   out.ObjectEnd();
+}
+
+std::string_view PathOf(std::string_view operation_id) {
+  std::string_view path;
+  for_each_operation([&](const auto& op) {
+    if (op.info.id == operation_id) path = op.info.path;
+  });
+  return path;
+}
+
+// The recorded answers of one section, each named by its key.
+std::vector<Example> Answers(const std::map<std::string, RecordedExchange, std::less<>>& section,
+                             auto&& keep, auto&& summary) {
+  std::vector<Example> examples;
+  for (const auto& [key, exchange] : section)
+    if (keep(key, exchange)) examples.push_back({key, summary(key, exchange), exchange.answer});
+  return examples;
 }
 
 // Named answers shared by every operation, and the name each status is
@@ -304,7 +345,16 @@ void AddErrorHandlerResponses(SharedResponses& shared) {
     }
     out.FieldStart("content");
     out.ObjectStart();
-    Content(out, kErrorHandlerType, [&] { Ref(out, kErrorMessageSchema); });
+    Content(
+        out, kErrorHandlerType, [&] { Ref(out, kErrorMessageSchema); },
+        Answers(
+            BuiltInExamples().refusals,
+            [&](std::string_view key, const RecordedExchange&) {
+              return key == std::to_string(answer.status);
+            },
+            [](std::string_view, const RecordedExchange& exchange) {
+              return "An answer of " + std::string(PathOf(exchange.operation));
+            }));
     out.ObjectEnd();
     out.ObjectEnd();
     AddResponse(shared, answer.status, out.Take());
@@ -326,7 +376,14 @@ void AddFailureResponse(SharedResponses& shared, Components& components) {
              "InternalError body)");
   out.FieldStart("content");
   out.ObjectStart();
-  Content(out, kSuccessType, [&] { Schema<Error>(out, components); });
+  Content(
+      out, kSuccessType, [&] { Schema<Error>(out, components); },
+      Answers(
+          BuiltInExamples().error_kinds, [](auto&&...) { return true; },
+          [](std::string_view kind, const RecordedExchange& exchange) {
+            return "kind " + std::string(kind) + ", from " +
+                   std::string(PathOf(exchange.operation));
+          }));
   Content(out, kErrorHandlerType, [&] {
     out.ObjectStart();
     out.FieldStart("anyOf");
@@ -364,7 +421,15 @@ void WriteOperation(JsonWriter& out, const Op& op, const SharedResponses& shared
   out.Bool(true);
   out.FieldStart("content");
   out.ObjectStart();
-  Content(out, kRequestType, [&] { Schema<Request>(out, components); });
+  std::vector<Example> requests;
+  const auto own = BuiltInExamples().operations.find(op.info.id);
+  if (own != BuiltInExamples().operations.end())
+    requests.push_back({"works", "A request that works", own->second.request});
+  for (const auto& [kind, exchange] : BuiltInExamples().error_kinds)
+    if (exchange.operation == op.info.id)
+      requests.push_back({kind, "Answered with kind " + kind, exchange.request});
+  Content(
+      out, kRequestType, [&] { Schema<Request>(out, components); }, requests);
   out.ObjectEnd();
   out.ObjectEnd();
 
@@ -379,7 +444,11 @@ void WriteOperation(JsonWriter& out, const Op& op, const SharedResponses& shared
       ok.String("the result");
       ok.FieldStart("content");
       ok.ObjectStart();
-      Content(ok, kSuccessType, [&] { Schema<Result>(ok, components); });
+      std::vector<Example> answers;
+      if (own != BuiltInExamples().operations.end())
+        answers.push_back({"works", "The answer to the request that works", own->second.answer});
+      Content(
+          ok, kSuccessType, [&] { Schema<Result>(ok, components); }, answers);
       ok.ObjectEnd();
     }
     ok.ObjectEnd();

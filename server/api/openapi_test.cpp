@@ -6,7 +6,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "server/api/openapi_examples.hpp"
 #include "server/api/operations.hpp"
+#include "server/api/records.hpp"
 
 namespace imposer::api {
 namespace {
@@ -54,7 +56,7 @@ TEST(OpenApiTest, EveryOperationIsAPostWithItsIdSummaryAndRecords) {
                              std::string(op.info.description) +
                              "\",\"requestBody\":{\"required\":true,\"content\":{"
                              "\"application/json\":{\"schema\":{\"$ref\":\"#/components/schemas/" +
-                             std::string(Request::kName) + "\"}}}}";
+                             std::string(Request::kName) + "\"},\"examples\":{\"works\":";
     EXPECT_NE(document.find(head), std::string::npos) << op.info.path;
     ++described;
   });
@@ -86,7 +88,7 @@ TEST(OpenApiTest, SchemasCarryRequiredKeysConstraintsEnumerationsAndTheDefault) 
       R"("InfoImpositionReq":{"type":"object","description":"Which catalogue entry to answer.","properties":{"nup":{"type":"integer","format":"int64","description":)",
       R"("variantId":{"type":"string","description":"Variant of the entry; \"\" for every entry."}},"required":["nup","variantId"]})",
       // the page ordering is a bare array
-      R"("application/json; charset=utf-8":{"schema":{"type":"array","items":{"$ref":"#/components/schemas/ImposedPageOrderingInfoItem"}}})",
+      R"("application/json; charset=utf-8":{"schema":{"type":"array","items":{"$ref":"#/components/schemas/ImposedPageOrderingInfoItem"}},"examples":)",
   };
   for (std::string_view fragment : fragments)
     EXPECT_NE(document.find(fragment), std::string::npos) << fragment;
@@ -109,6 +111,55 @@ TEST(OpenApiTest, ErrorAnswersAreTheFramesStatusesWithTheirBodies) {
   };
   for (std::string_view fragment : fragments)
     EXPECT_NE(document.find(fragment), std::string::npos) << fragment;
+}
+
+// Examples come from docs/api-examples.json, which the API examples test
+// records from the real service.
+TEST(OpenApiTest, EveryOperationAndErrorKindHasARecordedExample) {
+  const RecordedExamples& examples = BuiltInExamples();
+  const std::string document = Compact(OpenApiDocument());
+  for_each_operation([&](const auto& op) {
+    using Result = typename std::remove_cvref_t<decltype(op)>::result_type;
+    const auto exchange = examples.operations.find(op.info.id);
+    ASSERT_NE(exchange, examples.operations.end()) << op.info.id;
+    EXPECT_EQ(exchange->second.status, 200) << op.info.id;
+    EXPECT_NE(document.find(R"("works":{"summary":"A request that works","value":)" +
+                            exchange->second.request + "}"),
+              std::string::npos)
+        << op.info.id;
+    if constexpr (!std::is_void_v<Result>) {
+      EXPECT_NE(
+          document.find(R"("works":{"summary":"The answer to the request that works","value":)" +
+                        exchange->second.answer + "}"),
+          std::string::npos)
+          << op.info.id;
+    }
+  });
+  for (std::string_view kind : ErrorKind::values()) {
+    const auto exchange = examples.error_kinds.find(kind);
+    ASSERT_NE(exchange, examples.error_kinds.end()) << kind;
+    EXPECT_NE(
+        document.find("\"" + std::string(kind) + R"(":{"summary":"kind )" + std::string(kind)),
+        std::string::npos)
+        << kind;
+  }
+}
+
+TEST(OpenApiTest, RecordedExamplesAreReadWithTheirRawValues) {
+  const auto examples = ParseRecordedExamples(R"({
+    "operations": {"info": {"request": {"filepath": "/a b.pdf"}, "status": 200, "answer": [ 1, {} ]}},
+    "errorKinds": {"fileIsEmpty": {"operation": "pdfInfo", "request": {}, "status": 500}},
+    "later": {"ignored": true}
+  })");
+  ASSERT_TRUE(examples) << examples.error().text();
+  const RecordedExchange& info = examples->operations.at("info");
+  EXPECT_EQ(info.operation, "info");
+  EXPECT_EQ(info.request, R"({"filepath":"/a b.pdf"})");
+  EXPECT_EQ(info.status, 200);
+  EXPECT_EQ(info.answer, "[1,{}]");
+  EXPECT_EQ(examples->error_kinds.at("fileIsEmpty").operation, "pdfInfo");
+  EXPECT_EQ(examples->error_kinds.at("fileIsEmpty").answer, "");
+  EXPECT_FALSE(ParseRecordedExamples(R"({"operations": {"info": {"status": "200"}}})"));
 }
 
 TEST(OpenApiTest, IndentingKeepsStringsAndEmptyContainers) {
