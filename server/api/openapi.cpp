@@ -479,11 +479,11 @@ std::string BuildDocument() {
   StringObjectSchema(components, kErrorMessageSchema, "error_message",
                      "a request that cannot be read or checked, or a failure around the "
                      "operation; the text names the operation",
-                     "\"operation <Name>: \" and what was wrong, such as \"decode request: "
-                     "validate: invalid: imposition (invalid: nup (int: value 1 less than 2))\"");
+                     "`operation <Name>: ` and what was wrong, such as `decode request: "
+                     "validate: invalid: imposition (invalid: nup (int: value 1 less than 2))`");
   StringObjectSchema(components, kInternalErrorSchema, "error",
                      "an operation that stopped on an internal error",
-                     "\"There was an internal error: \" and what went wrong.");
+                     "`There was an internal error: ` and what went wrong.");
   SharedResponses shared;
   AddErrorHandlerResponses(shared);
   AddFailureResponse(shared, components);

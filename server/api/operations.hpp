@@ -48,14 +48,14 @@ inline constexpr auto kOperations = std::tuple{
     Operation<PdfNumberedRequest, PdfInfo, &Handler::GenerateNumbered, true>{
         {"/generate-numbered", "GenerateNumbered", "generateNumbered", "generate numbered pdf",
          "Writes a test PDF of blank pages, each showing its page number in the middle, to "
-         "outputDirBase/numbered-p<pages>-<width>x<height>.pdf (sizes in millimetres with one "
+         "`outputDirBase/numbered-p<pages>-<width>x<height>.pdf` (sizes in millimetres with one "
          "decimal). A file of that name is kept unless overwrite is true. Answers with what "
          "was asked for, page count, size and path, without reading the file: file size, "
          "version and producer stay empty."}},
     Operation<ImposeRequest, ImposeResult, &Handler::Impose, true>{
         {"/impose", "Impose", "impose", "impose pdf",
-         "Reads the source PDF and writes three files into outputDirBase/<MD5 of the "
-         "source>/: the pages file (every source page on the final page size), the imposed "
+         "Reads the source PDF and writes three files into `outputDirBase/<MD5 of the "
+         "source>/`: the pages file (every source page on the final page size), the imposed "
          "file (nup pages on each sheet side in printing order, turned or left blank as the "
          "order says) and the sheets file (each side centred on the press sheet, with the "
          "overlays). Each file is named by the MD5 digest of the settings that make it, so "

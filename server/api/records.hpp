@@ -443,7 +443,7 @@ struct ImposeResult {
   ImposedPageOrderingInfo imposedPageOrderingInfo;
   static constexpr std::string_view kName = "ImposeResult";
   static constexpr std::string_view kDescription =
-      "The source's facts, the three files in outputDirBase/<MD5 of the source>/ and the page "
+      "The source's facts, the three files in `outputDirBase/<MD5 of the source>/` and the page "
       "order. A file is named by the MD5 digest of the settings that make it (see Imposition), "
       "so equal settings find equal files.";
   static constexpr auto fields() {
@@ -451,13 +451,13 @@ struct ImposeResult {
     return std::tuple{
         req("original", &R::original, "The source PDF as read."),
         req("pages", &R::pages,
-            "pages-<digest>.pdf: every source page on the final page size (the source copied "
+            "`pages-<digest>.pdf`: every source page on the final page size (the source copied "
             "as it is when its pages already have that size)."),
         req("imposed", &R::imposed,
-            "imposed-<digest>.pdf: nup pages on each side in printing order; numberPages is the "
+            "`imposed-<digest>.pdf`: nup pages on each side in printing order; numberPages is the "
             "count of sheet sides and size the imposed size."),
         req("sheets", &R::sheets,
-            "sheets-<digest>.pdf: each imposed side centred on the press sheet, with the "
+            "`sheets-<digest>.pdf`: each imposed side centred on the press sheet, with the "
             "overlays. When the imposed size equals the sheet size and there are no overlays, "
             "this is the imposed file."),
         req("impositionChanges", &R::impositionChanges,

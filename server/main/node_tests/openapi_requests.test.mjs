@@ -96,12 +96,12 @@ test("the description describes every operation, schema, property and enumeratio
   assert.deepEqual(missing, []);
 });
 
-test("GET / serves the preview page; other methods on both paths get 405 with Allow: GET", async () => {
+test("GET / serves the preview page; other methods on it, /openapi.json and /docs get 405 with Allow: GET", async () => {
   const page = await fetch(`${service.url}/`);
   assert.equal(page.status, 200);
   assert.equal(page.headers.get("content-type"), "text/html; charset=utf-8");
   assert.equal(await page.text(), fs.readFileSync(path.join(root, "server/main/preview/index.html"), "utf8"));
-  for (const target of ["/", "/openapi.json"]) {
+  for (const target of ["/", "/openapi.json", "/docs"]) {
     for (const method of ["POST", "PUT", "DELETE"]) {
       const response = await fetch(`${service.url}${target}`, { method, body: method === "DELETE" ? undefined : "{}" });
       assert.equal(response.status, 405, `${method} ${target}`);
