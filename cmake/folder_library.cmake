@@ -6,7 +6,10 @@ endif()
 # benchmarks and fuzzers goes into the library; every *_test.cpp goes into one
 # test executable run through CTest.
 function(folder_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS" ${ARGN})
+  # TEST_PROPERTIES: more CTest properties of every test, as name value pairs
+  # whose values are single items (the discovered tests' properties lose list
+  # separators; ENVIRONMENT_MODIFICATION sets one more variable).
+  cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS;TEST_PROPERTIES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "_(test|bench|fuzz)\\.cpp$")
   if(sources)
@@ -26,7 +29,8 @@ function(folder_library name)
     target_compile_definitions(${name}_test PRIVATE IMPOSER_CORPUS_DIR="${IMPOSER_CORPUS_DIR}")
     gtest_discover_tests(${name}_test DISCOVERY_MODE PRE_TEST
       WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
-      PROPERTIES ENVIRONMENT "IMPOSER_BIN_DIR=${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
+      PROPERTIES ENVIRONMENT "IMPOSER_BIN_DIR=${CMAKE_RUNTIME_OUTPUT_DIRECTORY}"
+                 ${ARG_TEST_PROPERTIES})
   endif()
 
   # Benchmarks (*_bench.cpp) link Google Benchmark; bench/run.sh runs them.

@@ -98,7 +98,7 @@ TEST(OpenApiTest, ErrorAnswersAreTheFramesStatusesWithTheirBodies) {
   const std::string document = Compact(OpenApiDocument());
   const std::string_view fragments[] = {
       R"("ErrorMessage":{"type":"object",)",
-      R"("properties":{"error_message":{"type":"string","description":"\"operation <Name>: \" and)",
+      R"("properties":{"error_message":{"type":"string","description":"`operation <Name>: ` and)",
       R"("Error":{"type":"object","description":"Why an operation failed.","properties":{"code":{"type":"integer","format":"int64","description":)",
       R"("kind":{"$ref":"#/components/schemas/ErrorKind","description":)",
       R"("required":["code","message"]})",

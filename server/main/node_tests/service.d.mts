@@ -5,3 +5,4 @@ export interface RunningService {
 }
 export function startService(): Promise<RunningService>;
 export function post(url: string, record: unknown): Promise<{ status: number; headers: Headers; body: string }>;
+export function recordedFetch(input: Request | string | URL, init?: RequestInit): Promise<Response>;

@@ -11,7 +11,7 @@ import os from "node:os";
 import path from "node:path";
 import createClient from "openapi-fetch";
 import type { components, paths } from "./api.js";
-import { startService } from "./service.mjs";
+import { recordedFetch, startService } from "./service.mjs";
 
 type Schemas = components["schemas"];
 
@@ -21,7 +21,7 @@ let scratch: string;
 
 before(async () => {
   service = await startService();
-  client = createClient<paths>({ baseUrl: service.url });
+  client = createClient<paths>({ baseUrl: service.url, fetch: recordedFetch });
   scratch = fs.mkdtempSync(path.join(os.tmpdir(), "imposer-typed-client-"));
 });
 after(async () => {
