@@ -1,24 +1,33 @@
 # Writes a C++ source defining one function that returns a file's bytes, so a
 # file can be built into an executable with nothing but CMake:
 #   cmake -DINPUT=<file> -DOUTPUT=<file.cpp> -DNAMESPACE=<ns> -DFUNCTION=<name> -P embed_file.cmake
-file(READ "${INPUT}" hex HEX)
-string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
-# A line break after each line feed of the file keeps the generated lines short.
-string(REPLACE "0x0a," "0x0a,\n" bytes "${bytes}")
+# The assembler includes the bytes (.incbin), so a file of megabytes costs no
+# compile time. The file's digest is written into the source, so that a
+# compiler cache, which does not see the included file, sees every change.
+file(SHA256 "${INPUT}" digest)
 get_filename_component(name "${INPUT}" NAME)
+get_filename_component(path "${INPUT}" ABSOLUTE)
+string(REPLACE "::" "_" symbol "imposer_embedded_${NAMESPACE}_${FUNCTION}")
 file(WRITE "${OUTPUT}.tmp"
 "// Generated from ${name} by cmake/embed_file.cmake; do not edit.
+// SHA-256 of ${name}: ${digest}
 #include <string_view>
 
+asm(\".pushsection .rodata\\n\"
+    \".globl ${symbol}_begin\\n\"
+    \".globl ${symbol}_end\\n\"
+    \"${symbol}_begin:\\n\"
+    \".incbin \\\"${path}\\\"\\n\"
+    \"${symbol}_end:\\n\"
+    \".popsection\\n\");
+
+extern \"C\" const char ${symbol}_begin[];
+extern \"C\" const char ${symbol}_end[];
+
 namespace ${NAMESPACE} {
-namespace {
-constexpr unsigned char kBytes[] = {
-${bytes}
-};
-}  // namespace
 
 std::string_view ${FUNCTION}() {
-  return {reinterpret_cast<const char*>(kBytes), sizeof kBytes};
+  return {${symbol}_begin, static_cast<std::size_t>(${symbol}_end - ${symbol}_begin)};
 }
 
 }  // namespace ${NAMESPACE}

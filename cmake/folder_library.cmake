@@ -8,7 +8,10 @@ endif()
 # definitions of every target made here, which exist or not by the options,
 # so a folder never names its test or benchmark target itself.
 function(folder_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS;DEFINITIONS" ${ARGN})
+  # TEST_PROPERTIES: more CTest properties of every test, as name value pairs
+  # whose values are single items (the discovered tests' properties lose list
+  # separators; ENVIRONMENT_MODIFICATION sets one more variable).
+  cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS;DEFINITIONS;TEST_PROPERTIES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "_(test|bench|fuzz)\\.cpp$")
   if(sources)
@@ -30,7 +33,8 @@ function(folder_library name)
                                                     ${ARG_DEFINITIONS})
     gtest_discover_tests(${name}_test DISCOVERY_MODE PRE_TEST
       WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
-      PROPERTIES ENVIRONMENT "IMPOSER_BIN_DIR=${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
+      PROPERTIES ENVIRONMENT "IMPOSER_BIN_DIR=${CMAKE_RUNTIME_OUTPUT_DIRECTORY}"
+                 ${ARG_TEST_PROPERTIES})
   endif()
 
   # Benchmarks (*_bench.cpp) link Google Benchmark; bench/run.sh runs them.

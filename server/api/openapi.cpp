@@ -4,10 +4,12 @@
 #include <set>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "server/api/codec.hpp"
 #include "server/api/frame_errors.hpp"
 #include "server/api/json_writer.hpp"
+#include "server/api/openapi_examples.hpp"
 #include "server/api/operations.hpp"
 #include "server/api/records.hpp"
 #include "server/api/server.hpp"
@@ -22,6 +24,10 @@ constexpr std::string_view kErrorHandlerType = "application/json";
 // when an operation throws.
 constexpr std::string_view kErrorMessageSchema = "ErrorMessage";
 constexpr std::string_view kInternalErrorSchema = "InternalError";
+
+// The terms the service is offered under: none beyond its owner's.
+constexpr std::string_view kLicenseName = "Proprietary";
+constexpr std::string_view kLicenseIdentifier = "LicenseRef-Proprietary";
 
 // Component schemas by name, each as compact JSON; a map keeps them sorted.
 using Components = std::map<std::string, std::string, std::less<>>;
@@ -70,9 +76,36 @@ struct EnumTag<Enum<Tag>> {
 template <Record R>
 void AddRecord(Components& components);
 
+void Description(JsonWriter& out, std::string_view text) {
+  out.FieldStart("description");
+  out.String(text);
+}
+
+template <class Tag>
+consteval bool EveryValueDescribed() {
+  if (Tag::value_descriptions.size() != Tag::values.size()) return false;
+  for (std::size_t i = 0; i < Tag::values.size(); ++i)
+    if (Tag::value_descriptions[i].value != Tag::values[i] ||
+        Tag::value_descriptions[i].description.empty())
+      return false;
+  return !Tag::description.empty();
+}
+
+// The enumeration's meaning followed by a list of its values with theirs, so
+// that every reader of the document, generators too, gets them.
 template <class Tag>
 void AddEnum(Components& components) {
+  static_assert(EveryValueDescribed<Tag>(),
+                "every value of an enumeration needs a description, in the order of `values`");
   if (components.contains(Tag::name)) return;
+  std::string description(Tag::description);
+  description += "\n";
+  for (const ValueDescription& value : Tag::value_descriptions) {
+    description += "\n- `";
+    description += value.value;
+    description += "`: ";
+    description += value.description;
+  }
   JsonWriter out;
   out.ObjectStart();
   TypeMember(out, "string");
@@ -80,6 +113,7 @@ void AddEnum(Components& components) {
   out.ArrayStart();
   for (std::string_view value : Tag::values) out.String(value);
   out.ArrayEnd();
+  Description(out, description);
   out.ObjectEnd();
   components.emplace(Tag::name, out.Take());
 }
@@ -135,13 +169,24 @@ R WithDefaults() {
 }
 
 template <Record R>
+consteval bool EveryFieldDescribed() {
+  bool all = true;
+  for_each_field<R>([&](const auto& field) { all = all && !field.description.empty(); });
+  return all;
+}
+
+template <Record R>
 void AddRecord(Components& components) {
+  static_assert(
+      requires { R::kDescription; } && EveryFieldDescribed<R>(),
+      "a record that reaches clients needs kDescription and a description per field");
   if (components.contains(R::kName)) return;
   components.emplace(R::kName, std::string());  // reserved: a record may nest itself
   const R defaults = WithDefaults<R>();
   JsonWriter out;
   out.ObjectStart();
   TypeMember(out, "object");
+  Description(out, R::kDescription);
   out.FieldStart("properties");
   out.ObjectStart();
   for_each_field<R>([&](const auto& field) {
@@ -155,6 +200,7 @@ void AddRecord(Components& components) {
         Encode(out, (defaults.*field.member).value);
       }
     }
+    Description(out, field.description);
     out.ObjectEnd();
   });
   out.ObjectEnd();
@@ -195,7 +241,7 @@ constexpr bool HasConstraints() {
 }
 
 void StringObjectSchema(Components& components, std::string_view name, std::string_view key,
-                        std::string_view description) {
+                        std::string_view description, std::string_view key_description) {
   JsonWriter out;
   out.ObjectStart();
   TypeMember(out, "object");
@@ -206,6 +252,7 @@ void StringObjectSchema(Components& components, std::string_view name, std::stri
   out.FieldStart(key);
   out.ObjectStart();
   TypeMember(out, "string");
+  Description(out, key_description);
   out.ObjectEnd();
   out.ObjectEnd();
   out.FieldStart("required");
@@ -216,12 +263,51 @@ void StringObjectSchema(Components& components, std::string_view name, std::stri
   components.emplace(name, out.Take());
 }
 
-void Content(JsonWriter& out, std::string_view media_type, auto&& write_schema) {
+// A named example of a media type: a recorded request or answer.
+struct Example {
+  std::string name;
+  std::string summary;
+  std::string_view value;  // compact JSON
+};
+
+void Content(JsonWriter& out, std::string_view media_type, auto&& write_schema,
+             const std::vector<Example>& examples = {}) {
   out.FieldStart(media_type);
   out.ObjectStart();
   out.FieldStart("schema");
   write_schema();
+  if (!examples.empty()) {
+    out.FieldStart("examples");
+    out.ObjectStart();
+    for (const Example& example : examples) {
+      out.FieldStart(example.name);
+      out.ObjectStart();
+      out.FieldStart("summary");
+      out.String(example.summary);
+      out.FieldStart("value");
+      out.Raw(example.value);
+      out.ObjectEnd();
+    }
+    out.ObjectEnd();
+  }
   out.ObjectEnd();
+}
+
+std::string_view PathOf(std::string_view operation_id) {
+  std::string_view path;
+  for_each_operation([&](const auto& op) {
+    if (op.info.id == operation_id) path = op.info.path;
+  });
+  return path;
+}
+
+// The recorded answers of one section, each named by its key.
+std::vector<Example> Answers(const std::map<std::string, RecordedExchange, std::less<>>& section,
+                             auto&& keep, auto&& summary) {
+  std::vector<Example> examples;
+  for (const auto& [key, exchange] : section)
+    if (keep(key, exchange)) examples.push_back({key, summary(key, exchange), exchange.answer});
+  return examples;
 }
 
 // Named answers shared by every operation, and the name each status is
@@ -267,7 +353,16 @@ void AddErrorHandlerResponses(SharedResponses& shared) {
     }
     out.FieldStart("content");
     out.ObjectStart();
-    Content(out, kErrorHandlerType, [&] { Ref(out, kErrorMessageSchema); });
+    Content(
+        out, kErrorHandlerType, [&] { Ref(out, kErrorMessageSchema); },
+        Answers(
+            BuiltInExamples().refusals,
+            [&](std::string_view key, const RecordedExchange&) {
+              return key == std::to_string(answer.status);
+            },
+            [](std::string_view, const RecordedExchange& exchange) {
+              return "An answer of " + std::string(PathOf(exchange.operation));
+            }));
     out.ObjectEnd();
     out.ObjectEnd();
     AddResponse(shared, answer.status, out.Take());
@@ -290,7 +385,14 @@ void AddFailureResponse(SharedResponses& shared, Components& components) {
              "InternalError body)");
   out.FieldStart("content");
   out.ObjectStart();
-  Content(out, kSuccessType, [&] { Schema<Error>(out, components); });
+  Content(
+      out, kSuccessType, [&] { Schema<Error>(out, components); },
+      Answers(
+          BuiltInExamples().error_kinds, [](auto&&...) { return true; },
+          [](std::string_view kind, const RecordedExchange& exchange) {
+            return "kind " + std::string(kind) + ", from " +
+                   std::string(PathOf(exchange.operation));
+          }));
   Content(out, kErrorHandlerType, [&] {
     out.ObjectStart();
     out.FieldStart("anyOf");
@@ -321,13 +423,22 @@ void WriteOperation(JsonWriter& out, const Op& op, const SharedResponses& shared
   out.String(op.info.id);
   out.FieldStart("summary");
   out.String(op.info.summary);
+  Description(out, op.info.description);
   out.FieldStart("requestBody");
   out.ObjectStart();
   out.FieldStart("required");
   out.Bool(true);
   out.FieldStart("content");
   out.ObjectStart();
-  Content(out, kRequestType, [&] { Schema<Request>(out, components); });
+  std::vector<Example> requests;
+  const auto own = BuiltInExamples().operations.find(op.info.id);
+  if (own != BuiltInExamples().operations.end())
+    requests.push_back({"works", "A request that works", own->second.request});
+  for (const auto& [kind, exchange] : BuiltInExamples().error_kinds)
+    if (exchange.operation == op.info.id)
+      requests.push_back({kind, "Answered with kind " + kind, exchange.request});
+  Content(
+      out, kRequestType, [&] { Schema<Request>(out, components); }, requests);
   out.ObjectEnd();
   out.ObjectEnd();
 
@@ -342,7 +453,11 @@ void WriteOperation(JsonWriter& out, const Op& op, const SharedResponses& shared
       ok.String("the result");
       ok.FieldStart("content");
       ok.ObjectStart();
-      Content(ok, kSuccessType, [&] { Schema<Result>(ok, components); });
+      std::vector<Example> answers;
+      if (own != BuiltInExamples().operations.end())
+        answers.push_back({"works", "The answer to the request that works", own->second.answer});
+      Content(
+          ok, kSuccessType, [&] { Schema<Result>(ok, components); }, answers);
       ok.ObjectEnd();
     }
     ok.ObjectEnd();
@@ -373,9 +488,12 @@ std::string BuildDocument() {
   Components components;
   StringObjectSchema(components, kErrorMessageSchema, "error_message",
                      "a request that cannot be read or checked, or a failure around the "
-                     "operation; the text names the operation");
+                     "operation; the text names the operation",
+                     "`operation <Name>: ` and what was wrong, such as `decode request: "
+                     "validate: invalid: imposition (invalid: nup (int: value 1 less than 2))`");
   StringObjectSchema(components, kInternalErrorSchema, "error",
-                     "an operation that stopped on an internal error");
+                     "an operation that stopped on an internal error",
+                     "`There was an internal error: ` and what went wrong.");
   SharedResponses shared;
   AddErrorHandlerResponses(shared);
   AddFailureResponse(shared, components);
@@ -395,6 +513,13 @@ std::string BuildDocument() {
       "A local imposition service: impose PDF pages onto press sheets, and answer questions "
       "about impositions, page orders and PDFs. Files are named by paths on the service's "
       "machine; sizes are millimetres.");
+  out.FieldStart("license");
+  out.ObjectStart();
+  out.FieldStart("name");
+  out.String(kLicenseName);
+  out.FieldStart("identifier");
+  out.String(kLicenseIdentifier);
+  out.ObjectEnd();
   out.ObjectEnd();
   out.FieldStart("servers");
   out.ArrayStart();

@@ -6,7 +6,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "server/api/openapi_examples.hpp"
 #include "server/api/operations.hpp"
+#include "server/api/records.hpp"
 
 namespace imposer::api {
 namespace {
@@ -52,10 +54,11 @@ TEST(OpenApiTest, EveryOperationIsAPostWithItsIdSummaryAndRecords) {
     using Request = typename std::remove_cvref_t<decltype(op)>::request_type;
     const std::string head = "\"" + std::string(op.info.path) + "\":{\"post\":{\"operationId\":\"" +
                              std::string(op.info.id) + "\",\"summary\":\"" +
-                             std::string(op.info.summary) +
+                             std::string(op.info.summary) + "\",\"description\":\"" +
+                             std::string(op.info.description) +
                              "\",\"requestBody\":{\"required\":true,\"content\":{"
                              "\"application/json\":{\"schema\":{\"$ref\":\"#/components/schemas/" +
-                             std::string(Request::kName) + "\"}}}}";
+                             std::string(Request::kName) + "\"},\"examples\":{\"works\":";
     EXPECT_NE(document.find(head), std::string::npos) << op.info.path;
     ++described;
   });
@@ -66,23 +69,28 @@ TEST(OpenApiTest, SchemasCarryRequiredKeysConstraintsEnumerationsAndTheDefault) 
   const std::string document = Compact(OpenApiDocument());
   const std::string_view fragments[] = {
       // minimum of an integer and of a number; a path's minLength and no NUL
-      R"("nup":{"type":"integer","format":"int64","minimum":2})",
-      R"("Size":{"type":"object","properties":{"width":{"type":"number","format":"double","minimum":1},)",
-      R"("filepath":{"type":"string","minLength":1,"pattern":"^[^\\u0000]*$"})",
+      R"("nup":{"type":"integer","format":"int64","minimum":2,"description":"Pages on one side)",
+      R"("Size":{"type":"object","description":"A width and a height in millimetres)",
+      R"("properties":{"width":{"type":"number","format":"double","minimum":1,"description":"Width in millimetres."},)",
+      R"("filepath":{"type":"string","minLength":1,"pattern":"^[^\\u0000]*$","description":"Path of the source PDF)",
       // the constraint of an optional wrapper applies to its value
-      R"("pageNumber":{"type":"integer","format":"int64","minimum":1})",
+      R"("pageNumber":{"type":"integer","format":"int64","minimum":1,"description":"The one sheet page)",
       // required keys in declaration order; optional ones left out
       R"("required":["filepath","outputDirBase","imposition"])",
       R"("required":["filepathOutput","sheetSize","numSheetSides","overlays"])",
       // one table of values per enumeration, referenced where used
-      R"("DuplexAxis":{"type":"string","enum":["long","short","none"]})",
-      R"("duplex":{"$ref":"#/components/schemas/DuplexAxis"})",
+      // with what each value means, in the order of the table
+      R"("DuplexAxis":{"type":"string","enum":["long","short","none"],"description":"How the back)",
+      R"(\n\n- `long`: turned over its long edge)",
+      R"(\n- `none`: the back's cells are in the same order as the front's"})",
+      R"("duplex":{"$ref":"#/components/schemas/DuplexAxis","description":"How the back of a sheet)",
       // the API's only default
-      R"("background":{"type":"string","default":"#ffffff"})",
+      R"("background":{"type":"string","default":"#ffffff","description":"Page colour)",
       // an unchecked request claims no constraints
-      R"("InfoImpositionReq":{"type":"object","properties":{"nup":{"type":"integer","format":"int64"},"variantId":{"type":"string"}},"required":["nup","variantId"]})",
+      R"("InfoImpositionReq":{"type":"object","description":"Which catalogue entry to answer.","properties":{"nup":{"type":"integer","format":"int64","description":)",
+      R"("variantId":{"type":"string","description":"Variant of the entry; \"\" for every entry."}},"required":["nup","variantId"]})",
       // the page ordering is a bare array
-      R"("application/json; charset=utf-8":{"schema":{"type":"array","items":{"$ref":"#/components/schemas/ImposedPageOrderingInfoItem"}}})",
+      R"("application/json; charset=utf-8":{"schema":{"type":"array","items":{"$ref":"#/components/schemas/ImposedPageOrderingInfoItem"}},"examples":)",
   };
   for (std::string_view fragment : fragments)
     EXPECT_NE(document.find(fragment), std::string::npos) << fragment;
@@ -92,8 +100,10 @@ TEST(OpenApiTest, ErrorAnswersAreTheFramesStatusesWithTheirBodies) {
   const std::string document = Compact(OpenApiDocument());
   const std::string_view fragments[] = {
       R"("ErrorMessage":{"type":"object",)",
-      R"("properties":{"error_message":{"type":"string"}},"required":["error_message"]})",
-      R"("Error":{"type":"object","properties":{"code":{"type":"integer","format":"int64"},"message":{"type":"string"},"kind":{"$ref":"#/components/schemas/ErrorKind"}},"required":["code","message"]})",
+      R"("properties":{"error_message":{"type":"string","description":"`operation <Name>: ` and)",
+      R"("Error":{"type":"object","description":"Why an operation failed.","properties":{"code":{"type":"integer","format":"int64","description":)",
+      R"("kind":{"$ref":"#/components/schemas/ErrorKind","description":)",
+      R"("required":["code","message"]})",
       R"("Status415":{"description":"the request's Content-Type is not application/json",)",
       R"("headers":{"Retry-After":{"schema":{"type":"string","const":"1"}}})",
       R"("Status500":{"description":"the operation failed (an Error body); or the result failed its checks)",
@@ -119,6 +129,55 @@ TEST(OpenApiTest, OnlyTheOperationsThatUseFilesDescribeTheRefusalOfAnOrigin) {
         document.find("}}", document.find("\"503\"", responses)) - responses);
     EXPECT_EQ(block.find("\"403\"") != std::string_view::npos, op.info.uses_files) << op.info.id;
   });
+}
+
+// Examples come from docs/api-examples.json, which the API examples test
+// records from the real service.
+TEST(OpenApiTest, EveryOperationAndErrorKindHasARecordedExample) {
+  const RecordedExamples& examples = BuiltInExamples();
+  const std::string document = Compact(OpenApiDocument());
+  for_each_operation([&](const auto& op) {
+    using Result = typename std::remove_cvref_t<decltype(op)>::result_type;
+    const auto exchange = examples.operations.find(op.info.id);
+    ASSERT_NE(exchange, examples.operations.end()) << op.info.id;
+    EXPECT_EQ(exchange->second.status, 200) << op.info.id;
+    EXPECT_NE(document.find(R"("works":{"summary":"A request that works","value":)" +
+                            exchange->second.request + "}"),
+              std::string::npos)
+        << op.info.id;
+    if constexpr (!std::is_void_v<Result>) {
+      EXPECT_NE(
+          document.find(R"("works":{"summary":"The answer to the request that works","value":)" +
+                        exchange->second.answer + "}"),
+          std::string::npos)
+          << op.info.id;
+    }
+  });
+  for (std::string_view kind : ErrorKind::values()) {
+    const auto exchange = examples.error_kinds.find(kind);
+    ASSERT_NE(exchange, examples.error_kinds.end()) << kind;
+    EXPECT_NE(
+        document.find("\"" + std::string(kind) + R"(":{"summary":"kind )" + std::string(kind)),
+        std::string::npos)
+        << kind;
+  }
+}
+
+TEST(OpenApiTest, RecordedExamplesAreReadWithTheirRawValues) {
+  const auto examples = ParseRecordedExamples(R"({
+    "operations": {"info": {"request": {"filepath": "/a b.pdf"}, "status": 200, "answer": [ 1, {} ]}},
+    "errorKinds": {"fileIsEmpty": {"operation": "pdfInfo", "request": {}, "status": 500}},
+    "later": {"ignored": true}
+  })");
+  ASSERT_TRUE(examples) << examples.error().text();
+  const RecordedExchange& info = examples->operations.at("info");
+  EXPECT_EQ(info.operation, "info");
+  EXPECT_EQ(info.request, R"({"filepath":"/a b.pdf"})");
+  EXPECT_EQ(info.status, 200);
+  EXPECT_EQ(info.answer, "[1,{}]");
+  EXPECT_EQ(examples->error_kinds.at("fileIsEmpty").operation, "pdfInfo");
+  EXPECT_EQ(examples->error_kinds.at("fileIsEmpty").answer, "");
+  EXPECT_FALSE(ParseRecordedExamples(R"({"operations": {"info": {"status": "200"}}})"));
 }
 
 TEST(OpenApiTest, IndentingKeepsStringsAndEmptyContainers) {

@@ -17,6 +17,9 @@ struct OperationInfo {
   std::string_view name;     // upper camel case, used in error texts
   std::string_view id;       // lower camel case
   std::string_view summary;  // the one-line description
+  // What it does, what it writes and where, and when it does no work: the
+  // API reference's text, for a client's developer.
+  std::string_view description;
   // Reads or writes files on the service's machine; only those web pages may
   // call it that the service allows (a 403 answer otherwise).
   bool uses_files = false;
@@ -35,23 +38,54 @@ struct Operation {
 // Every operation takes POST only and a JSON body. InfoImpositionReq has no checks.
 inline constexpr auto kOperations = std::tuple{
     Operation<ExportRequest, void, &Handler::Export, true>{
-        {"/export", "Export", "export", "impose and export pdf sheets", true}},
+        {"/export", "Export", "export", "impose and export pdf sheets",
+         "Runs the imposition as /impose does, reusing the files that exist unless overwrite "
+         "is true, and copies its sheets file to filepathOutput, whose folder must exist. "
+         "Answers 200 without a body; a failure of the imposition answers as /impose's does.", true}},
     Operation<ExportNumberedRequest, void, &Handler::ExportNumbered, true>{
         {"/export-numbered", "ExportNumbered", "exportNumbered",
-         "export pdf sheets with numbered page overlays", true}},
+         "export pdf sheets with numbered page overlays",
+         "Makes numSheetSides white sheets of sheetSize, stamps the overlays on them in order "
+         "(one with pageNumber on that sheet page only) and writes them to filepathOutput, "
+         "replacing a file there. At least one overlay must be of kind pageNumbersOverlay. "
+         "Answers 200 without a body.", true}},
     Operation<PdfNumberedRequest, PdfInfo, &Handler::GenerateNumbered, true>{
         {"/generate-numbered", "GenerateNumbered", "generateNumbered", "generate numbered pdf",
-         true}},
+         "Writes a test PDF of blank pages, each showing its page number in the middle, to "
+         "`outputDirBase/numbered-p<pages>-<width>x<height>[-bg<rrggbb>].pdf` (sizes in "
+         "millimetres with one decimal, exactly when not whole tenths; the background when it "
+         "is not white). A file of that name is kept unless overwrite is true. Answers with what "
+         "was asked for, page count, size and path, without reading the file: file size, "
+         "version and producer stay empty.", true}},
     Operation<ImposeRequest, ImposeResult, &Handler::Impose, true>{
-        {"/impose", "Impose", "impose", "impose pdf", true}},
+        {"/impose", "Impose", "impose", "impose pdf",
+         "Reads the source PDF and writes three files into `outputDirBase/<MD5 of the "
+         "source>/`: the pages file (every source page on the final page size), the imposed "
+         "file (nup pages on each sheet side in printing order, turned or left blank as the "
+         "order says) and the sheets file (each side centred on the press sheet, with the "
+         "overlays). Each file is named by the MD5 digest of the settings that make it, so "
+         "a repeated request finds its files: unless overwrite is true, an existing sheets "
+         "file makes the request answer at once without writing, and a stage whose file "
+         "exists is skipped. The answer is planned before any file is written; the reports "
+         "of the three files carry no file size, version or producer. When a stage fails, "
+         "the files of the stages before it stay and no partial file is left.", true}},
     Operation<PdfInfoRequest, PdfInfoBasic, &Handler::PdfInfo, true>{
-        {"/info", "PdfInfo", "pdfInfo", "get pdf info", true}},
+        {"/info", "PdfInfo", "pdfInfo", "get pdf info",
+         "Reads a PDF and answers its page count, page size, file size, version and producer. "
+         "Writes nothing.", true}},
     Operation<InfoImpositionReq, ImpositionInfo, &Handler::InfoImposition, false>{
         {"/info-imposition", "InfoImposition", "infoImposition",
-         "info about this type of imposition"}},
+         "info about this type of imposition",
+         "Answers the catalogue entry of an n-up count and variant: its grid of cells, how "
+         "spreads lie, its page-ordering rules and the cuts and folds that finish the sheet. "
+         "Reads and writes no file; the request is checked only for its keys."}},
     Operation<PageOrderingRequest, ImposedPageOrderingInfo, &Handler::PageOrdering, true>{
         {"/page-ordering", "PageOrdering", "pageOrdering",
-         "get the page ordering for this imposition"}},
+         "get the page ordering for this imposition",
+         "Answers the cells of every sheet side for a document of nPages pages: the page in "
+         "each cell, whether it is turned, whether the cell stays blank. There are nup cells "
+         "per side and 2 x ceil(nPages / (2 x nup)) sides, fronts and backs alternating. "
+         "Reads and writes no file."}},
 };
 
 inline constexpr std::size_t kOperationCount = std::tuple_size_v<decltype(kOperations)>;

@@ -1,6 +1,8 @@
 #pragma once
 // Every record of the HTTP API, each describing its fields once. Rows are in
-// declaration order, which is also the order keys are written and named.
+// declaration order, which is also the order keys are written and named. The
+// texts of `kDescription` and of each field are the API reference's: written
+// for a client's developer, sizes in millimetres.
 #include <cstdint>
 #include <string>
 
@@ -20,9 +22,11 @@ struct Size {
   double width = 0;
   double height = 0;
   static constexpr std::string_view kName = "Size";
+  static constexpr std::string_view kDescription =
+      "A width and a height in millimetres (1 mm = 72/25.4 PDF points), each at least 1.";
   static constexpr auto fields() {
-    return std::tuple{req("width", &Size::width, MinNum{1.0}),
-                      req("height", &Size::height, MinNum{1.0})};
+    return std::tuple{req("width", &Size::width, MinNum{1.0}, "Width in millimetres."),
+                      req("height", &Size::height, MinNum{1.0}, "Height in millimetres.")};
   }
   friend bool operator==(const Size&, const Size&) = default;
 
@@ -42,8 +46,12 @@ struct Grid {
   std::int64_t cols = 0;
   std::int64_t rows = 0;
   static constexpr std::string_view kName = "Grid";
+  static constexpr std::string_view kDescription =
+      "Cells of a sheet side in columns and rows; cells are numbered row by row from the top "
+      "left, from 0.";
   static constexpr auto fields() {
-    return std::tuple{req("cols", &Grid::cols, MinInt{1}), req("rows", &Grid::rows, MinInt{1})};
+    return std::tuple{req("cols", &Grid::cols, MinInt{1}, "Columns, across the side."),
+                      req("rows", &Grid::rows, MinInt{1}, "Rows, down the side.")};
   }
   friend bool operator==(const Grid&, const Grid&) = default;
 
@@ -62,9 +70,22 @@ struct Overlay {
   std::string svg;
   OptInt pageNumber;
   static constexpr std::string_view kName = "Overlay";
+  static constexpr std::string_view kDescription =
+      "An SVG drawing stamped over whole press sheets, such as marks or numbers.";
   static constexpr auto fields() {
-    return std::tuple{req("kind", &Overlay::kind), req("svg", &Overlay::svg),
-                      opt("pageNumber", &Overlay::pageNumber, MinInt{1})};
+    return std::tuple{
+        req("kind", &Overlay::kind,
+            "What the drawing is. Every kind is drawn the same way; the kind is written into "
+            "the sheet's content as a comment."),
+        req("svg", &Overlay::svg,
+            "SVG elements, placed inside `<svg viewBox=\"0 0 W H\" width=\"W\" "
+            "height=\"H\">` where W x H is the sheet size: one user unit is one millimetre, "
+            "the origin is the sheet's top left corner and y grows downwards. It cannot load "
+            "files or URLs (they draw nothing); `data:` URLs work. It is drawn in a process "
+            "bounded to 1 GiB, 30 s of processor time and 60 s in all. May be empty."),
+        opt("pageNumber", &Overlay::pageNumber, MinInt{1},
+            "The one sheet page that gets the drawing, counting every side from 1; leave it "
+            "out for every page. A number beyond the sheet count fails the request.")};
   }
   friend bool operator==(const Overlay&, const Overlay&) = default;
 };
@@ -81,18 +102,43 @@ struct Imposition {
   ResizeMode resizeMode;
   List<Overlay> overlays;
   static constexpr std::string_view kName = "Imposition";
+  static constexpr std::string_view kDescription =
+      "How a document is laid out on press sheets. The settings that shape a file are part of "
+      "its name: pages file (docOnPageSize, pageSize, binding, impositionMode), imposed file "
+      "(those, nup, variantId, the imposed size and duplex unless it is none), sheets file "
+      "(those, sheetSize and overlays). resizeMode acts through docOnPageSize.";
   static constexpr auto fields() {
     using I = Imposition;
-    return std::tuple{req("nup", &I::nup, MinInt{2}),
-                      req("variantId", &I::variantId),
-                      opt("docOnPageSize", &I::docOnPageSize),
-                      req("pageSize", &I::pageSize),
-                      req("sheetSize", &I::sheetSize),
-                      req("impositionMode", &I::impositionMode),
-                      req("binding", &I::binding),
-                      req("duplex", &I::duplex),
-                      req("resizeMode", &I::resizeMode),
-                      opt("overlays", &I::overlays)};
+    return std::tuple{
+        req("nup", &I::nup, MinInt{2},
+            "Pages on one side of a sheet: 2, 4, 6, 8 or 10, the counts of the catalogue "
+            "(see /info-imposition); another count fails the request."),
+        req("variantId", &I::variantId,
+            "Variant of the catalogue entry; \"\" is the one variant of every entry."),
+        opt("docOnPageSize", &I::docOnPageSize,
+            "Size in millimetres that each source page takes on the final page. Leave it out "
+            "to have it worked out from resizeMode, with pageSize turned to the source's "
+            "orientation and binding changed to what the catalogue entry allows (reported in "
+            "impositionChanges). When given, pageSize and binding are used as sent, and a "
+            "binding the entry does not allow fails the request."),
+        req("pageSize", &I::pageSize,
+            "Final, trimmed page size in millimetres. Its orientation, with binding, gives "
+            "the binding type; nup cells of this size make the imposed size."),
+        req("sheetSize", &I::sheetSize,
+            "Press-sheet size in millimetres. The imposed sides are centred on it unscaled, "
+            "so it must be at least the imposed size (0.001 mm of tolerance)."),
+        req("impositionMode", &I::impositionMode, "Order of the pages on the sheets."),
+        req("binding", &I::binding,
+            "Edge of the final page that is bound. It may be changed to meet the catalogue "
+            "entry's binding constraint (reported in impositionChanges)."),
+        req("duplex", &I::duplex,
+            "How the back of a sheet lies against its front. Unless it is none, it is part of "
+            "the imposed and sheets files' names."),
+        req("resizeMode", &I::resizeMode,
+            "How source pages are fitted onto pageSize when docOnPageSize is left out; each "
+            "page keeps its proportions and is placed by mode and binding."),
+        opt("overlays", &I::overlays,
+            "Drawings stamped on the press sheets, in order, each over the ones before it.")};
   }
   friend bool operator==(const Imposition&, const Imposition&) = default;
 
@@ -107,11 +153,22 @@ struct ImposeRequest {
   api::Imposition imposition;
   OptBool overwrite;
   static constexpr std::string_view kName = "ImposeRequest";
+  static constexpr std::string_view kDescription =
+      "A source PDF, an imposition and where to "
+      "write the files.";
   static constexpr auto fields() {
     using R = ImposeRequest;
-    return std::tuple{req("filepath", &R::filepath, FilePath{}),
-                      req("outputDirBase", &R::outputDirBase, FilePath{}),
-                      req("imposition", &R::imposition), opt("overwrite", &R::overwrite)};
+    return std::tuple{
+        req("filepath", &R::filepath, FilePath{},
+            "Path of the source PDF on the service's machine. The MD5 digest of its bytes "
+            "names the output folder."),
+        req("outputDirBase", &R::outputDirBase, FilePath{},
+            "Folder under which the files are written, into its subfolder named by the "
+            "source's MD5 digest (made with its parents, mode 0700)."),
+        req("imposition", &R::imposition, "The layout."),
+        opt("overwrite", &R::overwrite,
+            "true makes every file again. Absent or false reuses the files that exist: when "
+            "the sheets file exists the request answers at once and writes nothing.")};
   }
 };
 
@@ -119,10 +176,17 @@ struct ExportRequest {
   ImposeRequest imposeRequest;
   std::string filepathOutput;
   static constexpr std::string_view kName = "ExportRequest";
+  static constexpr std::string_view kDescription =
+      "An imposition whose sheets file is copied to a path of the caller's choosing.";
   static constexpr auto fields() {
     using R = ExportRequest;
-    return std::tuple{req("imposeRequest", &R::imposeRequest),
-                      req("filepathOutput", &R::filepathOutput, FilePath{})};
+    return std::tuple{
+        req("imposeRequest", &R::imposeRequest,
+            "The imposition, run as /impose runs it: existing files are reused unless "
+            "overwrite is true."),
+        req("filepathOutput", &R::filepathOutput, FilePath{},
+            "Path the sheets file is copied to. Its folder must exist; a file there is "
+            "replaced.")};
   }
 };
 
@@ -132,11 +196,19 @@ struct ExportNumberedRequest {
   std::int64_t numSheetSides = 0;
   List<Overlay> overlays;
   static constexpr std::string_view kName = "ExportNumberedRequest";
+  static constexpr std::string_view kDescription =
+      "Blank press sheets carrying only overlays, such as page numbers for a proof.";
   static constexpr auto fields() {
     using R = ExportNumberedRequest;
     return std::tuple{
-        req("filepathOutput", &R::filepathOutput, FilePath{}), req("sheetSize", &R::sheetSize),
-        req("numSheetSides", &R::numSheetSides, MinInt{1}), req("overlays", &R::overlays)};
+        req("filepathOutput", &R::filepathOutput, FilePath{},
+            "Path of the PDF to write. Its folder must exist; a file there is replaced."),
+        req("sheetSize", &R::sheetSize, "Sheet size in millimetres, at most 5080 a side."),
+        req("numSheetSides", &R::numSheetSides, MinInt{1},
+            "Number of sheet pages to make, every side counting, at most 20000."),
+        req("overlays", &R::overlays,
+            "Drawings stamped on the sheets, in order; at least one must be of kind "
+            "pageNumbersOverlay, else the request fails.")};
   }
 };
 
@@ -145,9 +217,13 @@ struct InfoImpositionReq {
   std::int64_t nup = 0;
   std::string variantId;
   static constexpr std::string_view kName = "InfoImpositionReq";
+  static constexpr std::string_view kDescription = "Which catalogue entry to answer.";
   static constexpr auto fields() {
-    return std::tuple{req("nup", &InfoImpositionReq::nup),
-                      req("variantId", &InfoImpositionReq::variantId)};
+    return std::tuple{
+        req("nup", &InfoImpositionReq::nup,
+            "Pages per sheet side: 2, 4, 6, 8 or 10; another count fails the request."),
+        req("variantId", &InfoImpositionReq::variantId,
+            "Variant of the entry; \"\" for every entry.")};
   }
 };
 
@@ -155,17 +231,24 @@ struct PageOrderingRequest {
   std::int64_t nPages = 0;
   Imposition imposition;
   static constexpr std::string_view kName = "PageOrderingRequest";
+  static constexpr std::string_view kDescription = "A page count and an imposition.";
   static constexpr auto fields() {
-    return std::tuple{req("nPages", &PageOrderingRequest::nPages),
-                      req("imposition", &PageOrderingRequest::imposition)};
+    return std::tuple{
+        req("nPages", &PageOrderingRequest::nPages,
+            "Page count of the document, at most 100000; 0 or less gives an empty list."),
+        req("imposition", &PageOrderingRequest::imposition,
+            "The layout, as for /impose. Only nup, variantId, the orientation of pageSize, "
+            "binding, impositionMode and duplex act here; no file is read or written.")};
   }
 };
 
 struct PdfInfoRequest {
   std::string filepath;
   static constexpr std::string_view kName = "PdfInfoRequest";
+  static constexpr std::string_view kDescription = "A PDF to describe.";
   static constexpr auto fields() {
-    return std::tuple{req("filepath", &PdfInfoRequest::filepath, FilePath{})};
+    return std::tuple{req("filepath", &PdfInfoRequest::filepath, FilePath{},
+                          "Path of the PDF on the service's machine.")};
   }
 };
 
@@ -174,10 +257,15 @@ struct NumberedPages {
   Size size;
   OptString background;
   static constexpr std::string_view kName = "NumberedPages";
+  static constexpr std::string_view kDescription =
+      "Blank pages, each showing its page number in the middle.";
   static constexpr auto fields() {
     using R = NumberedPages;
-    return std::tuple{req("pages", &R::pages, MinInt{1}), req("size", &R::size),
-                      opt("background", &R::background)};
+    return std::tuple{
+        req("pages", &R::pages, MinInt{1}, "Page count, at most 20000."),
+        req("size", &R::size, "Page size in millimetres, at most 5080 a side."),
+        opt("background", &R::background,
+            "Page colour: `#rrggbb`, `#rgb` or `r,g,b` with each component from 0 to 255.")};
   }
   // The API's only default, applied before every decode of this record.
   void ApplyDefaults() { background.SetTo("#ffffff"); }
@@ -188,10 +276,17 @@ struct PdfNumberedRequest {
   NumberedPages numberedPages;
   OptBool overwrite;
   static constexpr std::string_view kName = "PdfNumberedRequest";
+  static constexpr std::string_view kDescription = "A numbered test PDF to make.";
   static constexpr auto fields() {
     using R = PdfNumberedRequest;
-    return std::tuple{req("outputDirBase", &R::outputDirBase, FilePath{}),
-                      req("numberedPages", &R::numberedPages), opt("overwrite", &R::overwrite)};
+    return std::tuple{
+        req("outputDirBase", &R::outputDirBase, FilePath{},
+            "Folder to write into (made with its parents). The file is named by page count "
+            "and size: numbered-p8-210.0x297.0.pdf for 8 pages of 210 x 297 mm."),
+        req("numberedPages", &R::numberedPages, "What to generate."),
+        opt("overwrite", &R::overwrite,
+            "true writes the file again. Otherwise a file of that name is kept as it is, "
+            "neither read nor checked.")};
   }
 };
 
@@ -201,11 +296,34 @@ struct PageInfo {
   Size size;
   std::int64_t rotation = 0;
   static constexpr std::string_view kName = "PageInfo";
+  static constexpr std::string_view kDescription = "One page of a PDF.";
   static constexpr auto fields() {
-    return std::tuple{req("size", &PageInfo::size), req("rotation", &PageInfo::rotation)};
+    return std::tuple{req("size", &PageInfo::size,
+                          "Size of the media box in millimetres, width and height exchanged "
+                          "for a page turned by 90 or 270 degrees."),
+                      req("rotation", &PageInfo::rotation,
+                          "Rotation of the page in degrees, clockwise, as the PDF sets it.")};
   }
   friend bool operator==(const PageInfo&, const PageInfo&) = default;
 };
+
+// Descriptions of the fields that PdfInfoBasic and PdfInfo share.
+namespace pdf_info_about {
+inline constexpr std::string_view kNumberPages = "Page count.";
+inline constexpr std::string_view kSize =
+    "Page size in millimetres; when pages differ, that of the largest page (each page wider "
+    "or taller than the pick so far replaces it).";
+inline constexpr std::string_view kFileSize =
+    "File size in bytes; 0 in the reports of files the service makes or plans.";
+inline constexpr std::string_view kVersion =
+    "PDF version, such as 1.7 or 2.0; empty in the reports of files the service makes.";
+inline constexpr std::string_view kProducer =
+    "Producer named in the document information; empty when there is none.";
+inline constexpr std::string_view kHasMultiSizes =
+    "true when the pages are not all of one size; absent otherwise.";
+inline constexpr std::string_view kHasMultiRotations =
+    "true when the rotated pages are not all rotated alike; absent otherwise.";
+}  // namespace pdf_info_about
 
 struct PdfInfoBasic {
   std::int64_t numberPages = 0;
@@ -216,15 +334,17 @@ struct PdfInfoBasic {
   OptBool hasMultiSizes;
   OptBool hasMultiRotations;
   static constexpr std::string_view kName = "PdfInfoBasic";
+  static constexpr std::string_view kDescription = "The basic facts of a PDF.";
   static constexpr auto fields() {
     using R = PdfInfoBasic;
-    return std::tuple{req("numberPages", &R::numberPages, MinInt{1}),
-                      req("size", &R::size),
-                      req("fileSize", &R::fileSize, MinInt{0}),
-                      req("version", &R::version),
-                      req("producer", &R::producer),
-                      opt("hasMultiSizes", &R::hasMultiSizes),
-                      opt("hasMultiRotations", &R::hasMultiRotations)};
+    namespace about = pdf_info_about;
+    return std::tuple{req("numberPages", &R::numberPages, MinInt{1}, about::kNumberPages),
+                      req("size", &R::size, about::kSize),
+                      req("fileSize", &R::fileSize, MinInt{0}, about::kFileSize),
+                      req("version", &R::version, about::kVersion),
+                      req("producer", &R::producer, about::kProducer),
+                      opt("hasMultiSizes", &R::hasMultiSizes, about::kHasMultiSizes),
+                      opt("hasMultiRotations", &R::hasMultiRotations, about::kHasMultiRotations)};
   }
 };
 
@@ -240,18 +360,26 @@ struct PdfInfo {
   OptInt rotationDegrees;
   List<PageInfo> pagesInfo;
   static constexpr std::string_view kName = "PdfInfo";
+  static constexpr std::string_view kDescription =
+      "The facts of a PDF file: of a source as read, or of a file the service makes or "
+      "plans to make, as planned (no file size, version or producer).";
   static constexpr auto fields() {
     using R = PdfInfo;
-    return std::tuple{req("numberPages", &R::numberPages, MinInt{1}),
-                      req("size", &R::size),
-                      req("fileSize", &R::fileSize, MinInt{0}),
-                      req("version", &R::version),
-                      req("producer", &R::producer),
-                      opt("hasMultiSizes", &R::hasMultiSizes),
-                      opt("hasMultiRotations", &R::hasMultiRotations),
-                      req("filepath", &R::filepath),
-                      opt("rotationDegrees", &R::rotationDegrees),
-                      opt("pagesInfo", &R::pagesInfo)};
+    namespace about = pdf_info_about;
+    return std::tuple{
+        req("numberPages", &R::numberPages, MinInt{1}, about::kNumberPages),
+        req("size", &R::size, about::kSize),
+        req("fileSize", &R::fileSize, MinInt{0}, about::kFileSize),
+        req("version", &R::version, about::kVersion),
+        req("producer", &R::producer, about::kProducer),
+        opt("hasMultiSizes", &R::hasMultiSizes, about::kHasMultiSizes),
+        opt("hasMultiRotations", &R::hasMultiRotations, about::kHasMultiRotations),
+        req("filepath", &R::filepath, "Path of the file."),
+        opt("rotationDegrees", &R::rotationDegrees,
+            "Rotation in degrees shared by every rotated page; absent when no page is rotated "
+            "or rotations differ."),
+        opt("pagesInfo", &R::pagesInfo,
+            "Every page in order; present only when sizes or rotations differ.")};
   }
 
   // The seven shared fields, by writing this record as JSON and reading it back.
@@ -263,10 +391,19 @@ struct ImposedPageOrderingInfoItem {
   bool isFlipped = false;
   bool isBlank = false;
   static constexpr std::string_view kName = "ImposedPageOrderingInfoItem";
+  static constexpr std::string_view kDescription =
+      "One cell of a sheet side. In a list, slot k lies on sheet side k div nup (even sides "
+      "are fronts, odd sides backs) in cell k mod nup, cells counted row by row from the top "
+      "left of the side.";
   static constexpr auto fields() {
     using R = ImposedPageOrderingInfoItem;
-    return std::tuple{req("pageNumber", &R::pageNumber, MinInt{1}), req("isFlipped", &R::isFlipped),
-                      req("isBlank", &R::isBlank)};
+    return std::tuple{
+        req("pageNumber", &R::pageNumber, MinInt{1},
+            "Page of the document in the cell, from 1; a blank cell carries the number the "
+            "page would have."),
+        req("isFlipped", &R::isFlipped, "The page is turned by 180 degrees in its cell."),
+        req("isBlank", &R::isBlank,
+            "The cell stays empty: the document has fewer pages than the sheets hold.")};
   }
   friend bool operator==(const ImposedPageOrderingInfoItem&,
                          const ImposedPageOrderingInfoItem&) = default;
@@ -280,10 +417,20 @@ struct ImposeResultImpositionChanges {
   OptSize docOnPageSize;
   OptBinding binding;
   static constexpr std::string_view kName = "ImposeResultImpositionChanges";
+  static constexpr std::string_view kDescription =
+      "Settings the service changed from the request's; empty when it changed none (always "
+      "when the request gave docOnPageSize).";
   static constexpr auto fields() {
     using R = ImposeResultImpositionChanges;
-    return std::tuple{opt("pageSize", &R::pageSize), opt("docOnPageSize", &R::docOnPageSize),
-                      opt("binding", &R::binding)};
+    return std::tuple{
+        opt("pageSize", &R::pageSize,
+            "The page size turned to follow the source's orientation; present only when it was "
+            "turned."),
+        opt("docOnPageSize", &R::docOnPageSize,
+            "The document-on-page size worked out; present when pageSize or binding changed."),
+        opt("binding", &R::binding,
+            "The binding changed to meet the catalogue entry's binding constraint; present "
+            "only when it changed.")};
   }
 };
 
@@ -295,14 +442,28 @@ struct ImposeResult {
   ImposeResultImpositionChanges impositionChanges;
   ImposedPageOrderingInfo imposedPageOrderingInfo;
   static constexpr std::string_view kName = "ImposeResult";
+  static constexpr std::string_view kDescription =
+      "The source's facts, the three files in `outputDirBase/<MD5 of the source>/` and the page "
+      "order. A file is named by the MD5 digest of the settings that make it (see Imposition), "
+      "so equal settings find equal files.";
   static constexpr auto fields() {
     using R = ImposeResult;
-    return std::tuple{req("original", &R::original),
-                      req("pages", &R::pages),
-                      req("imposed", &R::imposed),
-                      req("sheets", &R::sheets),
-                      req("impositionChanges", &R::impositionChanges),
-                      req("imposedPageOrderingInfo", &R::imposedPageOrderingInfo)};
+    return std::tuple{
+        req("original", &R::original, "The source PDF as read."),
+        req("pages", &R::pages,
+            "`pages-<digest>.pdf`: every source page on the final page size (the source copied "
+            "as it is when its pages already have that size)."),
+        req("imposed", &R::imposed,
+            "`imposed-<digest>.pdf`: nup pages on each side in printing order; numberPages is the "
+            "count of sheet sides and size the imposed size."),
+        req("sheets", &R::sheets,
+            "`sheets-<digest>.pdf`: each imposed side centred on the press sheet, with the "
+            "overlays. When the imposed size equals the sheet size and there are no overlays, "
+            "this is the imposed file."),
+        req("impositionChanges", &R::impositionChanges,
+            "What the service changed from the request's imposition."),
+        req("imposedPageOrderingInfo", &R::imposedPageOrderingInfo,
+            "The cells of every sheet side in order, as /page-ordering answers them.")};
   }
 };
 
@@ -312,9 +473,14 @@ struct ImpositionInfoGridsSpreadsItem {
   OptBindingType bindingType;
   Grid grid;
   static constexpr std::string_view kName = "ImpositionInfoGridsSpreadsItem";
+  static constexpr std::string_view kDescription =
+      "How the spreads (pairs of neighbouring cells carrying two pages of a booklet) lie on a "
+      "sheet side.";
   static constexpr auto fields() {
     using R = ImpositionInfoGridsSpreadsItem;
-    return std::tuple{opt("bindingType", &R::bindingType), req("grid", &R::grid)};
+    return std::tuple{opt("bindingType", &R::bindingType,
+                          "Binding type the grid applies to; absent for every binding type."),
+                      req("grid", &R::grid, "Spreads across (cols) and down (rows) one side.")};
   }
 };
 
@@ -324,10 +490,17 @@ struct PageOrderingRule {
   List<std::int64_t> seq;
   List<bool> flips;
   static constexpr std::string_view kName = "PageOrderingRule";
+  static constexpr std::string_view kDescription = "How pages are ordered onto the cells.";
   static constexpr auto fields() {
     using R = PageOrderingRule;
-    return std::tuple{req("kind", &R::kind), opt("seqKind", &R::seqKind), req("seq", &R::seq),
-                      opt("flips", &R::flips)};
+    return std::tuple{
+        req("kind", &R::kind, "Whether the rule places single pages or spreads."),
+        opt("seqKind", &R::seqKind, "Kind of sequence."),
+        req("seq", &R::seq,
+            "The sequence of cells; empty for an ordered sequence, which is filled in when "
+            "the rule is used."),
+        opt("flips", &R::flips,
+            "Per spread position on a side, whether the spread is turned by 180 degrees.")};
   }
 
   // Checks the rule against the n-up count; fills `seq` of an "ordered" rule.
@@ -339,11 +512,14 @@ struct PageOrderingRuleSet {
   OptBindingType bindingType;
   PageOrderingRule pageOrderingRule;
   static constexpr std::string_view kName = "PageOrderingRuleSet";
+  static constexpr std::string_view kDescription =
+      "The page-ordering rule of an imposition mode and binding type.";
   static constexpr auto fields() {
     using R = PageOrderingRuleSet;
-    return std::tuple{req("impositionMode", &R::impositionMode),
-                      opt("bindingType", &R::bindingType),
-                      req("pageOrderingRule", &R::pageOrderingRule)};
+    return std::tuple{req("impositionMode", &R::impositionMode, "Mode the rule applies to."),
+                      opt("bindingType", &R::bindingType,
+                          "Binding type the rule applies to; absent for every binding type."),
+                      req("pageOrderingRule", &R::pageOrderingRule, "The rule.")};
   }
 };
 
@@ -353,11 +529,15 @@ struct CutFold {
   std::int64_t afterGridNum = 0;
   std::int64_t exceptAfterGridNum = 0;
   static constexpr std::string_view kName = "CutFold";
+  static constexpr std::string_view kDescription =
+      "One finishing instruction for the printed sheet, for the client to show; the service "
+      "does not act on it.";
   static constexpr auto fields() {
     using R = CutFold;
-    return std::tuple{req("kind", &R::kind), req("direction", &R::direction),
-                      req("afterGridNum", &R::afterGridNum),
-                      req("exceptAfterGridNum", &R::exceptAfterGridNum)};
+    return std::tuple{
+        req("kind", &R::kind, "Cut or fold."), req("direction", &R::direction, "Its direction."),
+        req("afterGridNum", &R::afterGridNum, "Grid line after which it is made."),
+        req("exceptAfterGridNum", &R::exceptAfterGridNum, "Grid line after which it is not made.")};
   }
 };
 
@@ -365,9 +545,12 @@ struct CutFoldSet {
   OptBindingType bindingType;
   List<CutFold> cutsAndFolds;
   static constexpr std::string_view kName = "CutFoldSet";
+  static constexpr std::string_view kDescription = "The finishing instructions of a binding type.";
   static constexpr auto fields() {
-    return std::tuple{opt("bindingType", &CutFoldSet::bindingType),
-                      req("cutsAndFolds", &CutFoldSet::cutsAndFolds)};
+    return std::tuple{
+        opt("bindingType", &CutFoldSet::bindingType,
+            "Binding type they apply to; absent for every binding type."),
+        req("cutsAndFolds", &CutFoldSet::cutsAndFolds, "The instructions, in order.")};
   }
 };
 
@@ -376,10 +559,12 @@ struct ImpositionInfoExamplePageOrderingInfoSetsItemKey {
   api::Orientation orientation;
   api::Binding binding;
   static constexpr std::string_view kName = "ImpositionInfoExamplePageOrderingInfoSetsItemKey";
+  static constexpr std::string_view kDescription = "What an example ordering is for.";
   static constexpr auto fields() {
     using R = ImpositionInfoExamplePageOrderingInfoSetsItemKey;
-    return std::tuple{req("impositionMode", &R::impositionMode),
-                      req("orientation", &R::orientation), req("binding", &R::binding)};
+    return std::tuple{req("impositionMode", &R::impositionMode, "Imposition mode."),
+                      req("orientation", &R::orientation, "Page orientation."),
+                      req("binding", &R::binding, "Binding edge.")};
   }
 };
 
@@ -387,9 +572,11 @@ struct ImpositionInfoExamplePageOrderingInfoSetsItem {
   ImpositionInfoExamplePageOrderingInfoSetsItemKey key;
   ImposedPageOrderingInfo info;
   static constexpr std::string_view kName = "ImpositionInfoExamplePageOrderingInfoSetsItem";
+  static constexpr std::string_view kDescription = "An example ordering.";
   static constexpr auto fields() {
     using R = ImpositionInfoExamplePageOrderingInfoSetsItem;
-    return std::tuple{req("key", &R::key), req("info", &R::info)};
+    return std::tuple{req("key", &R::key, "What the example is for."),
+                      req("info", &R::info, "The cells of the sheet sides.")};
   }
 };
 
@@ -406,19 +593,31 @@ struct ImpositionInfo {
   List<CutFoldSet> cutsAndFoldSets;
   List<ImpositionInfoExamplePageOrderingInfoSetsItem> examplePageOrderingInfoSets;
   static constexpr std::string_view kName = "ImpositionInfo";
+  static constexpr std::string_view kDescription =
+      "An entry of the built-in catalogue of impositions: one per n-up count (2, 4, 6, 8, "
+      "10), each with the one variant \"\".";
   static constexpr auto fields() {
     using R = ImpositionInfo;
-    return std::tuple{req("nup", &R::nup),
-                      req("variantId", &R::variantId),
-                      req("grid", &R::grid),
-                      req("gridsSpreads", &R::gridsSpreads),
-                      req("pageTransposedOnSheetWhen", &R::pageTransposedOnSheetWhen),
-                      req("isSquareIsh", &R::isSquareIsh),
-                      req("isLandscapeOrientationDefault", &R::isLandscapeOrientationDefault),
-                      opt("bindingConstraint", &R::bindingConstraint),
-                      opt("pageOrderingRuleSets", &R::pageOrderingRuleSets),
-                      req("cutsAndFoldSets", &R::cutsAndFoldSets),
-                      req("examplePageOrderingInfoSets", &R::examplePageOrderingInfoSets)};
+    return std::tuple{
+        req("nup", &R::nup, "Pages per sheet side; cols x rows of grid."),
+        req("variantId", &R::variantId, "Variant of the entry."),
+        req("grid", &R::grid, "The cells of one sheet side; each holds one page."),
+        req("gridsSpreads", &R::gridsSpreads, "How spreads lie on a side, by binding type."),
+        req("pageTransposedOnSheetWhen", &R::pageTransposedOnSheetWhen,
+            "When every page lies turned by a quarter on the sheet, so that a cell is as wide "
+            "as the page is high."),
+        req("isSquareIsh", &R::isSquareIsh,
+            "The page size is never turned to follow the source's orientation."),
+        req("isLandscapeOrientationDefault", &R::isLandscapeOrientationDefault,
+            "Pages are landscape by default: a landscape page size is turned to portrait for a "
+            "portrait source, instead of a portrait one to landscape for a landscape source."),
+        opt("bindingConstraint", &R::bindingConstraint,
+            "The one binding type the entry works with; absent when it works with both."),
+        opt("pageOrderingRuleSets", &R::pageOrderingRuleSets,
+            "Page-ordering rules by imposition mode and binding type, searched in order."),
+        req("cutsAndFoldSets", &R::cutsAndFoldSets, "Finishing instructions by binding type."),
+        req("examplePageOrderingInfoSets", &R::examplePageOrderingInfoSets,
+            "Example orderings; empty in every entry.")};
   }
 
   bool IsPageTransposedOnSheet(const api::Orientation& orientation,
@@ -433,9 +632,16 @@ struct Error {
   std::string message;
   OptErrorKind kind;
   static constexpr std::string_view kName = "Error";
+  static constexpr std::string_view kDescription = "Why an operation failed.";
   static constexpr auto fields() {
-    return std::tuple{req("code", &Error::code), req("message", &Error::message),
-                      opt("kind", &Error::kind)};
+    return std::tuple{
+        req("code", &Error::code, "The HTTP status of the answer: 500."),
+        req("message", &Error::message,
+            "What failed, the stage first when it is one: pdf info (reading the source), "
+            "validation, make pages, impose or make sheets."),
+        opt("kind", &Error::kind,
+            "The kind of failure, for a client to act on; absent when it is none of the "
+            "kinds.")};
   }
 };
 

@@ -43,8 +43,15 @@ struct Opt {
 // the error: the literal is not among the enumeration's values.
 inline void NotAValueOfTheEnumeration() {}
 
+// One listed value of an enumeration and what it means to a client.
+struct ValueDescription {
+  std::string_view value;
+  std::string_view description;
+};
+
 // A string enumeration: any text decodes; validation refuses unlisted values.
-// Tag provides `name` and the listed `values`.
+// Tag provides `name` and the listed `values`; a Tag that reaches clients also
+// provides `description` and `value_descriptions`, one per value in order.
 template <class Tag>
 struct Enum {
   std::string value;
@@ -110,15 +117,34 @@ struct Field {
   Member Record::*member;
   bool required;
   Check check;
+  // What the field means to a client (unit, range, default, effects), for the
+  // API description; empty only in records that never reach a client.
+  std::string_view description;
 };
 
-template <class R, class M, class C = NoCheck>
-constexpr Field<R, M, C> req(std::string_view key, M R::*member, C check = {}) {
-  return {key, member, true, check};
+// A constraint, as opposed to the description text that may stand in its place.
+template <class C>
+concept FieldCheck = !std::convertible_to<C, std::string_view>;
+
+template <class R, class M, FieldCheck C = NoCheck>
+constexpr Field<R, M, C> req(std::string_view key, M R::*member, C check = {},
+                             std::string_view description = {}) {
+  return {key, member, true, check, description};
 }
-template <class R, class M, class C = NoCheck>
-constexpr Field<R, M, C> opt(std::string_view key, M R::*member, C check = {}) {
-  return {key, member, false, check};
+template <class R, class M>
+constexpr Field<R, M, NoCheck> req(std::string_view key, M R::*member,
+                                   std::string_view description) {
+  return {key, member, true, NoCheck{}, description};
+}
+template <class R, class M, FieldCheck C = NoCheck>
+constexpr Field<R, M, C> opt(std::string_view key, M R::*member, C check = {},
+                             std::string_view description = {}) {
+  return {key, member, false, check, description};
+}
+template <class R, class M>
+constexpr Field<R, M, NoCheck> opt(std::string_view key, M R::*member,
+                                   std::string_view description) {
+  return {key, member, false, NoCheck{}, description};
 }
 
 // A required field that a record's value text leaves out while it holds

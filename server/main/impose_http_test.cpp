@@ -3,8 +3,6 @@
 // their kinds, and many impositions at once.
 #include <fmt/format.h>
 #include <gtest/gtest.h>
-#include <sys/mount.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +16,7 @@
 #include "pdf/svg/test_text_boxes.hpp"
 #include "pdf/vexlor/test_corpus.hpp"
 #include "server/main/impose_http_fixture.hpp"
+#include "server/main/test_support/tmpfs.hpp"
 
 namespace imposer::imposer_test {
 namespace {
@@ -378,32 +377,6 @@ TEST_F(ImposeErrors, PdfTwoSourceThatMustBeResizedIsRefused) {
   EXPECT_EQ(utils::testing::TempDir::EntriesOf(outDir), std::vector<std::string>{});
 }
 
-// A small file system of its own, mounted for one test; needs root.
-class Tmpfs {
- public:
-  explicit Tmpfs(const std::string& at, std::size_t bytes) : at_(at) {
-    fs::create_directories(at);
-    const std::string options = fmt::format("size={}", bytes);
-    mounted_ = ::mount("tmpfs", at.c_str(), "tmpfs", 0, options.c_str()) == 0;
-  }
-  ~Tmpfs() {
-    if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
-  }
-  bool mounted() const { return mounted_; }
-  // Fills the file system until only `left` bytes are free.
-  void LeaveFree(std::size_t left) const {
-    struct statvfs st {};
-    ::statvfs(at_.c_str(), &st);
-    const std::size_t free = st.f_bavail * st.f_frsize;
-    ASSERT_GT(free, left);
-    std::ofstream(at_ + "/filler", std::ios::binary) << std::string(free - left, '\0');
-  }
-
- private:
-  std::string at_;
-  bool mounted_ = false;
-};
-
 TEST_F(ImposeErrors, FullDiskGivesOutOfDiskSpaceAndKeepsEarlierFiles) {
   if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
   const std::string source = Numbered(dir_ / "src", 1000, kA4);
@@ -429,7 +402,7 @@ TEST_F(ImposeErrors, FullDiskGivesOutOfDiskSpaceAndKeepsEarlierFiles) {
     const std::string at = dir_ / fmt::format("disk-{}", c.whole);
     const Tmpfs disk(at, 8 * 1024 * 1024);
     if (!disk.mounted()) GTEST_SKIP() << "this machine does not let the test mount a tmpfs";
-    disk.LeaveFree(c.free);
+    ASSERT_TRUE(disk.LeaveFree(c.free));
     request.outputDirBase = at + "/out";
     const api::Error error = Failed(Impose(request));
     EXPECT_EQ(error.kind, api::OptErrorKind("outOfDiskSpace")) << error.message;

@@ -11,6 +11,7 @@ std::vector<api::StaticResource> PublicDocuments() {
   return {
       {"/", "text/html; charset=utf-8", std::string(PreviewPage())},
       {"/openapi.json", "application/json", api::OpenApiDocument()},
+      {"/docs", "text/html; charset=utf-8", std::string(DocsPage())},
   };
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The fixed documents the service answers to GET beside its operations: the
-// layout preview page at "/" and the API's OpenAPI description at
-// "/openapi.json".
+// layout preview page at "/", the API's OpenAPI description at
+// "/openapi.json" and its reference page at "/docs".
 #include <vector>
 
 #include "server/api/server.hpp"

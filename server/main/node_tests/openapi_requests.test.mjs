@@ -73,12 +73,35 @@ test("GET /openapi.json serves the checked-in description", async () => {
   }
 });
 
-test("GET / serves the preview page; other methods on both paths get 405 with Allow: GET", async () => {
+// Every operation, schema, property and enumeration tells a reader what it is.
+test("the description describes every operation, schema, property and enumeration value", () => {
+  const missing = [];
+  for (const [route, item] of Object.entries(doc.paths))
+    if (!item.post.description) missing.push(`operation ${route}`);
+  const visit = (schema, where) => {
+    if (schema.properties) {
+      for (const [key, property] of Object.entries(schema.properties)) {
+        if (!property.description) missing.push(`${where}.${key}`);
+        visit(property, `${where}.${key}`);
+      }
+    }
+    if (schema.items) visit(schema.items, `${where}[]`);
+  };
+  for (const [name, schema] of Object.entries(doc.components.schemas)) {
+    if (!schema.description) missing.push(`schema ${name}`);
+    visit(schema, name);
+    for (const value of schema.enum ?? [])
+      if (!schema.description.includes(`\n- \`${value}\`: `)) missing.push(`${name} value ${value}`);
+  }
+  assert.deepEqual(missing, []);
+});
+
+test("GET / serves the preview page; other methods on it, /openapi.json and /docs get 405 with Allow: GET", async () => {
   const page = await fetch(`${service.url}/`);
   assert.equal(page.status, 200);
   assert.equal(page.headers.get("content-type"), "text/html; charset=utf-8");
   assert.equal(await page.text(), fs.readFileSync(path.join(root, "server/main/preview/index.html"), "utf8"));
-  for (const target of ["/", "/openapi.json"]) {
+  for (const target of ["/", "/openapi.json", "/docs"]) {
     for (const method of ["POST", "PUT", "DELETE"]) {
       const response = await fetch(`${service.url}${target}`, { method, body: method === "DELETE" ? undefined : "{}" });
       assert.equal(response.status, 405, `${method} ${target}`);

@@ -101,6 +101,13 @@ test("taking a PDF fills page count and size from /info and draws its ordering",
   assert.deepEqual((await drawnSides()).flat(), JSON.parse(answer.body));
 });
 
+test("the page links to the API reference, which the service serves", async () => {
+  const href = await page.locator("#docs-link").getAttribute("href");
+  const reference = await fetch(new URL(href, `${service.url}/`));
+  assert.equal(reference.status, 200);
+  assert.match(await reference.text(), /<title>imposer API reference<\/title>/);
+});
+
 test("at a phone's width the page fits without sideways scrolling", async () => {
   await page.setViewportSize({ width: 390, height: 844 });
   assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= 390));

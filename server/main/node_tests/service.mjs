@@ -2,7 +2,9 @@
 // and stops it again. IMPOSER_BIN_DIR names the folder of the executable.
 import { spawn } from "node:child_process";
 import { once } from "node:events";
+import fs from "node:fs";
 import net from "node:net";
+import path from "node:path";
 
 async function freePort() {
   const server = net.createServer();
@@ -47,9 +49,29 @@ export async function startService() {
   };
 }
 
+// fetch, recording each exchange into the exchange log when IMPOSER_EXCHANGE_LOG
+// names one (server/main/test_support/exchange_log.hpp has its form), for the
+// check of every answer against the OpenAPI description.
+export async function recordedFetch(input, init) {
+  const request = new Request(input, init);
+  const requestBody = await request.clone().text();
+  const response = await fetch(request);
+  const folder = process.env.IMPOSER_EXCHANGE_LOG;
+  if (folder) {
+    const url = new URL(request.url);
+    fs.appendFileSync(path.join(folder, `exchanges-node-${process.pid}.jsonl`), JSON.stringify({
+      method: request.method, target: url.pathname + url.search,
+      contentType: request.headers.get("content-type") ?? "", requestBody,
+      status: response.status, headers: Object.fromEntries(response.headers),
+      body: await response.clone().text(),
+    }) + "\n");
+  }
+  return response;
+}
+
 // POSTs a record as JSON; gives the status, the headers and the body text.
 export async function post(url, record) {
-  const response = await fetch(url, {
+  const response = await recordedFetch(url, {
     method: "POST", headers: { "Content-Type": "application/json" }, body: JSON.stringify(record),
   });
   return { status: response.status, headers: response.headers, body: await response.text() };

@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "server/main/test_support/exchange_log.hpp"
+
 namespace imposer::imposer_test {
 namespace {
 
@@ -62,7 +64,9 @@ std::string BuildRequest(std::string_view method, std::string_view target,
   return request;
 }
 
-HttpConnection::HttpConnection(int port) : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+HttpConnection::HttpConnection(int port)
+    : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)),
+      recording_(RecordsExchangesWith(port)) {
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(static_cast<std::uint16_t>(port));
@@ -74,13 +78,17 @@ HttpConnection::HttpConnection(int port) : fd_(::socket(AF_INET, SOCK_STREAM | S
 }
 
 HttpConnection::HttpConnection(HttpConnection&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), buffer_(std::move(other.buffer_)) {}
+    : fd_(std::exchange(other.fd_, -1)),
+      buffer_(std::move(other.buffer_)),
+      recording_(other.recording_),
+      unanswered_(std::move(other.unanswered_)) {}
 
 HttpConnection::~HttpConnection() {
   if (fd_ >= 0) ::close(fd_);
 }
 
 void HttpConnection::Send(std::string_view bytes) {
+  if (recording_) unanswered_.append(bytes);
   while (!bytes.empty()) {
     const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
     if (n < 0 && errno == EINTR) continue;
@@ -119,7 +127,7 @@ HttpReply HttpConnection::ReadReply(bool response_to_head) {
                                std::string(Trim(std::string_view(line).substr(colon + 1))));
   }
   if (response_to_head || reply.status / 100 == 1 || reply.status == 204 || reply.status == 304)
-    return reply;
+    return Recorded(std::move(reply));
   if (reply.HasHeader("Content-Length")) {
     const std::size_t length = std::stoul(reply.Header("Content-Length"));
     while (buffer_.size() < length) Fill();
@@ -137,6 +145,12 @@ HttpReply HttpConnection::ReadReply(bool response_to_head) {
     reply.body = std::move(buffer_);
     buffer_.clear();
   }
+  return Recorded(std::move(reply));
+}
+
+HttpReply HttpConnection::Recorded(HttpReply reply) {
+  // An interim answer precedes the final answer to the same request.
+  if (recording_ && reply.status >= 200) RecordExchange(TakeRequest(unanswered_), reply);
   return reply;
 }
 

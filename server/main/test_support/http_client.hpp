@@ -64,10 +64,15 @@ class HttpConnection {
  private:
   HttpConnection(int connected_fd, int) : fd_(connected_fd) {}
   std::string ReadLine();
+  HttpReply Recorded(HttpReply reply);
   void Fill();  // reads more into buffer_; throws at end of stream
 
   int fd_;
   std::string buffer_;
+  // With a real imposer while exchanges are recorded (exchange_log.hpp): the
+  // bytes sent and not yet answered.
+  bool recording_ = false;
+  std::string unanswered_;
 };
 
 // One request on a fresh connection.

@@ -1,5 +1,7 @@
 #include "server/main/test_support/imposer_process.hpp"
 
+#include "server/main/test_support/exchange_log.hpp"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -141,7 +143,10 @@ ImposerProcess ImposerProcess::StartWithArgs(const std::vector<std::string>& arg
   const auto deadline = Clock::now() + std::chrono::seconds(60);
   while (true) {
     const std::string text = process.StderrText();
-    if (ListensOn(text, port)) return process;
+    if (ListensOn(text, port)) {
+      MarkServicePort(port);
+      return process;
+    }
     if (!process.Running()) Fail("imposer ended before listening; stderr: " + text);
     if (Clock::now() > deadline)
       Fail("imposer does not report listening on port " + std::to_string(port) +
@@ -157,6 +162,7 @@ ImposerProcess::ImposerProcess(ImposerProcess&& other) noexcept
       reaped_(other.reaped_) {}
 
 ImposerProcess::~ImposerProcess() {
+  if (pid_ > 0) UnmarkServicePort(port_);
   if (pid_ > 0 && !reaped_) {
     ::kill(pid_, SIGKILL);
     ::waitpid(pid_, nullptr, 0);

@@ -1,0 +1,8 @@
+// Types of service.mjs for the typed client test.
+export interface RunningService {
+  url: string;
+  stop(): Promise<void>;
+}
+export function startService(): Promise<RunningService>;
+export function post(url: string, record: unknown): Promise<{ status: number; headers: Headers; body: string }>;
+export function recordedFetch(input: Request | string | URL, init?: RequestInit): Promise<Response>;

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Renders the API reference page from an OpenAPI document with the pinned
+# renderer of tools/node_modules: one self-contained HTML file that loads
+# nothing from elsewhere. Usage: build-docs.sh <document.json> <page.html>
+set -euo pipefail
+tools="$(cd "$(dirname "$0")" && pwd)"
+renderer="$tools/node_modules/.bin/redocly"
+# The Node.js that the install script fetched when the machine's own is too old.
+if [[ -x "$tools/node-runtime/bin/node" ]]; then export PATH="$tools/node-runtime/bin:$PATH"; fi
+if [[ ! -x "$renderer" ]]; then
+  echo "no renderer at $renderer: run scripts/install-deps.sh --test" >&2
+  exit 1
+fi
+export REDOCLY_TELEMETRY=off REDOCLY_SUPPRESS_UPDATE_NOTICE=true NO_COLOR=1
+# The renderer's notices go to the terminal only when it fails.
+if ! log=$("$renderer" build-docs "$1" --inlineBundle --title "imposer API reference" \
+  --config "$tools/redocly.yaml" -o "$2" 2>&1); then
+  echo "$log" >&2
+  exit 1
+fi
