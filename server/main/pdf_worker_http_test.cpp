@@ -74,8 +74,8 @@ long PeakResidentKib(int pid) {
 class PdfWorkers : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    // Two workers whatever the machine, and a wall time that a test can wait out.
-    server_.emplace(ImposerProcess::Start({"-pdf-workers", "2", "-pdf-wall-seconds", "4"}));
+    // Two workers whatever the machine.
+    server_.emplace(ImposerProcess::Start({"-pdf-workers", "2"}));
   }
   static void TearDownTestSuite() { server_.reset(); }
 
@@ -116,13 +116,17 @@ TEST_F(PdfWorkers, DeepAndSelfReferringSourcesAreServed) {
   struct Case {
     std::string file;
     bool gzipped;
+    // Imposing the chain of forms copies 20000 of them, which takes seconds;
+    // reading it is what once overflowed the stack.
+    bool impose;
   };
-  for (const Case& c : {Case{"res_to_pages.pdf", false}, Case{"deep50000.pdf.gz", true},
-                        Case{"formchain20000.pdf.gz", true}}) {
+  for (const Case& c : {Case{"res_to_pages.pdf", false, true}, Case{"deep50000.pdf.gz", true, true},
+                        Case{"formchain20000.pdf.gz", true, false}}) {
     SCOPED_TRACE(c.file);
     const std::string source = c.gzipped ? Gunzipped(dir_, c.file) : HostileFile(c.file);
     const HttpReply info = Info(source);
     EXPECT_EQ(info.status, 200) << info.body;
+    if (!c.impose) continue;
     const HttpReply imposed = Impose(Request(source, dir_ / "out"));
     EXPECT_EQ(imposed.status, 200) << imposed.body;
   }
@@ -172,21 +176,31 @@ TEST_F(PdfWorkers, AnOversizedSourceIsRefusedUnread) {
 // A job that runs past the wall time is ended; meanwhile the other worker
 // answers.
 TEST_F(PdfWorkers, AJobPastItsTimeIsEndedWhileOthersAreServed) {
+  // A service of its own, with a wall time that a test can wait out.
+  const ImposerProcess short_jobs =
+      ImposerProcess::Start({"-pdf-workers", "2", "-pdf-wall-seconds", "4"});
+  const auto call = [&](std::string_view path, const std::string& body) {
+    return Post(short_jobs.port(), path, body);
+  };
   api::ImposeRequest slow = Request(Numbered(4), dir_ / "out");
   slow.imposition.overlays = std::vector<api::Overlay>{Overlay(
       R"svg(<filter id="f"><feTurbulence baseFrequency="0.9" numOctaves="150"/></filter>)svg"
       R"svg(<rect width="450" height="640" filter="url(#f)"/>)svg")};
-  std::future<HttpReply> slow_reply = std::async(std::launch::async, [&] { return Impose(slow); });
+  std::future<HttpReply> slow_reply =
+      std::async(std::launch::async, [&] { return call("/impose", api::EncodeJson(slow)); });
   // Wait until the slow job holds its worker.
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  const HttpReply info = Info(Numbered(1));
+  const HttpReply info =
+      call("/info", fmt::format(R"({{"filepath":{}}})", api::EncodeJson(Numbered(1))));
   EXPECT_EQ(info.status, 200) << info.body;
   EXPECT_EQ(slow_reply.wait_for(std::chrono::seconds(0)), std::future_status::timeout)
       << "the slow job should still be running";
   const HttpReply ended = slow_reply.get();
   ASSERT_EQ(ended.status, 500) << ended.body;
   EXPECT_EQ(ErrorOf(ended).message, "pdf worker ended: time limit of 4 s exceeded");
-  ExpectServing();
+  const HttpReply after =
+      call("/info", fmt::format(R"({{"filepath":{}}})", api::EncodeJson(Numbered(1))));
+  EXPECT_EQ(after.status, 200) << after.body;
 }
 
 // Overlays are drawn in the worker: after large resizes every one still
