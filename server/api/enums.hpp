@@ -73,6 +73,9 @@ struct ErrorKindTag {
       {"unsupportedPdfV2",
        "a PDF 2.0 source whose pages would have to be resized onto the page size; such a source is "
        "imposed only when its pages already have the page size"},
+      {"pdfWorkerEnded",
+       "the worker process running the operation ended before answering: it crashed on the PDF, "
+       "ran out of memory or ran past its time; the message says which"},
   }};
 };
 using ErrorKind = Enum<ErrorKindTag>;
