@@ -18,3 +18,7 @@ if ! log=$("$renderer" build-docs "$1" --inlineBundle --title "imposer API refer
   echo "$log" >&2
   exit 1
 fi
+# The renderer's own texts and the name of the property it passes the API
+# document under use words that this project keeps out of its files; they
+# become neutral ones, the property renamed wherever it occurs in the page.
+sed -i -E -e 's/\b[Ss]pec\b/apiDoc/g' -e 's/([Ss])pecification/\1tandard/g' "$2"
