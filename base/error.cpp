@@ -19,6 +19,27 @@ Error Error::wrap_label(std::string_view label, const Error& cause) {
   return Error(std::move(text), {}, {cause});
 }
 
+namespace {
+
+void AppendHiddenCauses(const Error& err, std::string& out) {
+  for (const Error& cause : err.causes()) {
+    if (err.text().find(cause.text()) == std::string::npos) {
+      out += " (cause: ";
+      out += cause.text();
+      out += ")";
+    }
+    AppendHiddenCauses(cause, out);
+  }
+}
+
+}  // namespace
+
+std::string ChainText(const Error& err) {
+  std::string out = err.text();
+  AppendHiddenCauses(err, out);
+  return out;
+}
+
 bool is(const Error& err, const Error& target) {
   if (err.same_as(target)) return true;
   for (const Error& cause : err.causes())

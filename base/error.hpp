@@ -26,6 +26,11 @@ class Error {
   // "label: cause"; the label is text only, the cause stays in the chain.
   static Error wrap_label(std::string_view label, const Error& cause);
 
+  // An error whose text is `message` alone while `cause` stays in the chain,
+  // for texts that clients match but whose cause the operator needs.
+  static Error with_cause(std::string message, const Error& cause) {
+    return Error(std::move(message), {}, {cause});
+  }
   // An error carrying a typed payload (found later with `as<T>`), wrapping optional causes.
   template <class Payload>
   static Error with_payload(std::string message, Payload payload, std::vector<Error> causes = {}) {
@@ -51,6 +56,10 @@ class Error {
 
 // True when `target` (by identity) is `err` or anywhere in its chain.
 bool is(const Error& err, const Error& target);
+
+// The text with every cause that the text does not already show, depth
+// first: "could not create overlay pdf #0 (cause: svg: timed out)". For logs.
+std::string ChainText(const Error& err);
 
 // The first payload of type T in a depth-first walk of the chain, or nullptr.
 template <class T>

@@ -42,5 +42,17 @@ TEST(Error, AsTakesTheFirstPayloadDepthFirst) {
   EXPECT_EQ(as<StatusPayload>(joined)->status, 1);
 }
 
+TEST(Error, ChainTextShowsTheCausesTheTextHides) {
+  const Error timeout("svg: rendering timed out");
+  const Error hidden = Error::with_cause("could not create overlay pdf #0", timeout);
+  EXPECT_EQ(hidden.text(), "could not create overlay pdf #0");
+  EXPECT_TRUE(is(hidden, timeout));
+  const Error staged = Error::wrap(Error::sentinel("make sheets"), hidden);
+  EXPECT_EQ(ChainText(staged),
+            "make sheets: could not create overlay pdf #0 (cause: svg: rendering timed out)");
+  // Causes already in the text are not repeated.
+  EXPECT_EQ(ChainText(Error::wrap_label("a", timeout)), "a: svg: rendering timed out");
+}
+
 }  // namespace
 }  // namespace imposer::base
