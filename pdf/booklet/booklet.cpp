@@ -2,24 +2,45 @@
 
 #include <fmt/format.h>
 
-#include "pdf/booklet/booklet_ordering.hpp"
+#include <map>
+#include <string>
+
 #include "pdf/booklet/tile_content.hpp"
 #include "pdf/booklet/transform.hpp"
 #include "pdf/vexlor/content_stream.hpp"
+#include "pdf/vexlor/content_writer.hpp"
 #include "pdf/vexlor/errors.hpp"
-#include "pdf/vexlor/paper_sizes.hpp"
+#include "pdf/vexlor/object.hpp"
 
 namespace imposer::booklet {
 
 namespace {
 
-bool isQuarterTurn(int rotation) {
+// What one sheet side collects until it becomes a page: its content and the
+// forms it draws, by resource name.
+struct SheetSide {
+  vexlor::ContentWriter content;
+  vexlor::Dict forms;
+};
+
+// Forms already made in this run, by page number, with the box each shows.
+// Pages that draw alike (vexlor::Page::DrawingKey) share one form.
+struct PlacedPages {
+  struct Form {
+    vexlor::ObjRef ref;
+    vexlor::Rect box;
+  };
+  std::map<int, Form> forms;
+  std::map<std::string, Form> drawings;
+};
+
+bool IsQuarterTurn(int rotation) {
   return rotation == 90 || rotation == -90 || rotation == 270 || rotation == -270;
 }
 
 // The entries that make a stream a form XObject showing `box`, its lower-left
 // corner moved to the origin.
-vexlor::Dict formEntries(vexlor::ObjRef resources, const vexlor::Rect& box) {
+vexlor::Dict FormEntries(vexlor::ObjRef resources, const vexlor::Rect& box) {
   vexlor::Dict form;
   form.Set("Type", vexlor::Name{"XObject"});
   form.Set("Subtype", vexlor::Name{"Form"});
@@ -29,31 +50,24 @@ vexlor::Dict formEntries(vexlor::ObjRef resources, const vexlor::Rect& box) {
   return form;
 }
 
-// A new form XObject showing `content` over `box`.
-base::Result<vexlor::ObjRef> createNUpFormForPDF(vexlor::Document& document,
-                                                 vexlor::ObjRef resources, std::string_view content,
-                                                 const vexlor::Rect& box) {
-  return document.AddStream(formEntries(resources, box), content);
-}
-
 // An unturned page whose content is one stream: a copy of that stream, its
 // bytes as they are encoded, becomes the form instead of the content decoded
 // and compressed again. None when the content is not one stream.
-base::Result<std::optional<vexlor::ObjRef>> streamAsForm(vexlor::Document& document,
+base::Result<std::optional<vexlor::ObjRef>> StreamAsForm(vexlor::Document& document,
                                                          const vexlor::Page& page,
                                                          vexlor::ObjRef resources,
                                                          const vexlor::Rect& box) {
   auto stream = vexlor::SingleContentStream(page);
   if (!stream) return base::fail(stream.error());
   if (!*stream) return std::nullopt;
-  auto copy = document.CopyStream(**stream, formEntries(resources, box));
+  auto copy = document.CopyStream(**stream, FormEntries(resources, box));
   if (!copy) return base::fail(copy.error());
   return *copy;
 }
 
 // The form that shows `page`, with the box it shows; none when the page has no content.
-base::Result<std::optional<PlacedPages::Form>> createPageForm(vexlor::Document& document,
-                                                              const vexlor::Page& page) {
+base::Result<std::optional<PlacedPages::Form>> PageForm(vexlor::Document& document,
+                                                        const vexlor::Page& page) {
   auto content = page.DecodedContent();
   if (!content) {
     if (base::is(content.error(), vexlor::ErrPageWithoutContent())) return std::nullopt;
@@ -64,94 +78,26 @@ base::Result<std::optional<PlacedPages::Form>> createPageForm(vexlor::Document& 
   const vexlor::PageGeometry& geometry = page.Geometry();
   vexlor::Rect box = geometry.cropBox;  // the media box when the page has no crop box
   if (geometry.rotation == 0) {
-    auto form = streamAsForm(document, page, *resources, box);
+    auto form = StreamAsForm(document, page, *resources, box);
     if (!form) return base::fail(form.error());
     if (*form) return PlacedPages::Form{**form, box};
   } else {
-    if (isQuarterTurn(geometry.rotation))
+    if (IsQuarterTurn(geometry.rotation))
       box = {box.llx, box.lly, box.llx + box.Height(), box.lly + box.Width()};
     auto turn = ContentBytesForPageRotation(geometry.rotation, box.Width(), box.Height());
     if (!turn) return base::fail(turn.error());
     content->insert(0, *turn);
   }
-  auto made = createNUpFormForPDF(document, *resources, *content, box);
+  auto made = document.AddStream(FormEntries(*resources, box), *content);
   if (!made) return base::fail(made.error());
   return PlacedPages::Form{*made, box};
 }
 
-// Closes a sheet side: its resources, its content and the page that shows them.
-base::Result<void> wrapUpPage(vexlor::Document& document, const NUp& nup, SheetSide& side,
-                              vexlor::ObjRef pages) {
-  vexlor::Dict resources;
-  resources.Set("XObject", std::move(side.forms));
-  auto resourcesRef = document.Add(resources);
-  if (!resourcesRef) return base::fail(resourcesRef.error());
-  auto content = side.content.Take();
-  if (!content) return base::fail(content.error());
-  auto contentRef = document.AddStream({}, *content);
-  if (!contentRef) return base::fail(contentRef.error());
-  vexlor::Dict page;
-  page.Set("Type", vexlor::Name{"Page"});
-  page.Set("Parent", pages);
-  page.Set("MediaBox", vexlor::RectArray({0, 0, nup.PageDim->width, nup.PageDim->height}));
-  page.Set("Resources", *resourcesRef);
-  page.Set("Contents", *contentRef);
-  auto pageRef = document.Add(page);
-  if (!pageRef) return base::fail(pageRef.error());
-  side = SheetSide{};
-  return document.AppendToPageTree(pages, *pageRef);
-}
-
-// Walks the slots, filling cell after cell and closing a side every C slots.
-base::Result<void> bookletPages(vexlor::Document& document, const PageSelection& selected,
-                                const NUp& nup, const OrderingFunc& ordering,
-                                vexlor::ObjRef pages) {
-  const std::vector<vexlor::Rect> cells = RectsForGrid(nup);
-  if (cells.empty())
-    return base::fail(fmt::format("booklet: no cells for grid {}x{} in order {}", nup.Grid.width,
-                                  nup.Grid.height, nup.Orient));
-  auto slots = GetBookletOrdering(selected, nup, ordering);
-  if (!slots) return base::fail(slots.error());
-
-  SheetSide side;
-  PlacedPages placed;
-  for (std::size_t i = 0; i < slots->size(); ++i) {
-    if (i > 0 && i % cells.size() == 0)
-      if (auto done = wrapUpPage(document, nup, side, pages); !done) return done;
-    const BookletPage& slot = (*slots)[i];
-    const vexlor::Rect& cell = cells[i % cells.size()];
-    if (slot.IsBlank) {
-      if (nup.BgColor) FillRect(side.content, cell, nup.BgColor->ToRgb());
-      continue;
-    }
-    if (auto done =
-            NUpTilePDFBytesForPDF(document, slot.Number, side, placed, cell, nup, slot.Rotate);
-        !done)
-      return done;
-  }
-  return wrapUpPage(document, nup, side, pages);
-}
-
-// Catalog entries that address pages of the old tree (destinations, outlines,
-// labels by page index, structure and form fields tied to old pages). They
-// mean nothing on sheet sides, and a reference to an old page would keep the
-// whole old tree, content and all, in the written file.
-constexpr const char* kOldPageNavigation[] = {"OpenAction", "Outlines",       "Dests",   "Names",
-                                              "PageLabels", "StructTreeRoot", "AcroForm"};
-
-base::Result<void> dropOldPageNavigation(vexlor::Document& document) {
-  auto catalog = document.CatalogRef();
-  if (!catalog) return base::fail(catalog.error());
-  for (const char* key : kOldPageNavigation)
-    if (auto done = document.SetEntry(*catalog, key, vexlor::Object{}); !done) return done;
-  return {};
-}
-
-}  // namespace
-
-base::Result<void> NUpTilePDFBytesForPDF(vexlor::Document& document, int number, SheetSide& side,
-                                         PlacedPages& placed, const vexlor::Rect& cell,
-                                         const NUp& nup, bool rotate) {
+// Places page `number` into `cell` of the side, turned by a further half turn
+// when `rotate`. A page without content leaves the cell empty.
+base::Result<void> PlacePage(vexlor::Document& document, int number, SheetSide& side,
+                             PlacedPages& placed, const vexlor::Rect& cell, const CellStyle& style,
+                             bool rotate) {
   const std::string name = fmt::format("Fm{}", number);
   auto known = placed.forms.find(number);
   if (known == placed.forms.end()) {
@@ -162,7 +108,7 @@ base::Result<void> NUpTilePDFBytesForPDF(vexlor::Document& document, int number,
     if (!drawing) return base::fail(drawing.error());
     auto alike = placed.drawings.find(*drawing);
     if (alike == placed.drawings.end()) {
-      auto form = createPageForm(document, *page);
+      auto form = PageForm(document, *page);
       if (!form) return base::fail(form.error());
       if (!*form) return {};  // a page without content leaves its cell empty
       alike = placed.drawings.emplace(std::move(*drawing), **form).first;
@@ -170,30 +116,89 @@ base::Result<void> NUpTilePDFBytesForPDF(vexlor::Document& document, int number,
     known = placed.forms.emplace(number, alike->second).first;
   }
   if (!side.forms.Find(name)) side.forms.Set(name, known->second.ref);
-  NUpTilePDFBytes(side.content, known->second.box, cell, name, nup, rotate);
+  DrawPageInCell(side.content, known->second.box, cell, name, style, rotate);
   return {};
 }
 
-base::Result<void> BookletFromPdfWithOrdering(vexlor::Document& document,
-                                              const PageSelection& selected, NUp nup,
-                                              const OrderingFunc& ordering) {
-  if (!nup.PageDim) {
-    const auto paper = vexlor::LookupPaperSize(nup.PageSize);
-    if (!paper) return base::fail(fmt::format("booklet: unknown paper size \"{}\"", nup.PageSize));
-    nup.PageDim = *paper;
+// Closes a sheet side: its resources, its content and the page that shows them.
+base::Result<void> CloseSide(vexlor::Document& document, const vexlor::Rect& media_box,
+                             SheetSide& side, vexlor::ObjRef pages) {
+  vexlor::Dict resources;
+  resources.Set("XObject", std::move(side.forms));
+  auto resources_ref = document.Add(resources);
+  if (!resources_ref) return base::fail(resources_ref.error());
+  auto content = side.content.Take();
+  if (!content) return base::fail(content.error());
+  auto content_ref = document.AddStream({}, *content);
+  if (!content_ref) return base::fail(content_ref.error());
+  vexlor::Dict page;
+  page.Set("Type", vexlor::Name{"Page"});
+  page.Set("Parent", pages);
+  page.Set("MediaBox", vexlor::RectArray(media_box));
+  page.Set("Resources", *resources_ref);
+  page.Set("Contents", *content_ref);
+  auto page_ref = document.Add(page);
+  if (!page_ref) return base::fail(page_ref.error());
+  side = SheetSide{};
+  return document.AppendToPageTree(pages, *page_ref);
+}
+
+// Walks the slots, filling cell after cell and closing a side every C slots.
+base::Result<void> FillSides(vexlor::Document& document, const vexlor::Rect& media_box,
+                             const std::vector<vexlor::Rect>& cells, std::span<const Slot> slots,
+                             const CellStyle& style, vexlor::ObjRef pages) {
+  SheetSide side;
+  PlacedPages placed;
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    if (i > 0 && i % cells.size() == 0)
+      if (auto done = CloseSide(document, media_box, side, pages); !done) return done;
+    const Slot& slot = slots[i];
+    const vexlor::Rect& cell = cells[i % cells.size()];
+    if (slot.blank) {
+      if (style.background) FillRect(side.content, cell, style.background->ToRgb());
+      continue;
+    }
+    if (auto done = PlacePage(document, slot.number, side, placed, cell, style, slot.rotate); !done)
+      return done;
   }
-  const vexlor::Rect mediaBox{0, 0, nup.PageDim->width, nup.PageDim->height};
+  return CloseSide(document, media_box, side, pages);
+}
+
+// Catalog entries that address pages of the old tree (destinations, outlines,
+// labels by page index, structure and form fields tied to old pages). They
+// mean nothing on sheet sides, and a reference to an old page would keep the
+// whole old tree, content and all, in the written file.
+constexpr const char* kOldPageNavigation[] = {"OpenAction", "Outlines",       "Dests",   "Names",
+                                              "PageLabels", "StructTreeRoot", "AcroForm"};
+
+base::Result<void> DropOldPageNavigation(vexlor::Document& document) {
+  auto catalog = document.CatalogRef();
+  if (!catalog) return base::fail(catalog.error());
+  for (const char* key : kOldPageNavigation)
+    if (auto done = document.SetEntry(*catalog, key, vexlor::Object{}); !done) return done;
+  return {};
+}
+
+}  // namespace
+
+base::Result<void> ImposePages(vexlor::Document& document, const vexlor::Dim& side,
+                               const Grid& grid, std::span<const Slot> slots,
+                               const CellStyle& style) {
+  const std::vector<vexlor::Rect> cells = RectsForGrid(side, grid);
+  if (cells.empty())
+    return base::fail(fmt::format("booklet: no cells for grid {}x{}", grid.cols, grid.rows));
+  const vexlor::Rect media_box{0, 0, side.width, side.height};
   vexlor::Dict pages;
   pages.Set("Type", vexlor::Name{"Pages"});
   pages.Set("Count", 0);
-  pages.Set("MediaBox", vexlor::RectArray(mediaBox));
-  auto pagesRef = document.Add(pages);
-  if (!pagesRef) return base::fail(pagesRef.error());
-  nup.PageDim = mediaBox.Size();
-  if (auto done = bookletPages(document, selected, nup, ordering, *pagesRef); !done) return done;
+  pages.Set("MediaBox", vexlor::RectArray(media_box));
+  auto pages_ref = document.Add(pages);
+  if (!pages_ref) return base::fail(pages_ref.error());
+  if (auto done = FillSides(document, media_box, cells, slots, style, *pages_ref); !done)
+    return done;
   // The new tree is shown last, so that any failure leaves the old pages shown.
-  if (auto done = dropOldPageNavigation(document); !done) return done;
-  return document.UsePageTree(*pagesRef);
+  if (auto done = DropOldPageNavigation(document); !done) return done;
+  return document.UsePageTree(*pages_ref);
 }
 
 }  // namespace imposer::booklet

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "pdf/booklet/booklet.hpp"
+#include "pdf/booklet/test_reading_order.hpp"
 #include "pdf/vexlor/byte_sink.hpp"
 #include "pdf/vexlor/document.hpp"
 #include "pdf/vexlor/test_corpus.hpp"
@@ -61,20 +62,8 @@ void imposeAndWrite(benchmark::State& state, const std::string& path) {
   for (auto _ : state) {
     auto doc = vexlor::Document::ReadBytes(std::make_shared<const std::string>(bytes), path);
     if (!doc) state.SkipWithError(doc.error().text().c_str());
-    NUp nup = DefaultBookletNUp();
-    nup.Grid = {2, 1};
-    nup.PageDim = vexlor::Dim{2 * 595.276, 841.89};
-    PageSelection all;
-    for (int p = 1; p <= doc->PageCount(); ++p) all[p] = true;
-    auto ordered = [](const NUp&, const std::vector<int>& pages, int slots) {
-      std::vector<BookletPage> list;
-      for (int s = 0; s < slots; ++s) {
-        const bool blank = s >= static_cast<int>(pages.size());
-        list.push_back({blank ? 0 : pages[static_cast<std::size_t>(s)], false, blank});
-      }
-      return list;
-    };
-    if (auto done = BookletFromPdfWithOrdering(*doc, all, nup, ordered); !done)
+    const std::vector<Slot> slots = testing::ReadingOrder(doc->PageCount(), 2);
+    if (auto done = ImposePages(*doc, {2 * 595.276, 841.89}, {.cols = 2, .rows = 1}, slots); !done)
       state.SkipWithError(done.error().text().c_str());
     std::string out;
     vexlor::StringSink sink(out);

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "pdf/booklet/booklet.hpp"
+#include "pdf/booklet/test_reading_order.hpp"
 #include "pdf/booklet/test_sheets.hpp"
 #include "pdf/vexlor/byte_sink.hpp"
 #include "pdf/vexlor/test_corpus.hpp"
@@ -18,28 +19,13 @@ namespace {
 // render; HugeImageRenders renders it on request.
 constexpr const char* kSlowToRender = "large-image-151mpx-powerpoint.pdf";
 
-// Reading order, blank beyond the last page.
-OrderingFunc readingOrder() {
-  return [](const NUp&, const std::vector<int>& pages, int slots) {
-    std::vector<BookletPage> list;
-    for (int s = 0; s < slots; ++s) {
-      const bool blank = s >= static_cast<int>(pages.size());
-      list.push_back({blank ? 0 : pages[static_cast<std::size_t>(s)], false, blank});
-    }
-    return list;
-  };
-}
-
 // The file imposed on A4 cells, written.
-base::Result<std::string> imposeFile(const std::string& path, double cols, double rows) {
+base::Result<std::string> imposeFile(const std::string& path, int cols, int rows) {
   auto doc = vexlor::Document::ReadFile(path);
   if (!doc) return base::fail(doc.error());
-  NUp nup = DefaultBookletNUp();
-  nup.Grid = {cols, rows};
-  nup.PageDim = vexlor::Dim{cols * 595.276, rows * 841.89};
-  PageSelection all;
-  for (int p = 1; p <= doc->PageCount(); ++p) all[p] = true;
-  if (auto done = BookletFromPdfWithOrdering(*doc, all, nup, readingOrder()); !done)
+  const vexlor::Dim side{cols * 595.276, rows * 841.89};
+  const std::vector<Slot> slots = testing::ReadingOrder(doc->PageCount(), cols * rows);
+  if (auto done = ImposePages(*doc, side, {.cols = cols, .rows = rows}, slots); !done)
     return base::fail(done.error());
   std::string out;
   vexlor::StringSink sink(out);
@@ -77,7 +63,7 @@ TEST(BookletCorpus, EveryReadableFileImposes2upAnd4up) {
     const std::size_t brokenInSource =
         undecodableStreams(vexlor::testing::RunCommand("qpdf --check '" + entry.path() + "' 2>&1"))
             .size();
-    for (const auto& [cols, rows] : {std::pair{2.0, 1.0}, std::pair{2.0, 2.0}}) {
+    for (const auto& [cols, rows] : {std::pair{2, 1}, std::pair{2, 2}}) {
       SCOPED_TRACE(entry.file + (rows == 1 ? " 2-up" : " 4-up"));
       auto out = imposeFile(entry.path(), cols, rows);
       ASSERT_TRUE(out.has_value()) << out.error().text();

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "pdf/booklet/nup.hpp"
+#include "pdf/booklet/sheet_layout.hpp"
 #include "pdf/vexlor/geometry.hpp"
 #include "pdf/vexlor/test_corpus.hpp"
 #include "pdf/vexlor/test_pdf.hpp"
@@ -171,7 +171,7 @@ using NumberCentreFn = std::function<std::pair<double, double>(const NumberedPag
 struct ShownNumber {
   double x, y, upX, upY;
 };
-inline ShownNumber ExpectedNumber(const NumberedPage& page, const BookletPage& slot,
+inline ShownNumber ExpectedNumber(const NumberedPage& page, const Slot& slot,
                                   const vexlor::Rect& cell,
                                   const NumberCentreFn& centreOf = NumberCentre) {
   const vexlor::Rect box = page.Box();
@@ -183,12 +183,12 @@ inline ShownNumber ExpectedNumber(const NumberedPage& page, const BookletPage& s
   const double scale = fits ? 1 : std::min(cell.Width() / w, cell.Height() / h);
   const double areaX = cell.llx + (cell.Width() - w * scale) / 2;
   const double areaY = cell.lly + (cell.Height() - h * scale) / 2;
-  const int turn = (turned ? 90 : 0) + (slot.Rotate ? 180 : 0);
+  const int turn = (turned ? 90 : 0) + (slot.rotate ? 180 : 0);
   const auto shown = [&](double cx, double cy) {
     const auto [u, v] = TurnedCounterClockwise(ShownPosition(page, cx, cy), turn);
     return std::pair{areaX + u * w * scale, areaY + v * h * scale};
   };
-  const auto [cx, cy] = centreOf(page, slot.Number);
+  const auto [cx, cy] = centreOf(page, slot.number);
   const auto [x, y] = shown(cx, cy);
   const auto [ux, uy] = shown(cx, cy + 0.25 * box.Height());
   const double length = std::hypot(ux - x, uy - y);
@@ -200,7 +200,7 @@ inline ShownNumber ExpectedNumber(const NumberedPage& page, const BookletPage& s
 // cells), where ExpectedNumber puts it; blank cells and cells of pages
 // without content hold no number. Gives one line per problem.
 inline std::vector<std::string> MisplacedNumbers(const std::vector<NumberedPage>& pages,
-                                                 const std::vector<BookletPage>& slots,
+                                                 const std::vector<Slot>& slots,
                                                  const std::vector<vexlor::Rect>& cells,
                                                  const std::vector<TextPage>& sides,
                                                  const NumberCentreFn& centreOf = NumberCentre) {
@@ -208,19 +208,19 @@ inline std::vector<std::string> MisplacedNumbers(const std::vector<NumberedPage>
   const std::size_t perSide = cells.size();
   std::vector<std::size_t> expectedWords(sides.size(), 0);
   for (std::size_t k = 0; k < slots.size(); ++k) {
-    const BookletPage& slot = slots[k];
+    const Slot& slot = slots[k];
     const std::size_t sideIndex = k / perSide;
     const vexlor::Rect& cell = cells[k % perSide];
     if (sideIndex >= sides.size()) {
       problems.push_back(fmt::format("slot {}: no side {}", k, sideIndex + 1));
       continue;
     }
-    if (slot.IsBlank || pages[static_cast<std::size_t>(slot.Number - 1)].withoutContent) continue;
+    if (slot.blank || pages[static_cast<std::size_t>(slot.number - 1)].withoutContent) continue;
     ++expectedWords[sideIndex];
-    const NumberedPage& page = pages[static_cast<std::size_t>(slot.Number - 1)];
+    const NumberedPage& page = pages[static_cast<std::size_t>(slot.number - 1)];
     const auto [x, y, upX, upY] = ExpectedNumber(page, slot, cell, centreOf);
 
-    const std::string text = std::to_string(slot.Number);
+    const std::string text = std::to_string(slot.number);
     const TextPage& side = sides[sideIndex];
     bool found = false;
     for (const Word& word : side.words) {
@@ -234,11 +234,11 @@ inline std::vector<std::string> MisplacedNumbers(const std::vector<NumberedPage>
         problems.push_back(
             fmt::format("slot {} (page {}{}): number at ({:.1f}, {:.1f}), "
                         "expected ({:.1f}, {:.1f})",
-                        k, slot.Number, slot.Rotate ? ", turned" : "", word.x, word.y, x, y));
+                        k, slot.number, slot.rotate ? ", turned" : "", word.x, word.y, x, y));
     }
     if (!found)
       problems.push_back(fmt::format("slot {}: page {} not found in cell {} of side {}", k,
-                                     slot.Number, k % perSide, sideIndex + 1));
+                                     slot.number, k % perSide, sideIndex + 1));
   }
   for (std::size_t i = 0; i < sides.size(); ++i)
     if (sides[i].words.size() != expectedWords[i])

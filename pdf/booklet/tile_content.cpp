@@ -9,7 +9,7 @@ namespace imposer::booklet {
 
 namespace {
 
-void drawBorder(vexlor::ContentWriter& out, const vexlor::Rect& cell) {
+void DrawBorder(vexlor::ContentWriter& out, const vexlor::Rect& cell) {
   out.Raw("[]0 d 0.1 w ");
   out.MoveTo(cell.llx, cell.lly)
       .LineTo(cell.urx, cell.lly)
@@ -20,7 +20,7 @@ void drawBorder(vexlor::ContentWriter& out, const vexlor::Rect& cell) {
 
 // The four strips between the cell and its inner cell: bottom and top across
 // the full width, left and right between them.
-void fillMargin(vexlor::ContentWriter& out, const vexlor::Rect& cell, double margin,
+void FillMargin(vexlor::ContentWriter& out, const vexlor::Rect& cell, double margin,
                 const vexlor::Rgb& colour) {
   FillRect(out, {cell.llx, cell.lly, cell.urx, cell.lly + margin}, colour);
   FillRect(out, {cell.llx, cell.ury - margin, cell.urx, cell.ury}, colour);
@@ -30,18 +30,16 @@ void fillMargin(vexlor::ContentWriter& out, const vexlor::Rect& cell, double mar
 
 }  // namespace
 
-std::vector<vexlor::Rect> RectsForGrid(const NUp& nup) {
-  const auto cols = static_cast<long long>(nup.Grid.width);
-  const auto rows = static_cast<long long>(nup.Grid.height);
-  if (nup.Orient != 0 || !nup.PageDim || cols < 1 || rows < 1) return {};
-  const double cw = nup.PageDim->width / static_cast<double>(cols);
-  const double ch = nup.PageDim->height / static_cast<double>(rows);
+std::vector<vexlor::Rect> RectsForGrid(const vexlor::Dim& side, const Grid& grid) {
+  if (grid.cols < 1 || grid.rows < 1) return {};
+  const double cell_width = side.width / grid.cols;
+  const double cell_height = side.height / grid.rows;
   std::vector<vexlor::Rect> cells;
-  cells.reserve(static_cast<std::size_t>(cols * rows));
-  for (long long r = rows - 1; r >= 0; --r)
-    for (long long c = 0; c < cols; ++c) {
-      const double x = static_cast<double>(c) * cw, y = static_cast<double>(r) * ch;
-      cells.push_back({x, y, x + cw, y + ch});
+  cells.reserve(static_cast<std::size_t>(grid.cols) * static_cast<std::size_t>(grid.rows));
+  for (int r = grid.rows - 1; r >= 0; --r)
+    for (int c = 0; c < grid.cols; ++c) {
+      const double x = c * cell_width, y = r * cell_height;
+      cells.push_back({x, y, x + cell_width, y + cell_height});
     }
   return cells;
 }
@@ -51,26 +49,18 @@ void FillRect(vexlor::ContentWriter& out, const vexlor::Rect& rect, const vexlor
   out.Rectangle(rect.llx, rect.lly, rect.Width(), rect.Height()).Op("B").Restore();
 }
 
-void NUpTilePDFBytes(vexlor::ContentWriter& out, const vexlor::Rect& box, const vexlor::Rect& cell,
-                     std::string_view name, const NUp& nup, bool rotate) {
-  if (nup.Border) drawBorder(out, cell);
-  const double m = nup.Margin;
+void DrawPageInCell(vexlor::ContentWriter& out, const vexlor::Rect& box, const vexlor::Rect& cell,
+                    std::string_view name, const CellStyle& style, bool rotate) {
+  if (style.border) DrawBorder(out, cell);
+  const double m = style.margin;
   const vexlor::Rect inner{cell.llx + m, cell.lly + m, cell.urx - m, cell.ury - m};
-  BestFit fit = BestFitRectIntoRect(box, inner, nup.Enforce, false);
-
-  if (nup.BgColor) {
-    if (nup.ImgInputFile) {
-      FillRect(out, cell, nup.BgColor->ToRgb());
-    } else if (m > 0) {
-      fillMargin(out, cell, m, nup.BgColor->ToRgb());
-    }
-  }
+  const BestFit fit = BestFitRectIntoRect(box, inner, /*enforce=*/true, /*scaleUp=*/false);
+  if (style.background && m > 0) FillMargin(out, cell, m, style.background->ToRgb());
 
   const int r = fit.rotation + (rotate ? 180 : 0);
-  const double sx = nup.ImgInputFile ? fit.w : fit.w / box.Width();
-  const double sy = nup.ImgInputFile ? fit.h : fit.h / box.Height();
+  const double sx = fit.w / box.Width();
+  const double sy = fit.h / box.Height();
   const double angle = r * kRadiansPerDegree;
-
   double dx = fit.dx, dy = fit.dy;
   switch (r) {
     case 90:

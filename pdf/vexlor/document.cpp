@@ -9,7 +9,6 @@
 
 #include "base/file_io.hpp"
 #include "base/os_error.hpp"
-#include "base/shared_errors.hpp"
 #include "pdf/vexlor/errors.hpp"
 #include "pdf/vexlor/internal/qpdf_access.hpp"
 #include "pdf/vexlor/internal/qpdf_guard.hpp"
@@ -46,7 +45,7 @@ base::Result<Document> Document::ReadFile(const std::string& path) {
   if (!fd) return base::fail(fd.error());
   struct stat st;
   if (::fstat(fd->get(), &st) != 0) return base::fail(base::os_error("stat " + path));
-  if (st.st_size == 0) return base::fail(base::ErrFileIsEmpty());
+  if (st.st_size == 0) return base::fail(ErrFileIsEmpty());
   if (st.st_size >= kSourceBytesLimit)
     return base::fail(
         fmt::format("read {}: file of {} bytes is too large: sources must be smaller "
@@ -57,7 +56,7 @@ base::Result<Document> Document::ReadFile(const std::string& path) {
   (void)fd->Close(path);  // read-only: nothing is lost if closing fails
   auto doc = ReadBytes(std::make_shared<const std::string>(std::move(*bytes)), path);
   if (!doc && base::is(doc.error(), ErrNoHeaderVersion()))
-    return base::fail(base::Error::wrap(base::ErrNotPdfFile(), doc.error()));
+    return base::fail(base::Error::wrap(ErrNotPdfFile(), doc.error()));
   return doc;
 }
 

@@ -40,7 +40,7 @@ inline constexpr std::int64_t kSourceBytesLimit = std::int64_t{1} << 30;
 
 class Document {
  public:
-  // Reads and validates a whole PDF file. Fails with base::ErrFileIsEmpty for a
+  // Reads and validates a whole PDF file. Fails with ErrFileIsEmpty for a
   // file of zero bytes, ErrNotPdf (wrapping ErrNoHeaderVersion) when no
   // "%PDF-x.y" header starts within the first 1024 bytes, ErrPasswordRequired
   // when the empty user password does not open it, ErrNoPages for an empty page

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <limits>
 
-#include "base/shared_errors.hpp"
 #include "pdf/vexlor/errors.hpp"
 #include "pdf/vexlor/internal/qpdf_access.hpp"
 #include "pdf/vexlor/test_corpus.hpp"
@@ -57,10 +56,9 @@ TEST(DocumentRead, RefusesFilesItCannotTrust) {
     const base::Error* sentinel;  // nullptr: a plain "vexlor: " error
   };
   for (const Case& c : std::vector<Case>{
-           {"broken-zero-bytes.pdf", &base::ErrFileIsEmpty()},
-           {"broken-not-a-pdf.pdf", &base::ErrNotPdfFile()},
-           {"missing-header-recoverable.pdf",
-            &base::ErrNotPdfFile()},  // QPDF alone would recover it
+           {"broken-zero-bytes.pdf", &ErrFileIsEmpty()},
+           {"broken-not-a-pdf.pdf", &ErrNotPdfFile()},
+           {"missing-header-recoverable.pdf", &ErrNotPdfFile()},  // QPDF alone would recover it
            {"encrypted-user-password-required.pdf", &ErrPasswordRequired()},
            {"zero-pages.pdf", &ErrNoPages()},
            {"broken-truncated-linearized.pdf", &ErrNoPages()},
@@ -71,7 +69,7 @@ TEST(DocumentRead, RefusesFilesItCannotTrust) {
     ASSERT_FALSE(doc) << c.file;
     if (c.sentinel) {
       EXPECT_TRUE(base::is(doc.error(), *c.sentinel)) << c.file << ": " << doc.error().text();
-      if (c.sentinel == &base::ErrNotPdfFile()) {
+      if (c.sentinel == &ErrNotPdfFile()) {
         EXPECT_TRUE(base::is(doc.error(), ErrNoHeaderVersion())) << doc.error().text();
       }
     } else {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/shared_errors.hpp"
+#include "base/sentinel.hpp"
 
 namespace imposer::api {
 

@@ -167,7 +167,7 @@ void BM_Impose(benchmark::State& state, std::size_t index) {
   const imposer::api::ImposeRequest request = RequestFor(job, source, out);
 
   double qpdf = 0, impose = 0, qpdfCpu = 0, imposeCpu = 0;
-  imposer::api::ImposeResult last;
+  imposer::Plan last;
   for (auto _ : state) {
     const auto start = Clock::now();
     const double cpuStart = CpuSeconds(RUSAGE_SELF);
@@ -196,11 +196,11 @@ void BM_Impose(benchmark::State& state, std::size_t index) {
   state.counters["x_qpdf_cpu"] = imposeCpu / qpdfCpu;
   state.counters["source_MB"] = sourceBytes / 1e6;
   state.counters["pages_vs_src"] =
-      static_cast<double>(fs::file_size(last.pages.filepath)) / sourceBytes;
+      static_cast<double>(fs::file_size(last.pages.path)) / sourceBytes;
   state.counters["imposed_vs_src"] =
-      static_cast<double>(fs::file_size(last.imposed.filepath)) / sourceBytes;
+      static_cast<double>(fs::file_size(last.imposed.path)) / sourceBytes;
   state.counters["sheets_vs_src"] =
-      static_cast<double>(fs::file_size(last.sheets.filepath)) / sourceBytes;
+      static_cast<double>(fs::file_size(last.sheets.path)) / sourceBytes;
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024;

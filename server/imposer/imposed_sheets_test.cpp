@@ -6,9 +6,10 @@
 #include "pdf/booklet/test_sheets.hpp"
 #include "pdf/booklet/tile_content.hpp"
 #include "pdf/vexlor/byte_sink.hpp"
-#include "server/imposer/booklet_pages.hpp"
+#include "server/imposer/definitions/lookup.hpp"
+#include "server/imposer/engine_inputs.hpp"
+#include "server/imposer/imposed_geometry.hpp"
 #include "server/imposer/page_ordering.hpp"
-#include "server/imposer/rendering_config.hpp"
 #include "server/imposer/test_imposition.hpp"
 
 namespace imposer {
@@ -36,18 +37,16 @@ TEST(ImposedSheets, EveryNumberInTheCellItsSlotNames) {
 
     const auto ordering = GetOrdering(c.pages, imposition);
     ASSERT_TRUE(ordering.has_value()) << ordering.error().text();
-    const auto settings = nup(imposition);
-    ASSERT_TRUE(settings.has_value()) << settings.error().text();
-    const std::vector<booklet::BookletPage> slots = BookletPagesOf(*ordering);
+    const api::ImpositionInfo entry = definitions::GetInfo(c.nup, "").value();
+    const vexlor::Dim side = EngineSide(ImposedSize(imposition, entry));
+    const booklet::Grid grid = EngineGrid(entry.grid);
+    const std::vector<booklet::Slot> slots = EngineSlots(*ordering);
 
     const std::vector<NumberedPage> pages(static_cast<std::size_t>(c.pages));
     auto doc = vexlor::Document::ReadBytes(
         std::make_shared<const std::string>(booklet::testing::NumberedPdf(pages)), "numbered");
     ASSERT_TRUE(doc.has_value());
-    booklet::PageSelection all;
-    for (int p = 1; p <= c.pages; ++p) all[p] = true;
-    auto given = [&slots](const booklet::NUp&, const std::vector<int>&, int) { return slots; };
-    auto done = booklet::BookletFromPdfWithOrdering(*doc, all, *settings, given);
+    auto done = booklet::ImposePages(*doc, side, grid, slots);
     ASSERT_TRUE(done.has_value()) << done.error().text();
     EXPECT_EQ(doc->PageCount(), static_cast<int>(slots.size() / static_cast<std::size_t>(c.nup)));
 
@@ -55,7 +54,7 @@ TEST(ImposedSheets, EveryNumberInTheCellItsSlotNames) {
     vexlor::StringSink sink(bytes);
     ASSERT_TRUE(doc->Write(sink).has_value());
     booklet::testing::TempFile file("imposed.pdf", bytes);
-    EXPECT_EQ(booklet::testing::MisplacedNumbers(pages, slots, booklet::RectsForGrid(*settings),
+    EXPECT_EQ(booklet::testing::MisplacedNumbers(pages, slots, booklet::RectsForGrid(side, grid),
                                                  booklet::testing::WordsOf(file.path())),
               std::vector<std::string>{});
   }

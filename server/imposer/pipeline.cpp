@@ -1,18 +1,14 @@
 #include "server/imposer/pipeline.hpp"
 
 #include "base/file_io.hpp"
-#include "base/shared_errors.hpp"
 #include "base/slash_path.hpp"
 #include "pdf/booklet/booklet.hpp"
-#include "server/imposer/booklet_pages.hpp"
-#include "server/imposer/build_output.hpp"
+#include "server/imposer/engine_inputs.hpp"
 #include "server/imposer/overlays.hpp"
-#include "server/imposer/page_ordering.hpp"
 #include "server/imposer/pdf_resize/positioner.hpp"
 #include "server/imposer/pdf_resize/resize_pdf.hpp"
-#include "server/imposer/rendering_config.hpp"
+#include "server/imposer/stage_errors.hpp"
 #include "server/imposer/utils/atomic_file.hpp"
-#include "server/imposer/utils/document_bounds.hpp"
 #include "server/imposer/utils/file_helpers.hpp"
 #include "server/imposer/utils/pdf_file.hpp"
 #include "server/imposer/validate.hpp"
@@ -21,170 +17,130 @@ namespace imposer {
 
 namespace {
 
-// The document in `doc`, else the one read from `path`.
+// The checks and the three stages, in order, each reading the plan only.
+base::Result<void> CheckAndMake(const Plan& plan, vexlor::Document source) {
+  if (auto valid = Validate(plan); !valid)
+    return base::fail(base::Error::wrap(ErrValidation(), valid.error()));
+  if (auto bounded = CheckPlannedDocuments(plan); !bounded)
+    return base::fail(base::Error::wrap(ErrValidation(), bounded.error()));
+  // The sheets file is made last, so the others were made with it.
+  if (!plan.overwrite && utils::FileExists(plan.sheets.path)) return {};
+
+  auto pages = MakePages(plan, std::move(source));
+  if (!pages) return base::fail(base::Error::wrap(ErrMakePages(), pages.error()));
+  auto imposed = MakeImposed(plan, std::move(*pages));
+  if (!imposed) return base::fail(base::Error::wrap(ErrImpose(), imposed.error()));
+  if (auto sheets = MakeSheets(plan, std::move(*imposed)); !sheets)
+    return base::fail(base::Error::wrap(ErrMakeSheets(), sheets.error()));
+  return {};
+}
+
+// A stage finds its file, and so makes nothing, unless asked to overwrite.
+bool Found(const Plan& plan, const PlannedFile& file) {
+  return !plan.overwrite && utils::FileExists(file.path);
+}
+
+// The document handed on, else the one read from `path`.
 base::Result<vexlor::Document> TakeOrRead(Handoff& doc, const std::string& path) {
-  if (doc) {
-    vexlor::Document taken = std::move(*doc);
-    doc.reset();
-    return taken;
-  }
+  if (doc) return std::move(*doc);
   return utils::ReadPDF(path);
 }
 
 int PageCount(std::int64_t count) { return static_cast<int>(count); }
 
-// The pages file is the source as it is when the document sits on the page at
-// its own size; otherwise every page is resized.
-bool PagesAreTheSource(const api::Imposition& imposition) {
-  return imposition.docOnPageSize.value.Equal(imposition.pageSize);
-}
-
-// The sheets are the imposed sides as they are when both have one size;
-// otherwise each side is put onto a sheet.
-bool SheetsAreTheImposedSides(const api::Imposition& imposition, const api::ImposeResult& result) {
-  return result.imposed.size.Equal(imposition.sheetSize);
-}
-
-// The documents the stages will make, within the bounds of what the service
-// makes, checked before any of them is begun: the pages when they are
-// resized, the imposed sides, and the sheets when they differ from those.
-base::Result<void> CheckPlannedDocuments(const api::Imposition& imposition,
-                                         const api::ImposeResult& result) {
-  if (!PagesAreTheSource(imposition))
-    if (auto pages = utils::CheckDocumentBounds(result.pages.numberPages, imposition.pageSize.width,
-                                                imposition.pageSize.height);
-        !pages)
-      return pages;
-  if (auto imposed = utils::CheckDocumentBounds(
-          result.imposed.numberPages, result.imposed.size.width, result.imposed.size.height);
-      !imposed)
-    return imposed;
-  if (SheetsAreTheImposedSides(imposition, result)) return {};
-  return utils::CheckDocumentBounds(result.sheets.numberPages, imposition.sheetSize.width,
-                                    imposition.sheetSize.height);
-}
-
 }  // namespace
 
-base::Result<api::ImposeResult> GeneratePagesAndImpose(api::ImposeRequest request) {
-  auto plan = PlanImposition(request);
+base::Result<Plan> GeneratePagesAndImpose(const api::ImposeRequest& request) {
+  // The only read of the source: planning digests these bytes, and the pages
+  // file is made from them.
+  auto source = utils::ReadPDF(request.filepath);
+  if (!source) return base::fail(base::Error::wrap(ErrPdfInfo(), source.error()));
+  auto plan = MakePlan(request, *source);
   if (!plan) return base::fail(plan.error());
-  api::ImposeResult& result = plan->result;
-  const api::Imposition& imposition = request.imposition;
-  const bool overwrite = request.overwrite.Or(false);
-
-  if (auto valid = Validate(imposition, result); !valid)
-    return base::fail(base::Error::wrap(base::ErrValidation(), valid.error()));
-  if (auto bounded = CheckPlannedDocuments(imposition, result); !bounded)
-    return base::fail(base::Error::wrap(base::ErrValidation(), bounded.error()));
-  if (!overwrite && utils::FileExists(result.sheets.filepath)) return std::move(result);
-
-  Handoff doc(std::move(plan->source));
-  if (auto made = MakePages(imposition, result, overwrite, doc); !made)
-    return base::fail(base::Error::wrap(base::ErrMakePages(), made.error()));
-  if (auto imposed = Impose(imposition, result, overwrite, doc); !imposed)
-    return base::fail(base::Error::wrap(base::ErrImpose(), imposed.error()));
-  if (auto sheets = MakeSheets(imposition, result, overwrite, doc); !sheets)
-    return base::fail(base::Error::wrap(base::ErrMakeSheets(), sheets.error()));
-  return std::move(result);
+  if (auto made = CheckAndMake(*plan, std::move(*source)); !made) return base::fail(made.error());
+  return plan;
 }
 
-base::Result<void> MakePages(const api::Imposition& imposition, const api::ImposeResult& result,
-                             bool overwrite, Handoff& doc) {
-  const std::string& path = result.pages.filepath;
-  if (!overwrite && utils::FileExists(path)) {
-    doc.reset();  // the next stage reads the pages file made before
-    return {};
-  }
-  if (auto dir = utils::MkdirP(base::DirPart(path), 0700); !dir) return dir;
+base::Result<Handoff> MakePages(const Plan& plan, vexlor::Document source) {
+  const std::string& path = plan.pages.path;
+  if (Found(plan, plan.pages)) return std::nullopt;  // the next stage reads the file made before
+  if (auto dir = utils::MkdirP(base::DirPart(path), 0700); !dir) return base::fail(dir.error());
 
-  if (PagesAreTheSource(imposition)) {
+  if (plan.PagesAreTheSource()) {
     // The pages file is the source byte for byte: the bytes in hand, read
     // once for this request, never the path again, which may name another
     // file by now.
-    if (!doc) return utils::CopyFile(result.original.filepath, path);
-    return utils::WriteAtomically(path, [&doc](int fd, const std::string& name) {
-      return base::WriteAll(fd, doc->SourceBytes(), name);
-    });
+    if (auto written = utils::WriteAtomically(path,
+                                              [&source](int fd, const std::string& name) {
+                                                return base::WriteAll(fd, source.SourceBytes(),
+                                                                      name);
+                                              });
+        !written)
+      return base::fail(written.error());
+    return Handoff(std::move(source));
   }
+  const api::Imposition& imposition = plan.imposition;
+  const api::Size& doc_on_page = imposition.docOnPageSize.value;
   const pdf_resize::PageResizePositioner positioner(imposition);
-  auto source = TakeOrRead(doc, result.original.filepath);
-  if (!source) return base::fail(source.error());
-  auto resized = pdf_resize::ResizeDocument(
-      std::make_shared<const vexlor::Document>(std::move(*source)),
-      PageCount(result.original.numberPages), &positioner, result.original.size.width,
-      result.original.size.height, imposition.docOnPageSize.value.width,
-      imposition.docOnPageSize.value.height, imposition.pageSize.width, imposition.pageSize.height);
+  auto resized =
+      pdf_resize::ResizeDocument(std::make_shared<const vexlor::Document>(std::move(source)),
+                                 PageCount(plan.source.numberPages), &positioner,
+                                 plan.source.size.width, plan.source.size.height, doc_on_page.width,
+                                 doc_on_page.height, plan.pages.size.width, plan.pages.size.height);
   if (!resized)
+    // "reisze" as misspelt: clients match this text.
     return base::fail(
         base::Error::wrap_label("could not reisze original pdf onto pages", resized.error()));
-  if (auto written = utils::WritePdf(*resized, path); !written) return written;
-  doc = std::move(*resized);
-  return {};
+  if (auto written = utils::WritePdf(*resized, path); !written) return base::fail(written.error());
+  return std::move(*resized);
 }
 
-base::Result<void> Impose(const api::Imposition& imposition, const api::ImposeResult& result,
-                          bool overwrite, Handoff& doc) {
-  auto settings = nup(imposition);
-  if (!settings) return base::fail(settings.error());
-  const std::int64_t pageCount = result.pages.numberPages;
-  auto slots = GetOrdering(pageCount, imposition);
-  if (!slots) return base::fail(slots.error());
-  const std::string& path = result.imposed.filepath;
-  if (!overwrite && utils::FileExists(path)) {
-    doc.reset();
-    return {};
-  }
-  auto pages = TakeOrRead(doc, result.pages.filepath);
-  if (!pages) return base::fail(pages.error());
-
-  booklet::PageSelection allPages;
-  for (int n = 1; n <= PageCount(pageCount); ++n) allPages[n] = true;
-  const std::vector<booklet::BookletPage> order = BookletPagesOf(*slots);
-  const booklet::OrderingFunc makeOrderingFn =
-      [&order](const booklet::NUp&, const std::vector<int>&, int) { return order; };
-  if (auto placed =
-          booklet::BookletFromPdfWithOrdering(*pages, allPages, *settings, makeOrderingFn);
+base::Result<Handoff> MakeImposed(const Plan& plan, Handoff pages) {
+  const std::string& path = plan.imposed.path;
+  if (Found(plan, plan.imposed)) return std::nullopt;
+  auto doc = TakeOrRead(pages, plan.pages.path);
+  if (!doc) return base::fail(doc.error());
+  const std::vector<booklet::Slot> slots = EngineSlots(plan.slots);
+  if (auto placed = booklet::ImposePages(*doc, EngineSide(plan.imposed.size),
+                                         EngineGrid(plan.entry.grid), slots);
       !placed)
-    return placed;
-  if (auto written = utils::WritePdf(*pages, path); !written) return written;
-  doc = std::move(*pages);
-  return {};
+    return base::fail(placed.error());
+  if (auto written = utils::WritePdf(*doc, path); !written) return base::fail(written.error());
+  return std::move(*doc);
 }
 
-base::Result<void> MakeSheets(const api::Imposition& imposition, const api::ImposeResult& result,
-                              bool overwrite, Handoff& doc) {
-  const std::string& path = result.sheets.filepath;
-  if (!overwrite && utils::FileExists(path)) return {};
-  auto imposed = TakeOrRead(doc, result.imposed.filepath);
-  if (!imposed) return base::fail(imposed.error());
+base::Result<void> MakeSheets(const Plan& plan, Handoff imposed) {
+  if (Found(plan, plan.sheets)) return {};
+  auto doc = TakeOrRead(imposed, plan.imposed.path);
+  if (!doc) return base::fail(doc.error());
 
-  const api::Size& sheet = imposition.sheetSize;
-  const api::Size& imposedSize = result.imposed.size;
+  const api::Size& sheet = plan.sheets.size;
+  const api::Size& imposed_size = plan.imposed.size;
   Handoff sheets;
-  if (SheetsAreTheImposedSides(imposition, result)) {
-    sheets = std::move(*imposed);
+  if (plan.SheetsAreTheImposedSides()) {
+    sheets = std::move(*doc);
   } else {
     auto resized = pdf_resize::ResizeDocument(
-        std::make_shared<const vexlor::Document>(std::move(*imposed)),
-        PageCount(result.imposed.numberPages), nullptr, imposedSize.width, imposedSize.height,
-        imposedSize.width, imposedSize.height, sheet.width, sheet.height);
+        std::make_shared<const vexlor::Document>(std::move(*doc)),
+        PageCount(plan.imposed.page_count), nullptr, imposed_size.width, imposed_size.height,
+        imposed_size.width, imposed_size.height, sheet.width, sheet.height);
     if (!resized)
+      // "reisze" as misspelt: clients match this text.
       return base::fail(
           base::Error::wrap_label("could not reisze imposed pdf onto sheets", resized.error()));
     sheets = std::move(*resized);
   }
-  if (imposition.overlays && !imposition.overlays->empty())
-    if (auto stamped = AddOverlays(*sheets, *imposition.overlays, sheet.width, sheet.height);
-        !stamped)
+  const api::List<api::Overlay>& overlays = plan.imposition.overlays;
+  if (overlays && !overlays->empty())
+    if (auto stamped = AddOverlays(*sheets, *overlays, sheet.width, sheet.height); !stamped)
       return stamped;
-  return utils::WritePdf(*sheets, path);
+  return utils::WritePdf(*sheets, plan.sheets.path);
 }
 
 base::Result<void> Export(const api::ExportRequest& request) {
-  auto result = GeneratePagesAndImpose(request.imposeRequest);
-  if (!result) return base::fail(result.error());
-  return utils::CopyFile(result->sheets.filepath, request.filepathOutput);
+  auto plan = GeneratePagesAndImpose(request.imposeRequest);
+  if (!plan) return base::fail(plan.error());
+  return utils::CopyFile(plan->sheets.path, request.filepathOutput);
 }
 
 }  // namespace imposer

@@ -1,40 +1,40 @@
 #pragma once
-// An imposition from request to files: plan, check, then the pages, imposed
-// and sheets files in turn, each stage skipping its work when its file exists
-// and overwriting was not asked for.
+// An imposition from request to files. pipeline.cpp reads as the path of one
+// request: read the source, plan, check, then the pages, imposed and sheets
+// files in turn, each stage skipping its work when its file exists and
+// overwriting was not asked for.
 #include <optional>
 
 #include "base/error.hpp"
 #include "pdf/vexlor/document.hpp"
 #include "server/api/records.hpp"
+#include "server/imposer/plan.hpp"
 
 namespace imposer {
 
-// The plan's result with all three files made or found. A failed stage comes
-// back behind its sentinel ("validation", "make pages", "impose", "make
-// sheets"); planning failures as planning gave them.
-base::Result<api::ImposeResult> GeneratePagesAndImpose(api::ImposeRequest request);
+// The plan, with all three files made or found. A source that cannot be read
+// fails behind ErrPdfInfo, a refused plan behind ErrValidation, a failed
+// stage behind its own error (stage_errors.hpp); other planning failures come
+// back as planning gave them.
+base::Result<Plan> GeneratePagesAndImpose(const api::ImposeRequest& request);
+
+// Runs the imposition and copies its sheets file to `filepathOutput`.
+base::Result<void> Export(const api::ExportRequest& request);
 
 // The document a stage has just made, handed to the next stage so that it
 // need not read the file back; empty when the stage found its file and made
 // nothing. The files stay the cache for later requests.
 using Handoff = std::optional<vexlor::Document>;
 
-// Every source page on the page size: the source copied as it is when the
-// document-on-page size is the page size, else resized. `doc` holds the source
-// on entry and the pages document on return.
-base::Result<void> MakePages(const api::Imposition& imposition, const api::ImposeResult& result,
-                             bool overwrite, Handoff& doc);
-// The pages placed onto sheet sides in the planned order. `doc` holds the
-// pages document (or nothing: the pages file is read) and the imposed one on return.
-base::Result<void> Impose(const api::Imposition& imposition, const api::ImposeResult& result,
-                          bool overwrite, Handoff& doc);
-// The imposed sides on the press sheet, with the overlays. `doc` holds the
-// imposed document or nothing.
-base::Result<void> MakeSheets(const api::Imposition& imposition, const api::ImposeResult& result,
-                              bool overwrite, Handoff& doc);
-
-// Runs the imposition and copies its sheets file to `filepathOutput`.
-base::Result<void> Export(const api::ExportRequest& request);
+// Every source page on the page size: the source's bytes as they are when the
+// pages are the source, else every page resized. `source` is the document
+// planning read.
+base::Result<Handoff> MakePages(const Plan& plan, vexlor::Document source);
+// The pages placed onto sheet sides in the planned order; without `pages`
+// the pages file is read.
+base::Result<Handoff> MakeImposed(const Plan& plan, Handoff pages);
+// The imposed sides on the press sheet, with the overlays; without `imposed`
+// the imposed file is read.
+base::Result<void> MakeSheets(const Plan& plan, Handoff imposed);
 
 }  // namespace imposer

@@ -2,26 +2,36 @@
 
 #include <fmt/format.h>
 
-#include "server/imposer/definitions/lookup.hpp"
+#include "server/imposer/utils/document_bounds.hpp"
 
 namespace imposer {
 
-base::Result<void> Validate(const api::Imposition& imposition, const api::ImposeResult& result) {
-  auto entry = definitions::GetInfo(imposition.nup, imposition.variantId);
-  if (!entry) return base::fail(entry.error());
-  if (!entry->IsBindingConstraintMet(imposition.BindingType()))
+base::Result<void> Validate(const Plan& plan) {
+  const api::ImpositionInfo& entry = plan.entry;
+  const api::Imposition& imposition = plan.imposition;
+  if (!entry.IsBindingConstraintMet(imposition.BindingType()))
     return base::fail(fmt::format("binding type must be {} for layout nup={} {}",
-                                  entry->bindingConstraint.value.value, entry->nup,
-                                  entry->variantId));
+                                  entry.bindingConstraint.value.value, entry.nup, entry.variantId));
   if (const std::size_t overlays = imposition.overlays ? imposition.overlays->size() : 0;
       overlays > kMaxOverlays)
     return base::fail(
         fmt::format("overlay count {} exceeds the maximum of {} overlays", overlays, kMaxOverlays));
-  if (result.imposed.size.LargerWithTol(result.sheets.size))
+  if (plan.imposed.size.LargerWithTol(plan.sheets.size))
     return base::fail(
         fmt::format("imposed size must be less than sheet size. imposed:{}, sheet:{}mm",
-                    result.imposed.size.String(), result.sheets.size.String()));
+                    plan.imposed.size.String(), plan.sheets.size.String()));
   return {};
+}
+
+base::Result<void> CheckPlannedDocuments(const Plan& plan) {
+  const auto bounded = [](const PlannedFile& file) {
+    return utils::CheckDocumentBounds(file.page_count, file.size.width, file.size.height);
+  };
+  if (!plan.PagesAreTheSource())
+    if (auto pages = bounded(plan.pages); !pages) return pages;
+  if (auto imposed = bounded(plan.imposed); !imposed) return imposed;
+  if (plan.SheetsAreTheImposedSides()) return {};
+  return bounded(plan.sheets);
 }
 
 }  // namespace imposer

@@ -1,9 +1,9 @@
 #pragma once
-// The check of a settled plan before any file is made.
+// The checks of a plan before any file is made.
 #include <cstddef>
 
 #include "base/error.hpp"
-#include "server/api/records.hpp"
+#include "server/imposer/plan.hpp"
 
 namespace imposer {
 
@@ -14,6 +14,11 @@ inline constexpr std::size_t kMaxOverlays = 256;
 // Fails when the binding breaks the catalogue entry's constraint, the
 // overlays are more than kMaxOverlays, or the imposed sides do not fit on the
 // sheet (0.001 mm of tolerance).
-base::Result<void> Validate(const api::Imposition& imposition, const api::ImposeResult& result);
+base::Result<void> Validate(const Plan& plan);
+
+// Fails when a document the stages will make is beyond the bounds of what the
+// service makes: the pages when they are resized, the imposed sides, and the
+// sheets when they differ from those.
+base::Result<void> CheckPlannedDocuments(const Plan& plan);
 
 }  // namespace imposer

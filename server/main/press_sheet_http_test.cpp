@@ -8,8 +8,9 @@
 #include "pdf/booklet/tile_content.hpp"
 #include "pdf/svg/test_raster.hpp"
 #include "pdf/vexlor/geometry.hpp"
-#include "server/imposer/booklet_pages.hpp"
-#include "server/imposer/rendering_config.hpp"
+#include "server/imposer/definitions/lookup.hpp"
+#include "server/imposer/engine_inputs.hpp"
+#include "server/imposer/imposed_geometry.hpp"
 #include "server/imposer/test_imposition.hpp"
 #include "server/main/impose_http_fixture.hpp"
 
@@ -73,9 +74,9 @@ TEST_F(ImposeHttp, EveryNumberInItsCellFacingItsWayOverlaysOnTheirSides) {
     // The imposed area with a margin of 20 mm all round.
     api::Imposition settled = request.imposition;
     settled.docOnPageSize = a5;
-    const auto settings = nup(settled);
-    ASSERT_TRUE(settings) << settings.error().text();
-    const double imposedW = settings->PageDim->width, imposedH = settings->PageDim->height;
+    const api::ImpositionInfo entry = definitions::GetInfo(c.nup, "").value();
+    const vexlor::Dim side = EngineSide(ImposedSize(settled, entry));
+    const double imposedW = side.width, imposedH = side.height;
     request.imposition.sheetSize = {vexlor::PointsToMm(imposedW) + 40,
                                     vexlor::PointsToMm(imposedH) + 40};
     request.imposition.overlays = std::vector<api::Overlay>{everySide, secondSide};
@@ -83,10 +84,10 @@ TEST_F(ImposeHttp, EveryNumberInItsCellFacingItsWayOverlaysOnTheirSides) {
     ASSERT_FALSE(result.impositionChanges.binding.IsSet());
     ASSERT_FALSE(result.impositionChanges.pageSize.IsSet());
 
-    const std::vector<booklet::BookletPage> slots = BookletPagesOf(result.imposedPageOrderingInfo);
+    const std::vector<booklet::Slot> slots = EngineSlots(result.imposedPageOrderingInfo);
     const double sheetW = vexlor::MmToPoints(request.imposition.sheetSize.width);
     const double sheetH = vexlor::MmToPoints(request.imposition.sheetSize.height);
-    std::vector<vexlor::Rect> cells = booklet::RectsForGrid(*settings);
+    std::vector<vexlor::Rect> cells = booklet::RectsForGrid(side, EngineGrid(entry.grid));
     for (vexlor::Rect& cell : cells) {
       const double dx = (sheetW - imposedW) / 2, dy = (sheetH - imposedH) / 2;
       cell = {cell.llx + dx, cell.lly + dy, cell.urx + dx, cell.ury + dy};

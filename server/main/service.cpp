@@ -3,12 +3,12 @@
 #include <cerrno>
 
 #include "base/os_error.hpp"
-#include "base/shared_errors.hpp"
 #include "base/slash_path.hpp"
 #include "pdf/vexlor/errors.hpp"
 #include "server/api/frame_errors.hpp"
 #include "server/imposer/export_numbered.hpp"
 #include "server/imposer/pipeline.hpp"
+#include "server/imposer/stage_errors.hpp"
 #include "server/imposer/utils/blank_pdf.hpp"
 #include "server/imposer/utils/file_helpers.hpp"
 #include "server/imposer/utils/numbered_name.hpp"
@@ -17,7 +17,9 @@
 namespace imposer::server_main {
 
 base::Result<api::ImposeResult> Service::Impose(const api::ImposeRequest& request) {
-  return imposer::GeneratePagesAndImpose(request);
+  auto plan = imposer::GeneratePagesAndImpose(request);
+  if (!plan) return base::fail(plan.error());
+  return imposer::ImposeResultOf(*plan);
 }
 
 base::Result<void> Service::Export(const api::ExportRequest& request) {
@@ -54,10 +56,10 @@ std::optional<api::ErrorKind> ErrorKindOf(const base::Error& err) {
     const char* kind;
   };
   const KindOfSentinel in_order[] = {
-      {base::ErrFileIsEmpty(), "fileIsEmpty"},
-      {base::ErrNotPdfFile(), "notPdfFile"},
+      {vexlor::ErrFileIsEmpty(), "fileIsEmpty"},
+      {vexlor::ErrNotPdfFile(), "notPdfFile"},
       {vexlor::ErrPdfV2Unsupported(), "unsupportedPdfV2"},
-      {base::ErrPdfInfo(), "pdfInfo"},
+      {imposer::ErrPdfInfo(), "pdfInfo"},
       {ErrPdfWorkerEnded(), "pdfWorkerEnded"},
   };
   for (const KindOfSentinel& entry : in_order)

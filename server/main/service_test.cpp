@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "base/os_error.hpp"
-#include "base/shared_errors.hpp"
 #include "pdf/vexlor/errors.hpp"
+#include "server/imposer/stage_errors.hpp"
 
 namespace imposer::server_main {
 namespace {
@@ -16,17 +16,17 @@ using base::Error;
 TEST(ServiceNewError, FindsTheKindByIdentityInTheChainInTheFixedOrder) {
   const Error enospc = base::os_error("write /out/sheets.pdf", ENOSPC);
   const std::pair<Error, std::string_view> cases[] = {
-      {Error::wrap(base::ErrMakeSheets(), enospc), "outOfDiskSpace"},
-      {Error::wrap(base::ErrPdfInfo(), Error::wrap(enospc, base::ErrFileIsEmpty())),
+      {Error::wrap(imposer::ErrMakeSheets(), enospc), "outOfDiskSpace"},
+      {Error::wrap(imposer::ErrPdfInfo(), Error::wrap(enospc, vexlor::ErrFileIsEmpty())),
        "outOfDiskSpace"},
-      {Error::wrap(base::ErrPdfInfo(), base::ErrFileIsEmpty()), "fileIsEmpty"},
-      {base::ErrFileIsEmpty(), "fileIsEmpty"},
-      {Error::wrap(base::ErrPdfInfo(),
-                   Error::wrap(base::ErrNotPdfFile(), vexlor::ErrNoHeaderVersion())),
+      {Error::wrap(imposer::ErrPdfInfo(), vexlor::ErrFileIsEmpty()), "fileIsEmpty"},
+      {vexlor::ErrFileIsEmpty(), "fileIsEmpty"},
+      {Error::wrap(imposer::ErrPdfInfo(),
+                   Error::wrap(vexlor::ErrNotPdfFile(), vexlor::ErrNoHeaderVersion())),
        "notPdfFile"},
-      {Error::wrap(base::ErrMakePages(), vexlor::ErrPdfV2Unsupported()), "unsupportedPdfV2"},
-      {Error::wrap(base::ErrPdfInfo(), vexlor::ErrPdfV2Unsupported()), "unsupportedPdfV2"},
-      {Error::wrap(base::ErrPdfInfo(), base::os_error("open /in/a.pdf", ENOENT)), "pdfInfo"},
+      {Error::wrap(imposer::ErrMakePages(), vexlor::ErrPdfV2Unsupported()), "unsupportedPdfV2"},
+      {Error::wrap(imposer::ErrPdfInfo(), vexlor::ErrPdfV2Unsupported()), "unsupportedPdfV2"},
+      {Error::wrap(imposer::ErrPdfInfo(), base::os_error("open /in/a.pdf", ENOENT)), "pdfInfo"},
   };
   Service service;
   for (const auto& [failure, kind] : cases) {

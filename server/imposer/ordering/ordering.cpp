@@ -14,13 +14,23 @@ base::Result<api::ImposedPageOrderingInfo> GetOrdering(std::int64_t nup, std::st
                                                        const api::ImpositionMode& mode,
                                                        const api::DuplexAxis& duplex,
                                                        std::int64_t pageCount) {
-  const api::BindingType bindingType = api::BindingTypeFromOrientationBinding(orientation, binding);
   const auto entry = definitions::GetInfo(nup, variantId);
   if (!entry) return base::fail(entry.error());
-  auto rule = definitions::GetImpRule(*entry, mode, bindingType);
+  return GetOrdering(*entry, orientation, binding, mode, duplex, pageCount);
+}
+
+base::Result<api::ImposedPageOrderingInfo> GetOrdering(const api::ImpositionInfo& entry,
+                                                       const api::Orientation& orientation,
+                                                       const api::Binding& binding,
+                                                       const api::ImpositionMode& mode,
+                                                       const api::DuplexAxis& duplex,
+                                                       std::int64_t pageCount) {
+  const std::int64_t nup = entry.nup;
+  const api::BindingType bindingType = api::BindingTypeFromOrientationBinding(orientation, binding);
+  auto rule = definitions::GetImpRule(entry, mode, bindingType);
   if (!rule) return base::fail(rule.error());
   if (auto checked = rule->ValidateLen(nup); !checked) return base::fail(checked.error());
-  const bool transposed = entry->IsPageTransposedOnSheet(orientation, binding);
+  const bool transposed = entry.IsPageTransposedOnSheet(orientation, binding);
 
   if (pageCount > kMaxPageCount)
     return base::fail(
@@ -29,9 +39,9 @@ base::Result<api::ImposedPageOrderingInfo> GetOrdering(std::int64_t nup, std::st
   std::vector<api::ImposedPageOrderingInfoItem> slots(static_cast<std::size_t>(slotCount));
 
   if (rule->kind == "page") {
-    placePages(*entry, *rule, duplex, transposed, slots);
+    placePages(entry, *rule, duplex, transposed, slots);
   } else if (rule->kind == "spread") {
-    if (auto placed = placeSpreads(*entry, *rule, bindingType, duplex, transposed, slots); !placed)
+    if (auto placed = placeSpreads(entry, *rule, bindingType, duplex, transposed, slots); !placed)
       return base::fail(placed.error());
   } else {
     return base::fail(fmt::format("PageOrderingRuleType {} not supported", rule->kind.value));

@@ -26,4 +26,12 @@ base::Result<api::ImposedPageOrderingInfo> GetOrdering(std::int64_t nup, std::st
                                                        const api::DuplexAxis& duplex,
                                                        std::int64_t pageCount);
 
+// The same for a catalogue entry already looked up.
+base::Result<api::ImposedPageOrderingInfo> GetOrdering(const api::ImpositionInfo& entry,
+                                                       const api::Orientation& orientation,
+                                                       const api::Binding& binding,
+                                                       const api::ImpositionMode& mode,
+                                                       const api::DuplexAxis& duplex,
+                                                       std::int64_t pageCount);
+
 }  // namespace imposer::ordering

@@ -10,7 +10,7 @@ namespace imposer::utils {
 
 // Page count, sizes in millimetres, rotations, version, producer and file
 // size of the PDF at `path`. A file of zero bytes fails with
-// base::ErrFileIsEmpty(); a file without a PDF header with base::ErrNotPdfFile()
+// vexlor::ErrFileIsEmpty(); a file without a PDF header with vexlor::ErrNotPdfFile()
 // in front of the library's error.
 base::Result<api::PdfInfo> GetPdfInfo(const std::string& path);
 

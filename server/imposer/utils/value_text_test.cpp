@@ -2,86 +2,87 @@
 
 #include <gtest/gtest.h>
 
-#include "server/imposer/cfg_hash.hpp"
+#include "server/imposer/file_settings.hpp"
 #include "server/imposer/utils/md5.hpp"
 
 namespace imposer::utils {
 namespace {
 
-using imposer::cfgHashImposed;
-using imposer::cfgHashPages;
-using imposer::cfgHashSheets;
+using imposer::ImposedFileSettings;
+using imposer::PagesFileSettings;
+using imposer::SheetsFileSettings;
 
 // The chain of the three records for an A4 booklet, 4-up, on a 450 x 640 sheet.
 TEST(HashMD5, SettingsRecordsChainToKnownDigests) {
-  const cfgHashPages pages{.DocOnPageSize = {210, 297},
-                           .PageSize = {210, 297},
-                           .Binding = "side",
-                           .IsPerfectBound = false};
+  const PagesFileSettings pages{.doc_on_page_size = {210, 297},
+                                .page_size = {210, 297},
+                                .binding = "side",
+                                .is_perfect_bound = false};
   EXPECT_EQ(ValueText(pages), "{{210 297} {210 297} side false}");
   EXPECT_EQ(HashMD5(pages), "bc6370a59e84c46e136b9e2016d8cfc2");
 
-  const cfgHashImposed imposed{.HashPages = HashMD5(pages),
-                               .Nup = 4,
-                               .VariantId = "",
-                               .ImpositionMode = "booklet",
-                               .Binding = "side",
-                               .ImposedSize = {420, 594}};
+  const ImposedFileSettings imposed{.pages_digest = HashMD5(pages),
+                                    .nup = 4,
+                                    .variant_id = "",
+                                    .imposition_mode = "booklet",
+                                    .binding = "side",
+                                    .imposed_size = {420, 594}};
   EXPECT_EQ(ValueText(imposed), "{bc6370a59e84c46e136b9e2016d8cfc2 4  booklet side {420 594}}");
   EXPECT_EQ(HashMD5(imposed), "8fbec4e14aae846876cb9f22337650e2");
 
-  const cfgHashSheets sheets{
-      .HashImposed = HashMD5(imposed), .Size = {450, 640}, .Overlayts = std::nullopt};
+  const SheetsFileSettings sheets{
+      .imposed_digest = HashMD5(imposed), .size = {450, 640}, .overlays = std::nullopt};
   EXPECT_EQ(ValueText(sheets), "{8fbec4e14aae846876cb9f22337650e2 {450 640} []}");
   EXPECT_EQ(HashMD5(sheets), "36d8a7ddbd74025c58ab207a30762800");
 
   // An empty list reads like an absent one.
-  EXPECT_EQ(HashMD5(cfgHashSheets{sheets.HashImposed, sheets.Size, std::vector<api::Overlay>{}}),
-            HashMD5(sheets));
+  EXPECT_EQ(
+      HashMD5(SheetsFileSettings{sheets.imposed_digest, sheets.size, std::vector<api::Overlay>{}}),
+      HashMD5(sheets));
 }
 
 // The duplex axis ends the imposed record's text unless it is "none", which
 // keeps the text, and so the names, of the records made before it was there.
 TEST(ValueText, DuplexAxisEndsTheImposedTextUnlessNone) {
-  cfgHashImposed imposed{.HashPages = "bc6370a59e84c46e136b9e2016d8cfc2",
-                         .Nup = 4,
-                         .VariantId = "",
-                         .ImpositionMode = "booklet",
-                         .Binding = "side",
-                         .ImposedSize = {420, 594}};
+  ImposedFileSettings imposed{.pages_digest = "bc6370a59e84c46e136b9e2016d8cfc2",
+                              .nup = 4,
+                              .variant_id = "",
+                              .imposition_mode = "booklet",
+                              .binding = "side",
+                              .imposed_size = {420, 594}};
   const std::pair<const char*, const char*> cases[] = {
       {"none", "{bc6370a59e84c46e136b9e2016d8cfc2 4  booklet side {420 594}}"},
       {"long", "{bc6370a59e84c46e136b9e2016d8cfc2 4  booklet side {420 594} long}"},
       {"short", "{bc6370a59e84c46e136b9e2016d8cfc2 4  booklet side {420 594} short}"},
   };
   for (const auto& [duplex, text] : cases) {
-    imposed.Duplex = duplex;
+    imposed.duplex = duplex;
     EXPECT_EQ(ValueText(imposed), text);
     EXPECT_EQ(HashMD5(imposed), Md5Hex(text));
   }
-  imposed.Duplex = "none";
+  imposed.duplex = "none";
   EXPECT_EQ(HashMD5(imposed), "8fbec4e14aae846876cb9f22337650e2");
 }
 
 TEST(HashMD5, DiffersWhenAnyFieldDiffers) {
-  const cfgHashPages base{{148, 210}, {148.5, 210}, "side", false};
+  const PagesFileSettings base{{148, 210}, {148.5, 210}, "side", false};
   EXPECT_EQ(ValueText(base), "{{148 210} {148.5 210} side false}");
-  cfgHashPages perfect = base;
-  perfect.IsPerfectBound = true;
-  cfgHashPages top = base;
-  top.Binding = "top";
-  cfgHashPages wider = base;
-  wider.PageSize.width = 148.50000000000003;
+  PagesFileSettings perfect = base;
+  perfect.is_perfect_bound = true;
+  PagesFileSettings top = base;
+  top.binding = "top";
+  PagesFileSettings wider = base;
+  wider.page_size.width = 148.50000000000003;
   for (const auto& other : {perfect, top, wider})
     EXPECT_NE(HashMD5(other), HashMD5(base)) << ValueText(other);
   EXPECT_EQ(ValueText(wider), "{{148 210} {148.50000000000003 210} side false}");
 }
 
 TEST(ValueText, OverlaysAndOptionals) {
-  cfgHashSheets sheets{"d",
-                       {450, 640},
-                       std::vector<api::Overlay>{{"centerMarks", "<svg/>", {}},
-                                                 {"pageNumbersOverlay", "<svg a='1'/>", 12}}};
+  SheetsFileSettings sheets{"d",
+                            {450, 640},
+                            std::vector<api::Overlay>{{"centerMarks", "<svg/>", {}},
+                                                      {"pageNumbersOverlay", "<svg a='1'/>", 12}}};
   EXPECT_EQ(
       ValueText(sheets),
       "{d {450 640} [{centerMarks <svg/> {0 false}} {pageNumbersOverlay <svg a='1'/> {12 true}}]}");

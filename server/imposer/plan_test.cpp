@@ -1,12 +1,14 @@
-#include "server/imposer/build_output.hpp"
+#include "server/imposer/plan.hpp"
 
 #include <gtest/gtest.h>
 
-#include "base/shared_errors.hpp"
+#include "pdf/vexlor/errors.hpp"
 #include "pdf/vexlor/geometry.hpp"
 #include "pdf/vexlor/test_pdf.hpp"
 #include "server/imposer/pipeline.hpp"
+#include "server/imposer/stage_errors.hpp"
 #include "server/imposer/utils/md5.hpp"
+#include "server/imposer/utils/pdf_file.hpp"
 #include "server/imposer/utils/test_temp_dir.hpp"
 
 namespace imposer {
@@ -21,6 +23,20 @@ std::string WriteSource(const TempDir& dir, api::Size mm, int pages = 8) {
     pdf.pages.push_back(
         {.width = vexlor::MmToPoints(mm.width), .height = vexlor::MmToPoints(mm.height)});
   return dir.Write("source.pdf", vexlor::testing::Serialise(pdf));
+}
+
+// The plan of `request`, its source read as the pipeline reads it.
+base::Result<Plan> PlanOf(const api::ImposeRequest& request) {
+  auto source = utils::ReadPDF(request.filepath);
+  if (!source) return base::fail(source.error());
+  return MakePlan(request, *source);
+}
+
+// The plan as the client is told of it.
+base::Result<api::ImposeResult> ResultOf(const api::ImposeRequest& request) {
+  auto plan = PlanOf(request);
+  if (!plan) return base::fail(plan.error());
+  return ImposeResultOf(*plan);
 }
 
 bool NoChanges(const api::ImposeResultImpositionChanges& c) {
@@ -43,7 +59,7 @@ api::ImposeRequest Request(const std::string& source, std::int64_t nup, api::Siz
   return request;
 }
 
-TEST(BuildOutput, NamesTheFilesByTheDigestsOfTheirSettings) {
+TEST(MakePlan, NamesTheFilesByTheDigestsOfTheirSettings) {
   TempDir dir;
   const std::string source = WriteSource(dir, {210, 297});
   api::ImposeRequest request = Request(source, 4, {210, 297}, "side");
@@ -51,7 +67,7 @@ TEST(BuildOutput, NamesTheFilesByTheDigestsOfTheirSettings) {
   request.imposition.docOnPageSize = api::Size{210, 297};
   request.imposition.duplex.value = "none";
 
-  auto result = BuildOutput(request);
+  auto result = ResultOf(request);
   ASSERT_TRUE(result) << result.error().text();
   const std::string outDir = "out/base/" + *utils::HashFileMD5(source);
   EXPECT_EQ(result->pages.filepath, outDir + "/pages-bc6370a59e84c46e136b9e2016d8cfc2.pdf");
@@ -76,7 +92,7 @@ TEST(BuildOutput, NamesTheFilesByTheDigestsOfTheirSettings) {
     other.imposition.sheetSize = {450, 640};
     other.imposition.docOnPageSize = api::Size{210, 297};
     other.imposition.duplex.value = duplex;
-    auto again = BuildOutput(other);
+    auto again = ResultOf(other);
     ASSERT_TRUE(again);
     EXPECT_EQ(again->pages.filepath, result->pages.filepath);
     EXPECT_EQ(again->imposed.filepath,
@@ -89,7 +105,7 @@ TEST(BuildOutput, NamesTheFilesByTheDigestsOfTheirSettings) {
   }
 }
 
-TEST(BuildOutput, SettlesPageSizeAndBindingFromTheCatalogue) {
+TEST(MakePlan, SettlesPageSizeAndBindingFromTheCatalogue) {
   struct Case {
     const char* name;
     api::Size source;
@@ -178,11 +194,11 @@ TEST(BuildOutput, SettlesPageSizeAndBindingFromTheCatalogue) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     api::ImposeRequest request = Request(WriteSource(dir, c.source), c.nup, c.page, c.binding);
-    auto result = BuildOutput(request);
-    ASSERT_TRUE(result) << result.error().text();
-    const api::ImposeResultImpositionChanges& changes = result->impositionChanges;
-    EXPECT_EQ(request.imposition.pageSize, c.wantPage);
-    EXPECT_EQ(request.imposition.binding.value, c.wantBinding);
+    auto plan = PlanOf(request);
+    ASSERT_TRUE(plan) << plan.error().text();
+    const api::ImposeResultImpositionChanges& changes = ImposeResultOf(*plan).impositionChanges;
+    EXPECT_EQ(plan->imposition.pageSize, c.wantPage);
+    EXPECT_EQ(plan->imposition.binding.value, c.wantBinding);
     EXPECT_EQ(changes.pageSize.IsSet(), c.pageChanged);
     if (c.pageChanged) {
       EXPECT_EQ(changes.pageSize.value, c.wantPage);
@@ -192,64 +208,65 @@ TEST(BuildOutput, SettlesPageSizeAndBindingFromTheCatalogue) {
       EXPECT_EQ(changes.binding.value.value, c.wantBinding);
     }
     EXPECT_EQ(changes.docOnPageSize.IsSet(), c.pageChanged || c.bindingChanged);
-    EXPECT_TRUE(request.imposition.docOnPageSize.IsSet());
-    EXPECT_EQ(result->pages.size, c.wantPage);
+    EXPECT_TRUE(plan->imposition.docOnPageSize.IsSet());
+    EXPECT_EQ(plan->pages.size, c.wantPage);
   }
 }
 
-TEST(BuildOutput, ARequestWithItsOwnDocOnPageSizeKeepsItsSettings) {
+TEST(MakePlan, ARequestWithItsOwnDocOnPageSizeKeepsItsSettings) {
   TempDir dir;
   api::ImposeRequest request = Request(WriteSource(dir, {210, 297}), 2, {210, 297}, "top");
   request.imposition.docOnPageSize = api::Size{100, 200};
-  auto result = BuildOutput(request);
-  ASSERT_TRUE(result) << result.error().text();
-  EXPECT_EQ(request.imposition.binding.value, "top");
-  EXPECT_EQ(request.imposition.docOnPageSize.value, (api::Size{100, 200}));
-  EXPECT_TRUE(NoChanges(result->impositionChanges));
+  auto plan = PlanOf(request);
+  ASSERT_TRUE(plan) << plan.error().text();
+  EXPECT_EQ(plan->imposition.binding.value, "top");
+  EXPECT_EQ(plan->imposition.docOnPageSize.value, (api::Size{100, 200}));
+  EXPECT_TRUE(NoChanges(plan->changes));
 }
 
-TEST(BuildOutput, SheetsAreTheImposedFileWhenSizesMatchWithoutOverlays) {
+TEST(MakePlan, SheetsAreTheImposedFileWhenSizesMatchWithoutOverlays) {
   TempDir dir;
   const std::string source = WriteSource(dir, {210, 297});
   api::ImposeRequest request = Request(source, 4, {210, 297}, "side");
   request.imposition.sheetSize = {420.3, 594};
-  auto plain = BuildOutput(request);
+  auto plain = ResultOf(request);
   ASSERT_TRUE(plain);
   EXPECT_EQ(plain->sheets.filepath, plain->imposed.filepath);
   EXPECT_EQ(plain->sheets.size, (api::Size{420.3, 594}));
 
   request.imposition.overlays = std::vector<api::Overlay>{{.svg = "<g/>"}};
   request.imposition.overlays->front().kind.value = "centerMarks";
-  auto overlaid = BuildOutput(request);
+  auto overlaid = ResultOf(request);
   ASSERT_TRUE(overlaid);
   EXPECT_NE(overlaid->sheets.filepath, overlaid->imposed.filepath);
   EXPECT_NE(overlaid->sheets.filepath.find("/sheets-"), std::string::npos);
   EXPECT_EQ(overlaid->imposed.filepath, plain->imposed.filepath);
 }
 
-TEST(BuildOutput, FailuresLeaveTheRequestAsItWas) {
+TEST(GeneratePagesAndImpose, ASourceThatCannotBeReadFailsBehindPdfInfo) {
   TempDir dir;
   api::ImposeRequest missing = Request(dir / "missing.pdf", 4, {210, 297}, "side");
-  auto unread = BuildOutput(missing);
+  auto unread = GeneratePagesAndImpose(missing);
   ASSERT_FALSE(unread);
-  EXPECT_TRUE(base::is(unread.error(), base::ErrPdfInfo()));
+  EXPECT_TRUE(base::is(unread.error(), ErrPdfInfo()));
   EXPECT_TRUE(unread.error().text().starts_with("pdf info: ")) << unread.error().text();
 
   api::ImposeRequest empty = Request(dir.Write("empty.pdf", ""), 4, {210, 297}, "side");
-  auto none = BuildOutput(empty);
+  auto none = GeneratePagesAndImpose(empty);
   ASSERT_FALSE(none);
-  EXPECT_TRUE(base::is(none.error(), base::ErrPdfInfo()));
-  EXPECT_TRUE(base::is(none.error(), base::ErrFileIsEmpty()));
-
-  api::ImposeRequest unknown = Request(WriteSource(dir, {297, 210}), 3, {210, 297}, "side");
-  const api::Imposition before = unknown.imposition;
-  auto failed = BuildOutput(unknown);
-  ASSERT_FALSE(failed);
-  EXPECT_FALSE(base::is(failed.error(), base::ErrPdfInfo()));
-  EXPECT_EQ(unknown.imposition, before);
+  EXPECT_TRUE(base::is(none.error(), ErrPdfInfo()));
+  EXPECT_TRUE(base::is(none.error(), vexlor::ErrFileIsEmpty()));
 }
 
-TEST(GetDocOnPageSize, FitsOrKeepsTheSourceSize) {
+TEST(MakePlan, AnImpositionOutsideTheCatalogueFailsWithTheCataloguesError) {
+  TempDir dir;
+  auto failed = PlanOf(Request(WriteSource(dir, {297, 210}), 3, {210, 297}, "side"));
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error().text(), "info for nup=3 not found");
+  EXPECT_FALSE(base::is(failed.error(), ErrPdfInfo()));
+}
+
+TEST(DocOnPageSize, FitsOrKeepsTheSourceSize) {
   struct Case {
     const char* mode;
     api::Size doc;
@@ -263,7 +280,7 @@ TEST(GetDocOnPageSize, FitsOrKeepsTheSourceSize) {
       {"stretch", {100, 100}, {100, 100}},
   };
   for (const Case& c : cases) {
-    const api::Size got = getDocOnPageSize(c.mode, c.doc.width, c.doc.height, 210, 297);
+    const api::Size got = DocOnPageSize(c.mode, c.doc, {210, 297});
     EXPECT_DOUBLE_EQ(got.width, c.want.width) << c.mode << " " << c.doc.width;
     EXPECT_DOUBLE_EQ(got.height, c.want.height) << c.mode << " " << c.doc.width;
   }
@@ -273,18 +290,22 @@ TEST(GetDocOnPageSize, FitsOrKeepsTheSourceSize) {
 // does not reach the pages file, which is the bytes planning read.
 TEST(SourceReadOnce, ThePagesFileIsTheSourceAsPlanningReadIt) {
   TempDir dir;
-  const std::string source = WriteSource(dir, {210, 297});
-  const std::string planned_bytes = utils::testing::ReadFileBytes(source);
-  api::ImposeRequest request = Request(source, 4, {210, 297}, "side");
+  const std::string source_path = WriteSource(dir, {210, 297});
+  const std::string planned_bytes = utils::testing::ReadFileBytes(source_path);
+  api::ImposeRequest request = Request(source_path, 4, {210, 297}, "side");
   request.outputDirBase = dir / "out";
-  auto plan = PlanImposition(request);
+  request.overwrite = true;
+  auto source = utils::ReadPDF(source_path);
+  ASSERT_TRUE(source) << source.error().text();
+  auto plan = MakePlan(request, *source);
   ASSERT_TRUE(plan) << plan.error().text();
+  ASSERT_TRUE(plan->PagesAreTheSource());
 
   WriteSource(dir, {148, 210}, 3);  // another document under the same name
-  Handoff doc(std::move(plan->source));
-  auto made = MakePages(request.imposition, plan->result, /*overwrite=*/true, doc);
+  auto made = MakePages(*plan, std::move(*source));
   ASSERT_TRUE(made) << made.error().text();
-  EXPECT_EQ(utils::testing::ReadFileBytes(plan->result.pages.filepath), planned_bytes);
+  EXPECT_TRUE(made->has_value());  // handed on to the next stage
+  EXPECT_EQ(utils::testing::ReadFileBytes(plan->pages.path), planned_bytes);
 }
 
 }  // namespace

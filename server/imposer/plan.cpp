@@ -1,0 +1,157 @@
+#include "server/imposer/plan.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "base/log.hpp"
+#include "base/slash_path.hpp"
+#include "server/imposer/definitions/lookup.hpp"
+#include "server/imposer/file_settings.hpp"
+#include "server/imposer/imposed_geometry.hpp"
+#include "server/imposer/ordering/steps.hpp"
+#include "server/imposer/page_ordering.hpp"
+#include "server/imposer/stage_errors.hpp"
+#include "server/imposer/utils/md5.hpp"
+#include "server/imposer/utils/pdf_info.hpp"
+
+namespace imposer {
+
+bool Plan::PagesAreTheSource() const {
+  return imposition.docOnPageSize.value.Equal(imposition.pageSize);
+}
+
+bool Plan::SheetsAreTheImposedSides() const { return imposed.size.Equal(sheets.size); }
+
+api::Size DocOnPageSize(const api::ResizeMode& resize_mode, const api::Size& doc,
+                        const api::Size& page) {
+  double scale = std::min(page.width / doc.width, page.height / doc.height);
+  if (resize_mode == "usePdfSize") {
+    if (!doc.Larger(page)) scale = 1;
+  } else if (resize_mode == "fitMaxPageSize") {
+    if (doc.Equal(page)) scale = 1;
+  } else {
+    base::LogLine(fmt::format("resizeMode='{}' not supported. using scale=1", resize_mode.value));
+    scale = 1;
+  }
+  return {doc.width * scale, doc.height * scale};
+}
+
+namespace {
+
+// Settles page size, document-on-page size and binding from the catalogue
+// entry, noting what changed.
+void SettleSizes(const api::ImpositionInfo& entry, const api::Size& source,
+                 api::Imposition& imposition, api::ImposeResultImpositionChanges& changes) {
+  if (!entry.isSquareIsh) {
+    const api::Size& page = imposition.pageSize;
+    const bool swap = entry.isLandscapeOrientationDefault ? page.Landscape() && source.Portrait()
+                                                          : page.Portrait() && source.Landscape();
+    if (swap) {
+      imposition.pageSize = page.Transpose();
+      changes.pageSize = imposition.pageSize;
+    }
+  }
+
+  const api::Size doc_on_page = DocOnPageSize(imposition.resizeMode, source, imposition.pageSize);
+  imposition.docOnPageSize = doc_on_page;
+
+  if (!entry.IsBindingConstraintMet(imposition.BindingType())) {
+    imposition.binding =
+        imposition.binding == "side" ? api::Binding::Of("top") : api::Binding::Of("side");
+    changes.binding = imposition.binding;
+  }
+  if (changes.pageSize.IsSet() || changes.binding.IsSet()) changes.docOnPageSize = doc_on_page;
+}
+
+// The three files of a settled imposition, each named by the digest of the
+// settings that make it, in `dir`.
+struct FileNames {
+  std::string pages, imposed, sheets;
+};
+FileNames NamesOf(const api::Imposition& imposition, const api::Size& imposed_size,
+                  const std::string& dir) {
+  const std::string pages_digest = utils::HashMD5(PagesFileSettings{
+      .doc_on_page_size = imposition.docOnPageSize.value,
+      .page_size = imposition.pageSize,
+      .binding = imposition.binding,
+      .is_perfect_bound = imposition.impositionMode == "perfect",
+  });
+  const std::string imposed_digest = utils::HashMD5(ImposedFileSettings{
+      .pages_digest = pages_digest,
+      .nup = imposition.nup,
+      .variant_id = imposition.variantId,
+      .imposition_mode = imposition.impositionMode,
+      .binding = imposition.binding,
+      .imposed_size = imposed_size,
+      .duplex = imposition.duplex,
+  });
+  const std::string sheets_digest = utils::HashMD5(SheetsFileSettings{
+      .imposed_digest = imposed_digest,
+      .size = imposition.sheetSize,
+      .overlays = imposition.overlays,
+  });
+  const std::string imposed = base::JoinPath({dir, fmt::format("imposed-{}.pdf", imposed_digest)});
+  const bool no_overlays = !imposition.overlays || imposition.overlays->empty();
+  return {
+      .pages = base::JoinPath({dir, fmt::format("pages-{}.pdf", pages_digest)}),
+      .imposed = imposed,
+      .sheets = imposed_size.Equal(imposition.sheetSize) && no_overlays
+                    ? imposed
+                    : base::JoinPath({dir, fmt::format("sheets-{}.pdf", sheets_digest)}),
+  };
+}
+
+api::PdfInfo FileFacts(const PlannedFile& file) {
+  api::PdfInfo info;
+  info.numberPages = file.page_count;
+  info.size = file.size;
+  info.filepath = file.path;
+  return info;
+}
+
+}  // namespace
+
+base::Result<Plan> MakePlan(const api::ImposeRequest& request, const vexlor::Document& source) {
+  auto facts = utils::PdfInfoOf(source, request.filepath);
+  if (!facts) return base::fail(base::Error::wrap(ErrPdfInfo(), facts.error()));
+  Plan plan{.source = std::move(*facts),
+            .imposition = request.imposition,
+            .overwrite = request.overwrite.Or(false)};
+  auto entry = definitions::GetInfo(plan.imposition.nup, plan.imposition.variantId);
+  if (!entry) return base::fail(entry.error());
+  plan.entry = std::move(*entry);
+  if (!plan.imposition.docOnPageSize.IsSet())
+    SettleSizes(plan.entry, plan.source.size, plan.imposition, plan.changes);
+
+  const api::Imposition& imposition = plan.imposition;
+  plan.cell = CellSize(imposition, plan.entry);
+  const api::Size imposed_size = ImposedSize(imposition, plan.entry);
+  const std::int64_t page_count = plan.source.numberPages;
+  auto slots = GetOrdering(page_count, imposition, plan.entry);
+  if (!slots) return base::fail(slots.error());
+  plan.slots = std::move(*slots);
+  const std::int64_t sheet_sides = ordering::nSheetSides(page_count, imposition.nup);
+
+  // The digest of the bytes just read, so that the file is read once.
+  const std::string dir =
+      base::JoinPath({request.outputDirBase, utils::Md5Hex(source.SourceBytes())});
+  FileNames names = NamesOf(imposition, imposed_size, dir);
+  plan.pages = {std::move(names.pages), page_count, imposition.pageSize};
+  plan.imposed = {std::move(names.imposed), sheet_sides, imposed_size};
+  plan.sheets = {std::move(names.sheets), sheet_sides, imposition.sheetSize};
+  return plan;
+}
+
+api::ImposeResult ImposeResultOf(const Plan& plan) {
+  api::ImposeResult result;
+  result.original = plan.source;
+  result.pages = FileFacts(plan.pages);
+  result.imposed = FileFacts(plan.imposed);
+  result.sheets = FileFacts(plan.sheets);
+  result.impositionChanges = plan.changes;
+  result.imposedPageOrderingInfo = plan.slots;
+  return result;
+}
+
+}  // namespace imposer
