@@ -4,7 +4,7 @@ namespace imposer::booklet {
 
 namespace {
 
-BestFit fitLandscape(double dw, double dh, double as, double ad, bool enforce) {
+BestFit FitLandscape(double dw, double dh, double as, double ad, bool enforce) {
   if (ad > 1) {
     if (as > ad) return {dw, dw / as, 0, (dh - dw / as) / 2, 0};
     return {as * dh, dh, (dw - as * dh) / 2, 0, 0};
@@ -14,7 +14,7 @@ BestFit fitLandscape(double dw, double dh, double as, double ad, bool enforce) {
   return {as * dw, dw, 0, (dh - as * dw) / 2, 90};
 }
 
-BestFit fitPortrait(double dw, double dh, double as, double ad, bool enforce) {
+BestFit FitPortrait(double dw, double dh, double as, double ad, bool enforce) {
   if (ad < 1) {
     if (ad > as) return {as * dh, dh, (dw - as * dh) / 2, 0, 0};
     return {dw, dw / as, 0, (dh - dw / as) / 2, 0};
@@ -27,16 +27,16 @@ BestFit fitPortrait(double dw, double dh, double as, double ad, bool enforce) {
 }  // namespace
 
 BestFit BestFitRectIntoRect(const vexlor::Rect& source, const vexlor::Rect& destination,
-                            bool enforce, bool scaleUp) {
+                            bool enforce, bool scale_up) {
   const double sw = source.Width(), sh = source.Height();
   const double dw = destination.Width(), dh = destination.Height();
-  if (!scaleUp && dw >= sw && dh >= sh) {
+  if (!scale_up && dw >= sw && dh >= sh) {
     // Small pages keep their size and orientation, centred.
     return {sw, sh, dw * 0.5 - 0.5 * sw, dh * 0.5 - 0.5 * sh, 0};
   }
   const double as = sw / sh, ad = dw / dh;
-  if (as > 1) return fitLandscape(dw, dh, as, ad, enforce);
-  if (as < 1) return fitPortrait(dw, dh, as, ad, enforce);
+  if (as > 1) return FitLandscape(dw, dh, as, ad, enforce);
+  if (as < 1) return FitPortrait(dw, dh, as, ad, enforce);
   if (ad < 1) return {dw, dw, 0, (dh - dw / as) / 2, 0};
   return {dh, dh, (dw - as * dh) / 2, 0, 0};
 }

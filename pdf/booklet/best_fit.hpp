@@ -18,6 +18,6 @@ struct BestFit {
 // `enforce`, a source whose orientation differs from the destination's is
 // turned by 90 degrees; w then runs up the destination and h across it.
 BestFit BestFitRectIntoRect(const vexlor::Rect& source, const vexlor::Rect& destination,
-                            bool enforce, bool scaleUp);
+                            bool enforce, bool scale_up);
 
 }  // namespace imposer::booklet

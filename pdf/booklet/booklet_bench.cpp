@@ -19,46 +19,46 @@
 namespace imposer::booklet {
 namespace {
 
-rusage usageOf(int who) {
+rusage UsageOf(int who) {
   rusage usage{};
   getrusage(who, &usage);
   return usage;
 }
 
-double cpuMs(const rusage& u) {
+double CpuMs(const rusage& u) {
   return (static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3);
 }
 
-std::string outputPath(const char* name) {
+std::string OutputPath(const char* name) {
   return (std::filesystem::temp_directory_path() / name).string();
 }
 
 // Written on first use, removed when the process ends.
 struct GeneratedFile {
-  std::string path = outputPath("booklet-bench-2000p.pdf");
+  std::string path = OutputPath("booklet-bench-2000p.pdf");
   GeneratedFile() { std::ofstream(path, std::ios::binary) << vexlor::testing::TextPagesPdf(2000); }
   ~GeneratedFile() { std::remove(path.c_str()); }
 };
 
-const std::string& generatedFile() {
+const std::string& GeneratedPath() {
   static const GeneratedFile file;
   return file.path;
 }
 
 // The largest file of the corpus.
-std::string largestCorpusFile() {
+std::string LargestCorpusFile() {
   return vexlor::testing::CorpusFile("distiller-book-352p-linearized.pdf");
 }
 
-std::string readAll(const std::string& path) {
+std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // 2-up in reading order, the last side's empty cells blank.
-void imposeAndWrite(benchmark::State& state, const std::string& path) {
-  const std::string bytes = readAll(path);
+void ImposeAndWrite(benchmark::State& state, const std::string& path) {
+  const std::string bytes = ReadAll(path);
   for (auto _ : state) {
     auto doc = vexlor::Document::ReadBytes(std::make_shared<const std::string>(bytes), path);
     if (!doc) state.SkipWithError(doc.error().text().c_str());
@@ -69,32 +69,32 @@ void imposeAndWrite(benchmark::State& state, const std::string& path) {
     vexlor::StringSink sink(out);
     if (auto written = doc->Write(sink); !written)
       state.SkipWithError(written.error().text().c_str());
-    std::ofstream(outputPath("booklet-bench-imposed.pdf"), std::ios::binary) << out;
+    std::ofstream(OutputPath("booklet-bench-imposed.pdf"), std::ios::binary) << out;
   }
   // The whole process: the source bytes, the document, the written copy.
-  state.counters["peak_rss_MiB"] = static_cast<double>(usageOf(RUSAGE_SELF).ru_maxrss) / 1024;
-  std::remove(outputPath("booklet-bench-imposed.pdf").c_str());
+  state.counters["peak_rss_MiB"] = static_cast<double>(UsageOf(RUSAGE_SELF).ru_maxrss) / 1024;
+  std::remove(OutputPath("booklet-bench-imposed.pdf").c_str());
 }
 
-void qpdfPreserve(benchmark::State& state, const std::string& path) {
-  const std::string out = outputPath("booklet-bench-qpdf.pdf");
+void QpdfPreserve(benchmark::State& state, const std::string& path) {
+  const std::string out = OutputPath("booklet-bench-qpdf.pdf");
   const std::string command =
       "qpdf --stream-data=preserve '" + path + "' '" + out + "' >/dev/null 2>&1";
-  const double cpuBefore = cpuMs(usageOf(RUSAGE_CHILDREN));
+  const double cpu_before = CpuMs(UsageOf(RUSAGE_CHILDREN));
   for (auto _ : state) {
     const int rc = std::system(command.c_str());
     if (rc != 0 && WEXITSTATUS(rc) != 3) state.SkipWithError("qpdf failed");
   }
   // The CPU column counts this process only; qpdf's own time is here.
   state.counters["qpdf_cpu_ms"] =
-      (cpuMs(usageOf(RUSAGE_CHILDREN)) - cpuBefore) / static_cast<double>(state.iterations());
+      (CpuMs(UsageOf(RUSAGE_CHILDREN)) - cpu_before) / static_cast<double>(state.iterations());
   std::remove(out.c_str());
 }
 
-void BM_Impose2000PagesText(benchmark::State& s) { imposeAndWrite(s, generatedFile()); }
-void BM_Qpdf2000PagesText(benchmark::State& s) { qpdfPreserve(s, generatedFile()); }
-void BM_ImposeLargestCorpusFile(benchmark::State& s) { imposeAndWrite(s, largestCorpusFile()); }
-void BM_QpdfLargestCorpusFile(benchmark::State& s) { qpdfPreserve(s, largestCorpusFile()); }
+void BM_Impose2000PagesText(benchmark::State& s) { ImposeAndWrite(s, GeneratedPath()); }
+void BM_Qpdf2000PagesText(benchmark::State& s) { QpdfPreserve(s, GeneratedPath()); }
+void BM_ImposeLargestCorpusFile(benchmark::State& s) { ImposeAndWrite(s, LargestCorpusFile()); }
+void BM_QpdfLargestCorpusFile(benchmark::State& s) { QpdfPreserve(s, LargestCorpusFile()); }
 
 BENCHMARK(BM_Qpdf2000PagesText)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Impose2000PagesText)->Unit(benchmark::kMillisecond)->UseRealTime();

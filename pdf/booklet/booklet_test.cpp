@@ -121,14 +121,14 @@ TEST(ImposePages, BlankSlotsFilledOnlyWithABackgroundColour) {
 TEST(ImposePages, PagesShowAsAViewerShowsTheSource) {
   // Each page is shown 200 wide and 300 high, however its boxes and /Rotate say so.
   std::vector<NumberedPage> pages(6);
-  pages[1].mediaBox = {0, 0, 300, 200};
+  pages[1].media_box = {0, 0, 300, 200};
   pages[1].rotate = 90;
-  pages[2].mediaBox = {0, 0, 300, 200};
+  pages[2].media_box = {0, 0, 300, 200};
   pages[2].rotate = 270;
-  pages[3].mediaBox = {-50, -20, 350, 420};
-  pages[3].cropBox = vexlor::Rect{50, 80, 250, 380};
-  pages[4].inheritsResources = true;
-  pages[5].mediaBox = {0, 0, 300, 200};
+  pages[3].media_box = {-50, -20, 350, 420};
+  pages[3].crop_box = vexlor::Rect{50, 80, 250, 380};
+  pages[4].inherits_resources = true;
+  pages[5].media_box = {0, 0, 300, 200};
   pages[5].rotate = -90;
   const Layout layout = Cells(3, 2);
   const std::vector<Slot> slots = {{1},       {2},       {3},       {4},
@@ -191,7 +191,7 @@ TEST(ImposePages, PagesThatDrawAlikeShareOneForm) {
 
 TEST(ImposePages, PageWithoutContentLeavesItsCellEmpty) {
   std::vector<NumberedPage> pages(2);
-  pages[0].withoutContent = true;
+  pages[0].without_content = true;
   const Layout layout = Cells(2, 1);
   const std::vector<Slot> slots = {{1}, {2}};
   auto imposed = Impose(pages, layout, slots);

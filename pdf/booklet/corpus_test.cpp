@@ -20,7 +20,7 @@ namespace {
 constexpr const char* kSlowToRender = "large-image-151mpx-powerpoint.pdf";
 
 // The file imposed on A4 cells, written.
-base::Result<std::string> imposeFile(const std::string& path, int cols, int rows) {
+base::Result<std::string> ImposeFile(const std::string& path, int cols, int rows) {
   auto doc = vexlor::Document::ReadFile(path);
   if (!doc) return base::fail(doc.error());
   const vexlor::Dim side{cols * 595.276, rows * 841.89};
@@ -33,13 +33,13 @@ base::Result<std::string> imposeFile(const std::string& path, int cols, int rows
   return out;
 }
 
-std::string readAll(const std::string& path) {
+std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // The lines of qpdf's check about streams that cannot be decoded.
-std::vector<std::string> undecodableStreams(const std::string& report) {
+std::vector<std::string> UndecodableStreams(const std::string& report) {
   std::vector<std::string> lines;
   static const std::regex line("error decoding stream data");
   std::istringstream in(report);
@@ -48,7 +48,7 @@ std::vector<std::string> undecodableStreams(const std::string& report) {
   return lines;
 }
 
-bool rendersFirstPage(const std::string& path) {
+bool RendersFirstPage(const std::string& path) {
   const std::string head = vexlor::testing::RunCommand("pdftoppm -r 8 -f 1 -l 1 -png '" + path +
                                                        "' 2>/dev/null | head -c 4");
   return head == "\x89PNG";
@@ -60,20 +60,20 @@ TEST(BookletCorpus, EveryReadableFileImposes2upAnd4up) {
     if (!vexlor::Document::ReadFile(entry.path())) continue;  // unreadable: not the engine's input
     // Streams the source itself cannot decode are copied as they are, so the
     // check finds them in the output as well; nothing else may show.
-    const std::size_t brokenInSource =
-        undecodableStreams(vexlor::testing::RunCommand("qpdf --check '" + entry.path() + "' 2>&1"))
+    const std::size_t broken_in_source =
+        UndecodableStreams(vexlor::testing::RunCommand("qpdf --check '" + entry.path() + "' 2>&1"))
             .size();
     for (const auto& [cols, rows] : {std::pair{2, 1}, std::pair{2, 2}}) {
       SCOPED_TRACE(entry.file + (rows == 1 ? " 2-up" : " 4-up"));
-      auto out = imposeFile(entry.path(), cols, rows);
+      auto out = ImposeFile(entry.path(), cols, rows);
       ASSERT_TRUE(out.has_value()) << out.error().text();
       testing::TempFile file("corpus.pdf", *out);
       const std::string problems = testing::QpdfCheckProblems(file.path());
-      if (brokenInSource == 0 || undecodableStreams(problems).size() > brokenInSource) {
+      if (broken_in_source == 0 || UndecodableStreams(problems).size() > broken_in_source) {
         EXPECT_EQ(problems, "");
       }
       if (entry.file != kSlowToRender) {
-        EXPECT_TRUE(rendersFirstPage(file.path()));
+        EXPECT_TRUE(RendersFirstPage(file.path()));
       }
       ++imposed;
     }
@@ -82,15 +82,15 @@ TEST(BookletCorpus, EveryReadableFileImposes2upAnd4up) {
 }
 
 TEST(BookletCorpus, DISABLED_HugeImageRenders) {
-  auto out = imposeFile(vexlor::testing::CorpusFile(kSlowToRender), 2, 1);
+  auto out = ImposeFile(vexlor::testing::CorpusFile(kSlowToRender), 2, 1);
   ASSERT_TRUE(out.has_value()) << out.error().text();
   testing::TempFile file("huge.pdf", *out);
-  EXPECT_TRUE(rendersFirstPage(file.path()));
+  EXPECT_TRUE(RendersFirstPage(file.path()));
 }
 
 // The data of every JPEG image stream, as its bytes stand in the file: from
 // the JPEG start marker to the end of the stream.
-std::vector<std::string> jpegStreams(const std::string& bytes) {
+std::vector<std::string> JpegStreams(const std::string& bytes) {
   std::vector<std::string> streams;
   for (auto at = bytes.find("\xFF\xD8\xFF"); at != std::string::npos;
        at = bytes.find("\xFF\xD8\xFF", at + 1)) {
@@ -105,11 +105,11 @@ std::vector<std::string> jpegStreams(const std::string& bytes) {
 TEST(BookletCorpus, ImagesPassThroughOnceAndUnchangedOldPagesLeftOut) {
   // 55 pages with JPEG images; its catalog opens the document on page 1.
   const std::string path = vexlor::testing::CorpusFile("openoffice-writer-55p.pdf");
-  const std::string source = readAll(path);
-  auto out = imposeFile(path, 2, 1);
+  const std::string source = ReadAll(path);
+  auto out = ImposeFile(path, 2, 1);
   ASSERT_TRUE(out.has_value()) << out.error().text();
 
-  const auto images = jpegStreams(source);
+  const auto images = JpegStreams(source);
   ASSERT_GE(images.size(), 5U);
   for (const std::string& image : images) {
     std::size_t found = 0;

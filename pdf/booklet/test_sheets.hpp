@@ -25,13 +25,13 @@ namespace imposer::booklet::testing {
 using vexlor::testing::kHelveticaResources;
 
 struct NumberedPage {
-  vexlor::Rect mediaBox{0, 0, 200, 300};
-  std::optional<vexlor::Rect> cropBox;
+  vexlor::Rect media_box{0, 0, 200, 300};
+  std::optional<vexlor::Rect> crop_box;
   int rotate = 0;
-  bool inheritsResources = false;  // the font comes from the page tree root
-  bool withoutContent = false;
+  bool inherits_resources = false;  // the font comes from the page tree root
+  bool without_content = false;
 
-  vexlor::Rect Box() const { return cropBox.value_or(mediaBox); }
+  vexlor::Rect Box() const { return crop_box.value_or(media_box); }
 };
 
 // Where page `number` draws its number: baseline start and font size, inside
@@ -60,15 +60,15 @@ inline std::string NumberedPdf(const std::vector<NumberedPage>& pages) {
     const NumberedPage& p = pages[i];
     vexlor::testing::TestPage page;
     page.rotate = p.rotate;
-    page.media_box = fmt::format("[{} {} {} {}]", p.mediaBox.llx, p.mediaBox.lly, p.mediaBox.urx,
-                                 p.mediaBox.ury);
+    page.media_box = fmt::format("[{} {} {} {}]", p.media_box.llx, p.media_box.lly, p.media_box.urx,
+                                 p.media_box.ury);
     const NumberSpot s = SpotOf(p);
     page.content = {fmt::format("BT /F1 {} Tf {} {} Td ({}) Tj ET\n", s.size, s.x, s.y, i + 1)};
-    if (p.withoutContent) page.contents = vexlor::testing::ContentsForm::None;
-    if (!p.inheritsResources) page.extra = fmt::format("/Resources {} ", kHelveticaResources);
-    if (p.cropBox)
-      page.extra += fmt::format("/CropBox [{} {} {} {}]", p.cropBox->llx, p.cropBox->lly,
-                                p.cropBox->urx, p.cropBox->ury);
+    if (p.without_content) page.contents = vexlor::testing::ContentsForm::None;
+    if (!p.inherits_resources) page.extra = fmt::format("/Resources {} ", kHelveticaResources);
+    if (p.crop_box)
+      page.extra += fmt::format("/CropBox [{} {} {} {}]", p.crop_box->llx, p.crop_box->lly,
+                                p.crop_box->urx, p.crop_box->ury);
     pdf.pages.push_back(page);
   }
   return vexlor::testing::Serialise(pdf);
@@ -126,9 +126,9 @@ inline std::vector<TextPage> WordsOf(const std::string& path) {
     if (m[1].matched) {
       pages.push_back({std::stod(m[1]), std::stod(m[2]), {}});
     } else if (!pages.empty()) {
-      const double xMid = (std::stod(m[3]) + std::stod(m[5])) / 2;
-      const double yMid = (std::stod(m[4]) + std::stod(m[6])) / 2;
-      pages.back().words.push_back({m[7], xMid, pages.back().height - yMid});
+      const double x_mid = (std::stod(m[3]) + std::stod(m[5])) / 2;
+      const double y_mid = (std::stod(m[4]) + std::stod(m[6])) / 2;
+      pages.back().words.push_back({m[7], x_mid, pages.back().height - y_mid});
     }
   }
   return pages;
@@ -169,11 +169,11 @@ using NumberCentreFn = std::function<std::pair<double, double>(const NumberedPag
 // vector, y up). The page is turned to the cell's orientation when it does
 // not fit otherwise, and by a further half turn when the slot says so.
 struct ShownNumber {
-  double x, y, upX, upY;
+  double x, y, up_x, up_y;
 };
 inline ShownNumber ExpectedNumber(const NumberedPage& page, const Slot& slot,
                                   const vexlor::Rect& cell,
-                                  const NumberCentreFn& centreOf = NumberCentre) {
+                                  const NumberCentreFn& centre_of = NumberCentre) {
   const vexlor::Rect box = page.Box();
   const bool quarter = page.rotate % 180 != 0;
   double w = quarter ? box.Height() : box.Width(), h = quarter ? box.Width() : box.Height();
@@ -181,14 +181,14 @@ inline ShownNumber ExpectedNumber(const NumberedPage& page, const Slot& slot,
   const bool turned = !fits && (w > h) != (cell.Width() > cell.Height());
   if (turned) std::swap(w, h);
   const double scale = fits ? 1 : std::min(cell.Width() / w, cell.Height() / h);
-  const double areaX = cell.llx + (cell.Width() - w * scale) / 2;
-  const double areaY = cell.lly + (cell.Height() - h * scale) / 2;
+  const double area_x = cell.llx + (cell.Width() - w * scale) / 2;
+  const double area_y = cell.lly + (cell.Height() - h * scale) / 2;
   const int turn = (turned ? 90 : 0) + (slot.rotate ? 180 : 0);
   const auto shown = [&](double cx, double cy) {
     const auto [u, v] = TurnedCounterClockwise(ShownPosition(page, cx, cy), turn);
-    return std::pair{areaX + u * w * scale, areaY + v * h * scale};
+    return std::pair{area_x + u * w * scale, area_y + v * h * scale};
   };
-  const auto [cx, cy] = centreOf(page, slot.number);
+  const auto [cx, cy] = centre_of(page, slot.number);
   const auto [x, y] = shown(cx, cy);
   const auto [ux, uy] = shown(cx, cy + 0.25 * box.Height());
   const double length = std::hypot(ux - x, uy - y);
@@ -203,31 +203,31 @@ inline std::vector<std::string> MisplacedNumbers(const std::vector<NumberedPage>
                                                  const std::vector<Slot>& slots,
                                                  const std::vector<vexlor::Rect>& cells,
                                                  const std::vector<TextPage>& sides,
-                                                 const NumberCentreFn& centreOf = NumberCentre) {
+                                                 const NumberCentreFn& centre_of = NumberCentre) {
   std::vector<std::string> problems;
-  const std::size_t perSide = cells.size();
-  std::vector<std::size_t> expectedWords(sides.size(), 0);
+  const std::size_t per_side = cells.size();
+  std::vector<std::size_t> expected_words(sides.size(), 0);
   for (std::size_t k = 0; k < slots.size(); ++k) {
     const Slot& slot = slots[k];
-    const std::size_t sideIndex = k / perSide;
-    const vexlor::Rect& cell = cells[k % perSide];
-    if (sideIndex >= sides.size()) {
-      problems.push_back(fmt::format("slot {}: no side {}", k, sideIndex + 1));
+    const std::size_t side_index = k / per_side;
+    const vexlor::Rect& cell = cells[k % per_side];
+    if (side_index >= sides.size()) {
+      problems.push_back(fmt::format("slot {}: no side {}", k, side_index + 1));
       continue;
     }
-    if (slot.blank || pages[static_cast<std::size_t>(slot.number - 1)].withoutContent) continue;
-    ++expectedWords[sideIndex];
+    if (slot.blank || pages[static_cast<std::size_t>(slot.number - 1)].without_content) continue;
+    ++expected_words[side_index];
     const NumberedPage& page = pages[static_cast<std::size_t>(slot.number - 1)];
-    const auto [x, y, upX, upY] = ExpectedNumber(page, slot, cell, centreOf);
+    const auto [x, y, up_x, up_y] = ExpectedNumber(page, slot, cell, centre_of);
 
     const std::string text = std::to_string(slot.number);
-    const TextPage& side = sides[sideIndex];
+    const TextPage& side = sides[side_index];
     bool found = false;
     for (const Word& word : side.words) {
       if (word.text != text) continue;
-      const bool inCell =
+      const bool in_cell =
           word.x > cell.llx && word.x < cell.urx && word.y > cell.lly && word.y < cell.ury;
-      if (!inCell) continue;
+      if (!in_cell) continue;
       found = true;
       const double tolerance = 0.02 * std::max(cell.Width(), cell.Height());
       if (std::abs(word.x - x) > tolerance || std::abs(word.y - y) > tolerance)
@@ -238,12 +238,12 @@ inline std::vector<std::string> MisplacedNumbers(const std::vector<NumberedPage>
     }
     if (!found)
       problems.push_back(fmt::format("slot {}: page {} not found in cell {} of side {}", k,
-                                     slot.number, k % perSide, sideIndex + 1));
+                                     slot.number, k % per_side, side_index + 1));
   }
   for (std::size_t i = 0; i < sides.size(); ++i)
-    if (sides[i].words.size() != expectedWords[i])
+    if (sides[i].words.size() != expected_words[i])
       problems.push_back(fmt::format("side {}: {} words, expected {}", i + 1, sides[i].words.size(),
-                                     expectedWords[i]));
+                                     expected_words[i]));
   return problems;
 }
 

@@ -54,7 +54,7 @@ void DrawPageInCell(vexlor::ContentWriter& out, const vexlor::Rect& box, const v
   if (style.border) DrawBorder(out, cell);
   const double m = style.margin;
   const vexlor::Rect inner{cell.llx + m, cell.lly + m, cell.urx - m, cell.ury - m};
-  const BestFit fit = BestFitRectIntoRect(box, inner, /*enforce=*/true, /*scaleUp=*/false);
+  const BestFit fit = BestFitRectIntoRect(box, inner, /*enforce=*/true, /*scale_up=*/false);
   if (style.background && m > 0) FillMargin(out, cell, m, style.background->ToRgb());
 
   const int r = fit.rotation + (rotate ? 180 : 0);

@@ -6,9 +6,9 @@ namespace imposer::booklet {
 
 namespace {
 
-Matrix3 identity() { return {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}; }
+Matrix3 Identity() { return {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}; }
 
-Matrix3 multiply(const Matrix3& a, const Matrix3& b) {
+Matrix3 Multiply(const Matrix3& a, const Matrix3& b) {
   Matrix3 m{};
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) {
@@ -22,18 +22,18 @@ Matrix3 multiply(const Matrix3& a, const Matrix3& b) {
 }  // namespace
 
 Matrix3 CalcTransformMatrix(double sx, double sy, double sin, double cos, double dx, double dy) {
-  Matrix3 scale = identity();
+  Matrix3 scale = Identity();
   scale[0][0] = sx;
   scale[1][1] = sy;
-  Matrix3 turn = identity();
+  Matrix3 turn = Identity();
   turn[0][0] = cos;
   turn[0][1] = sin;
   turn[1][0] = -sin;
   turn[1][1] = cos;
-  Matrix3 move = identity();
+  Matrix3 move = Identity();
   move[2][0] = dx;
   move[2][1] = dy;
-  return multiply(multiply(scale, turn), move);
+  return Multiply(Multiply(scale, turn), move);
 }
 
 vexlor::Matrix CmOperands(const Matrix3& m) {

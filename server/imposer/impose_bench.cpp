@@ -166,41 +166,41 @@ void BM_Impose(benchmark::State& state, std::size_t index) {
   const fs::path rewritten = SourceDir() / "qpdf-out.pdf";
   const imposer::api::ImposeRequest request = RequestFor(job, source, out);
 
-  double qpdf = 0, impose = 0, qpdfCpu = 0, imposeCpu = 0;
+  double qpdf = 0, impose = 0, qpdf_cpu = 0, impose_cpu = 0;
   imposer::Plan last;
   for (auto _ : state) {
     const auto start = Clock::now();
-    const double cpuStart = CpuSeconds(RUSAGE_SELF);
+    const double cpu_start = CpuSeconds(RUSAGE_SELF);
     auto result = imposer::GeneratePagesAndImpose(request);
     const auto imposed = Clock::now();
-    imposeCpu += CpuSeconds(RUSAGE_SELF) - cpuStart;
+    impose_cpu += CpuSeconds(RUSAGE_SELF) - cpu_start;
     if (!result) {
       state.SkipWithError(result.error().text().c_str());
       return;
     }
     last = *result;
     state.PauseTiming();
-    const double childrenBefore = CpuSeconds(RUSAGE_CHILDREN);
+    const double children_before = CpuSeconds(RUSAGE_CHILDREN);
     if (!RunQuietly({"qpdf", "--stream-data=preserve", source.string(), rewritten.string()}))
       state.SkipWithError("qpdf failed");
-    qpdfCpu += CpuSeconds(RUSAGE_CHILDREN) - childrenBefore;
+    qpdf_cpu += CpuSeconds(RUSAGE_CHILDREN) - children_before;
     qpdf += Seconds(Clock::now() - imposed);
     impose += Seconds(imposed - start);
     state.ResumeTiming();
   }
-  const double sourceBytes = static_cast<double>(fs::file_size(source));
+  const double source_bytes = static_cast<double>(fs::file_size(source));
   state.counters["x_qpdf"] = impose / qpdf;
   // The same in processor time: the service syncs each file to disk before
   // renaming it into place, qpdf does not, so on a slow disk the wall-clock
   // ratio is mostly waiting for three synced files against one unsynced.
-  state.counters["x_qpdf_cpu"] = imposeCpu / qpdfCpu;
-  state.counters["source_MB"] = sourceBytes / 1e6;
+  state.counters["x_qpdf_cpu"] = impose_cpu / qpdf_cpu;
+  state.counters["source_MB"] = source_bytes / 1e6;
   state.counters["pages_vs_src"] =
-      static_cast<double>(fs::file_size(last.pages.path)) / sourceBytes;
+      static_cast<double>(fs::file_size(last.pages.path)) / source_bytes;
   state.counters["imposed_vs_src"] =
-      static_cast<double>(fs::file_size(last.imposed.path)) / sourceBytes;
+      static_cast<double>(fs::file_size(last.imposed.path)) / source_bytes;
   state.counters["sheets_vs_src"] =
-      static_cast<double>(fs::file_size(last.sheets.path)) / sourceBytes;
+      static_cast<double>(fs::file_size(last.sheets.path)) / source_bytes;
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024;

@@ -69,10 +69,10 @@ TEST(MakePlan, NamesTheFilesByTheDigestsOfTheirSettings) {
 
   auto result = ResultOf(request);
   ASSERT_TRUE(result) << result.error().text();
-  const std::string outDir = "out/base/" + *utils::HashFileMD5(source);
-  EXPECT_EQ(result->pages.filepath, outDir + "/pages-bc6370a59e84c46e136b9e2016d8cfc2.pdf");
-  EXPECT_EQ(result->imposed.filepath, outDir + "/imposed-8fbec4e14aae846876cb9f22337650e2.pdf");
-  EXPECT_EQ(result->sheets.filepath, outDir + "/sheets-36d8a7ddbd74025c58ab207a30762800.pdf");
+  const std::string out_dir = "out/base/" + *utils::HashFileMD5(source);
+  EXPECT_EQ(result->pages.filepath, out_dir + "/pages-bc6370a59e84c46e136b9e2016d8cfc2.pdf");
+  EXPECT_EQ(result->imposed.filepath, out_dir + "/imposed-8fbec4e14aae846876cb9f22337650e2.pdf");
+  EXPECT_EQ(result->sheets.filepath, out_dir + "/sheets-36d8a7ddbd74025c58ab207a30762800.pdf");
 
   EXPECT_EQ(result->original.numberPages, 8);
   EXPECT_EQ(result->pages.numberPages, 8);
@@ -96,7 +96,7 @@ TEST(MakePlan, NamesTheFilesByTheDigestsOfTheirSettings) {
     ASSERT_TRUE(again);
     EXPECT_EQ(again->pages.filepath, result->pages.filepath);
     EXPECT_EQ(again->imposed.filepath,
-              outDir + "/imposed-" +
+              out_dir + "/imposed-" +
                   utils::Md5Hex(std::string("{bc6370a59e84c46e136b9e2016d8cfc2 4  booklet side "
                                             "{420 594} ") +
                                 duplex + "}") +
@@ -112,9 +112,9 @@ TEST(MakePlan, SettlesPageSizeAndBindingFromTheCatalogue) {
     std::int64_t nup;
     api::Size page;
     const char* binding;
-    api::Size wantPage;
-    const char* wantBinding;
-    bool pageChanged, bindingChanged;
+    api::Size want_page;
+    const char* want_binding;
+    bool page_changed, binding_changed;
   };
   const Case cases[] = {
       {"landscape source turns a portrait page",
@@ -197,19 +197,19 @@ TEST(MakePlan, SettlesPageSizeAndBindingFromTheCatalogue) {
     auto plan = PlanOf(request);
     ASSERT_TRUE(plan) << plan.error().text();
     const api::ImposeResultImpositionChanges& changes = ImposeResultOf(*plan).impositionChanges;
-    EXPECT_EQ(plan->imposition.pageSize, c.wantPage);
-    EXPECT_EQ(plan->imposition.binding.value, c.wantBinding);
-    EXPECT_EQ(changes.pageSize.IsSet(), c.pageChanged);
-    if (c.pageChanged) {
-      EXPECT_EQ(changes.pageSize.value, c.wantPage);
+    EXPECT_EQ(plan->imposition.pageSize, c.want_page);
+    EXPECT_EQ(plan->imposition.binding.value, c.want_binding);
+    EXPECT_EQ(changes.pageSize.IsSet(), c.page_changed);
+    if (c.page_changed) {
+      EXPECT_EQ(changes.pageSize.value, c.want_page);
     }
-    EXPECT_EQ(changes.binding.IsSet(), c.bindingChanged);
-    if (c.bindingChanged) {
-      EXPECT_EQ(changes.binding.value.value, c.wantBinding);
+    EXPECT_EQ(changes.binding.IsSet(), c.binding_changed);
+    if (c.binding_changed) {
+      EXPECT_EQ(changes.binding.value.value, c.want_binding);
     }
-    EXPECT_EQ(changes.docOnPageSize.IsSet(), c.pageChanged || c.bindingChanged);
+    EXPECT_EQ(changes.docOnPageSize.IsSet(), c.page_changed || c.binding_changed);
     EXPECT_TRUE(plan->imposition.docOnPageSize.IsSet());
-    EXPECT_EQ(plan->pages.size, c.wantPage);
+    EXPECT_EQ(plan->pages.size, c.want_page);
   }
 }
 

@@ -17,12 +17,12 @@ struct LayoutCase {
   int pages;
 };
 
-inline api::Imposition MakeImposition(std::int64_t nup, api::Size pageSize, const char* binding,
+inline api::Imposition MakeImposition(std::int64_t nup, api::Size page_size, const char* binding,
                                       const char* mode = "booklet", const char* duplex = "none") {
   api::Imposition imposition;
   imposition.nup = nup;
   imposition.variantId = "";
-  imposition.pageSize = pageSize;
+  imposition.pageSize = page_size;
   imposition.sheetSize = {1000, 1000};
   imposition.impositionMode = mode;
   imposition.binding = binding;

@@ -21,7 +21,8 @@ using booklet::testing::NumberedPage;
 
 // The service's numbered pages draw their number in the middle of the page.
 std::pair<double, double> PageMiddle(const NumberedPage& page, int) {
-  return {(page.mediaBox.llx + page.mediaBox.urx) / 2, (page.mediaBox.lly + page.mediaBox.ury) / 2};
+  return {(page.media_box.llx + page.media_box.urx) / 2,
+          (page.media_box.lly + page.media_box.ury) / 2};
 }
 
 // Which way the ink of the number in `cell` lies from the word's centre
@@ -93,7 +94,7 @@ TEST_F(ImposeHttp, EveryNumberInItsCellFacingItsWayOverlaysOnTheirSides) {
       cell = {cell.llx + dx, cell.lly + dy, cell.urx + dx, cell.ury + dy};
     }
     const NumberedPage page{
-        .mediaBox = {0, 0, vexlor::MmToPoints(a5.width), vexlor::MmToPoints(a5.height)}};
+        .media_box = {0, 0, vexlor::MmToPoints(a5.width), vexlor::MmToPoints(a5.height)}};
     const std::vector<NumberedPage> pages(static_cast<std::size_t>(c.pages), page);
     const auto sides = booklet::testing::WordsOf(result.sheets.filepath);
     ASSERT_EQ(sides.size(), static_cast<std::size_t>(result.sheets.numberPages));

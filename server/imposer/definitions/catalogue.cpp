@@ -41,21 +41,21 @@ PageOrderingRuleSet Rule(const char* mode, ForBinding binding, const char* kind,
 }
 constexpr std::nullopt_t kNoFlips = std::nullopt;
 
-CutFold Cut(const char* direction, std::int64_t after, std::int64_t exceptAfter) {
-  return {"cut", direction, after, exceptAfter};
+CutFold Cut(const char* direction, std::int64_t after, std::int64_t except_after) {
+  return {"cut", direction, after, except_after};
 }
-CutFold Fold(const char* direction, std::int64_t after, std::int64_t exceptAfter) {
-  return {"fold", direction, after, exceptAfter};
+CutFold Fold(const char* direction, std::int64_t after, std::int64_t except_after) {
+  return {"fold", direction, after, except_after};
 }
 CutFoldSet Finishing(ForBinding binding, std::vector<CutFold> steps) {
   return {BindingTypeOf(binding), std::move(steps)};
 }
 
 struct Flags {
-  const char* pageTransposedOnSheetWhen;
-  bool isSquareIsh;
-  bool isLandscapeOrientationDefault;
-  ForBinding bindingConstraint;
+  const char* page_transposed_when;
+  bool square_ish;
+  bool landscape_default;
+  ForBinding binding_constraint;
 };
 
 ImpositionInfo Entry(std::int64_t nup, Grid grid, Flags flags,
@@ -66,10 +66,10 @@ ImpositionInfo Entry(std::int64_t nup, Grid grid, Flags flags,
   info.variantId = "";
   info.grid = grid;
   info.gridsSpreads = std::move(spreads);
-  info.pageTransposedOnSheetWhen = flags.pageTransposedOnSheetWhen;
-  info.isSquareIsh = flags.isSquareIsh;
-  info.isLandscapeOrientationDefault = flags.isLandscapeOrientationDefault;
-  info.bindingConstraint = BindingTypeOf(flags.bindingConstraint);
+  info.pageTransposedOnSheetWhen = flags.page_transposed_when;
+  info.isSquareIsh = flags.square_ish;
+  info.isLandscapeOrientationDefault = flags.landscape_default;
+  info.bindingConstraint = BindingTypeOf(flags.binding_constraint);
   info.pageOrderingRuleSets = std::move(rules);
   info.cutsAndFoldSets = std::move(finishing);
   info.examplePageOrderingInfoSets =

@@ -53,10 +53,10 @@ std::vector<std::string> FinishingText(const api::ImpositionInfo& info) {
 struct EntryCase {
   std::int64_t nup;
   std::string grid;
-  std::string transposedWhen;
-  bool squareIsh;
-  bool landscapeDefault;
-  std::string bindingConstraint;  // "*" when absent
+  std::string transposed_when;
+  bool square_ish;
+  bool landscape_default;
+  std::string binding_constraint;  // "*" when absent
   std::vector<std::string> spreads;
   std::vector<std::string> rules;
   std::vector<std::string> finishing;
@@ -129,10 +129,10 @@ TEST(Catalogue, EntriesMatchTheirTables) {
     EXPECT_EQ(info.variantId, "");
     EXPECT_EQ(GridText(info.grid), want.grid);
     EXPECT_EQ(info.grid.cols * info.grid.rows, info.nup);
-    EXPECT_EQ(info.pageTransposedOnSheetWhen.value, want.transposedWhen);
-    EXPECT_EQ(info.isSquareIsh, want.squareIsh);
-    EXPECT_EQ(info.isLandscapeOrientationDefault, want.landscapeDefault);
-    EXPECT_EQ(BindingText(info.bindingConstraint), want.bindingConstraint);
+    EXPECT_EQ(info.pageTransposedOnSheetWhen.value, want.transposed_when);
+    EXPECT_EQ(info.isSquareIsh, want.square_ish);
+    EXPECT_EQ(info.isLandscapeOrientationDefault, want.landscape_default);
+    EXPECT_EQ(BindingText(info.bindingConstraint), want.binding_constraint);
     EXPECT_EQ(SpreadsText(info), want.spreads);
     EXPECT_EQ(RulesText(info), want.rules);
     EXPECT_EQ(FinishingText(info), want.finishing);

@@ -44,15 +44,15 @@ TEST(GetInfo, SeveralVariantsAreMatchedByteForByte) {
 
 TEST(GetImpRule, PicksTheFirstSetForModeAndBindingType) {
   const auto eight = GetInfo(8, "").value();
-  const auto longBooklet = GetImpRule(eight, "booklet", "long");
-  ASSERT_TRUE(longBooklet.has_value());
-  EXPECT_EQ(longBooklet->kind.value, "spread");
-  EXPECT_EQ(longBooklet->flips, (std::vector<bool>{false, true, false, true}));
+  const auto long_booklet = GetImpRule(eight, "booklet", "long");
+  ASSERT_TRUE(long_booklet.has_value());
+  EXPECT_EQ(long_booklet->kind.value, "spread");
+  EXPECT_EQ(long_booklet->flips, (std::vector<bool>{false, true, false, true}));
 
-  const auto shortBooklet = GetImpRule(eight, "booklet", "short");
-  ASSERT_TRUE(shortBooklet.has_value());
-  EXPECT_EQ(shortBooklet->kind.value, "spread");
-  EXPECT_FALSE(shortBooklet->flips.has_value());
+  const auto short_booklet = GetImpRule(eight, "booklet", "short");
+  ASSERT_TRUE(short_booklet.has_value());
+  EXPECT_EQ(short_booklet->kind.value, "spread");
+  EXPECT_FALSE(short_booklet->flips.has_value());
 
   for (const char* type : {"long", "short"}) {
     const auto perfect = GetImpRule(eight, "perfect", type);

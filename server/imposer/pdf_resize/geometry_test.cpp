@@ -9,7 +9,7 @@ namespace {
 TEST(GetScale, Cases) {
   const struct {
     api::Size input, resized, output;
-    scale expected;
+    vexlor::StampScale expected;
   } cases[] = {
       // Input already resized (within 0.1 %): natural size.
       {{210, 297}, {210, 297}, {210, 297}, {1, true}},
@@ -28,21 +28,22 @@ TEST(GetScale, Cases) {
       {{100, 200}, {210.0005, 297}, {210, 297}, {1, false}},
   };
   for (const auto& c : cases) {
-    const auto got = getScale(c.input, c.resized, c.output);
+    const auto got = GetScale(c.input, c.resized, c.output);
     ASSERT_TRUE(got) << c.input.String() << " " << got.error().text();
-    EXPECT_DOUBLE_EQ(got->scale, c.expected.scale) << c.input.String() << " " << c.resized.String();
-    EXPECT_EQ(got->isAbs, c.expected.isAbs) << c.input.String() << " " << c.resized.String();
+    EXPECT_DOUBLE_EQ(got->factor, c.expected.factor)
+        << c.input.String() << " " << c.resized.String();
+    EXPECT_EQ(got->absolute, c.expected.absolute) << c.input.String() << " " << c.resized.String();
   }
 }
 
 TEST(GetScale, ResizedLargerThanOutputFails) {
-  const auto tall = getScale({210, 297}, {220, 300}, {210, 297});
+  const auto tall = GetScale({210, 297}, {220, 300}, {210, 297});
   ASSERT_FALSE(tall);
   EXPECT_EQ(tall.error().text(),
             "unsupported resize - must have resized <= output. input:210.0x297.0, "
             "resized:220.0x300.0, out:210.0x297.0mm");
-  EXPECT_FALSE(getScale({100, 200}, {210.002, 297}, {210, 297}));
-  EXPECT_FALSE(getScale({100, 200}, {210, 297.002}, {210, 297}));
+  EXPECT_FALSE(GetScale({100, 200}, {210.002, 297}, {210, 297}));
+  EXPECT_FALSE(GetScale({100, 200}, {210, 297.002}, {210, 297}));
 }
 
 TEST(Positioners, AnchorByModeAndBinding) {
@@ -58,14 +59,11 @@ TEST(Positioners, AnchorByModeAndBinding) {
       {PageResizePositioner(booklet_top),
        {Anchor::TopCenter, Anchor::BottomCenter, Anchor::TopCenter}},
       {PageResizePositioner(perfect), {Anchor::Center, Anchor::Center, Anchor::Center}},
-      {defaultPositioner(), {Anchor::Center, Anchor::Center, Anchor::Center}},
+      {CentredPositioner(), {Anchor::Center, Anchor::Center, Anchor::Center}},
   };
   for (const auto& c : cases)
-    for (int page = 1; page <= 3; ++page) {
-      const Position position = c.positioner.position(page);
-      EXPECT_EQ(position.Anchor, c.pages[page - 1]) << page;
-      EXPECT_EQ(position.ShiftMM, ShiftMM{}) << page;
-    }
+    for (int page = 1; page <= 3; ++page)
+      EXPECT_EQ(c.positioner.AnchorOf(page), c.pages[page - 1]) << page;
 }
 
 }  // namespace

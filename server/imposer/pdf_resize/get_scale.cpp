@@ -14,18 +14,18 @@ double RelativeDifference(double from, double to) { return to == 0 ? 0 : std::ab
 
 }  // namespace
 
-base::Result<scale> getScale(const api::Size& input, const api::Size& resized,
-                             const api::Size& output) {
+base::Result<vexlor::StampScale> GetScale(const api::Size& input, const api::Size& resized,
+                                          const api::Size& output) {
   if (resized.width > output.width + kTolerance || resized.height > output.height + kTolerance)
     return base::fail(fmt::format(
         "unsupported resize - must have resized <= output. input:{}, resized:{}, out:{}mm",
         input.String(), resized.String(), output.String()));
   if (RelativeDifference(input.width, resized.width) < kTolerance &&
       RelativeDifference(input.height, resized.height) < kTolerance)
-    return scale{.scale = 1, .isAbs = true};
+    return vexlor::StampScale{.factor = 1, .absolute = true};
   const double factor =
       input.height > input.width ? resized.height / output.height : resized.width / output.width;
-  return scale{.scale = std::min(factor, 1.0), .isAbs = false};
+  return vexlor::StampScale{.factor = std::min(factor, 1.0), .absolute = false};
 }
 
 }  // namespace imposer::pdf_resize

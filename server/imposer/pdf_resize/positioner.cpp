@@ -2,14 +2,14 @@
 
 namespace imposer::pdf_resize {
 
-Position defaultPositioner::position(int) const { return {}; }
+vexlor::Anchor CentredPositioner::AnchorOf(int) const { return vexlor::Anchor::Center; }
 
-Position PageResizePositioner::position(int page) const {
+vexlor::Anchor PageResizePositioner::AnchorOf(int page) const {
   using vexlor::Anchor;
-  if (imposition_.impositionMode == "perfect") return {.Anchor = Anchor::Center};
+  if (mode_ == "perfect") return Anchor::Center;
   const bool odd = page % 2 != 0;
-  if (imposition_.binding == "side") return {.Anchor = odd ? Anchor::Left : Anchor::Right};
-  return {.Anchor = odd ? Anchor::TopCenter : Anchor::BottomCenter};
+  if (binding_ == "side") return odd ? Anchor::Left : Anchor::Right;
+  return odd ? Anchor::TopCenter : Anchor::BottomCenter;
 }
 
 }  // namespace imposer::pdf_resize

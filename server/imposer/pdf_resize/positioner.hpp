@@ -5,40 +5,30 @@
 
 namespace imposer::pdf_resize {
 
-struct ShiftMM {
-  double X = 0;
-  double Y = 0;
-  friend bool operator==(const ShiftMM&, const ShiftMM&) = default;
-};
-
-struct Position {
-  vexlor::Anchor Anchor = vexlor::Anchor::Center;
-  pdf_resize::ShiftMM ShiftMM;
-  friend bool operator==(const Position&, const Position&) = default;
-};
-
 class Positioner {
  public:
   virtual ~Positioner() = default;
-  // The position of output page `page` (from 1).
-  virtual Position position(int page) const = 0;
+  // The anchor of output page `page` (from 1) on its page.
+  virtual vexlor::Anchor AnchorOf(int page) const = 0;
 };
 
 // Every page centred.
-class defaultPositioner final : public Positioner {
+class CentredPositioner final : public Positioner {
  public:
-  Position position(int page) const override;
+  vexlor::Anchor AnchorOf(int page) const override;
 };
 
 // Perfect-bound pages centred; booklet pages against the binding's outer
 // edges: odd pages left (side binding) or top, even pages right or bottom.
 class PageResizePositioner final : public Positioner {
  public:
-  explicit PageResizePositioner(api::Imposition imposition) : imposition_(std::move(imposition)) {}
-  Position position(int page) const override;
+  explicit PageResizePositioner(const api::Imposition& imposition)
+      : mode_(imposition.impositionMode), binding_(imposition.binding) {}
+  vexlor::Anchor AnchorOf(int page) const override;
 
  private:
-  api::Imposition imposition_;
+  api::ImpositionMode mode_;
+  api::Binding binding_;
 };
 
 }  // namespace imposer::pdf_resize

@@ -9,24 +9,21 @@ namespace imposer::pdf_resize {
 namespace {
 
 // Pages 1 to `pages` of `source` stamped at `stamp_scale` onto white pages of the output size.
-base::Result<vexlor::Document> stampOntoBlankPages(std::shared_ptr<const vexlor::Document> source,
+base::Result<vexlor::Document> StampOntoBlankPages(std::shared_ptr<const vexlor::Document> source,
                                                    int pages, const Positioner* positioner,
-                                                   const struct scale& stamp_scale,
+                                                   const vexlor::StampScale& stamp_scale,
                                                    double output_width, double output_height) {
   auto doc = utils::CreateBlankPDF(pages, "", output_width, output_height);
   if (!doc) return base::fail(doc.error());
-  const defaultPositioner centred;
+  const CentredPositioner centred;
   if (!positioner) positioner = &centred;
 
   vexlor::StampsByPage stamps;
   for (int page = 1; page <= pages; ++page) {
-    const Position position = positioner->position(page);
     stamps[page].push_back({
         .content = vexlor::PageStamp{.source = source, .page = page},
-        .scale = {.factor = stamp_scale.scale, .absolute = stamp_scale.isAbs},
-        .anchor = position.Anchor,
-        .offsetXMm = position.ShiftMM.X,
-        .offsetYMm = position.ShiftMM.Y,
+        .scale = stamp_scale,
+        .anchor = positioner->AnchorOf(page),
     });
   }
   if (auto stamped = vexlor::AddStamps(*doc, stamps); !stamped) return base::fail(stamped.error());
@@ -41,12 +38,12 @@ base::Result<vexlor::Document> ResizePdf(const std::string& path, int pages,
                                          double resized_height, double output_width,
                                          double output_height) {
   // An impossible resize is refused before the source is read.
-  const auto stamp_scale = getScale({input_width, input_height}, {resized_width, resized_height},
+  const auto stamp_scale = GetScale({input_width, input_height}, {resized_width, resized_height},
                                     {output_width, output_height});
   if (!stamp_scale) return base::fail(stamp_scale.error());
   auto source = vexlor::StampSourceFromFile(path);
   if (!source) return base::fail(source.error());
-  return stampOntoBlankPages(std::move(*source), pages, positioner, *stamp_scale, output_width,
+  return StampOntoBlankPages(std::move(*source), pages, positioner, *stamp_scale, output_width,
                              output_height);
 }
 
@@ -55,10 +52,10 @@ base::Result<vexlor::Document> ResizeDocument(std::shared_ptr<const vexlor::Docu
                                               double input_width, double input_height,
                                               double resized_width, double resized_height,
                                               double output_width, double output_height) {
-  const auto stamp_scale = getScale({input_width, input_height}, {resized_width, resized_height},
+  const auto stamp_scale = GetScale({input_width, input_height}, {resized_width, resized_height},
                                     {output_width, output_height});
   if (!stamp_scale) return base::fail(stamp_scale.error());
-  return stampOntoBlankPages(std::move(source), pages, positioner, *stamp_scale, output_width,
+  return StampOntoBlankPages(std::move(source), pages, positioner, *stamp_scale, output_width,
                              output_height);
 }
 

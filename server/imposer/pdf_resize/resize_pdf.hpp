@@ -10,7 +10,7 @@
 namespace imposer::pdf_resize {
 
 // A document of `pages` white pages of the output size, page i showing page
-// i of the PDF at `path` scaled by getScale and placed where `positioner`
+// i of the PDF at `path` scaled by GetScale and placed where `positioner`
 // (centred when null) says. Sizes in millimetres. The source is read once;
 // each of its pages is imported once as a form.
 base::Result<vexlor::Document> ResizePdf(const std::string& path, int pages,
