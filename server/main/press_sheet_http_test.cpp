@@ -112,17 +112,17 @@ TEST_F(ImposeHttp, EveryNumberInItsCellFacingItsWayOverlaysOnTheirSides) {
           side == 1)
           << "side " << side + 1;
       for (std::size_t k = side * cells.size(); k < (side + 1) * cells.size(); ++k) {
-        if (slots[k].IsBlank) {
+        if (slots[k].blank) {
           ++blank;
           continue;
         }
-        flipped += slots[k].Rotate;
+        flipped += slots[k].rotate;
         const vexlor::Rect& cell = cells[k % cells.size()];
         const auto expected = booklet::testing::ExpectedNumber(page, slots[k], cell, PageMiddle);
         const auto [inkX, inkY] = InkOffset(raster, pointsPerPixel, cell, expected.x, expected.y);
         // The ink sits about a tenth of the font size towards the digits' top.
-        EXPECT_GT(inkX * expected.upX + inkY * expected.upY, 3)
-            << "slot " << k << " (page " << slots[k].Number << (slots[k].Rotate ? ", flipped" : "")
+        EXPECT_GT(inkX * expected.up_x + inkY * expected.up_y, 3)
+            << "slot " << k << " (page " << slots[k].number << (slots[k].rotate ? ", flipped" : "")
             << ") faces the wrong way";
       }
     }
