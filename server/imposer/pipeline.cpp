@@ -17,6 +17,11 @@ namespace imposer {
 
 namespace {
 
+// A stage finds its file, and so makes nothing, unless asked to overwrite.
+bool Found(const Plan& plan, const PlannedFile& file) {
+  return !plan.overwrite && utils::FileExists(file.path);
+}
+
 // The checks and the three stages, in order, each reading the plan only.
 base::Result<void> CheckAndMake(const Plan& plan, vexlor::Document source) {
   if (auto valid = Validate(plan); !valid)
@@ -24,7 +29,7 @@ base::Result<void> CheckAndMake(const Plan& plan, vexlor::Document source) {
   if (auto bounded = CheckPlannedDocuments(plan); !bounded)
     return base::fail(base::Error::wrap(ErrValidation(), bounded.error()));
   // The sheets file is made last, so the others were made with it.
-  if (!plan.overwrite && utils::FileExists(plan.sheets.path)) return {};
+  if (Found(plan, plan.sheets)) return {};
 
   auto pages = MakePages(plan, std::move(source));
   if (!pages) return base::fail(base::Error::wrap(ErrMakePages(), pages.error()));
@@ -33,11 +38,6 @@ base::Result<void> CheckAndMake(const Plan& plan, vexlor::Document source) {
   if (auto sheets = MakeSheets(plan, std::move(*imposed)); !sheets)
     return base::fail(base::Error::wrap(ErrMakeSheets(), sheets.error()));
   return {};
-}
-
-// A stage finds its file, and so makes nothing, unless asked to overwrite.
-bool Found(const Plan& plan, const PlannedFile& file) {
-  return !plan.overwrite && utils::FileExists(file.path);
 }
 
 // The document handed on, else the one read from `path`.
