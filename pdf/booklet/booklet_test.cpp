@@ -107,7 +107,7 @@ TEST(BookletFromPdfWithOrdering, EmptyListGivesOneEmptySide) {
   ASSERT_EQ(imposed->document.PageCount(), 1);
   auto content = imposed->document.PageAt(1)->DecodedContent();
   EXPECT_TRUE(!content || content->empty());
-  EXPECT_EQ(imposed->document.PageAt(1)->Geometry().mediaBox, (vexlor::Rect{0, 0, 400, 300}));
+  EXPECT_EQ(imposed->document.PageAt(1)->Geometry().media_box, (vexlor::Rect{0, 0, 400, 300}));
 }
 
 TEST(BookletFromPdfWithOrdering, BlankSlotsFilledOnlyWithABackgroundColour) {
@@ -222,17 +222,16 @@ TEST(BookletFromPdfWithOrdering, FailureLeavesTheOldPages) {
 }
 
 TEST(BookletFromPdfWithOrdering, PaperNameGivesTheSideWithoutPageDim) {
-  vexlor::SetPaperSize("BookletTestPaper", {500, 700});
   NUp nup = grid(2, 1);
   nup.PageDim.reset();
-  nup.PageSize = "BookletTestPaper";
+  nup.PageSize = "Letter";
   auto imposed = impose(std::vector<NumberedPage>(2), nup, {{1}, {2}});
   ASSERT_TRUE(imposed.has_value()) << imposed.error().text();
-  EXPECT_EQ(imposed->document.PageAt(1)->Geometry().mediaBox, (vexlor::Rect{0, 0, 500, 700}));
-  // 200 x 300 pages in 250 x 700 cells: unscaled, centred.
+  EXPECT_EQ(imposed->document.PageAt(1)->Geometry().media_box, (vexlor::Rect{0, 0, 612, 792}));
+  // 200 x 300 pages in 306 x 792 cells: unscaled, centred.
   EXPECT_EQ(sideContent(*imposed, 1),
-            "q 1.00000 0.00000 0.00000 1.00000 25.00000 200.00000 cm /Fm1 Do Q "
-            "q 1.00000 0.00000 0.00000 1.00000 275.00000 200.00000 cm /Fm2 Do Q ");
+            "q 1.00000 0.00000 0.00000 1.00000 53.00000 246.00000 cm /Fm1 Do Q "
+            "q 1.00000 0.00000 0.00000 1.00000 359.00000 246.00000 cm /Fm2 Do Q ");
 }
 
 TEST(BookletFromPdfWithOrdering, SettingsWithoutCellsOrSizeFail) {
