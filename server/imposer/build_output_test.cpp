@@ -53,7 +53,7 @@ TEST(BuildOutput, NamesTheFilesByTheDigestsOfTheirSettings) {
 
   auto result = BuildOutput(request);
   ASSERT_TRUE(result) << result.error().text();
-  const std::string outDir = "out/base/" + *utils::HashFileMD5(source);
+  const std::string outDir = "out/base/" + utils::Md5Hex(utils::testing::ReadFileBytes(source));
   EXPECT_EQ(result->pages.filepath, outDir + "/pages-bc6370a59e84c46e136b9e2016d8cfc2.pdf");
   EXPECT_EQ(result->imposed.filepath, outDir + "/imposed-8fbec4e14aae846876cb9f22337650e2.pdf");
   EXPECT_EQ(result->sheets.filepath, outDir + "/sheets-36d8a7ddbd74025c58ab207a30762800.pdf");
