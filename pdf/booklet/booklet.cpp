@@ -62,7 +62,7 @@ base::Result<std::optional<PlacedPages::Form>> createPageForm(vexlor::Document& 
   auto resources = document.CopyEffectiveResources(page.Number());
   if (!resources) return base::fail(resources.error());
   const vexlor::PageGeometry& geometry = page.Geometry();
-  vexlor::Rect box = geometry.cropBox;  // the media box when the page has no crop box
+  vexlor::Rect box = geometry.crop_box;  // the media box when the page has no crop box
   if (geometry.rotation == 0) {
     auto form = streamAsForm(document, page, *resources, box);
     if (!form) return base::fail(form.error());

@@ -84,7 +84,7 @@ base::Result<api::ImposeResult> BuildOutput(api::ImposeRequest& request) {
 }
 
 base::Result<Plan> PlanImposition(api::ImposeRequest& request) {
-  auto source = utils::ReadPDF(request.filepath);
+  auto source = utils::ReadPdf(request.filepath);
   auto original = source ? utils::PdfInfoOf(*source, request.filepath)
                          : base::Result<api::PdfInfo>(base::fail(source.error()));
   if (!original) return base::fail(base::Error::wrap(base::ErrPdfInfo(), original.error()));
@@ -100,19 +100,19 @@ base::Result<Plan> PlanImposition(api::ImposeRequest& request) {
   const std::int64_t pageCount = original->numberPages;
   auto slots = GetOrdering(pageCount, imposition);
   if (!slots) return base::fail(slots.error());
-  const std::int64_t sheetSides = ordering::nSheetSides(pageCount, imposition.nup);
+  const std::int64_t sheetSides = ordering::SheetSideCount(pageCount, imposition.nup);
 
   // The digest of the bytes just read, so that the file is read once.
   const std::string sourceDigest = utils::Md5Hex(source->SourceBytes());
   const std::string outputDir = base::JoinPath({request.outputDirBase, sourceDigest});
 
-  const std::string hashPages = utils::HashMD5(cfgHashPages{
+  const std::string hashPages = utils::HashMd5(cfgHashPages{
       .DocOnPageSize = imposition.docOnPageSize.value,
       .PageSize = imposition.pageSize,
       .Binding = imposition.binding,
       .IsPerfectBound = imposition.impositionMode == "perfect",
   });
-  const std::string hashImposed = utils::HashMD5(cfgHashImposed{
+  const std::string hashImposed = utils::HashMd5(cfgHashImposed{
       .HashPages = hashPages,
       .Nup = imposition.nup,
       .VariantId = imposition.variantId,
@@ -121,7 +121,7 @@ base::Result<Plan> PlanImposition(api::ImposeRequest& request) {
       .ImposedSize = *imposedSize,
       .Duplex = imposition.duplex,
   });
-  const std::string hashSheets = utils::HashMD5(cfgHashSheets{
+  const std::string hashSheets = utils::HashMd5(cfgHashSheets{
       .HashImposed = hashImposed,
       .Size = imposition.sheetSize,
       .Overlayts = imposition.overlays,

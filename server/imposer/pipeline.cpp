@@ -28,7 +28,7 @@ base::Result<vexlor::Document> TakeOrRead(Handoff& doc, const std::string& path)
     doc.reset();
     return taken;
   }
-  return utils::ReadPDF(path);
+  return utils::ReadPdf(path);
 }
 
 int PageCount(std::int64_t count) { return static_cast<int>(count); }

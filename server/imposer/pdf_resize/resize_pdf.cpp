@@ -13,7 +13,7 @@ base::Result<vexlor::Document> stampOntoBlankPages(std::shared_ptr<const vexlor:
                                                    int pages, const Positioner* positioner,
                                                    const struct scale& stamp_scale,
                                                    double output_width, double output_height) {
-  auto doc = utils::CreateBlankPDF(pages, "", output_width, output_height);
+  auto doc = utils::CreateBlankPdf(pages, "", output_width, output_height);
   if (!doc) return base::fail(doc.error());
   const defaultPositioner centred;
   if (!positioner) positioner = &centred;
@@ -25,8 +25,8 @@ base::Result<vexlor::Document> stampOntoBlankPages(std::shared_ptr<const vexlor:
         .content = vexlor::PageStamp{.source = source, .page = page},
         .scale = {.factor = stamp_scale.scale, .absolute = stamp_scale.isAbs},
         .anchor = position.Anchor,
-        .offsetXMm = position.ShiftMM.X,
-        .offsetYMm = position.ShiftMM.Y,
+        .offset_x_mm = position.ShiftMM.X,
+        .offset_y_mm = position.ShiftMM.Y,
     });
   }
   if (auto stamped = vexlor::AddStamps(*doc, stamps); !stamped) return base::fail(stamped.error());

@@ -13,31 +13,31 @@ using imposer::cfgHashPages;
 using imposer::cfgHashSheets;
 
 // The chain of the three records for an A4 booklet, 4-up, on a 450 x 640 sheet.
-TEST(HashMD5, SettingsRecordsChainToKnownDigests) {
+TEST(HashMd5, SettingsRecordsChainToKnownDigests) {
   const cfgHashPages pages{.DocOnPageSize = {210, 297},
                            .PageSize = {210, 297},
                            .Binding = "side",
                            .IsPerfectBound = false};
   EXPECT_EQ(ValueText(pages), "{{210 297} {210 297} side false}");
-  EXPECT_EQ(HashMD5(pages), "bc6370a59e84c46e136b9e2016d8cfc2");
+  EXPECT_EQ(HashMd5(pages), "bc6370a59e84c46e136b9e2016d8cfc2");
 
-  const cfgHashImposed imposed{.HashPages = HashMD5(pages),
+  const cfgHashImposed imposed{.HashPages = HashMd5(pages),
                                .Nup = 4,
                                .VariantId = "",
                                .ImpositionMode = "booklet",
                                .Binding = "side",
                                .ImposedSize = {420, 594}};
   EXPECT_EQ(ValueText(imposed), "{bc6370a59e84c46e136b9e2016d8cfc2 4  booklet side {420 594}}");
-  EXPECT_EQ(HashMD5(imposed), "8fbec4e14aae846876cb9f22337650e2");
+  EXPECT_EQ(HashMd5(imposed), "8fbec4e14aae846876cb9f22337650e2");
 
   const cfgHashSheets sheets{
-      .HashImposed = HashMD5(imposed), .Size = {450, 640}, .Overlayts = std::nullopt};
+      .HashImposed = HashMd5(imposed), .Size = {450, 640}, .Overlayts = std::nullopt};
   EXPECT_EQ(ValueText(sheets), "{8fbec4e14aae846876cb9f22337650e2 {450 640} []}");
-  EXPECT_EQ(HashMD5(sheets), "36d8a7ddbd74025c58ab207a30762800");
+  EXPECT_EQ(HashMd5(sheets), "36d8a7ddbd74025c58ab207a30762800");
 
   // An empty list reads like an absent one.
-  EXPECT_EQ(HashMD5(cfgHashSheets{sheets.HashImposed, sheets.Size, std::vector<api::Overlay>{}}),
-            HashMD5(sheets));
+  EXPECT_EQ(HashMd5(cfgHashSheets{sheets.HashImposed, sheets.Size, std::vector<api::Overlay>{}}),
+            HashMd5(sheets));
 }
 
 // The duplex axis ends the imposed record's text unless it is "none", which
@@ -57,13 +57,13 @@ TEST(ValueText, DuplexAxisEndsTheImposedTextUnlessNone) {
   for (const auto& [duplex, text] : cases) {
     imposed.Duplex = duplex;
     EXPECT_EQ(ValueText(imposed), text);
-    EXPECT_EQ(HashMD5(imposed), Md5Hex(text));
+    EXPECT_EQ(HashMd5(imposed), Md5Hex(text));
   }
   imposed.Duplex = "none";
-  EXPECT_EQ(HashMD5(imposed), "8fbec4e14aae846876cb9f22337650e2");
+  EXPECT_EQ(HashMd5(imposed), "8fbec4e14aae846876cb9f22337650e2");
 }
 
-TEST(HashMD5, DiffersWhenAnyFieldDiffers) {
+TEST(HashMd5, DiffersWhenAnyFieldDiffers) {
   const cfgHashPages base{{148, 210}, {148.5, 210}, "side", false};
   EXPECT_EQ(ValueText(base), "{{148 210} {148.5 210} side false}");
   cfgHashPages perfect = base;
@@ -73,7 +73,7 @@ TEST(HashMD5, DiffersWhenAnyFieldDiffers) {
   cfgHashPages wider = base;
   wider.PageSize.width = 148.50000000000003;
   for (const auto& other : {perfect, top, wider})
-    EXPECT_NE(HashMD5(other), HashMD5(base)) << ValueText(other);
+    EXPECT_NE(HashMd5(other), HashMd5(base)) << ValueText(other);
   EXPECT_EQ(ValueText(wider), "{{148 210} {148.50000000000003 210} side false}");
 }
 
