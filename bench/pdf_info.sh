@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# GetPdfInfo and HashFileMD5 on the largest corpus file against `qpdf
-# --show-npages` and `md5sum` on the same file, in one run.
+# GetPdfInfo and the MD5 digest of the file's bytes on the largest corpus
+# file against `qpdf --show-npages` and `md5sum` on the same file, in one run.
 # Usage: bench/pdf_info.sh [build-dir]   (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."

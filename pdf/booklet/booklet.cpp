@@ -76,7 +76,7 @@ base::Result<std::optional<PlacedPages::Form>> PageForm(vexlor::Document& docume
   auto resources = document.CopyEffectiveResources(page.Number());
   if (!resources) return base::fail(resources.error());
   const vexlor::PageGeometry& geometry = page.Geometry();
-  vexlor::Rect box = geometry.cropBox;  // the media box when the page has no crop box
+  vexlor::Rect box = geometry.crop_box;  // the media box when the page has no crop box
   if (geometry.rotation == 0) {
     auto form = StreamAsForm(document, page, *resources, box);
     if (!form) return base::fail(form.error());

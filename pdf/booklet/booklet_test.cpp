@@ -99,7 +99,7 @@ TEST(ImposePages, EmptyListGivesOneEmptySide) {
   ASSERT_EQ(imposed->document.PageCount(), 1);
   auto content = imposed->document.PageAt(1)->DecodedContent();
   EXPECT_TRUE(!content || content->empty());
-  EXPECT_EQ(imposed->document.PageAt(1)->Geometry().mediaBox, (vexlor::Rect{0, 0, 400, 300}));
+  EXPECT_EQ(imposed->document.PageAt(1)->Geometry().media_box, (vexlor::Rect{0, 0, 400, 300}));
 }
 
 TEST(ImposePages, BlankSlotsFilledOnlyWithABackgroundColour) {
@@ -217,7 +217,7 @@ TEST(ImposePages, PagesSmallerThanTheirCellsShowUnscaledAndCentred) {
   const Layout layout{.side = {500, 700}, .grid = {.cols = 2, .rows = 1}};
   auto imposed = Impose(std::vector<NumberedPage>(2), layout, {{1}, {2}});
   ASSERT_TRUE(imposed.has_value()) << imposed.error().text();
-  EXPECT_EQ(imposed->document.PageAt(1)->Geometry().mediaBox, (vexlor::Rect{0, 0, 500, 700}));
+  EXPECT_EQ(imposed->document.PageAt(1)->Geometry().media_box, (vexlor::Rect{0, 0, 500, 700}));
   // 200 x 300 pages in 250 x 700 cells: unscaled, centred.
   EXPECT_EQ(SideContent(*imposed, 1),
             "q 1.00000 0.00000 0.00000 1.00000 25.00000 200.00000 cm /Fm1 Do Q "

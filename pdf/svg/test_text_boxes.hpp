@@ -11,7 +11,7 @@ namespace imposer::testing {
 
 struct WordBox {
   std::string text;
-  double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+  double x_min = 0, y_min = 0, x_max = 0, y_max = 0;
 };
 
 struct PageWords {

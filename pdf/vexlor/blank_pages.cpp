@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
 #include <map>
 #include <vector>
 
@@ -9,7 +10,6 @@
 #include "pdf/vexlor/content_writer.hpp"
 #include "pdf/vexlor/internal/qpdf_access.hpp"
 #include "pdf/vexlor/internal/qpdf_guard.hpp"
-#include "pdf/vexlor/paper_sizes.hpp"
 
 namespace imposer::vexlor {
 namespace {
@@ -23,11 +23,14 @@ base::Result<std::vector<CheckedPage>> Check(std::span<const BlankPage> pages) {
   std::vector<CheckedPage> checked;
   checked.reserve(pages.size());
   for (const BlankPage& page : pages) {
-    const auto size = LookupPaperSize(page.paperSize);
-    if (!size) return base::fail(fmt::format("vexlor: unknown paper size \"{}\"", page.paperSize));
+    const Dim size = page.size;
+    if (!(std::isfinite(size.width) && std::isfinite(size.height) && size.width > 0 &&
+          size.height > 0))
+      return base::fail(fmt::format("vexlor: blank page size {}x{} is not positive and finite",
+                                    size.width, size.height));
     auto colour = ParseColour(page.background);
     if (!colour) return base::fail(colour.error());
-    checked.push_back({.box = {0, 0, size->width, size->height}, .background = *colour});
+    checked.push_back({.box = {0, 0, size.width, size.height}, .background = *colour});
   }
   return checked;
 }

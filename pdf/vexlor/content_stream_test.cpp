@@ -10,7 +10,7 @@ namespace {
 
 using testing::ContentsForm;
 
-std::optional<ObjRef> singleStreamOf(ContentsForm form, std::vector<std::string> parts,
+std::optional<ObjRef> SingleStreamOf(ContentsForm form, std::vector<std::string> parts,
                                      std::string extra = "") {
   testing::TestPdf pdf;
   testing::TestPage page;
@@ -28,10 +28,10 @@ std::optional<ObjRef> singleStreamOf(ContentsForm form, std::vector<std::string>
 
 TEST(SingleContentStream, OnlyAPlainIndirectStream) {
   // Objects 1 and 2 are the catalog and the page tree; the content comes next.
-  EXPECT_EQ(singleStreamOf(ContentsForm::Ref, {"0 0 m 1 1 l S"}), (ObjRef{3, 0}));
-  EXPECT_EQ(singleStreamOf(ContentsForm::DirectArray, {"0 0 m", "1 1 l S"}), std::nullopt);
-  EXPECT_EQ(singleStreamOf(ContentsForm::RefToArray, {"0 0 m 1 1 l S"}), std::nullopt);
-  EXPECT_EQ(singleStreamOf(ContentsForm::None, {}), std::nullopt);
+  EXPECT_EQ(SingleStreamOf(ContentsForm::Ref, {"0 0 m 1 1 l S"}), (ObjRef{3, 0}));
+  EXPECT_EQ(SingleStreamOf(ContentsForm::DirectArray, {"0 0 m", "1 1 l S"}), std::nullopt);
+  EXPECT_EQ(SingleStreamOf(ContentsForm::RefToArray, {"0 0 m 1 1 l S"}), std::nullopt);
+  EXPECT_EQ(SingleStreamOf(ContentsForm::None, {}), std::nullopt);
 }
 
 }  // namespace

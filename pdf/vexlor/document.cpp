@@ -120,27 +120,18 @@ base::Result<Page> Document::PageAt(int number) const {
   });
 }
 
-base::Result<PageDict> Document::InheritedPageDict(int number) const {
-  auto page = PageAt(number);
-  if (!page) return base::fail(page.error());
-  const PageGeometry& g = page->Geometry();
-  PageDict dict{.ref = page->Ref(), .mediaBox = g.mediaBox, .rotation = g.rotation};
-  if (g.cropBoxGiven) dict.cropBox = g.cropBox;
-  return dict;
-}
-
 base::Result<InfoReport> Document::Report() const {
   return Guarded([&]() -> base::Result<InfoReport> {
     InfoReport report;
     const auto& pages = impl_->qpdf->getAllPages();
-    report.pageCount = static_cast<int>(pages.size());
+    report.page_count = static_cast<int>(pages.size());
     report.version = Version().Text();
     QPDFObjectHandle producer = impl_->qpdf->getTrailer().getKey("/Info").getKeyIfDict("/Producer");
     if (producer.isString()) report.producer = producer.getUTF8Value();
     report.pages.reserve(pages.size());
     for (const QPDFObjectHandle& page : pages) {
       report.pages.push_back(ResolveGeometry(page));
-      AddDistinctSize(report.distinctSizes, report.pages.back().DisplaySize());
+      AddDistinctSize(report.distinct_sizes, report.pages.back().DisplaySize());
     }
     return report;
   });

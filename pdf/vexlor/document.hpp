@@ -17,14 +17,6 @@
 
 namespace imposer::vexlor {
 
-// A page's dictionary with the attributes it inherits through the page tree.
-struct PageDict {
-  ObjRef ref;
-  Rect mediaBox;                // Letter when missing
-  std::optional<Rect> cropBox;  // as the page (or its ancestors) gives it, clipped to the media box
-  int rotation = 0;             // 0, 90, 180 or 270
-};
-
 // A page of some document made into a form XObject of another. Drawn with the
 // identity matrix it shows the page as a viewer does: its crop box (else media
 // box) turned by its /Rotate, lower-left corner at the origin.
@@ -71,8 +63,6 @@ class Document {
 
   // Page `number`, counted from 1.
   base::Result<Page> PageAt(int number) const;
-  // Page `number`'s dictionary and inherited attributes; an error when there is no such page.
-  base::Result<PageDict> InheritedPageDict(int number) const;
 
   base::Result<InfoReport> Report() const;
 
@@ -99,8 +89,6 @@ class Document {
   base::Result<void> ReplaceWithStream(ObjRef target, std::string_view data);
 
   base::Result<ObjRef> CatalogRef() const;
-  // The root of the page tree that the catalog points to.
-  base::Result<ObjRef> PageTreeRef() const;
   // Sets the catalog's /Version (e.g. "1.7").
   base::Result<void> SetCatalogVersion(std::string_view version);
   // Appends `page` to the /Kids of the pages dictionary `pages` (made on first

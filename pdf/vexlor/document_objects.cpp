@@ -158,14 +158,6 @@ base::Result<ObjRef> Document::CatalogRef() const {
   return Guarded([&]() -> base::Result<ObjRef> { return internal::RefOf(impl_->qpdf->getRoot()); });
 }
 
-base::Result<ObjRef> Document::PageTreeRef() const {
-  return Guarded([&]() -> base::Result<ObjRef> {
-    QPDFObjectHandle pages = impl_->qpdf->getRoot().getKey("/Pages");
-    if (!pages.isIndirect()) return base::fail("vexlor: the catalog has no page tree");
-    return internal::RefOf(pages);
-  });
-}
-
 base::Result<void> Document::SetCatalogVersion(std::string_view version) {
   return Guarded([&]() -> base::Result<void> {
     impl_->qpdf->getRoot().replaceKey("/Version",

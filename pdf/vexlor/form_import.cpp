@@ -71,12 +71,12 @@ base::Result<PlacedForm> MakeForm(QPDF& target, const Page& page) {
   dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
   dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
   dict.replaceKey("/BBox", QPDFObjectHandle::newFromRectangle(QPDFObjectHandle::Rectangle(
-                               g.cropBox.llx, g.cropBox.lly, g.cropBox.urx, g.cropBox.ury)));
-  dict.replaceKey("/Matrix", ShowingMatrix(g.cropBox, g.rotation));
+                               g.crop_box.llx, g.crop_box.lly, g.crop_box.urx, g.crop_box.ury)));
+  dict.replaceKey("/Matrix", ShowingMatrix(g.crop_box, g.rotation));
   QPDFObjectHandle resources = InheritedAttribute(internal::Access::Object(page), "/Resources");
   dict.replaceKey("/Resources", resources.isDictionary() ? CopyForeign(target, resources)
                                                          : QPDFObjectHandle::newDictionary());
-  const Dim crop = g.cropBox.Size();
+  const Dim crop = g.crop_box.Size();
   return PlacedForm{.ref = internal::RefOf(form),
                     .size = g.rotation % 180 == 0 ? crop : Dim{crop.height, crop.width}};
 }

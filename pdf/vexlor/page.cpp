@@ -12,7 +12,7 @@
 namespace imposer::vexlor {
 
 Dim PageGeometry::DisplaySize() const {
-  const Dim size = mediaBox.Size();
+  const Dim size = media_box.Size();
   return rotation % 180 == 0 ? size : Dim{size.height, size.width};
 }
 
@@ -97,10 +97,10 @@ int RotationOf(QPDFObjectHandle rotate) {
 
 PageGeometry ResolveGeometry(QPDFObjectHandle page) {
   PageGeometry g;
-  g.mediaBox = AsRect(InheritedAttribute(page, "/MediaBox")).value_or(kDefaultMediaBox);
+  g.media_box = AsRect(InheritedAttribute(page, "/MediaBox")).value_or(kDefaultMediaBox);
   const auto crop = AsRect(InheritedAttribute(page, "/CropBox"));
-  g.cropBox = crop ? Intersection(*crop, g.mediaBox).value_or(g.mediaBox) : g.mediaBox;
-  g.cropBoxGiven = crop.has_value();
+  g.crop_box = crop ? Intersection(*crop, g.media_box).value_or(g.media_box) : g.media_box;
+  g.crop_box_given = crop.has_value();
   g.rotation = RotationOf(InheritedAttribute(page, "/Rotate"));
   return g;
 }
@@ -147,7 +147,7 @@ base::Result<std::string> Page::DrawingKey() const {
   return Guarded([&]() -> base::Result<std::string> {
     // An indirect object unparses as its reference, a direct one as its whole
     // value: equal texts name the same objects.
-    const Rect& crop = impl_->geometry.cropBox;
+    const Rect& crop = impl_->geometry.crop_box;
     return fmt::format("{} {} {} {} {} | {} | {}", crop.llx, crop.lly, crop.urx, crop.ury,
                        impl_->geometry.rotation, impl_->object.getKey("/Contents").unparse(),
                        InheritedAttribute(impl_->object, "/Resources").unparse());

@@ -21,10 +21,10 @@ struct EntryRef {
 
 // Effective page attributes, resolved once when the page is looked up.
 struct PageGeometry {
-  Rect mediaBox;              // Letter when missing (reading refuses an unusable one)
-  Rect cropBox;               // clipped to the media box; the media box when missing
-  int rotation = 0;           // 0, 90, 180 or 270
-  bool cropBoxGiven = false;  // the page or an ancestor has a usable /CropBox
+  Rect media_box;               // Letter when missing (reading refuses an unusable one)
+  Rect crop_box;                // clipped to the media box; the media box when missing
+  int rotation = 0;             // 0, 90, 180 or 270
+  bool crop_box_given = false;  // the page or an ancestor has a usable /CropBox
 
   // The media box size as the page is shown: exchanged for a quarter turn.
   Dim DisplaySize() const;

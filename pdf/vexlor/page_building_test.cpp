@@ -28,6 +28,11 @@ Document Read(const TestPdf& pdf) {
   return std::move(*doc);
 }
 
+// The page tree the catalog points to, which a new document starts with.
+ObjRef PageTree(const Document& doc) {
+  return internal::RefOf(internal::Access::Qpdf(doc).getRoot().getKey("/Pages"));
+}
+
 Document ReadBack(const Document& doc) {
   auto bytes = doc.WriteToMemory();
   EXPECT_TRUE(bytes) << bytes.error().text();
@@ -91,18 +96,18 @@ TEST(PageTree, NewDocumentGrowsPageByPage) {
   auto doc = Document::NewEmpty({400, 500});
   ASSERT_TRUE(doc) << doc.error().text();
   EXPECT_EQ(doc->PageCount(), 0);
-  auto pages = doc->PageTreeRef();
-  ASSERT_TRUE(pages);
-  AppendPage(*doc, *pages, {400, 500}, "0 0 m 10 10 l S");
-  AppendPage(*doc, *pages, {300, 200}, "1 0 0 RG");
-  ASSERT_TRUE(doc->UsePageTree(*pages));
+  const ObjRef pages = PageTree(*doc);
+  ASSERT_NE(pages.number, 0);
+  AppendPage(*doc, pages, {400, 500}, "0 0 m 10 10 l S");
+  AppendPage(*doc, pages, {300, 200}, "1 0 0 RG");
+  ASSERT_TRUE(doc->UsePageTree(pages));
   EXPECT_EQ(doc->PageCount(), 2);
 
   Document again = ReadBack(*doc);
   ASSERT_EQ(again.PageCount(), 2);
-  EXPECT_EQ(again.PageAt(2)->Geometry().mediaBox, (Rect{0, 0, 300, 200}));
+  EXPECT_EQ(again.PageAt(2)->Geometry().media_box, (Rect{0, 0, 300, 200}));
   EXPECT_EQ(*again.PageAt(1)->DecodedContent(), "0 0 m 10 10 l S");
-  EXPECT_FALSE(again.PageAt(1)->Geometry().cropBoxGiven);
+  EXPECT_FALSE(again.PageAt(1)->Geometry().crop_box_given);
 }
 
 TEST(PageTree, ANewTreeReplacesTheOldAndItsPagesAreNotWritten) {
@@ -126,12 +131,13 @@ TEST(PageTree, InheritedDictionaryAndResources) {
       .pages = {TestPage{.content = {"q Q"}, .media_box = ""}, TestPage{.extra = kHelvetica}},
       .pages_extra = "/MediaBox [0 0 400 500] /Rotate 270 /CropBox [10 10 300 300] "
                      "/Resources << /Font << /F9 << /Type /Font >> >> >>"});
-  auto first = doc.InheritedPageDict(1);
+  auto first = doc.PageAt(1);
   ASSERT_TRUE(first) << first.error().text();
-  EXPECT_EQ(first->mediaBox, (Rect{0, 0, 400, 500}));
-  EXPECT_EQ(first->cropBox, (Rect{10, 10, 300, 300}));
-  EXPECT_EQ(first->rotation, 270);
-  EXPECT_FALSE(doc.InheritedPageDict(3));
+  EXPECT_EQ(first->Geometry().media_box, (Rect{0, 0, 400, 500}));
+  EXPECT_EQ(first->Geometry().crop_box, (Rect{10, 10, 300, 300}));
+  EXPECT_TRUE(first->Geometry().crop_box_given);
+  EXPECT_EQ(first->Geometry().rotation, 270);
+  EXPECT_FALSE(doc.PageAt(3));
 
   auto inherited = doc.CopyEffectiveResources(1);
   auto own = doc.CopyEffectiveResources(2);
@@ -162,9 +168,9 @@ TEST(ImportPageAsForm, ShowsThePageAsAViewerDoes) {
     auto form = doc->ImportPageAsForm(source, 1);
     ASSERT_TRUE(form) << form.error().text();
     EXPECT_EQ(form->size, c.size);
-    auto pages = doc->PageTreeRef();
-    AppendPage(*doc, *pages, form->size, "q /S Do Q", Dict{{"XObject", Dict{{"S", form->ref}}}});
-    ASSERT_TRUE(doc->UsePageTree(*pages));
+    const ObjRef pages = PageTree(*doc);
+    AppendPage(*doc, pages, form->size, "q /S Do Q", Dict{{"XObject", Dict{{"S", form->ref}}}});
+    ASSERT_TRUE(doc->UsePageTree(pages));
 
     const auto words = WordPositions(*doc);
     EXPECT_FALSE(words.contains("OUTSIDE")) << "the crop box clips";
@@ -197,10 +203,10 @@ TEST(ImportPageAsForm, EachPageIsImportedOnceAndImagesStayAsTheyAre) {
   EXPECT_EQ(first->ref, second->ref);
   EXPECT_FALSE(doc->ImportPageAsForm(*source, 2));
 
-  auto pages = doc->PageTreeRef();
+  const ObjRef pages = PageTree(*doc);
   for (int i = 0; i < 3; ++i)
-    AppendPage(*doc, *pages, first->size, "q /S Do Q", Dict{{"XObject", Dict{{"S", first->ref}}}});
-  ASSERT_TRUE(doc->UsePageTree(*pages));
+    AppendPage(*doc, pages, first->size, "q /S Do Q", Dict{{"XObject", Dict{{"S", first->ref}}}});
+  ASSERT_TRUE(doc->UsePageTree(pages));
   source = base::Result<Document>(base::fail(base::Error("dropped")));  // the copy outlives it
 
   auto bytes = doc->WriteToMemory();
@@ -246,14 +252,11 @@ TEST(ImportPageAsForm, PagesThatDrawAlikeShareOneFormAndStreamsStayEncoded) {
   }
 
   // Drawn, they show the page; written, the content is there once per form.
-  auto pages = doc->PageTreeRef();
-  AppendPage(*doc, *pages, forms[0].size, "q /S Do Q",
-             Dict{{"XObject", Dict{{"S", forms[0].ref}}}});
-  AppendPage(*doc, *pages, forms[2].size, "q /S Do Q",
-             Dict{{"XObject", Dict{{"S", forms[2].ref}}}});
-  AppendPage(*doc, *pages, forms[3].size, "q /S Do Q",
-             Dict{{"XObject", Dict{{"S", forms[3].ref}}}});
-  ASSERT_TRUE(doc->UsePageTree(*pages));
+  const ObjRef pages = PageTree(*doc);
+  AppendPage(*doc, pages, forms[0].size, "q /S Do Q", Dict{{"XObject", Dict{{"S", forms[0].ref}}}});
+  AppendPage(*doc, pages, forms[2].size, "q /S Do Q", Dict{{"XObject", Dict{{"S", forms[2].ref}}}});
+  AppendPage(*doc, pages, forms[3].size, "q /S Do Q", Dict{{"XObject", Dict{{"S", forms[3].ref}}}});
+  ASSERT_TRUE(doc->UsePageTree(pages));
   EXPECT_TRUE(WordPositions(*doc).contains("ALIKE"));
   const std::string bytes = **doc->WriteToMemory();
   std::size_t copies = 0;

@@ -75,8 +75,8 @@ TEST(PageGeometry, ResolvesInheritedAndDefaultAttributes) {
     Document doc = MustRead(c.pdf);
     auto page = doc.PageAt(1);
     ASSERT_TRUE(page) << c.name;
-    EXPECT_EQ(page->Geometry().mediaBox, c.want.mediaBox) << c.name;
-    EXPECT_EQ(page->Geometry().cropBox, c.want.cropBox) << c.name;
+    EXPECT_EQ(page->Geometry().media_box, c.want.media_box) << c.name;
+    EXPECT_EQ(page->Geometry().crop_box, c.want.crop_box) << c.name;
     EXPECT_EQ(page->Geometry().rotation, c.want.rotation) << c.name;
   }
 }

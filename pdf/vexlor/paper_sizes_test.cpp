@@ -2,51 +2,47 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace imposer::vexlor {
 namespace {
 
-TEST(PaperSizes, SuffixOrientsTheRegisteredSize) {
-  SetPaperSize("TestPortrait", {100, 200});
-  SetPaperSize("TestStoredLandscape", {300, 200});
-  SetPaperSize("TestSquare", {50, 50});
-  struct Case {
+TEST(PaperSizes, TheFixedTableExactlyInBothOrientations) {
+  struct Named {
     std::string name;
-    std::optional<Dim> want;
+    double width, height;  // points, portrait
   };
-  for (const Case& c : std::vector<Case>{{"TestPortrait", Dim{100, 200}},
-                                         {"TestPortraitP", Dim{100, 200}},
-                                         {"TestPortraitL", Dim{200, 100}},
-                                         {"TestStoredLandscape", Dim{200, 300}},
-                                         {"TestStoredLandscapeL", Dim{300, 200}},
-                                         {"TestSquareL", Dim{50, 50}},
-                                         {"TestUnknown", std::nullopt},
-                                         {"TestUnknownL", std::nullopt},
-                                         {"", std::nullopt}}) {
-    EXPECT_EQ(LookupPaperSize(c.name), c.want) << c.name;
+  const Named table[] = {
+      // The US sizes are whole and half inches.
+      {"HalfLegal", 7 * 72, 8.5 * 72},
+      {"Statement", 5.5 * 72, 8.5 * 72},
+      {"Letter", 8.5 * 72, 11 * 72},
+      {"Legal", 8.5 * 72, 14 * 72},
+      {"Ledger", 11 * 72, 17 * 72},
+      {"LedgerExtra", 12 * 72, 18 * 72},
+      {"A0", 2383.9370078740158, 3370.3937007874015},
+      {"A1", 1683.779527559055, 2383.9370078740158},
+      {"A2", 1190.551181102362, 1683.779527559055},
+      {"A3", 841.8897637795275, 1190.551181102362},
+      {"A4", 595.275590551181, 841.8897637795275},
+      {"A5", 419.5275590551181, 595.275590551181},
+      {"A6", 297.6377952755905, 419.5275590551181},
+      {"A7", 209.76377952755905, 297.6377952755905},
+  };
+  for (const auto& [name, width, height] : table) {
+    const Dim size{width, height};
+    EXPECT_EQ(LookupPaperSize(name), size) << name;
+    EXPECT_EQ(LookupPaperSize(name + "P"), size) << name;
+    EXPECT_EQ(LookupPaperSize(name + "L"), (Dim{size.height, size.width})) << name;
   }
 }
 
-TEST(PaperSizes, LaterRegistrationReplaces) {
-  SetPaperSize("TestReplaced", {1, 2});
-  SetPaperSize("TestReplaced", {3, 4});
-  EXPECT_EQ(LookupPaperSize("TestReplaced"), (Dim{3, 4}));
-}
-
-TEST(PaperSizes, ConcurrentWritersAndReadersSeeWholeEntries) {
-  std::vector<std::thread> threads;
-  for (int t = 0; t < 4; ++t) {
-    threads.emplace_back([t] {
-      for (int i = 0; i < 2000; ++i) {
-        SetPaperSize("TestShared", {double(t), double(t) + 1000});
-        const auto size = LookupPaperSize("TestShared");
-        ASSERT_TRUE(size);
-        EXPECT_EQ(size->height - size->width, 1000);  // never half of one write and half of another
-      }
-    });
-  }
-  for (auto& thread : threads) thread.join();
+TEST(PaperSizes, OtherNamesAreUnknown) {
+  for (const char* name :
+       {"", "L", "P", "a4", "A8", "A4LL", "A4 ", "Tabloid", "customSize-595.27559x841.88976"})
+    EXPECT_EQ(LookupPaperSize(name), std::nullopt) << name;
 }
 
 }  // namespace

@@ -8,12 +8,12 @@
 namespace imposer::vexlor {
 
 struct InfoReport {
-  int pageCount = 0;
+  int page_count = 0;
   std::string version;              // "1.4", "2.0": the catalog's /Version when above the header's
   std::string producer;             // the Info dictionary's /Producer as UTF-8; empty when absent
   std::vector<PageGeometry> pages;  // in page order
   // The distinct display sizes of the pages, in order of first appearance.
-  std::vector<Dim> distinctSizes;
+  std::vector<Dim> distinct_sizes;
 };
 
 // Sizes closer than this on both sides (points) count as one size.

@@ -27,13 +27,13 @@ TEST(InfoReport, ReportsPagesVersionProducerAndDistinctSizes) {
   ASSERT_TRUE(doc);
   auto report = doc->Report();
   ASSERT_TRUE(report) << report.error().text();
-  EXPECT_EQ(report->pageCount, 4);
+  EXPECT_EQ(report->page_count, 4);
   EXPECT_EQ(report->version, "1.6");
   EXPECT_EQ(report->producer, "Writer 1.0");
   ASSERT_EQ(report->pages.size(), 4u);
   EXPECT_EQ(report->pages[1].rotation, 90);
   // Page 2 shows as 842 x 595 like page 3; page 4 differs from page 1 by rounding only.
-  EXPECT_EQ(report->distinctSizes, (std::vector<Dim>{{595, 842}, {842, 595}}));
+  EXPECT_EQ(report->distinct_sizes, (std::vector<Dim>{{595, 842}, {842, 595}}));
 }
 
 TEST(InfoReport, DecodesTheProducerText) {
@@ -97,17 +97,17 @@ TEST(InfoReport, AgreesWithPopplerOnTheCorpus) {
     ASSERT_TRUE(doc) << entry.file << ": " << doc.error().text();
     auto report = doc->Report();
     ASSERT_TRUE(report) << entry.file << ": " << report.error().text();
-    ASSERT_EQ(report->pageCount, std::stoi(entry.pages)) << entry.file;
+    ASSERT_EQ(report->page_count, std::stoi(entry.pages)) << entry.file;
 
-    const auto poppler = PopplerPages(entry.path(), report->pageCount);
+    const auto poppler = PopplerPages(entry.path(), report->page_count);
     // pdfinfo cannot open every damaged file that is repaired here; compare where it can.
     if (!poppler.empty()) {
       ASSERT_EQ(poppler.size(), report->pages.size()) << entry.file;
-      for (int i = 0; i < report->pageCount; ++i) {
+      for (int i = 0; i < report->page_count; ++i) {
         const std::string where = fmt::format("{} page {}", entry.file, i + 1);
         const PopplerPage& want = poppler.at(i + 1);
-        ExpectNear(report->pages[i].mediaBox, want.media, where);
-        ExpectNear(report->pages[i].cropBox, want.crop, where);
+        ExpectNear(report->pages[i].media_box, want.media, where);
+        ExpectNear(report->pages[i].crop_box, want.crop, where);
         EXPECT_EQ(report->pages[i].rotation, want.rotation) << where;
       }
     }
@@ -118,7 +118,7 @@ TEST(InfoReport, AgreesWithPopplerOnTheCorpus) {
     auto again =
         Document::ReadBytes(std::make_shared<const std::string>(std::move(copy)), entry.file);
     ASSERT_TRUE(again) << entry.file << ": " << again.error().text();
-    EXPECT_EQ(again->PageCount(), report->pageCount) << entry.file;
+    EXPECT_EQ(again->PageCount(), report->page_count) << entry.file;
     ++checked;
   }
   EXPECT_GE(checked, 35);

@@ -37,10 +37,10 @@ base::Result<void> CheckStamp(const Stamp& stamp) {
   const auto& text = std::get<TextStamp>(stamp.content);
   auto font = FindStandardFont(text.font);
   if (!font) return base::fail(font.error());
-  if (auto width = TextWidth(*font, text.text, text.fontSize); !width)
+  if (auto width = TextWidth(*font, text.text, text.font_size); !width)
     return base::fail(width.error());
-  if (text.renderMode < 0 || text.renderMode > 7)
-    return base::fail(fmt::format("vexlor: text render mode {} outside 0 to 7", text.renderMode));
+  if (text.render_mode < 0 || text.render_mode > 7)
+    return base::fail(fmt::format("vexlor: text render mode {} outside 0 to 7", text.render_mode));
   return {};
 }
 
@@ -104,12 +104,12 @@ class SharedObjects {
   SharedObjects(Document& doc) : doc_(doc), qpdf_(internal::Access::Qpdf(doc)) {}
 
   QPDFObjectHandle Font(const StandardFont& font) {
-    auto& found = fonts_[std::string(font.baseFont)];
+    auto& found = fonts_[std::string(font.base_font)];
     if (found.isInitialized()) return found;
     QPDFObjectHandle dict = QPDFObjectHandle::newDictionary();
     dict.replaceKey("/Type", QPDFObjectHandle::newName("/Font"));
     dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Type1"));
-    dict.replaceKey("/BaseFont", QPDFObjectHandle::newName("/" + std::string(font.baseFont)));
+    dict.replaceKey("/BaseFont", QPDFObjectHandle::newName("/" + std::string(font.base_font)));
     dict.replaceKey("/Encoding", QPDFObjectHandle::newName("/WinAnsiEncoding"));
     return found = qpdf_.makeIndirectObject(dict);
   }
@@ -165,15 +165,15 @@ base::Result<Drawing> TextDrawing(SharedObjects& shared, QPDFObjectHandle page,
   const StandardFont font = *FindStandardFont(stamp.font);
   const std::string name = ResourceName(ResourceCategory(page, "/Font"), "VxT", shared.Font(font));
   ContentWriter ops;
-  ops.Op("BT").Name(name).Number(stamp.fontSize, kCoordinateDecimals).Op("Tf");
+  ops.Op("BT").Name(name).Number(stamp.font_size, kCoordinateDecimals).Op("Tf");
   ops.FillColour(stamp.fill).StrokeColour(stamp.stroke);
-  ops.Number(stamp.renderMode, 0).Op("Tr");
+  ops.Number(stamp.render_mode, 0).Op("Tr");
   ops.Raw(PdfStringLiteral(stamp.text)).Raw(" ").Op("Tj").Op("ET");
   auto operators = ops.Take();
   if (!operators) return base::fail(operators.error());
-  return Drawing{.width = *TextWidth(font, stamp.text, stamp.fontSize),
-                 .height = (font.ascender - font.descender) * stamp.fontSize / 1000,
-                 .bottom = font.descender * stamp.fontSize / 1000,
+  return Drawing{.width = *TextWidth(font, stamp.text, stamp.font_size),
+                 .height = (font.ascender - font.descender) * stamp.font_size / 1000,
+                 .bottom = font.descender * stamp.font_size / 1000,
                  .operators = std::move(*operators)};
 }
 
@@ -228,8 +228,8 @@ Matrix Placement(const Stamp& stamp, const Drawing& drawing, const Rect& page_bo
     default:
       break;
   }
-  cx += MmToPoints(stamp.offsetXMm);
-  cy += MmToPoints(stamp.offsetYMm);
+  cx += MmToPoints(stamp.offset_x_mm);
+  cy += MmToPoints(stamp.offset_y_mm);
 
   // Scale, then turn, then move: the box centre (w / 2, bottom + h / 2) lands on (cx, cy).
   const double x0 = -sx * w / 2;
@@ -246,7 +246,7 @@ base::Result<void> StampPage(SharedObjects& shared, int number, const std::vecto
   auto page = shared.doc().PageAt(number);
   if (!page) return base::fail(page.error());
   QPDFObjectHandle object = internal::Access::Object(*page);
-  const Rect box = page->Geometry().cropBox;
+  const Rect box = page->Geometry().crop_box;
 
   ContentWriter content;
   content.Op("Q");

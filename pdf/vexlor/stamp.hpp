@@ -24,10 +24,10 @@ struct PageStamp {
 struct TextStamp {
   std::string text;  // printable ASCII
   std::string font = "Helvetica";
-  double fontSize = 24;  // points, before the stamp's scale
-  Rgb fill;              // the text colour when filled
+  double font_size = 24;  // points, before the stamp's scale
+  Rgb fill;               // the text colour when filled
   Rgb stroke;
-  int renderMode = 0;  // the text render mode: 0 fill, 1 stroke, 2 fill and stroke, ...
+  int render_mode = 0;  // the text render mode: 0 fill, 1 stroke, 2 fill and stroke, ...
 };
 
 struct StampScale {
@@ -42,9 +42,9 @@ struct Stamp {
   std::variant<PageStamp, TextStamp> content;
   StampScale scale;
   vexlor::Anchor anchor = vexlor::Anchor::Center;
-  double offsetXMm = 0;  // to the right
-  double offsetYMm = 0;  // upwards
-  double rotation = 0;   // degrees counter-clockwise about the stamp's centre
+  double offset_x_mm = 0;  // to the right
+  double offset_y_mm = 0;  // upwards
+  double rotation = 0;     // degrees counter-clockwise about the stamp's centre
   double opacity = 1;
 };
 

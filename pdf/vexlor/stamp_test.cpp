@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -9,17 +10,15 @@
 #include "pdf/vexlor/blank_pages.hpp"
 #include "pdf/vexlor/errors.hpp"
 #include "pdf/vexlor/internal/qpdf_access.hpp"
-#include "pdf/vexlor/paper_sizes.hpp"
 #include "pdf/vexlor/test_pdf.hpp"
 
 namespace imposer::vexlor {
 namespace {
 
 Document Blank(int pages, const std::string& background = "#ffffff") {
-  SetPaperSize("stamp-test", {100, 200});  // "L" turns it to 200 x 100
   auto doc = Document::NewEmpty({200, 100});
   EXPECT_TRUE(doc);
-  std::vector<BlankPage> described(pages, {.paperSize = "stamp-testL", .background = background});
+  std::vector<BlankPage> described(pages, {.size = {200, 100}, .background = background});
   EXPECT_TRUE(AppendBlankPages(*doc, described));
   return std::move(*doc);
 }
@@ -41,16 +40,27 @@ imposer::testing::Raster Shown(const Document& doc, int page) {
 }
 
 TEST(AppendBlankPages, DescriptionsAreCheckedFirst) {
-  SetPaperSize("stamp-test", {100, 200});
   auto doc = Document::NewEmpty({10, 10});
   ASSERT_TRUE(doc);
-  const BlankPage bad_size[] = {{.paperSize = "stamp-test", .background = "#fff"},
-                                {.paperSize = "Z9", .background = "#fff"}};
-  auto failed = AppendBlankPages(*doc, bad_size);
-  ASSERT_FALSE(failed);
-  EXPECT_EQ(failed.error().text(), "vexlor: unknown paper size \"Z9\"");
-  const BlankPage bad_colour[] = {{.paperSize = "stamp-test", .background = "#ffff"}};
-  failed = AppendBlankPages(*doc, bad_colour);
+  const struct {
+    Dim size;
+    const char* message;
+  } bad_sizes[] = {
+      {{0, 200}, "vexlor: blank page size 0x200 is not positive and finite"},
+      {{100, -1}, "vexlor: blank page size 100x-1 is not positive and finite"},
+      {{std::nan(""), 200}, "vexlor: blank page size nanx200 is not positive and finite"},
+      {{100, HUGE_VAL}, "vexlor: blank page size 100xinf is not positive and finite"},
+  };
+  for (const auto& bad : bad_sizes) {
+    // The bad page comes after a good one, which is not appended either.
+    const BlankPage pages[] = {{.size = {100, 200}, .background = "#fff"},
+                               {.size = bad.size, .background = "#fff"}};
+    auto failed = AppendBlankPages(*doc, pages);
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().text(), bad.message);
+  }
+  const BlankPage bad_colour[] = {{.size = {100, 200}, .background = "#ffff"}};
+  auto failed = AppendBlankPages(*doc, bad_colour);
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.error().text(), "vexlor: unparsable colour \"#ffff\"");
   EXPECT_EQ(doc->PageCount(), 0);
@@ -76,7 +86,7 @@ TEST(AddStamps, RefusedStampsChangeNothing) {
        {.content = TextStamp{.text = "caf\xc3\xa9"}},
        "vexlor: text \"caf\xc3\xa9\" has characters the standard fonts cannot show"},
       {1,
-       {.content = TextStamp{.text = "1", .renderMode = 8}},
+       {.content = TextStamp{.text = "1", .render_mode = 8}},
        "vexlor: text render mode 8 outside 0 to 7"},
       {1,
        {.content = TextStamp{.text = "1"}, .opacity = 1.5},
@@ -123,7 +133,7 @@ TEST(AddStamps, PagesStampedAlikeDrawAlike) {
   const Stamp centred{.content = PageStamp{source, 1}, .scale = {1, true}};
   for (int page = 1; page <= 3; ++page) stamps[page] = {centred};
   Stamp moved = centred;
-  moved.offsetXMm = 5;
+  moved.offset_x_mm = 5;
   stamps[4] = {moved};
   ASSERT_TRUE(AddStamps(doc, stamps));
   std::vector<std::string> keys;
@@ -152,8 +162,8 @@ TEST(AddStamps, AnchorsOffsetsRotationAndOpacity) {
       {{.content = PageStamp{source, 1},
         .scale = {1, true},
         .anchor = Anchor::Center,
-        .offsetXMm = 10,
-        .offsetYMm = 5},
+        .offset_x_mm = 10,
+        .offset_y_mm = 5},
        {104, 26, 153, 45},
        0},
       {{.content = PageStamp{source, 1},

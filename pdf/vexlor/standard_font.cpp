@@ -19,12 +19,12 @@ constexpr short kHelveticaWidths[95] = {
 };
 
 constexpr StandardFont kHelvetica{
-    .baseFont = "Helvetica", .ascender = 718, .descender = -207, .widths = kHelveticaWidths};
+    .base_font = "Helvetica", .ascender = 718, .descender = -207, .widths = kHelveticaWidths};
 
 }  // namespace
 
 base::Result<StandardFont> FindStandardFont(std::string_view name) {
-  if (name == kHelvetica.baseFont) return kHelvetica;
+  if (name == kHelvetica.base_font) return kHelvetica;
   return base::fail(fmt::format("vexlor: unsupported font \"{}\"", name));
 }
 

@@ -9,7 +9,7 @@
 namespace imposer::vexlor {
 
 struct StandardFont {
-  std::string_view baseFont;      // the /BaseFont name
+  std::string_view base_font;     // the /BaseFont name
   double ascender = 0;            // thousandths of the font size, above the baseline
   double descender = 0;           // negative: below the baseline
   const short* widths = nullptr;  // advance widths of the characters 32 to 126

@@ -8,8 +8,7 @@
 
 namespace imposer {
 
-base::Result<void> GenerateSheetsWithNumberedPageOverlays(
-    const api::ExportNumberedRequest& request) {
+base::Result<void> ExportNumbered(const api::ExportNumberedRequest& request) {
   const std::vector<api::Overlay> overlays = request.overlays.value_or(std::vector<api::Overlay>{});
   const bool has_page_numbers = std::any_of(overlays.begin(), overlays.end(), [](const auto& o) {
     return o.kind == "pageNumbersOverlay";
@@ -17,15 +16,11 @@ base::Result<void> GenerateSheetsWithNumberedPageOverlays(
   if (!has_page_numbers)
     return base::fail("generate numbered page sheets called without page numbers overlay");
   const api::Size& sheet = request.sheetSize;
-  auto doc = utils::CreateBlankPDF(request.numSheetSides, "", sheet.width, sheet.height);
+  auto doc = utils::CreateBlankPdf(request.numSheetSides, "", sheet.width, sheet.height);
   if (!doc) return base::fail(doc.error());
   if (auto drawn = AddOverlays(*doc, overlays, sheet.width, sheet.height); !drawn)
     return base::fail(drawn.error());
   return utils::WritePdf(*doc, request.filepathOutput);
-}
-
-base::Result<void> ExportNumbered(const api::ExportNumberedRequest& request) {
-  return GenerateSheetsWithNumberedPageOverlays(request);
 }
 
 }  // namespace imposer

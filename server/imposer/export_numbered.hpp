@@ -10,9 +10,6 @@ namespace imposer {
 // stamped on, written whole at `filepathOutput` (its directory is not made).
 // Fails with "generate numbered page sheets called without page numbers
 // overlay" when no overlay is of kind "pageNumbersOverlay".
-base::Result<void> GenerateSheetsWithNumberedPageOverlays(
-    const api::ExportNumberedRequest& request);
-
 base::Result<void> ExportNumbered(const api::ExportNumberedRequest& request);
 
 }  // namespace imposer

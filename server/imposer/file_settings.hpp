@@ -1,6 +1,6 @@
 #pragma once
 // The settings that name the three output files: each record's digest
-// (utils::HashMD5 of its value text) names one file, and each record holds the
+// (utils::HashMd5 of its value text) names one file, and each record holds the
 // digest of the one before, so a change renames every later file. The record
 // and field names and the field order are part of the text, and so of the
 // names of files already made; they stay as they are.

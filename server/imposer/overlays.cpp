@@ -9,29 +9,62 @@
 #include "server/imposer/utils/pdf_file.hpp"
 
 namespace imposer {
+namespace {
+
+// An overlay ready for stamping: its one-page PDF and the page it goes on
+// (every page when unset).
+struct OverlayPdf {
+  vexlor::SeekableReader reader;
+  api::OptInt page_number;
+};
+
+// Stamps the overlays, each read once and shared by all its pages.
+base::Result<void> AddWatermarks(vexlor::Document& doc, const std::vector<OverlayPdf>& overlays) {
+  vexlor::StampsByPage stamps;
+  for (const OverlayPdf& overlay : overlays) {
+    auto source = vexlor::StampSourceFromReader(overlay.reader);
+    if (!source) return base::fail(source.error());
+    const vexlor::Stamp stamp{.content = vexlor::PageStamp{.source = *source, .page = 1},
+                              .scale = {.factor = 1, .absolute = false},
+                              .anchor = vexlor::Anchor::Center};
+    if (overlay.page_number.set) {
+      // A page beyond the document is refused by the stamping, before any page changes.
+      stamps[static_cast<int>(std::min<std::int64_t>(overlay.page_number.value, INT32_MAX))]
+          .push_back(stamp);
+    } else {
+      for (int page = 1; page <= doc.PageCount(); ++page) stamps[page].push_back(stamp);
+    }
+  }
+  return vexlor::AddStamps(doc, stamps);
+}
+
+}  // namespace
 
 base::Result<void> AddOverlays(vexlor::Document& doc, const std::vector<api::Overlay>& overlays,
                                double width_mm, double height_mm) {
   // No SVG is drawn at a size no sheet has.
   if (auto bounded = utils::CheckDocumentBounds(1, width_mm, height_mm); !bounded)
     return base::fail(bounded.error());
-  std::vector<overlayPdf> ready;
+  std::vector<OverlayPdf> ready;
   ready.reserve(overlays.size());
   const auto deadline = std::chrono::steady_clock::now() + kOverlayRenderingBudget;
   for (std::size_t i = 0; i < overlays.size(); ++i) {
     if (std::chrono::steady_clock::now() > deadline)
       return base::fail(
           fmt::format("overlays took longer than {} s to draw", kOverlayRenderingBudget.count()));
-    auto pdf = svgToPDF(overlays[i].svg, width_mm, height_mm);
-    if (!pdf) return base::fail(fmt::format("could not create overlay pdf #{}", i));
-    auto tagged = setOverlayPageContentMetadata(*pdf, overlays[i].kind.value);
+    auto pdf = SvgToPdf(overlays[i].svg, width_mm, height_mm);
+    // Clients match the text alone; the renderer's error stays in the chain for the log.
+    if (!pdf)
+      return base::fail(
+          base::Error::with_cause(fmt::format("could not create overlay pdf #{}", i), pdf.error()));
+    auto tagged = SetOverlayPageContentMetadata(*pdf, overlays[i].kind.value);
     if (!tagged) return base::fail(tagged.error());
-    ready.push_back({.r = std::move(*tagged), .pageNumber = overlays[i].pageNumber});
+    ready.push_back({.reader = std::move(*tagged), .page_number = overlays[i].pageNumber});
   }
-  return addWatermarks(doc, ready);
+  return AddWatermarks(doc, ready);
 }
 
-base::Result<vexlor::SeekableReader> setOverlayPageContentMetadata(
+base::Result<vexlor::SeekableReader> SetOverlayPageContentMetadata(
     const vexlor::SeekableReader& reader, std::string_view kind) {
   auto doc = vexlor::Document::Read(reader);
   if (!doc) return base::fail(doc.error());
@@ -40,25 +73,6 @@ base::Result<vexlor::SeekableReader> setOverlayPageContentMetadata(
   *content += fmt::format("\n% MIRVEK-OVERLAY kind={}\n", kind);
   if (auto set = utils::SetPdfPageContent(*doc, 1, *content); !set) return base::fail(set.error());
   return utils::CopyPdfContext(*doc);
-}
-
-base::Result<void> addWatermarks(vexlor::Document& doc, const std::vector<overlayPdf>& overlays) {
-  vexlor::StampsByPage stamps;
-  for (const overlayPdf& overlay : overlays) {
-    auto source = vexlor::StampSourceFromReader(overlay.r);
-    if (!source) return base::fail(source.error());
-    const vexlor::Stamp stamp{.content = vexlor::PageStamp{.source = *source, .page = 1},
-                              .scale = {.factor = 1, .absolute = false},
-                              .anchor = vexlor::Anchor::Center};
-    if (overlay.pageNumber.set) {
-      // A page beyond the document is refused by the stamping, before any page changes.
-      stamps[static_cast<int>(std::min<std::int64_t>(overlay.pageNumber.value, INT32_MAX))]
-          .push_back(stamp);
-    } else {
-      for (int page = 1; page <= doc.PageCount(); ++page) stamps[page].push_back(stamp);
-    }
-  }
-  return vexlor::AddStamps(doc, stamps);
 }
 
 }  // namespace imposer

@@ -11,13 +11,6 @@
 
 namespace imposer {
 
-// An overlay ready for stamping: its one-page PDF and the page it goes on
-// (every page when unset).
-struct overlayPdf {
-  vexlor::SeekableReader r;
-  api::OptInt pageNumber;
-};
-
 // How long the overlays of one request may take to draw, all together.
 inline constexpr std::chrono::seconds kOverlayRenderingBudget{60};
 
@@ -31,10 +24,7 @@ base::Result<void> AddOverlays(vexlor::Document& doc, const std::vector<api::Ove
 
 // The overlay PDF with "\n% MIRVEK-OVERLAY kind=<kind>\n" appended to its
 // page's content.
-base::Result<vexlor::SeekableReader> setOverlayPageContentMetadata(
+base::Result<vexlor::SeekableReader> SetOverlayPageContentMetadata(
     const vexlor::SeekableReader& reader, std::string_view kind);
-
-// Stamps the overlays, each read once and shared by all its pages.
-base::Result<void> addWatermarks(vexlor::Document& doc, const std::vector<overlayPdf>& overlays);
 
 }  // namespace imposer

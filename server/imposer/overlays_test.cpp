@@ -1,6 +1,7 @@
 #include "server/imposer/overlays.hpp"
 
 #include <fmt/format.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -29,7 +30,7 @@ api::Overlay OnPage(api::Overlay overlay, int page) {
 class Overlays : public ::testing::Test {
  protected:
   vexlor::Document Sheets(int count) {
-    auto doc = utils::CreateBlankPDF(count, "", 210, 297);
+    auto doc = utils::CreateBlankPdf(count, "", 210, 297);
     EXPECT_TRUE(doc) << doc.error().text();
     return std::move(*doc);
   }
@@ -110,14 +111,19 @@ TEST_F(Overlays, FailuresDrawNothing) {
   vexlor::Document doc = Sheets(4);
   const std::int64_t before = WrittenSize(doc);
 
+  // The client's text alone; the renderer's reason stays in the chain.
   auto first = AddOverlays(doc, {{.kind = "centerMarks", .svg = "<rect"}}, 210, 297);
   ASSERT_FALSE(first);
   EXPECT_EQ(first.error().text(), "could not create overlay pdf #0");
+  EXPECT_THAT(base::ChainText(first.error()),
+              ::testing::StartsWith("could not create overlay pdf #0 (cause: svg: parse: "));
 
   auto second = AddOverlays(
       doc, {Rect("centerMarks", 1, 1, 1), {.kind = "sheetNumbers", .svg = "</svg>"}}, 210, 297);
   ASSERT_FALSE(second);
   EXPECT_EQ(second.error().text(), "could not create overlay pdf #1");
+  EXPECT_THAT(base::ChainText(second.error()),
+              ::testing::StartsWith("could not create overlay pdf #1 (cause: svg: parse: "));
 
   auto beyond = AddOverlays(
       doc, {Rect("centerMarks", 1, 1, 1), OnPage(Rect("sheetNumbers", 1, 1, 1), 5)}, 210, 297);
@@ -129,9 +135,9 @@ TEST_F(Overlays, FailuresDrawNothing) {
 }
 
 TEST_F(Overlays, TaggedPdfEndsWithTheMarker) {
-  const auto pdf = svgToPDF("<rect width=\"5\" height=\"5\"/>", 100, 100);
+  const auto pdf = SvgToPdf("<rect width=\"5\" height=\"5\"/>", 100, 100);
   ASSERT_TRUE(pdf);
-  const auto tagged = setOverlayPageContentMetadata(*pdf, "pageNumbersOverlay");
+  const auto tagged = SetOverlayPageContentMetadata(*pdf, "pageNumbersOverlay");
   ASSERT_TRUE(tagged) << tagged.error().text();
   auto doc = vexlor::Document::Read(*tagged);
   ASSERT_TRUE(doc);

@@ -53,7 +53,7 @@ const std::vector<imposer::api::Overlay>& TwoOverlays() {
 std::string OverlaidSheets() {
   const std::string path = Dir() / "overlaid-500.pdf";
   if (!std::filesystem::exists(path)) {
-    auto doc = imposer::utils::CreateBlankPDF(500, "", 450, 320);
+    auto doc = imposer::utils::CreateBlankPdf(500, "", 450, 320);
     if (doc && imposer::AddOverlays(*doc, TwoOverlays(), 450, 320))
       (void)imposer::utils::WritePdf(*doc, path);
   }
@@ -109,7 +109,7 @@ BENCHMARK(BM_QpdfPreserveSource2000)->Unit(benchmark::kMillisecond)->UseRealTime
 void BM_AddOverlays500(benchmark::State& state) {
   const std::string out = Dir() / "overlaid.pdf";
   for (auto _ : state) {
-    auto doc = imposer::utils::CreateBlankPDF(500, "", 450, 320);
+    auto doc = imposer::utils::CreateBlankPdf(500, "", 450, 320);
     if (!doc) {
       state.SkipWithError(doc.error().text().c_str());
       break;

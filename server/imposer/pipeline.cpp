@@ -43,7 +43,7 @@ base::Result<void> CheckAndMake(const Plan& plan, vexlor::Document source) {
 // The document handed on, else the one read from `path`.
 base::Result<vexlor::Document> TakeOrRead(Handoff& doc, const std::string& path) {
   if (doc) return std::move(*doc);
-  return utils::ReadPDF(path);
+  return utils::ReadPdf(path);
 }
 
 int PageCount(std::int64_t count) { return static_cast<int>(count); }
@@ -53,7 +53,7 @@ int PageCount(std::int64_t count) { return static_cast<int>(count); }
 base::Result<Plan> GeneratePagesAndImpose(const api::ImposeRequest& request) {
   // The only read of the source: planning digests these bytes, and the pages
   // file is made from them.
-  auto source = utils::ReadPDF(request.filepath);
+  auto source = utils::ReadPdf(request.filepath);
   if (!source) return base::fail(base::Error::wrap(ErrPdfInfo(), source.error()));
   auto plan = MakePlan(request, *source);
   if (!plan) return base::fail(plan.error());

@@ -71,13 +71,13 @@ struct FileNames {
 };
 FileNames NamesOf(const api::Imposition& imposition, const api::Size& imposed_size,
                   const std::string& dir) {
-  const std::string pages_digest = utils::HashMD5(PagesFileSettings{
+  const std::string pages_digest = utils::HashMd5(PagesFileSettings{
       .doc_on_page_size = imposition.docOnPageSize.value,
       .page_size = imposition.pageSize,
       .binding = imposition.binding,
       .is_perfect_bound = imposition.impositionMode == "perfect",
   });
-  const std::string imposed_digest = utils::HashMD5(ImposedFileSettings{
+  const std::string imposed_digest = utils::HashMd5(ImposedFileSettings{
       .pages_digest = pages_digest,
       .nup = imposition.nup,
       .variant_id = imposition.variantId,
@@ -86,7 +86,7 @@ FileNames NamesOf(const api::Imposition& imposition, const api::Size& imposed_si
       .imposed_size = imposed_size,
       .duplex = imposition.duplex,
   });
-  const std::string sheets_digest = utils::HashMD5(SheetsFileSettings{
+  const std::string sheets_digest = utils::HashMd5(SheetsFileSettings{
       .imposed_digest = imposed_digest,
       .size = imposition.sheetSize,
       .overlays = imposition.overlays,
@@ -131,7 +131,7 @@ base::Result<Plan> MakePlan(const api::ImposeRequest& request, const vexlor::Doc
   auto slots = GetOrdering(page_count, imposition, plan.entry);
   if (!slots) return base::fail(slots.error());
   plan.slots = std::move(*slots);
-  const std::int64_t sheet_sides = ordering::nSheetSides(page_count, imposition.nup);
+  const std::int64_t sheet_sides = ordering::SheetSideCount(page_count, imposition.nup);
 
   // The digest of the bytes just read, so that the file is read once.
   const std::string dir =

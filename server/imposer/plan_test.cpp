@@ -27,7 +27,7 @@ std::string WriteSource(const TempDir& dir, api::Size mm, int pages = 8) {
 
 // The plan of `request`, its source read as the pipeline reads it.
 base::Result<Plan> PlanOf(const api::ImposeRequest& request) {
-  auto source = utils::ReadPDF(request.filepath);
+  auto source = utils::ReadPdf(request.filepath);
   if (!source) return base::fail(source.error());
   return MakePlan(request, *source);
 }
@@ -69,7 +69,7 @@ TEST(MakePlan, NamesTheFilesByTheDigestsOfTheirSettings) {
 
   auto result = ResultOf(request);
   ASSERT_TRUE(result) << result.error().text();
-  const std::string out_dir = "out/base/" + *utils::HashFileMD5(source);
+  const std::string out_dir = "out/base/" + utils::Md5Hex(utils::testing::ReadFileBytes(source));
   EXPECT_EQ(result->pages.filepath, out_dir + "/pages-bc6370a59e84c46e136b9e2016d8cfc2.pdf");
   EXPECT_EQ(result->imposed.filepath, out_dir + "/imposed-8fbec4e14aae846876cb9f22337650e2.pdf");
   EXPECT_EQ(result->sheets.filepath, out_dir + "/sheets-36d8a7ddbd74025c58ab207a30762800.pdf");
@@ -295,7 +295,7 @@ TEST(SourceReadOnce, ThePagesFileIsTheSourceAsPlanningReadIt) {
   api::ImposeRequest request = Request(source_path, 4, {210, 297}, "side");
   request.outputDirBase = dir / "out";
   request.overwrite = true;
-  auto source = utils::ReadPDF(source_path);
+  auto source = utils::ReadPdf(source_path);
   ASSERT_TRUE(source) << source.error().text();
   auto plan = MakePlan(request, *source);
   ASSERT_TRUE(plan) << plan.error().text();

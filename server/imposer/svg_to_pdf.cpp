@@ -22,7 +22,7 @@ std::string OverlayWrapper(std::string_view svg, double width_mm, double height_
   return text;
 }
 
-base::Result<vexlor::SeekableReader> svgToPDF(std::string_view svg, double width_mm,
+base::Result<vexlor::SeekableReader> SvgToPdf(std::string_view svg, double width_mm,
                                               double height_mm) {
   auto pdf = svg::RenderPdf(OverlayWrapper(svg, width_mm, height_mm),
                             {vexlor::MmToPoints(width_mm), vexlor::MmToPoints(height_mm)},

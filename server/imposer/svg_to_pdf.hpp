@@ -16,7 +16,7 @@ std::string OverlayWrapper(std::string_view svg, double width_mm, double height_
 // A reader over a one-page PDF of exactly `width_mm` x `height_mm` carrying
 // the drawing, one user unit per millimetre from the top-left corner; an
 // error for text the SVG renderer refuses.
-base::Result<vexlor::SeekableReader> svgToPDF(std::string_view svg, double width_mm,
+base::Result<vexlor::SeekableReader> SvgToPdf(std::string_view svg, double width_mm,
                                               double height_mm);
 
 }  // namespace imposer

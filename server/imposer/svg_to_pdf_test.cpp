@@ -19,7 +19,7 @@ TEST(OverlayWrapper, SheetSizeWithOneDecimalAroundTheTrimmedSvg) {
 }
 
 TEST(SvgToPdf, PageKeepsTheUnroundedSheetSize) {
-  const auto reader = svgToPDF("<rect width=\"10\" height=\"10\"/>", 320.25, 450);
+  const auto reader = SvgToPdf("<rect width=\"10\" height=\"10\"/>", 320.25, 450);
   ASSERT_TRUE(reader) << reader.error().text();
   const std::string& bytes = *reader->Bytes();
   std::smatch box;
@@ -31,8 +31,8 @@ TEST(SvgToPdf, PageKeepsTheUnroundedSheetSize) {
 
 TEST(SvgToPdf, BlankLinesAroundTheSvgDrawTheSame) {
   const std::string mark = R"(<rect x="20" y="30" width="40" height="10"/>)";
-  const auto plain = svgToPDF(mark, 210, 297);
-  const auto padded = svgToPDF("\n\n   " + mark + "\n\n\n", 210, 297);
+  const auto plain = SvgToPdf(mark, 210, 297);
+  const auto padded = SvgToPdf("\n\n   " + mark + "\n\n\n", 210, 297);
   ASSERT_TRUE(plain && padded);
   const auto a = testing::RasterOfBytes(*plain->Bytes());
   const auto b = testing::RasterOfBytes(*padded->Bytes());
@@ -41,8 +41,8 @@ TEST(SvgToPdf, BlankLinesAroundTheSvgDrawTheSame) {
 }
 
 TEST(SvgToPdf, TextTheRendererRefusesFails) {
-  EXPECT_FALSE(svgToPDF("<rect", 210, 297));
-  EXPECT_FALSE(svgToPDF("</svg><svg>", 210, 297));
+  EXPECT_FALSE(SvgToPdf("<rect", 210, 297));
+  EXPECT_FALSE(SvgToPdf("</svg><svg>", 210, 297));
 }
 
 }  // namespace

@@ -95,7 +95,7 @@ TEST_F(ImposePlanning, FilesNamedByTheDigestsOfTheirSettings) {
 std::string NumbersInReadingOrder(const std::string& path, int page) {
   std::vector<testing::WordBox> words = testing::WordsOfPage(path, page).words;
   std::sort(words.begin(), words.end(), [](const auto& a, const auto& b) {
-    return std::pair(std::lround(a.yMin), a.xMin) < std::pair(std::lround(b.yMin), b.xMin);
+    return std::pair(std::lround(a.y_min), a.x_min) < std::pair(std::lround(b.y_min), b.x_min);
   });
   std::string text;
   for (const auto& word : words) text += word.text + " ";

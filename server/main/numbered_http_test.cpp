@@ -69,17 +69,17 @@ TEST_F(NumberedHttp, EightA4PagesNumberedInTheMiddle) {
   ASSERT_TRUE(doc) << doc.error().text();
   ASSERT_EQ(doc->PageCount(), 8);
   for (int page = 1; page <= 8; ++page) {
-    const imposer::vexlor::Rect box = doc->PageAt(page)->Geometry().mediaBox;
+    const imposer::vexlor::Rect box = doc->PageAt(page)->Geometry().media_box;
     EXPECT_NEAR(box.Width(), 595.28, 0.005);
     EXPECT_NEAR(box.Height(), 841.89, 0.005);
     const auto words = imposer::testing::WordsOfPage(path, page);
     ASSERT_EQ(words.words.size(), 1u);
     const auto& word = words.words[0];
     EXPECT_EQ(word.text, std::to_string(page));
-    EXPECT_NEAR((word.xMin + word.xMax) / 2, 595.28 / 2, 1);
-    EXPECT_NEAR((word.yMin + word.yMax) / 2, 841.89 / 2, 1);
+    EXPECT_NEAR((word.x_min + word.x_max) / 2, 595.28 / 2, 1);
+    EXPECT_NEAR((word.y_min + word.y_max) / 2, 841.89 / 2, 1);
     // pdftotext's box spans the font's ascender to descender: 0.925 of its size.
-    EXPECT_NEAR(word.yMax - word.yMin, 196 * 0.925, 2);
+    EXPECT_NEAR(word.y_max - word.y_min, 196 * 0.925, 2);
   }
   // White page, grey number.
   const auto raster = imposer::testing::RasterOfFile(path, 1, 72);
@@ -113,7 +113,7 @@ TEST_F(NumberedHttp, SizesOrientationsAndBackgrounds) {
   const imposer::api::PdfInfo landscape = Report(Generate(dir_.path(), 1, 297, 210));
   auto doc = imposer::vexlor::Document::ReadFile(landscape.filepath);
   ASSERT_TRUE(doc);
-  EXPECT_NEAR(doc->PageAt(1)->Geometry().mediaBox.Width(), 841.89, 0.005);
+  EXPECT_NEAR(doc->PageAt(1)->Geometry().media_box.Width(), 841.89, 0.005);
 
   EXPECT_EQ(Report(Generate(dir_.path(), 1, 148.25, 210)).filepath,
             dir_ / "numbered-p1-148.25x210.0.pdf");
@@ -152,7 +152,7 @@ TEST_F(NumberedHttp, EachBackgroundAndSizeHasAFileOfItsOwn) {
   EXPECT_EQ(exact, dir_ / "numbered-p1-100.04x100.0.pdf");
   auto doc = imposer::vexlor::Document::ReadFile(exact);
   ASSERT_TRUE(doc) << doc.error().text();
-  EXPECT_NEAR(doc->PageAt(1)->Geometry().mediaBox.Width(), 100.04 * 2.8346456692913384, 0.005);
+  EXPECT_NEAR(doc->PageAt(1)->Geometry().media_box.Width(), 100.04 * 2.8346456692913384, 0.005);
 
   // A colour that cannot be drawn is refused though the white file exists.
   const HttpReply red = Generate(dir_.path(), 1, 100, 100, R"(,"background":"red")");
@@ -203,8 +203,8 @@ TEST_F(NumberedHttp, ExportNumberedDrawsEveryOverlayOnItsSides) {
   auto doc = imposer::vexlor::Document::ReadFile(path);
   ASSERT_TRUE(doc) << doc.error().text();
   ASSERT_EQ(doc->PageCount(), 3);
-  EXPECT_NEAR(doc->PageAt(3)->Geometry().mediaBox.Width(), 297 * 2.8346456692913384, 0.01);
-  EXPECT_NEAR(doc->PageAt(3)->Geometry().mediaBox.Height(), 420 * 2.8346456692913384, 0.01);
+  EXPECT_NEAR(doc->PageAt(3)->Geometry().media_box.Width(), 297 * 2.8346456692913384, 0.01);
+  EXPECT_NEAR(doc->PageAt(3)->Geometry().media_box.Height(), 420 * 2.8346456692913384, 0.01);
   for (int side = 1; side <= 3; ++side) {
     const auto raster = imposer::testing::RasterOfFile(path, side);
     EXPECT_LT(raster.At(20, 20), 50) << side;

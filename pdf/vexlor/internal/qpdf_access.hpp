@@ -40,7 +40,6 @@ struct Access {
   static QPDF& Qpdf(const Document& doc) { return *doc.impl_->qpdf; }
   static Document::Impl& State(const Document& doc) { return *doc.impl_; }
   static const std::shared_ptr<Document::Impl>& Shared(const Document& doc) { return doc.impl_; }
-  static Document Make(std::shared_ptr<Document::Impl> impl) { return Document(std::move(impl)); }
   static QPDFObjectHandle Object(const Page& page) { return page.impl_->object; }
   static Page MakePage(QPDFObjectHandle object, int number);
   // The state of a new document with an empty parser.

@@ -8,15 +8,13 @@
 
 namespace imposer::ordering {
 
-base::Result<api::ImposedPageOrderingInfo> GetOrdering(std::int64_t nup, std::string_view variantId,
-                                                       const api::Orientation& orientation,
-                                                       const api::Binding& binding,
-                                                       const api::ImpositionMode& mode,
-                                                       const api::DuplexAxis& duplex,
-                                                       std::int64_t pageCount) {
-  const auto entry = definitions::GetInfo(nup, variantId);
+base::Result<api::ImposedPageOrderingInfo> GetOrdering(
+    std::int64_t nup, std::string_view variant_id, const api::Orientation& orientation,
+    const api::Binding& binding, const api::ImpositionMode& mode, const api::DuplexAxis& duplex,
+    std::int64_t page_count) {
+  const auto entry = definitions::GetInfo(nup, variant_id);
   if (!entry) return base::fail(entry.error());
-  return GetOrdering(*entry, orientation, binding, mode, duplex, pageCount);
+  return GetOrdering(*entry, orientation, binding, mode, duplex, page_count);
 }
 
 base::Result<api::ImposedPageOrderingInfo> GetOrdering(const api::ImpositionInfo& entry,
@@ -24,30 +22,31 @@ base::Result<api::ImposedPageOrderingInfo> GetOrdering(const api::ImpositionInfo
                                                        const api::Binding& binding,
                                                        const api::ImpositionMode& mode,
                                                        const api::DuplexAxis& duplex,
-                                                       std::int64_t pageCount) {
+                                                       std::int64_t page_count) {
   const std::int64_t nup = entry.nup;
-  const api::BindingType bindingType = api::BindingTypeFromOrientationBinding(orientation, binding);
-  auto rule = definitions::GetImpRule(entry, mode, bindingType);
+  const api::BindingType binding_type =
+      api::BindingTypeFromOrientationBinding(orientation, binding);
+  auto rule = definitions::GetImpRule(entry, mode, binding_type);
   if (!rule) return base::fail(rule.error());
   if (auto checked = rule->ValidateLen(nup); !checked) return base::fail(checked.error());
   const bool transposed = entry.IsPageTransposedOnSheet(orientation, binding);
 
-  if (pageCount > kMaxPageCount)
+  if (page_count > kMaxPageCount)
     return base::fail(
-        fmt::format("page count {} exceeds the maximum of {} pages", pageCount, kMaxPageCount));
-  const std::int64_t slotCount = nup * nSheetSides(pageCount, nup);
-  std::vector<api::ImposedPageOrderingInfoItem> slots(static_cast<std::size_t>(slotCount));
+        fmt::format("page count {} exceeds the maximum of {} pages", page_count, kMaxPageCount));
+  const std::int64_t slot_count = nup * SheetSideCount(page_count, nup);
+  std::vector<api::ImposedPageOrderingInfoItem> slots(static_cast<std::size_t>(slot_count));
 
   if (rule->kind == "page") {
-    placePages(entry, *rule, duplex, transposed, slots);
+    PlacePages(entry, *rule, duplex, transposed, slots);
   } else if (rule->kind == "spread") {
-    if (auto placed = placeSpreads(entry, *rule, bindingType, duplex, transposed, slots); !placed)
+    if (auto placed = PlaceSpreads(entry, *rule, binding_type, duplex, transposed, slots); !placed)
       return base::fail(placed.error());
   } else {
     return base::fail(fmt::format("PageOrderingRuleType {} not supported", rule->kind.value));
   }
 
-  for (api::ImposedPageOrderingInfoItem& slot : slots) slot.isBlank = slot.pageNumber > pageCount;
+  for (api::ImposedPageOrderingInfoItem& slot : slots) slot.isBlank = slot.pageNumber > page_count;
   return api::ImposedPageOrderingInfo(std::move(slots));
 }
 

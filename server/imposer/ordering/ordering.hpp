@@ -14,17 +14,15 @@ namespace imposer::ordering {
 // (16 bytes a slot, about 50 bytes of JSON) to a few megabytes per request.
 inline constexpr std::int64_t kMaxPageCount = 100000;
 
-// The slot list of a document of `pageCount` pages: slot k lies on sheet side
+// The slot list of a document of `page_count` pages: slot k lies on sheet side
 // k div nup, in cell k mod nup of the entry's grid; sides alternate front and
 // back. Slots beyond the last page are blank but keep the page number they
 // would carry. A negative count gives an empty list, like 0; a count above
 // kMaxPageCount fails.
-base::Result<api::ImposedPageOrderingInfo> GetOrdering(std::int64_t nup, std::string_view variantId,
-                                                       const api::Orientation& orientation,
-                                                       const api::Binding& binding,
-                                                       const api::ImpositionMode& mode,
-                                                       const api::DuplexAxis& duplex,
-                                                       std::int64_t pageCount);
+base::Result<api::ImposedPageOrderingInfo> GetOrdering(
+    std::int64_t nup, std::string_view variant_id, const api::Orientation& orientation,
+    const api::Binding& binding, const api::ImpositionMode& mode, const api::DuplexAxis& duplex,
+    std::int64_t page_count);
 
 // The same for a catalogue entry already looked up.
 base::Result<api::ImposedPageOrderingInfo> GetOrdering(const api::ImpositionInfo& entry,
@@ -32,6 +30,6 @@ base::Result<api::ImposedPageOrderingInfo> GetOrdering(const api::ImpositionInfo
                                                        const api::Binding& binding,
                                                        const api::ImpositionMode& mode,
                                                        const api::DuplexAxis& duplex,
-                                                       std::int64_t pageCount);
+                                                       std::int64_t page_count);
 
 }  // namespace imposer::ordering

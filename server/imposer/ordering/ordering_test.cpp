@@ -25,16 +25,16 @@ TEST(SheetSides, TwoSidesPerSheetRoundedUp) {
       {-1, 4, 0}, {-7, 4, 0}, {-8, 4, 0}, {-9, 4, 0}, {-100, 2, 0}, {kMaxPageCount, 10, 10000},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(nSheetSides(c.pages, c.nup), c.sides) << c.pages << " pages, nup " << c.nup;
+    EXPECT_EQ(SheetSideCount(c.pages, c.nup), c.sides) << c.pages << " pages, nup " << c.nup;
 }
 
 TEST(PagePairs, OddSpreadsPutTheCounterpartFirst) {
-  EXPECT_EQ(ordering2up(1, 8).a, 8);
-  EXPECT_EQ(ordering2up(1, 8).b, 1);
-  EXPECT_EQ(ordering2up(2, 8).a, 2);
-  EXPECT_EQ(ordering2up(2, 8).b, 7);
-  EXPECT_EQ(ordering2up(4, 8).a, 4);
-  EXPECT_EQ(ordering2up(4, 8).b, 5);
+  EXPECT_EQ(SpreadPages(1, 8).a, 8);
+  EXPECT_EQ(SpreadPages(1, 8).b, 1);
+  EXPECT_EQ(SpreadPages(2, 8).a, 2);
+  EXPECT_EQ(SpreadPages(2, 8).b, 7);
+  EXPECT_EQ(SpreadPages(4, 8).a, 4);
+  EXPECT_EQ(SpreadPages(4, 8).b, 5);
 }
 
 struct SpreadsFixture : ::testing::Test {
@@ -47,13 +47,13 @@ struct SpreadsFixture : ::testing::Test {
 };
 
 TEST_F(SpreadsFixture, NumbersFollowTheMirroringAndTurnsStayWithThePosition) {
-  const api::Grid spreadGrid{1, 2};
-  EXPECT_EQ(spreadsAll(four, spreadGrid, Rule(), "none", 8).value(),
+  const api::Grid spread_grid{1, 2};
+  EXPECT_EQ(SpreadsAll(four, spread_grid, Rule(), "none", 8).value(),
             (std::vector<SeqFlip>{{1, false}, {3, true}, {2, false}, {4, true}}));
-  EXPECT_EQ(spreadsAll(four, spreadGrid, Rule(), "short", 8).value(),
+  EXPECT_EQ(SpreadsAll(four, spread_grid, Rule(), "short", 8).value(),
             (std::vector<SeqFlip>{{1, false}, {3, true}, {4, false}, {2, true}}));
-  EXPECT_EQ(spreadsAll(four, spreadGrid, Rule(), "none", 16)->size(), 8u);
-  EXPECT_TRUE(spreadsAll(four, spreadGrid, Rule(), "none", 0)->empty());
+  EXPECT_EQ(SpreadsAll(four, spread_grid, Rule(), "none", 16)->size(), 8u);
+  EXPECT_TRUE(SpreadsAll(four, spread_grid, Rule(), "none", 0)->empty());
 }
 
 TEST_F(SpreadsFixture, ExplicitSequenceIsOffsetPerSide) {
@@ -61,7 +61,7 @@ TEST_F(SpreadsFixture, ExplicitSequenceIsOffsetPerSide) {
   rule.seqKind.Reset();
   rule.seq = std::vector<std::int64_t>{2, 1};
   rule.flips.reset();
-  EXPECT_EQ(spreadsAll(four, {1, 2}, rule, "none", 16).value(), (std::vector<SeqFlip>{{2, false},
+  EXPECT_EQ(SpreadsAll(four, {1, 2}, rule, "none", 16).value(), (std::vector<SeqFlip>{{2, false},
                                                                                       {1, false},
                                                                                       {3, false},
                                                                                       {2, false},
@@ -74,7 +74,7 @@ TEST_F(SpreadsFixture, ExplicitSequenceIsOffsetPerSide) {
 TEST_F(SpreadsFixture, OnlyOrderedSequencesAreSupported) {
   api::PageOrderingRule rule = Rule();
   rule.seqKind = api::PageOrderingRuleSeqType("workAndTurn");
-  const auto spreads = spreadsAll(four, {1, 2}, rule, "none", 8);
+  const auto spreads = SpreadsAll(four, {1, 2}, rule, "none", 8);
   ASSERT_FALSE(spreads.has_value());
   EXPECT_EQ(spreads.error().text(), "seqKind not supported workAndTurn");
 }

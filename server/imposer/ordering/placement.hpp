@@ -11,13 +11,13 @@ namespace imposer::ordering {
 
 // Each sheet takes the next 2 × nup pages, the odd ones on its front in cell
 // order and the even ones on its back, mirrored as the duplex axis says.
-void placePages(const api::ImpositionInfo& entry, const api::PageOrderingRule& rule,
+void PlacePages(const api::ImpositionInfo& entry, const api::PageOrderingRule& rule,
                 const api::DuplexAxis& duplex, bool transposed,
                 std::span<api::ImposedPageOrderingInfoItem> slots);
 
 // Every spread joins page k with page slots − k + 1 in two neighbouring cells.
-base::Result<void> placeSpreads(const api::ImpositionInfo& entry, const api::PageOrderingRule& rule,
-                                const api::BindingType& bindingType, const api::DuplexAxis& duplex,
+base::Result<void> PlaceSpreads(const api::ImpositionInfo& entry, const api::PageOrderingRule& rule,
+                                const api::BindingType& binding_type, const api::DuplexAxis& duplex,
                                 bool transposed, std::span<api::ImposedPageOrderingInfoItem> slots);
 
 }  // namespace imposer::ordering

@@ -17,8 +17,8 @@ struct SeqFlip {
 // One SeqFlip per spread position of all sides needed for `slots` cells. The
 // spread number follows the duplex mirroring of back sides; the turn stays
 // with the position on the side.
-base::Result<std::vector<SeqFlip>> spreadsAll(const api::ImpositionInfo& entry,
-                                              const api::Grid& spreadGrid,
+base::Result<std::vector<SeqFlip>> SpreadsAll(const api::ImpositionInfo& entry,
+                                              const api::Grid& spread_grid,
                                               const api::PageOrderingRule& rule,
                                               const api::DuplexAxis& duplex, std::int64_t slots);
 

@@ -13,7 +13,7 @@ base::Result<vexlor::Document> StampOntoBlankPages(std::shared_ptr<const vexlor:
                                                    int pages, const Positioner* positioner,
                                                    const vexlor::StampScale& stamp_scale,
                                                    double output_width, double output_height) {
-  auto doc = utils::CreateBlankPDF(pages, "", output_width, output_height);
+  auto doc = utils::CreateBlankPdf(pages, "", output_width, output_height);
   if (!doc) return base::fail(doc.error());
   const CentredPositioner centred;
   if (!positioner) positioner = &centred;

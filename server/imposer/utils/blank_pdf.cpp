@@ -4,11 +4,11 @@
 
 #include "base/slash_path.hpp"
 #include "pdf/vexlor/blank_pages.hpp"
+#include "pdf/vexlor/geometry.hpp"
 #include "pdf/vexlor/stamp.hpp"
 #include "server/imposer/utils/document_bounds.hpp"
 #include "server/imposer/utils/file_helpers.hpp"
 #include "server/imposer/utils/numbered_name.hpp"
-#include "server/imposer/utils/paper_sizes.hpp"
 #include "server/imposer/utils/pdf_file.hpp"
 
 namespace imposer::utils {
@@ -19,25 +19,9 @@ base::Result<void> CheckBlank(std::int64_t pages, double width_mm, double height
   return CheckDocumentBounds(pages, width_mm, height_mm);
 }
 
-}  // namespace
-
-base::Result<vexlor::Document> CreateBlankPDF(std::int64_t pages, const std::string& background,
-                                              double width_mm, double height_mm) {
-  if (auto checked = CheckBlank(pages, width_mm, height_mm); !checked)
-    return base::fail(checked.error());
-  const StoredSize size = storeSize(width_mm, height_mm);
-  auto doc = vexlor::Document::NewEmpty({size.width, size.height});
-  if (!doc) return base::fail(doc.error());
-  const std::vector<vexlor::BlankPage> described(
-      static_cast<std::size_t>(pages),
-      {.paperSize = size.name, .background = background.empty() ? "#ffffff" : background});
-  if (auto appended = vexlor::AppendBlankPages(*doc, described); !appended)
-    return base::fail(appended.error());
-  if (doc->PageCount() <= 0) return base::fail("context should have pageCount>0");
-  return doc;
-}
-
-base::Result<void> addPageNumbers(vexlor::Document& doc, double width_mm, double height_mm) {
+// Each page's number drawn in its middle: Helvetica, grey, a third of the
+// shorter side high (PageNumberFontSize).
+base::Result<void> AddPageNumbers(vexlor::Document& doc, double width_mm, double height_mm) {
   const int font_size = PageNumberFontSize(width_mm, height_mm);
   constexpr vexlor::Rgb kGrey{0.5, 0.5, 0.5};
   vexlor::StampsByPage stamps;
@@ -45,15 +29,33 @@ base::Result<void> addPageNumbers(vexlor::Document& doc, double width_mm, double
     stamps[page].push_back({
         .content = vexlor::TextStamp{.text = std::to_string(page),
                                      .font = "Helvetica",
-                                     .fontSize = static_cast<double>(font_size),
+                                     .font_size = static_cast<double>(font_size),
                                      .fill = kGrey,
                                      .stroke = kGrey,
-                                     .renderMode = 0},
+                                     .render_mode = 0},
         .scale = {.factor = 1, .absolute = true},
         .anchor = vexlor::Anchor::Center,
     });
   }
   return vexlor::AddStamps(doc, stamps);
+}
+
+}  // namespace
+
+base::Result<vexlor::Document> CreateBlankPdf(std::int64_t pages, const std::string& background,
+                                              double width_mm, double height_mm) {
+  if (auto checked = CheckBlank(pages, width_mm, height_mm); !checked)
+    return base::fail(checked.error());
+  const vexlor::Dim size{vexlor::MmToPoints(width_mm), vexlor::MmToPoints(height_mm)};
+  auto doc = vexlor::Document::NewEmpty(size);
+  if (!doc) return base::fail(doc.error());
+  const std::vector<vexlor::BlankPage> described(
+      static_cast<std::size_t>(pages),
+      {.size = size, .background = background.empty() ? "#ffffff" : background});
+  if (auto appended = vexlor::AppendBlankPages(*doc, described); !appended)
+    return base::fail(appended.error());
+  if (doc->PageCount() <= 0) return base::fail("context should have pageCount>0");
+  return doc;
 }
 
 base::Result<void> GenerateNumbered(std::int64_t pages, const std::string& background,
@@ -62,9 +64,9 @@ base::Result<void> GenerateNumbered(std::int64_t pages, const std::string& backg
   if (auto checked = CheckBlank(pages, width_mm, height_mm); !checked)
     return base::fail(checked.error());
   if (auto made = MkdirP(base::DirPart(path), 0700); !made) return base::fail(made.error());
-  auto doc = CreateBlankPDF(pages, background, width_mm, height_mm);
+  auto doc = CreateBlankPdf(pages, background, width_mm, height_mm);
   if (!doc) return base::fail(doc.error());
-  if (auto numbered = addPageNumbers(*doc, width_mm, height_mm); !numbered)
+  if (auto numbered = AddPageNumbers(*doc, width_mm, height_mm); !numbered)
     return base::fail(numbered.error());
   return WritePdf(*doc, path);
 }

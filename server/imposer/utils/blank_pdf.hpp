@@ -12,12 +12,8 @@ namespace imposer::utils {
 // ("#ffffff" when empty). Fails with "CreateBlankPDF::nPages must be > 0" for
 // no pages, with the bounds of CheckDocumentBounds, and with the library's
 // error for a colour it cannot parse.
-base::Result<vexlor::Document> CreateBlankPDF(std::int64_t pages, const std::string& background,
+base::Result<vexlor::Document> CreateBlankPdf(std::int64_t pages, const std::string& background,
                                               double width_mm, double height_mm);
-
-// Each page's number drawn in its middle: Helvetica, grey, a third of the
-// shorter side high (PageNumberFontSize).
-base::Result<void> addPageNumbers(vexlor::Document& doc, double width_mm, double height_mm);
 
 // A numbered document written at `path`; its directory is made first (mode
 // 0700). Bounds are checked before anything is made.

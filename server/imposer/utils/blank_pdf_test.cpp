@@ -1,12 +1,16 @@
 #include "server/imposer/utils/blank_pdf.hpp"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "pdf/svg/test_raster.hpp"
 #include "pdf/svg/test_text_boxes.hpp"
+#include "pdf/vexlor/geometry.hpp"
+#include "pdf/vexlor/paper_sizes.hpp"
 #include "server/imposer/utils/page_content.hpp"
 #include "server/imposer/utils/pdf_file.hpp"
 #include "server/imposer/utils/test_temp_dir.hpp"
@@ -14,7 +18,7 @@
 namespace imposer::utils {
 namespace {
 
-TEST(CreateBlankPDF, PagesOfTheSizeFilledWithTheBackground) {
+TEST(CreateBlankPdf, PagesOfTheSizeFilledWithTheBackground) {
   const struct {
     double width, height;
     std::string background;
@@ -26,14 +30,14 @@ TEST(CreateBlankPDF, PagesOfTheSizeFilledWithTheBackground) {
       {100, 50, "#808080", 128},
   };
   for (const auto& c : cases) {
-    auto doc = CreateBlankPDF(3, c.background, c.width, c.height);
+    auto doc = CreateBlankPdf(3, c.background, c.width, c.height);
     ASSERT_TRUE(doc) << doc.error().text();
     ASSERT_EQ(doc->PageCount(), 3);
     const auto page = doc->PageAt(3);
     ASSERT_TRUE(page);
-    EXPECT_NEAR(page->Geometry().mediaBox.Width(), c.width * 2.8346456692913384, 1e-4);
-    EXPECT_NEAR(page->Geometry().mediaBox.Height(), c.height * 2.8346456692913384, 1e-4);
-    EXPECT_EQ(page->Geometry().cropBox, page->Geometry().mediaBox);
+    EXPECT_NEAR(page->Geometry().media_box.Width(), c.width * 2.8346456692913384, 1e-4);
+    EXPECT_NEAR(page->Geometry().media_box.Height(), c.height * 2.8346456692913384, 1e-4);
+    EXPECT_EQ(page->Geometry().crop_box, page->Geometry().media_box);
 
     testing::TempDir dir;
     ASSERT_TRUE(WritePdf(*doc, dir / "blank.pdf"));
@@ -43,7 +47,29 @@ TEST(CreateBlankPDF, PagesOfTheSizeFilledWithTheBackground) {
   }
 }
 
-TEST(CreateBlankPDF, RefusedBeforeAnythingIsMade) {
+// A blank page carries its own size: making documents of ever new sizes
+// leaves no name of them behind in the fixed table of paper sizes.
+TEST(CreateBlankPdf, PagesCarryTheirSizeAndNameNoPaperSize) {
+  for (int i = 0; i < 40; ++i) {
+    const double width = 90 + 3.7 * i;
+    const double height = 297 - 1.3 * i;
+    auto doc = CreateBlankPdf(1, "", width, height);
+    ASSERT_TRUE(doc) << doc.error().text();
+    const vexlor::Rect box = doc->PageAt(1)->Geometry().media_box;
+    EXPECT_NEAR(box.Width(), vexlor::MmToPoints(width), 1e-4);
+    EXPECT_NEAR(box.Height(), vexlor::MmToPoints(height), 1e-4);
+    const double small = vexlor::MmToPoints(std::min(width, height));
+    const double large = vexlor::MmToPoints(std::max(width, height));
+    for (const char* suffix : {"", "L"}) {
+      const std::string custom = fmt::format("customSize-{:.5f}x{:.5f}{}", small, large, suffix);
+      EXPECT_EQ(vexlor::LookupPaperSize(custom), std::nullopt) << custom;
+    }
+  }
+  EXPECT_EQ(vexlor::LookupPaperSize("A4"),
+            (vexlor::Dim{vexlor::MmToPoints(210), vexlor::MmToPoints(297)}));
+}
+
+TEST(CreateBlankPdf, RefusedBeforeAnythingIsMade) {
   const struct {
     std::int64_t pages;
     double width, height;
@@ -56,7 +82,7 @@ TEST(CreateBlankPDF, RefusedBeforeAnythingIsMade) {
       {1, 210, 297, "red", "vexlor: unparsable colour \"red\""},
   };
   for (const auto& c : cases) {
-    const auto doc = CreateBlankPDF(c.pages, c.background, c.width, c.height);
+    const auto doc = CreateBlankPdf(c.pages, c.background, c.width, c.height);
     ASSERT_FALSE(doc) << c.message;
     EXPECT_EQ(doc.error().text(), c.message);
   }
@@ -66,7 +92,7 @@ TEST(GenerateNumbered, EachPageShowsItsNumberCentredInGreyHelvetica) {
   testing::TempDir dir;
   const std::string path = dir / "sub/deeper/numbered.pdf";
   ASSERT_TRUE(GenerateNumbered(8, "#000000", path, 210, 297));
-  auto doc = ReadPDF(path);
+  auto doc = ReadPdf(path);
   ASSERT_TRUE(doc) << doc.error().text();
   ASSERT_EQ(doc->PageCount(), 8);
   EXPECT_EQ(doc->Version().Text(), "1.7");
@@ -75,8 +101,8 @@ TEST(GenerateNumbered, EachPageShowsItsNumberCentredInGreyHelvetica) {
     ASSERT_EQ(words.words.size(), 1u) << page;
     const auto& word = words.words[0];
     EXPECT_EQ(word.text, std::to_string(page));
-    EXPECT_NEAR((word.xMin + word.xMax) / 2, words.width / 2, 1) << page;
-    EXPECT_NEAR((word.yMin + word.yMax) / 2, words.height / 2, 1) << page;
+    EXPECT_NEAR((word.x_min + word.x_max) / 2, words.width / 2, 1) << page;
+    EXPECT_NEAR((word.y_min + word.y_max) / 2, words.height / 2, 1) << page;
     const auto content = GetPdfPageContent(*doc, page);
     ASSERT_TRUE(content);
     EXPECT_THAT(*content,

@@ -1,5 +1,5 @@
 #pragma once
-// Existence checks and copies of plain files.
+// Existence checks, directory creation and copies of plain files.
 #include <string>
 
 #include "base/error.hpp"

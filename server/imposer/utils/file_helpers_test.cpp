@@ -126,24 +126,18 @@ TEST(CopyFile, FailedReadLeavesTheDestinationAsItWas) {
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"a-directory", "dest"}));
 }
 
-TEST(HashFileMD5, DigestsTheWholeFile) {
-  TempDir dir;
-  std::string big(200000, 'q');
-  big += "tail";
+TEST(Md5Hex, DigestsTheWholeText) {
   struct Case {
     std::string bytes;
     std::string want;
   };
-  for (const Case& c : std::vector<Case>{{"", "d41d8cd98f00b204e9800998ecf8427e"},
-                                         {"abc", "900150983cd24fb0d6963f7d28e17f72"},
-                                         {big, Md5Hex(big)}}) {
-    auto digest = HashFileMD5(dir.Write("f", c.bytes));
-    ASSERT_TRUE(digest) << digest.error().text();
-    EXPECT_EQ(*digest, c.want);
+  for (const Case& c : std::vector<Case>{
+           {"", "d41d8cd98f00b204e9800998ecf8427e"},
+           {"abc", "900150983cd24fb0d6963f7d28e17f72"},
+           {"The quick brown fox jumps over the lazy dog", "9e107d9d372bb6826bd81d3542a419d6"},
+           {std::string(1000000, 'a'), "7707d6ae4e027c70eea2a935c2296f21"}}) {
+    EXPECT_EQ(Md5Hex(c.bytes), c.want) << c.bytes.size();
   }
-  auto missing = HashFileMD5(dir / "missing");
-  ASSERT_FALSE(missing);
-  EXPECT_EQ(missing.error().text(), "open " + (dir / "missing") + ": no such file or directory");
 }
 
 }  // namespace

@@ -1,12 +1,9 @@
 #include "server/imposer/utils/md5.hpp"
 
-#include <fcntl.h>
 #include <openssl/evp.h>
 
 #include <memory>
 #include <stdexcept>
-
-#include "base/file_io.hpp"
 
 namespace imposer::utils {
 
@@ -41,18 +38,6 @@ class Md5 {
 std::string Md5Hex(std::string_view bytes) {
   Md5 md5;
   md5.Update(bytes);
-  return md5.HexDigest();
-}
-
-base::Result<std::string> HashFileMD5(const std::string& path) {
-  auto fd = base::OpenFile(path, O_RDONLY);
-  if (!fd) return base::fail(fd.error());
-  Md5 md5;
-  auto read = base::ReadChunks(fd->get(), path, [&](std::string_view piece) -> base::Result<void> {
-    md5.Update(piece);
-    return {};
-  });
-  if (!read) return base::fail(read.error());
   return md5.HexDigest();
 }
 

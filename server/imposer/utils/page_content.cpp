@@ -9,7 +9,7 @@ namespace imposer::utils {
 namespace {
 
 // Puts a new content stream in place of the object `ref` points to.
-base::Result<void> setDictContents(vexlor::Document& doc, vexlor::ObjRef ref,
+base::Result<void> SetDictContents(vexlor::Document& doc, vexlor::ObjRef ref,
                                    std::string_view content) {
   return doc.ReplaceWithStream(ref, content);
 }
@@ -34,7 +34,7 @@ base::Result<void> SetPdfPageContent(vexlor::Document& doc, int page_number,
     return base::fail(fmt::format("could not get contents ref for page {}", page_number));
   if (!entry->ref)
     return base::fail(fmt::format("could not get contents as indref for page {}", page_number));
-  return setDictContents(doc, *entry->ref, content);
+  return SetDictContents(doc, *entry->ref, content);
 }
 
 }  // namespace imposer::utils

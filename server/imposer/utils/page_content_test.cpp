@@ -36,7 +36,7 @@ TEST(PageContent, SetThenGetGivesTheTextBackAfterAWrite) {
 }
 
 TEST(PageContent, SetOnARealDocumentsCompressedContent) {
-  auto doc = ReadPDF(vexlor::testing::CorpusFile("ghostscript-mixed-boxes-forms.pdf"));
+  auto doc = ReadPdf(vexlor::testing::CorpusFile("ghostscript-mixed-boxes-forms.pdf"));
   ASSERT_TRUE(doc);
   auto before = GetPdfPageContent(*doc, 1);  // an indirect array of 8 streams
   ASSERT_TRUE(before);
@@ -49,7 +49,7 @@ TEST(PageContent, PageWithoutContentReadsAsEmpty) {
   auto content = GetPdfPageContent(doc, 1);
   ASSERT_TRUE(content) << content.error().text();
   EXPECT_EQ(*content, "");
-  auto blank = ReadPDF(vexlor::testing::CorpusFile("no-contents-blank-acrobat.pdf"));
+  auto blank = ReadPdf(vexlor::testing::CorpusFile("no-contents-blank-acrobat.pdf"));
   ASSERT_TRUE(blank);
   EXPECT_EQ(*GetPdfPageContent(*blank, 1), "");
 }

@@ -5,7 +5,7 @@
 
 namespace imposer::utils {
 
-base::Result<vexlor::Document> ReadPDF(const std::string& path) {
+base::Result<vexlor::Document> ReadPdf(const std::string& path) {
   return vexlor::Document::ReadFile(path);
 }
 

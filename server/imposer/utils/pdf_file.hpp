@@ -11,7 +11,7 @@ namespace imposer::utils {
 // The whole file read and validated; the file is closed before returning.
 // The one way a source PDF is read, so every operation reports the same
 // errors for the same file ("file is empty", "not a pdf file", ...).
-base::Result<vexlor::Document> ReadPDF(const std::string& path);
+base::Result<vexlor::Document> ReadPdf(const std::string& path);
 
 // Writes the document at `path`, replacing any file there whole or not at all
 // (AtomicFile: links followed, anything but a regular file refused, the mode

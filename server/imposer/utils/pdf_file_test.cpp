@@ -36,7 +36,7 @@ TEST(WritePdf, WritesAReadableFileWithTheModeOfAnyNewFile) {
   struct stat st;
   ASSERT_EQ(::stat((dir / "out.pdf").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0644u) << "0666 less the umask";
-  auto back = ReadPDF(dir / "out.pdf");
+  auto back = ReadPdf(dir / "out.pdf");
   ASSERT_TRUE(back) << back.error().text();
   EXPECT_EQ(back->PageCount(), 4);
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"out.pdf"});
@@ -55,7 +55,7 @@ TEST(WritePdf, MissingDirectoryFailsBeforeWriting) {
 TEST(WritePdf, FailedWriteKeepsTheOldTargetAndLeavesNoTemporaryFile) {
   TempDir dir;
   const std::string target = dir.Write("out.pdf", "old content");
-  auto doc = ReadPDF(vexlor::testing::CorpusFile("latex-pdftex-paper-14p.pdf"));
+  auto doc = ReadPdf(vexlor::testing::CorpusFile("latex-pdftex-paper-14p.pdf"));
   ASSERT_TRUE(doc);
 
   auto previous_handler = std::signal(SIGXFSZ, SIG_IGN);
@@ -121,11 +121,11 @@ TEST(CopyPdfContext, IsASnapshotAtTheStart) {
   EXPECT_EQ(*GetPdfPageContent(*copy, 1), "0 0 m 10 10 l S\n");
 }
 
-TEST(ReadPDF, ReadsWholeFilesAndReportsFailures) {
-  auto doc = ReadPDF(vexlor::testing::CorpusFile("openoffice-writer-55p.pdf"));
+TEST(ReadPdf, ReadsWholeFilesAndReportsFailures) {
+  auto doc = ReadPdf(vexlor::testing::CorpusFile("openoffice-writer-55p.pdf"));
   ASSERT_TRUE(doc);
   EXPECT_EQ(doc->PageCount(), 55);
-  auto missing = ReadPDF("/nonexistent.pdf");
+  auto missing = ReadPdf("/nonexistent.pdf");
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().text(), "open /nonexistent.pdf: no such file or directory");
 }

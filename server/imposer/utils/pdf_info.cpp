@@ -30,7 +30,7 @@ struct RotationTally {
 }  // namespace
 
 base::Result<api::PdfInfo> GetPdfInfo(const std::string& path) {
-  auto doc = ReadPDF(path);
+  auto doc = ReadPdf(path);
   if (!doc) return base::fail(doc.error());
   return PdfInfoOf(*doc, path);
 }
@@ -40,7 +40,7 @@ base::Result<api::PdfInfo> PdfInfoOf(const vexlor::Document& doc, const std::str
   if (!report) return base::fail(report.error());
 
   api::PdfInfo info;
-  info.numberPages = report->pageCount;
+  info.numberPages = report->page_count;
   info.fileSize = static_cast<std::int64_t>(doc.SourceBytes().size());
   info.version = report->version;
   info.producer = report->producer;
@@ -54,8 +54,8 @@ base::Result<api::PdfInfo> PdfInfoOf(const vexlor::Document& doc, const std::str
   }
   if (rotations.common != 0) info.rotationDegrees = rotations.common;
 
-  const bool one_size = report->distinctSizes.size() == 1;
-  if (one_size) info.size = ToMm(report->distinctSizes.front());
+  const bool one_size = report->distinct_sizes.size() == 1;
+  if (one_size) info.size = ToMm(report->distinct_sizes.front());
   if (!one_size || rotations.differs) {
     // The document's size is the last page that is wider or taller than the
     // pick so far, taken whole: never a mix of two pages' sides.

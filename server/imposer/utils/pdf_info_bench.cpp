@@ -1,12 +1,15 @@
-// GetPdfInfo and HashFileMD5 on the largest corpus file, against the command
-// line tools doing the same job on the same file in the same run:
+// GetPdfInfo and the MD5 digest of the file's bytes (read, then digested, as
+// an imposition names its outputs) on the largest corpus file, against the
+// command line tools doing the same job on the same file in the same run:
 // `qpdf --show-npages` (open the PDF, count its pages) and `md5sum`. The tools'
 // times include starting a process; BM_SpawnTrue measures that floor alone.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 
 #include <string>
 #include <vector>
 
+#include "base/file_io.hpp"
 #include "pdf/vexlor/test_corpus.hpp"
 #include "server/imposer/utils/bench_command.hpp"
 #include "server/imposer/utils/md5.hpp"
@@ -37,14 +40,22 @@ void BM_QpdfShowNpages(benchmark::State& state) {
 }
 BENCHMARK(BM_QpdfShowNpages)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_HashFileMD5(benchmark::State& state) {
+void BM_Md5OfFile(benchmark::State& state) {
   for (auto _ : state) {
-    auto digest = imposer::utils::HashFileMD5(BookPath());
-    if (!digest) state.SkipWithError(digest.error().text().c_str());
-    benchmark::DoNotOptimize(digest);
+    auto fd = imposer::base::OpenFile(BookPath(), O_RDONLY);
+    if (!fd) {
+      state.SkipWithError(fd.error().text().c_str());
+      break;
+    }
+    auto bytes = imposer::base::ReadAll(fd->get(), BookPath());
+    if (!bytes) {
+      state.SkipWithError(bytes.error().text().c_str());
+      break;
+    }
+    benchmark::DoNotOptimize(imposer::utils::Md5Hex(*bytes));
   }
 }
-BENCHMARK(BM_HashFileMD5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Md5OfFile)->Unit(benchmark::kMillisecond);
 
 void BM_Md5sum(benchmark::State& state) {
   for (auto _ : state)

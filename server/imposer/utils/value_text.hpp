@@ -19,7 +19,7 @@ namespace imposer::utils {
 template <class T>
 void AppendValueText(std::string& out, const T& value);
 
-namespace value_text_detail {
+namespace internal {
 
 template <class T>
 struct is_vector : std::false_type {};
@@ -46,11 +46,11 @@ void AppendElements(std::string& out, const std::vector<T>& items) {
   out += ']';
 }
 
-}  // namespace value_text_detail
+}  // namespace internal
 
 template <class T>
 void AppendValueText(std::string& out, const T& value) {
-  namespace d = value_text_detail;
+  namespace d = internal;
   if constexpr (std::same_as<T, bool>) {
     out += value ? "true" : "false";
   } else if constexpr (std::integral<T>) {

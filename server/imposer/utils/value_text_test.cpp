@@ -13,32 +13,32 @@ using imposer::PagesFileSettings;
 using imposer::SheetsFileSettings;
 
 // The chain of the three records for an A4 booklet, 4-up, on a 450 x 640 sheet.
-TEST(HashMD5, SettingsRecordsChainToKnownDigests) {
+TEST(HashMd5, SettingsRecordsChainToKnownDigests) {
   const PagesFileSettings pages{.doc_on_page_size = {210, 297},
                                 .page_size = {210, 297},
                                 .binding = "side",
                                 .is_perfect_bound = false};
   EXPECT_EQ(ValueText(pages), "{{210 297} {210 297} side false}");
-  EXPECT_EQ(HashMD5(pages), "bc6370a59e84c46e136b9e2016d8cfc2");
+  EXPECT_EQ(HashMd5(pages), "bc6370a59e84c46e136b9e2016d8cfc2");
 
-  const ImposedFileSettings imposed{.pages_digest = HashMD5(pages),
+  const ImposedFileSettings imposed{.pages_digest = HashMd5(pages),
                                     .nup = 4,
                                     .variant_id = "",
                                     .imposition_mode = "booklet",
                                     .binding = "side",
                                     .imposed_size = {420, 594}};
   EXPECT_EQ(ValueText(imposed), "{bc6370a59e84c46e136b9e2016d8cfc2 4  booklet side {420 594}}");
-  EXPECT_EQ(HashMD5(imposed), "8fbec4e14aae846876cb9f22337650e2");
+  EXPECT_EQ(HashMd5(imposed), "8fbec4e14aae846876cb9f22337650e2");
 
   const SheetsFileSettings sheets{
-      .imposed_digest = HashMD5(imposed), .size = {450, 640}, .overlays = std::nullopt};
+      .imposed_digest = HashMd5(imposed), .size = {450, 640}, .overlays = std::nullopt};
   EXPECT_EQ(ValueText(sheets), "{8fbec4e14aae846876cb9f22337650e2 {450 640} []}");
-  EXPECT_EQ(HashMD5(sheets), "36d8a7ddbd74025c58ab207a30762800");
+  EXPECT_EQ(HashMd5(sheets), "36d8a7ddbd74025c58ab207a30762800");
 
   // An empty list reads like an absent one.
   EXPECT_EQ(
-      HashMD5(SheetsFileSettings{sheets.imposed_digest, sheets.size, std::vector<api::Overlay>{}}),
-      HashMD5(sheets));
+      HashMd5(SheetsFileSettings{sheets.imposed_digest, sheets.size, std::vector<api::Overlay>{}}),
+      HashMd5(sheets));
 }
 
 // The duplex axis ends the imposed record's text unless it is "none", which
@@ -58,13 +58,13 @@ TEST(ValueText, DuplexAxisEndsTheImposedTextUnlessNone) {
   for (const auto& [duplex, text] : cases) {
     imposed.duplex = duplex;
     EXPECT_EQ(ValueText(imposed), text);
-    EXPECT_EQ(HashMD5(imposed), Md5Hex(text));
+    EXPECT_EQ(HashMd5(imposed), Md5Hex(text));
   }
   imposed.duplex = "none";
-  EXPECT_EQ(HashMD5(imposed), "8fbec4e14aae846876cb9f22337650e2");
+  EXPECT_EQ(HashMd5(imposed), "8fbec4e14aae846876cb9f22337650e2");
 }
 
-TEST(HashMD5, DiffersWhenAnyFieldDiffers) {
+TEST(HashMd5, DiffersWhenAnyFieldDiffers) {
   const PagesFileSettings base{{148, 210}, {148.5, 210}, "side", false};
   EXPECT_EQ(ValueText(base), "{{148 210} {148.5 210} side false}");
   PagesFileSettings perfect = base;
@@ -74,7 +74,7 @@ TEST(HashMD5, DiffersWhenAnyFieldDiffers) {
   PagesFileSettings wider = base;
   wider.page_size.width = 148.50000000000003;
   for (const auto& other : {perfect, top, wider})
-    EXPECT_NE(HashMD5(other), HashMD5(base)) << ValueText(other);
+    EXPECT_NE(HashMd5(other), HashMd5(base)) << ValueText(other);
   EXPECT_EQ(ValueText(wider), "{{148 210} {148.50000000000003 210} side false}");
 }
 

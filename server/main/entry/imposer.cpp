@@ -18,7 +18,6 @@
 #include "base/log.hpp"
 #include "server/api/server.hpp"
 #include "server/imposer/definitions/catalogue.hpp"
-#include "server/imposer/utils/paper_sizes.hpp"
 #include "server/main/command_line.hpp"
 #include "server/main/descriptor_limit.hpp"
 #include "server/main/handler_chain.hpp"
@@ -44,9 +43,8 @@ namespace {
 int main(int argc, char** argv) {
   imposer::server_main::TuneAllocatorForServing();
   imposer::server_main::RaiseDescriptorLimit();
-  // Fixed tables before anything else: the catalogue and the paper sizes.
+  // The fixed catalogue before anything else.
   imposer::definitions::Init();
-  imposer::utils::RegisterPaperSizes();
 
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   if (!args.empty() && args.front() == imposer::server_main::kPdfWorkerFlag)
