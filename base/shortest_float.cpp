@@ -6,7 +6,7 @@
 
 namespace imposer::base {
 
-void append_shortest(std::string& out, double value, FloatLayout layout) {
+void AppendShortest(std::string& out, double value, FloatLayout layout) {
   char buf[64];
   // Scientific shortest form: "-d.ddde+XX"; split into sign, digits and exponent.
   const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);

@@ -19,11 +19,11 @@ inline constexpr FloatLayout kValueTextLayout{-4, 6, true};
 
 // Appends the shortest text that reads back to `value`. Zero is "0" (or "-0");
 // callers handle NaN and infinities themselves.
-void append_shortest(std::string& out, double value, FloatLayout layout);
+void AppendShortest(std::string& out, double value, FloatLayout layout);
 
-inline std::string format_shortest(double value, FloatLayout layout) {
+inline std::string FormatShortest(double value, FloatLayout layout) {
   std::string out;
-  append_shortest(out, value, layout);
+  AppendShortest(out, value, layout);
   return out;
 }
 

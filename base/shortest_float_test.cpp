@@ -30,8 +30,8 @@ TEST(ShortestFloat, BothLayouts) {
       {210.00000000000003, "210.00000000000003", "210.00000000000003"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(format_shortest(c.value, kJsonLayout), c.json) << c.value;
-    EXPECT_EQ(format_shortest(c.value, kValueTextLayout), c.value_text) << c.value;
+    EXPECT_EQ(FormatShortest(c.value, kJsonLayout), c.json) << c.value;
+    EXPECT_EQ(FormatShortest(c.value, kValueTextLayout), c.value_text) << c.value;
   }
 }
 

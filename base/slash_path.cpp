@@ -4,6 +4,8 @@
 
 namespace imposer::base {
 
+namespace {
+
 std::string CleanPath(std::string_view path) {
   if (path.empty()) return ".";
   const bool rooted = path.front() == '/';
@@ -32,6 +34,8 @@ std::string CleanPath(std::string_view path) {
   }
   return out.empty() ? "." : out;
 }
+
+}  // namespace
 
 std::string JoinPath(std::initializer_list<std::string_view> parts) {
   std::string joined;

@@ -7,12 +7,11 @@
 
 namespace imposer::base {
 
-// The shortest equivalent path: repeated slashes become one, "." segments go,
-// ".." removes the segment before it (at the root it stays the root; in a
-// relative path with nothing before it, it stays). An empty result is ".".
-std::string CleanPath(std::string_view path);
-
-// The non-empty parts joined with "/" and cleaned; "" when all are empty.
+// The non-empty parts joined with "/" and cleaned to the shortest equivalent
+// path: repeated slashes become one, "." segments go, ".." removes the
+// segment before it (at the root it stays the root; in a relative path with
+// nothing before it, it stays). "" when all parts are empty, "." when
+// cleaning leaves nothing.
 std::string JoinPath(std::initializer_list<std::string_view> parts);
 
 // What precedes the last "/": "." when there is none, "/" for a file at the root.

@@ -5,13 +5,13 @@
 namespace imposer::base {
 namespace {
 
-TEST(SlashPath, Clean) {
+TEST(SlashPath, JoinCleans) {
   const std::pair<const char*, const char*> cases[] = {
-      {"", "."},         {"a//b", "a/b"},         {"./a/./b/", "a/b"},   {"/../a", "/a"},
+      {"a/..", "."},     {"a//b", "a/b"},         {"./a/./b/", "a/b"},   {"/../a", "/a"},
       {"a/../..", ".."}, {"../../a/..", "../.."}, {"/a/b/../c", "/a/c"}, {"//", "/"},
       {"out/.", "out"},  {"a/b/../../..", ".."},
   };
-  for (const auto& [in, want] : cases) EXPECT_EQ(CleanPath(in), want) << in;
+  for (const auto& [in, want] : cases) EXPECT_EQ(JoinPath({in}), want) << in;
 }
 
 TEST(SlashPath, JoinSkipsEmptyPartsAndCleans) {

@@ -6,9 +6,9 @@ namespace imposer::api {
 
 BindingType BindingTypeFromOrientationBinding(const Orientation& orientation,
                                               const Binding& binding) {
-  const bool shortEdge = (orientation == "portrait" && binding == "top") ||
-                         (orientation == "landscape" && binding == "side");
-  return shortEdge ? BindingType::Of("short") : BindingType::Of("long");
+  const bool short_edge = (orientation == "portrait" && binding == "top") ||
+                          (orientation == "landscape" && binding == "side");
+  return short_edge ? BindingType::Of("short") : BindingType::Of("long");
 }
 
 api::BindingType Imposition::BindingType() const {
@@ -25,11 +25,11 @@ bool ImpositionInfo::IsPageTransposedOnSheet(const api::Orientation& orientation
   return false;
 }
 
-bool ImpositionInfo::IsBindingConstraintMet(const BindingType& bindingType) const {
+bool ImpositionInfo::IsBindingConstraintMet(const BindingType& binding_type) const {
   if (!bindingConstraint.IsSet()) return true;
   const BindingType& constraint = bindingConstraint.value;
-  return (constraint == "short" && bindingType == "short") ||
-         (constraint == "long" && bindingType == "long");
+  return (constraint == "short" && binding_type == "short") ||
+         (constraint == "long" && binding_type == "long");
 }
 
 }  // namespace imposer::api

@@ -3,10 +3,9 @@
 #include <fmt/format.h>
 #include <cmath>
 
-#include "server/api/literal_quote.hpp"
 #include "server/api/utf8.hpp"
 
-namespace imposer::api::codec_detail {
+namespace imposer::api::internal {
 namespace {
 
 // "%f": six digits after the point; NaN and infinities as NaN, +Inf, -Inf.
@@ -36,10 +35,6 @@ base::Error NilList() { return base::Error("nil is invalid value"); }
 
 base::Error UnlistedValue(std::string_view value) {
   return base::Error(fmt::format("invalid value: {}", value));
-}
-
-base::Error UnlistedValueQuoted(std::string_view value) {
-  return base::Error("invalid value: " + QuoteLiteral(value));
 }
 
 base::Result<void> CheckValue(std::int64_t value, MinInt check) {
@@ -73,4 +68,4 @@ base::Result<void> CheckValue(std::string_view value, FilePath) {
   return {};
 }
 
-}  // namespace imposer::api::codec_detail
+}  // namespace imposer::api::internal

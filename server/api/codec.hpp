@@ -37,14 +37,7 @@ void Encode(JsonWriter& out, const T& value);
 template <class T>
 std::string EncodeJson(const T& value);
 
-// The enumeration's text, only for a listed value ("invalid value: %q").
-template <class Tag>
-base::Result<std::string> MarshalText(const Enum<Tag>& value);
-// Stores `text` if it is listed; otherwise fails and leaves `value` as it was.
-template <class Tag>
-base::Result<void> UnmarshalText(Enum<Tag>& value, std::string_view text);
-
-namespace codec_detail {
+namespace internal {
 
 template <class T>
 inline constexpr bool kScalar = std::is_same_v<T, std::int64_t> || std::is_same_v<T, double> ||
@@ -55,8 +48,7 @@ base::Error DecodeRecordError(std::string_view record, const base::Error& cause)
 base::Error FieldRequired();
 base::Error TrailingData();
 base::Error NilList();
-base::Error UnlistedValue(std::string_view value);        // "invalid value: %v"
-base::Error UnlistedValueQuoted(std::string_view value);  // "invalid value: %q"
+base::Error UnlistedValue(std::string_view value);  // "invalid value: %v"
 base::Result<void> CheckValue(std::int64_t value, MinInt check);
 base::Result<void> CheckValue(double value, MinNum check);
 base::Result<void> CheckValue(std::string_view value, MinLen check);
@@ -64,13 +56,13 @@ base::Result<void> CheckValue(std::string_view value, FilePath check);
 
 template <Record R>
 base::Result<void> DecodeRecord(json::Reader& in, R& out) {
-  std::array<bool, field_count<R>()> seen{};
+  std::array<bool, FieldCount<R>()> seen{};
   if constexpr (requires { out.ApplyDefaults(); }) out.ApplyDefaults();
   auto read = in.ReadObject([&](std::string_view key) -> base::Result<void> {
     base::Result<void> result;
     bool known = false;
     std::size_t index = 0;
-    for_each_field<R>([&](const auto& field) {
+    ForEachField<R>([&](const auto& field) {
       if (!known && field.key == key) {
         known = true;
         seen[index] = true;
@@ -85,7 +77,7 @@ base::Result<void> DecodeRecord(json::Reader& in, R& out) {
 
   std::vector<FieldError> missing;
   std::size_t index = 0;
-  for_each_field<R>([&](const auto& field) {
+  ForEachField<R>([&](const auto& field) {
     if (field.required && !seen[index])
       missing.push_back({std::string(field.key), FieldRequired()});
     ++index;
@@ -113,11 +105,11 @@ base::Result<void> ValidateList(const List<T>& list, bool required) {
 // One member against its field's constraint; unconstrained scalars pass.
 template <class M, class Check>
 base::Result<void> CheckMember(const M& member, Check check, bool required) {
-  if constexpr (is_opt<M>::value) {
+  if constexpr (IsOpt<M>::value) {
     return member.set ? CheckMember(member.value, check, required) : base::Result<void>{};
-  } else if constexpr (is_list<M>::value) {
+  } else if constexpr (IsList<M>::value) {
     return ValidateList(member, required);
-  } else if constexpr (is_enum<M>::value || Record<M>) {
+  } else if constexpr (IsEnum<M>::value || Record<M>) {
     return Validate(member);
   } else if constexpr (std::is_same_v<Check, NoCheck>) {
     return {};
@@ -126,7 +118,7 @@ base::Result<void> CheckMember(const M& member, Check check, bool required) {
   }
 }
 
-}  // namespace codec_detail
+}  // namespace internal
 
 template <class T>
 base::Result<void> Decode(json::Reader& in, T& out) {
@@ -138,13 +130,13 @@ base::Result<void> Decode(json::Reader& in, T& out) {
     return in.ReadBool(out);
   } else if constexpr (std::is_same_v<T, std::string>) {
     return in.ReadString(out);
-  } else if constexpr (is_enum<T>::value) {
+  } else if constexpr (IsEnum<T>::value) {
     return in.ReadString(out.value);
-  } else if constexpr (is_opt<T>::value) {
+  } else if constexpr (IsOpt<T>::value) {
     out.Reset();
     out.set = true;
     return Decode(in, out.value);
-  } else if constexpr (is_list<T>::value) {
+  } else if constexpr (IsList<T>::value) {
     out.emplace();
     return in.ReadArray([&]() -> base::Result<void> {
       typename T::value_type::value_type
@@ -155,7 +147,7 @@ base::Result<void> Decode(json::Reader& in, T& out) {
     });
   } else {
     static_assert(Record<T>, "no JSON form for this type");
-    return codec_detail::DecodeRecord(in, out);
+    return internal::DecodeRecord(in, out);
   }
 }
 
@@ -164,17 +156,17 @@ base::Result<T> DecodeJson(std::string_view body) {
   T value{};
   json::Reader in(body);
   if (auto decoded = Decode(in, value); !decoded) return base::fail(decoded.error());
-  if (!in.AtEnd()) return base::fail(codec_detail::TrailingData());
+  if (!in.AtEnd()) return base::fail(internal::TrailingData());
   return value;
 }
 
 template <class T>
 base::Result<void> Validate(const T& value) {
-  if constexpr (is_enum<T>::value) {
-    return value.listed() ? base::Result<void>{}
-                          : base::fail(codec_detail::UnlistedValue(value.value));
-  } else if constexpr (is_list<T>::value) {
-    return codec_detail::ValidateList(value, true);
+  if constexpr (IsEnum<T>::value) {
+    return value.IsListed() ? base::Result<void>{}
+                            : base::fail(internal::UnlistedValue(value.value));
+  } else if constexpr (IsList<T>::value) {
+    return internal::ValidateList(value, true);
   } else if constexpr (std::is_same_v<T, ErrorStatusCode>) {
     auto response = Validate(value.Response);
     if (!response) return base::fail(MakeValidationError({{"Response", response.error()}}));
@@ -182,9 +174,8 @@ base::Result<void> Validate(const T& value) {
   } else {
     static_assert(Record<T>, "nothing to validate for this type");
     std::vector<FieldError> failed;
-    for_each_field<T>([&](const auto& field) {
-      if (auto checked =
-              codec_detail::CheckMember(value.*field.member, field.check, field.required);
+    ForEachField<T>([&](const auto& field) {
+      if (auto checked = internal::CheckMember(value.*field.member, field.check, field.required);
           !checked)
         failed.push_back({std::string(field.key), checked.error()});
     });
@@ -203,11 +194,11 @@ void Encode(JsonWriter& out, const T& value) {
     out.Bool(value);
   } else if constexpr (std::is_same_v<T, std::string>) {
     out.String(value);
-  } else if constexpr (is_enum<T>::value) {
+  } else if constexpr (IsEnum<T>::value) {
     out.String(value.value);
-  } else if constexpr (is_opt<T>::value) {
+  } else if constexpr (IsOpt<T>::value) {
     if (value.set) Encode(out, value.value);
-  } else if constexpr (is_list<T>::value) {
+  } else if constexpr (IsList<T>::value) {
     out.ArrayStart();
     if (value)
       for (const auto& element : *value) Encode(out, element);
@@ -215,12 +206,12 @@ void Encode(JsonWriter& out, const T& value) {
   } else {
     static_assert(Record<T>, "no JSON form for this type");
     out.ObjectStart();
-    for_each_field<T>([&](const auto& field) {
+    ForEachField<T>([&](const auto& field) {
       const auto& member = value.*field.member;
       using Member = std::remove_cvref_t<decltype(member)>;
-      if constexpr (is_opt<Member>::value) {
+      if constexpr (IsOpt<Member>::value) {
         if (!member.set) return;
-      } else if constexpr (is_list<Member>::value) {
+      } else if constexpr (IsList<Member>::value) {
         if (!field.required && !member) return;
       }
       out.FieldStart(field.key);
@@ -235,20 +226,6 @@ std::string EncodeJson(const T& value) {
   JsonWriter out;
   Encode(out, value);
   return out.Take();
-}
-
-template <class Tag>
-base::Result<std::string> MarshalText(const Enum<Tag>& value) {
-  if (!value.listed()) return base::fail(codec_detail::UnlistedValueQuoted(value.value));
-  return value.value;
-}
-
-template <class Tag>
-base::Result<void> UnmarshalText(Enum<Tag>& value, std::string_view text) {
-  Enum<Tag> candidate{std::string(text)};
-  if (!candidate.listed()) return base::fail(codec_detail::UnlistedValueQuoted(text));
-  value = std::move(candidate);
-  return {};
 }
 
 }  // namespace imposer::api

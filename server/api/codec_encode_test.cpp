@@ -120,31 +120,40 @@ TEST(PdfInfoToBasic, KeepsTheSharedFieldsAndTheirPresence) {
   info.rotationDegrees = 180;
   info.pagesInfo = std::vector<PageInfo>{{{210, 297}, 180}};
   info.hasMultiRotations = true;
-  auto basic = info.ToBasic();
-  ASSERT_TRUE(basic) << basic.error().text();
-  EXPECT_FALSE(basic->hasMultiSizes.IsSet());
-  EXPECT_EQ(basic->hasMultiRotations, OptBool(true));
+  PdfInfoBasic basic = info.ToBasic();
+  EXPECT_FALSE(basic.hasMultiSizes.IsSet());
+  EXPECT_EQ(basic.hasMultiRotations, OptBool(true));
   EXPECT_EQ(
-      EncodeJson(*basic),
+      EncodeJson(basic),
       R"({"numberPages":3,"size":{"width":210,"height":297.5},"fileSize":1234,"version":"1.7",)"
       R"("producer":"p<&>","hasMultiRotations":true})");
 
   info.hasMultiSizes = false;
-  basic = info.ToBasic();
-  ASSERT_TRUE(basic);
-  EXPECT_EQ(basic->hasMultiSizes, OptBool(false));
+  EXPECT_EQ(info.ToBasic().hasMultiSizes, OptBool(false));
 }
 
-TEST(PdfInfoToBasic, ReturnsTheReadingError) {
-  PdfInfo info = SomePdfInfo();
-  info.size.width =
-      std::numeric_limits<double>::quiet_NaN();  // written as null, which a number refuses
-  auto basic = info.ToBasic();
-  ASSERT_FALSE(basic);
-  EXPECT_EQ(
-      basic.error().text(),
-      R"(decode PdfInfoBasic: callback: decode field "size": decode Size: callback: decode field "width": )"
-      R"(unexpected byte 110 'n' at 33)");
+// Two records sharing fields in another order: each is found by its key.
+struct Wide {
+  std::int64_t a = 0;
+  std::string b;
+  OptInt c;
+  static constexpr std::string_view kName = "Wide";
+  static constexpr auto fields() {
+    return std::tuple{req("a", &Wide::a), req("b", &Wide::b), opt("c", &Wide::c)};
+  }
+};
+struct Narrow {
+  OptInt c;
+  std::int64_t a = 0;
+  static constexpr std::string_view kName = "Narrow";
+  static constexpr auto fields() { return std::tuple{opt("c", &Narrow::c), req("a", &Narrow::a)}; }
+};
+
+TEST(CopySharedFields, TakesEachFieldByItsKey) {
+  const Narrow narrow = CopySharedFields<Narrow>(Wide{.a = 7, .b = "x", .c = 9});
+  EXPECT_EQ(narrow.a, 7);
+  EXPECT_EQ(narrow.c, OptInt(9));
+  EXPECT_FALSE(CopySharedFields<Narrow>(Wide{.a = 7}).c.IsSet());
 }
 
 }  // namespace

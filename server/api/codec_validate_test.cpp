@@ -234,22 +234,5 @@ TEST(ValidateEnumerationsAndErrors, ListedValuesOnly) {
   EXPECT_EQ(ValidateText(status), "invalid: Response (invalid: kind (invalid value: bogus))");
 }
 
-TEST(EnumerationText, MarshalAndUnmarshalOnlyListedValues) {
-  auto listed = MarshalText(DuplexAxis("none"));
-  ASSERT_TRUE(listed);
-  EXPECT_EQ(*listed, "none");
-  auto unlisted = MarshalText(ImpositionMode("Booklet"));
-  ASSERT_FALSE(unlisted);
-  EXPECT_EQ(unlisted.error().text(), R"(invalid value: "Booklet")");
-
-  ResizeMode mode("usePdfSize");
-  ASSERT_TRUE(UnmarshalText(mode, "fitMaxPageSize"));
-  EXPECT_EQ(mode.value, "fitMaxPageSize");
-  auto refused = UnmarshalText(mode, "fit\tmax");
-  ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error().text(), R"(invalid value: "fit\tmax")");
-  EXPECT_EQ(mode.value, "fitMaxPageSize");  // unchanged
-}
-
 }  // namespace
 }  // namespace imposer::api

@@ -23,11 +23,6 @@ void HttpHeaders::Remove(std::string_view name) {
   std::erase_if(entries_, [&](const Entry& e) { return EqualsIgnoreCase(e.first, name); });
 }
 
-bool HttpHeaders::Has(std::string_view name) const {
-  return std::any_of(entries_.begin(), entries_.end(),
-                     [&](const Entry& e) { return EqualsIgnoreCase(e.first, name); });
-}
-
 std::string_view HttpHeaders::Get(std::string_view name) const {
   for (const Entry& e : entries_)
     if (EqualsIgnoreCase(e.first, name)) return e.second;

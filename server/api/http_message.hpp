@@ -24,7 +24,6 @@ class HttpHeaders {
   void Set(std::string_view name, std::string_view value);
   void Remove(std::string_view name);
 
-  bool Has(std::string_view name) const;
   // The first value of `name`, or "" when it is absent.
   std::string_view Get(std::string_view name) const;
   // Every value of `name`, in order.
@@ -52,6 +51,9 @@ struct HttpResponse {
   int status = 200;
   HttpHeaders headers;
   std::string body;
+  // The failure an error answer reports, causes included, for the operator's
+  // log; never sent to the client.
+  std::optional<base::Error> failure;
 };
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);

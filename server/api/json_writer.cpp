@@ -117,7 +117,7 @@ void JsonWriter::Int(std::int64_t value) {
 void JsonWriter::Number(double value) {
   BeforeValue();
   if (std::isfinite(value)) {
-    base::append_shortest(out_, value, base::kJsonLayout);
+    base::AppendShortest(out_, value, base::kJsonLayout);
   } else {
     out_ += "null";
   }

@@ -122,15 +122,15 @@ void AddEnum(Components& components) {
 // that a property can add its own keywords beside them.
 template <class T, class Check>
 void SchemaMembers(JsonWriter& out, Components& components, Check check) {
-  if constexpr (is_opt<T>::value) {
+  if constexpr (IsOpt<T>::value) {
     SchemaMembers<decltype(T::value)>(out, components, check);
-  } else if constexpr (is_list<T>::value) {
+  } else if constexpr (IsList<T>::value) {
     TypeMember(out, "array");
     out.FieldStart("items");
     out.ObjectStart();
     SchemaMembers<typename T::value_type::value_type>(out, components, NoCheck{});
     out.ObjectEnd();
-  } else if constexpr (is_enum<T>::value) {
+  } else if constexpr (IsEnum<T>::value) {
     AddEnum<typename EnumTag<T>::type>(components);
     out.FieldStart("$ref");
     out.String("#/components/schemas/" + std::string(T::name()));
@@ -171,7 +171,7 @@ R WithDefaults() {
 template <Record R>
 consteval bool EveryFieldDescribed() {
   bool all = true;
-  for_each_field<R>([&](const auto& field) { all = all && !field.description.empty(); });
+  ForEachField<R>([&](const auto& field) { all = all && !field.description.empty(); });
   return all;
 }
 
@@ -189,12 +189,12 @@ void AddRecord(Components& components) {
   Description(out, R::kDescription);
   out.FieldStart("properties");
   out.ObjectStart();
-  for_each_field<R>([&](const auto& field) {
+  ForEachField<R>([&](const auto& field) {
     out.FieldStart(field.key);
     out.ObjectStart();
     using Member = std::remove_cvref_t<decltype(defaults.*field.member)>;
     SchemaMembers<Member>(out, components, field.check);
-    if constexpr (is_opt<Member>::value) {
+    if constexpr (IsOpt<Member>::value) {
       if ((defaults.*field.member).set) {
         out.FieldStart("default");
         Encode(out, (defaults.*field.member).value);
@@ -205,11 +205,11 @@ void AddRecord(Components& components) {
   });
   out.ObjectEnd();
   bool any_required = false;
-  for_each_field<R>([&](const auto& field) { any_required = any_required || field.required; });
+  ForEachField<R>([&](const auto& field) { any_required = any_required || field.required; });
   if (any_required) {
     out.FieldStart("required");
     out.ArrayStart();
-    for_each_field<R>([&](const auto& field) {
+    ForEachField<R>([&](const auto& field) {
       if (field.required) out.String(field.key);
     });
     out.ArrayEnd();
@@ -221,15 +221,15 @@ void AddRecord(Components& components) {
 // A record that is not checked after decoding must not claim constraints.
 template <class T>
 constexpr bool HasConstraints() {
-  if constexpr (is_opt<T>::value) {
+  if constexpr (IsOpt<T>::value) {
     return HasConstraints<decltype(T::value)>();
-  } else if constexpr (is_list<T>::value) {
+  } else if constexpr (IsList<T>::value) {
     return HasConstraints<typename T::value_type::value_type>();
-  } else if constexpr (is_enum<T>::value) {
+  } else if constexpr (IsEnum<T>::value) {
     return true;
   } else if constexpr (Record<T>) {
     bool any = false;
-    for_each_field<T>([&](const auto& field) {
+    ForEachField<T>([&](const auto& field) {
       using Member = std::remove_cvref_t<decltype(std::declval<T>().*field.member)>;
       any = any || !std::is_same_v<std::remove_cvref_t<decltype(field.check)>, NoCheck> ||
             HasConstraints<Member>();
@@ -295,7 +295,7 @@ void Content(JsonWriter& out, std::string_view media_type, auto&& write_schema,
 
 std::string_view PathOf(std::string_view operation_id) {
   std::string_view path;
-  for_each_operation([&](const auto& op) {
+  ForEachOperation([&](const auto& op) {
     if (op.info.id == operation_id) path = op.info.path;
   });
   return path;
@@ -534,7 +534,7 @@ std::string BuildDocument() {
   out.ArrayEnd();
   out.FieldStart("paths");
   out.ObjectStart();
-  for_each_operation([&](const auto& op) { WriteOperation(out, op, shared, components); });
+  ForEachOperation([&](const auto& op) { WriteOperation(out, op, shared, components); });
   out.ObjectEnd();
   out.FieldStart("components");
   out.ObjectStart();

@@ -11,6 +11,30 @@ std::string_view ApiExamplesFile();
 
 namespace {
 
+// The JSON text without whitespace between tokens.
+std::string CompactJson(std::string_view json) {
+  std::string out;
+  out.reserve(json.size());
+  bool in_string = false;
+  for (std::size_t i = 0; i < json.size(); ++i) {
+    const char c = json[i];
+    if (in_string) {
+      out.push_back(c);
+      if (c == '\\' && i + 1 < json.size()) {
+        out.push_back(json[++i]);
+      } else if (c == '"') {
+        in_string = false;
+      }
+    } else if (c == '"') {
+      in_string = true;
+      out.push_back(c);
+    } else if (c != ' ' && c != '\n' && c != '\r' && c != '\t') {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
 // The text of the value the reader stands before, which it steps over.
 base::Result<std::string> RawValue(std::string_view json, json::Reader& in) {
   const std::size_t start = in.offset();
@@ -49,29 +73,6 @@ base::Result<void> ParseSection(std::string_view json, json::Reader& in,
 }
 
 }  // namespace
-
-std::string CompactJson(std::string_view json) {
-  std::string out;
-  out.reserve(json.size());
-  bool in_string = false;
-  for (std::size_t i = 0; i < json.size(); ++i) {
-    const char c = json[i];
-    if (in_string) {
-      out.push_back(c);
-      if (c == '\\' && i + 1 < json.size()) {
-        out.push_back(json[++i]);
-      } else if (c == '"') {
-        in_string = false;
-      }
-    } else if (c == '"') {
-      in_string = true;
-      out.push_back(c);
-    } else if (c != ' ' && c != '\n' && c != '\r' && c != '\t') {
-      out.push_back(c);
-    }
-  }
-  return out;
-}
 
 base::Result<RecordedExamples> ParseRecordedExamples(std::string_view json) {
   RecordedExamples examples;

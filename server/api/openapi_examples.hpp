@@ -32,7 +32,4 @@ base::Result<RecordedExamples> ParseRecordedExamples(std::string_view json);
 // which the API description's tests report.
 const RecordedExamples& BuiltInExamples();
 
-// The JSON text without whitespace between tokens.
-std::string CompactJson(std::string_view json);
-
 }  // namespace imposer::api

@@ -50,7 +50,7 @@ TEST(OpenApiTest, CheckedInCopyIsTheGeneratedDocument) {
 TEST(OpenApiTest, EveryOperationIsAPostWithItsIdSummaryAndRecords) {
   const std::string document = Compact(OpenApiDocument());
   int described = 0;
-  for_each_operation([&](const auto& op) {
+  ForEachOperation([&](const auto& op) {
     using Request = typename std::remove_cvref_t<decltype(op)>::request_type;
     const std::string head = "\"" + std::string(op.info.path) + "\":{\"post\":{\"operationId\":\"" +
                              std::string(op.info.id) + "\",\"summary\":\"" +
@@ -120,7 +120,7 @@ TEST(OpenApiTest, ErrorAnswersAreTheFramesStatusesWithTheirBodies) {
 
 TEST(OpenApiTest, OnlyTheOperationsThatUseFilesDescribeTheRefusalOfAnOrigin) {
   const std::string document = Compact(OpenApiDocument());
-  for_each_operation([&](const auto& op) {
+  ForEachOperation([&](const auto& op) {
     const std::size_t at = document.find("\"operationId\":\"" + std::string(op.info.id) + "\"");
     ASSERT_NE(at, std::string::npos) << op.info.id;
     const std::size_t responses = document.find("\"responses\":", at);
@@ -136,7 +136,7 @@ TEST(OpenApiTest, OnlyTheOperationsThatUseFilesDescribeTheRefusalOfAnOrigin) {
 TEST(OpenApiTest, EveryOperationAndErrorKindHasARecordedExample) {
   const RecordedExamples& examples = BuiltInExamples();
   const std::string document = Compact(OpenApiDocument());
-  for_each_operation([&](const auto& op) {
+  ForEachOperation([&](const auto& op) {
     using Result = typename std::remove_cvref_t<decltype(op)>::result_type;
     const auto exchange = examples.operations.find(op.info.id);
     ASSERT_NE(exchange, examples.operations.end()) << op.info.id;

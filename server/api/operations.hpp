@@ -20,8 +20,9 @@ struct OperationInfo {
   // What it does, what it writes and where, and when it does no work: the
   // API reference's text, for a client's developer.
   std::string_view description;
-  // Reads or writes files on the service's machine; only those web pages may
-  // call it that the service allows (a 403 answer otherwise).
+  // Reads or writes files (PDFs) on the service's machine: its requests are
+  // PDF work, run on the worker pool, and only those web pages may call it
+  // that the service allows (a 403 answer otherwise).
   bool uses_files = false;
 };
 
@@ -41,14 +42,16 @@ inline constexpr auto kOperations = std::tuple{
         {"/export", "Export", "export", "impose and export pdf sheets",
          "Runs the imposition as /impose does, reusing the files that exist unless overwrite "
          "is true, and copies its sheets file to filepathOutput, whose folder must exist. "
-         "Answers 200 without a body; a failure of the imposition answers as /impose's does.", true}},
+         "Answers 200 without a body; a failure of the imposition answers as /impose's does.",
+         true}},
     Operation<ExportNumberedRequest, void, &Handler::ExportNumbered, true>{
         {"/export-numbered", "ExportNumbered", "exportNumbered",
          "export pdf sheets with numbered page overlays",
          "Makes numSheetSides white sheets of sheetSize, stamps the overlays on them in order "
          "(one with pageNumber on that sheet page only) and writes them to filepathOutput, "
          "replacing a file there. At least one overlay must be of kind pageNumbersOverlay. "
-         "Answers 200 without a body.", true}},
+         "Answers 200 without a body.",
+         true}},
     Operation<PdfNumberedRequest, PdfInfo, &Handler::GenerateNumbered, true>{
         {"/generate-numbered", "GenerateNumbered", "generateNumbered", "generate numbered pdf",
          "Writes a test PDF of blank pages, each showing its page number in the middle, to "
@@ -56,7 +59,8 @@ inline constexpr auto kOperations = std::tuple{
          "millimetres with one decimal, exactly when not whole tenths; the background when it "
          "is not white). A file of that name is kept unless overwrite is true. Answers with what "
          "was asked for, page count, size and path, without reading the file: file size, "
-         "version and producer stay empty.", true}},
+         "version and producer stay empty.",
+         true}},
     Operation<ImposeRequest, ImposeResult, &Handler::Impose, true>{
         {"/impose", "Impose", "impose", "impose pdf",
          "Reads the source PDF and writes three files into `outputDirBase/<MD5 of the "
@@ -68,11 +72,13 @@ inline constexpr auto kOperations = std::tuple{
          "file makes the request answer at once without writing, and a stage whose file "
          "exists is skipped. The answer is planned before any file is written; the reports "
          "of the three files carry no file size, version or producer. When a stage fails, "
-         "the files of the stages before it stay and no partial file is left.", true}},
+         "the files of the stages before it stay and no partial file is left.",
+         true}},
     Operation<PdfInfoRequest, PdfInfoBasic, &Handler::PdfInfo, true>{
         {"/info", "PdfInfo", "pdfInfo", "get pdf info",
          "Reads a PDF and answers its page count, page size, file size, version and producer. "
-         "Writes nothing.", true}},
+         "Writes nothing.",
+         true}},
     Operation<InfoImpositionReq, ImpositionInfo, &Handler::InfoImposition, false>{
         {"/info-imposition", "InfoImposition", "infoImposition",
          "info about this type of imposition",
@@ -88,8 +94,6 @@ inline constexpr auto kOperations = std::tuple{
          "Reads and writes no file."}},
 };
 
-inline constexpr std::size_t kOperationCount = std::tuple_size_v<decltype(kOperations)>;
-
 // The operation at `path` (a route path, see RoutePath), or nullptr.
 inline const OperationInfo* FindOperation(std::string_view path) {
   static constexpr auto kInfos = std::apply(
@@ -102,7 +106,7 @@ inline const OperationInfo* FindOperation(std::string_view path) {
 
 // Calls f(operation) for every operation, in table order.
 template <class F>
-constexpr void for_each_operation(F&& f) {
+constexpr void ForEachOperation(F&& f) {
   std::apply([&](const auto&... operation) { (f(operation), ...); }, kOperations);
 }
 

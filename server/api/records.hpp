@@ -8,6 +8,7 @@
 
 #include "base/error.hpp"
 #include "server/api/enums.hpp"
+#include "server/api/record_copy.hpp"
 #include "server/api/schema.hpp"
 
 namespace imposer::api {
@@ -382,8 +383,8 @@ struct PdfInfo {
             "Every page in order; present only when sizes or rotations differ.")};
   }
 
-  // The seven shared fields, by writing this record as JSON and reading it back.
-  base::Result<PdfInfoBasic> ToBasic() const;
+  // The seven shared fields, optional ones set where they are set here.
+  PdfInfoBasic ToBasic() const { return CopySharedFields<PdfInfoBasic>(*this); }
 };
 
 struct ImposedPageOrderingInfoItem {
@@ -622,7 +623,7 @@ struct ImpositionInfo {
 
   bool IsPageTransposedOnSheet(const api::Orientation& orientation,
                                const api::Binding& binding) const;
-  bool IsBindingConstraintMet(const BindingType& bindingType) const;
+  bool IsBindingConstraintMet(const BindingType& binding_type) const;
 };
 
 // ---- error records ----
@@ -652,12 +653,9 @@ struct ErrorStatusCode {
   Error Response;
 };
 
-struct ExportOK {};
-struct ExportNumberedOK {};
-
 // ---- free helpers ----
 
-double absPctDiff(double a, double b);
+double AbsPctDiff(double a, double b);
 BindingType BindingTypeFromOrientationBinding(const Orientation& orientation,
                                               const Binding& binding);
 

@@ -75,7 +75,7 @@ struct Enum {
 
   static constexpr std::string_view name() { return Tag::name; }
   static constexpr const auto& values() { return Tag::values; }
-  bool listed() const {
+  bool IsListed() const {
     return std::find(Tag::values.begin(), Tag::values.end(), value) != Tag::values.end();
   }
 
@@ -163,17 +163,17 @@ constexpr OmittableField<R, M, V> req_omitted_at(std::string_view key, M R::*mem
 
 // Traits generic code dispatches on.
 template <class T>
-struct is_opt : std::false_type {};
+struct IsOpt : std::false_type {};
 template <class T>
-struct is_opt<Opt<T>> : std::true_type {};
+struct IsOpt<Opt<T>> : std::true_type {};
 template <class T>
-struct is_enum : std::false_type {};
+struct IsEnum : std::false_type {};
 template <class Tag>
-struct is_enum<Enum<Tag>> : std::true_type {};
+struct IsEnum<Enum<Tag>> : std::true_type {};
 template <class T>
-struct is_list : std::false_type {};
+struct IsList : std::false_type {};
 template <class T>
-struct is_list<List<T>> : std::true_type {};
+struct IsList<List<T>> : std::true_type {};
 template <class T>
 concept Record = requires {
   T::fields();
@@ -182,12 +182,12 @@ concept Record = requires {
 
 // Calls f(field) for every field descriptor of record type R, in declaration order.
 template <Record R, class F>
-constexpr void for_each_field(F&& f) {
+constexpr void ForEachField(F&& f) {
   std::apply([&](const auto&... field) { (f(field), ...); }, R::fields());
 }
 
 template <Record R>
-constexpr std::size_t field_count() {
+constexpr std::size_t FieldCount() {
   return std::tuple_size_v<decltype(R::fields())>;
 }
 

@@ -51,13 +51,21 @@ base::Result<void> WriteSuccess(HttpResponse& response, const Result& result) {
   return {};
 }
 
+// Every failure answered goes through here or WriteFailure, so that the
+// response names the failure it reports.
+void AnswerFailure(const ServerConfig& config, const HttpRequest& request, HttpResponse& response,
+                   const base::Error& err) {
+  response.failure = err;
+  config.ErrorHandler(request, response, err);
+}
+
 void WriteErrorResponse(const ServerConfig& config, const HttpRequest& request,
                         HttpResponse& response, const ErrorStatusCode& status) {
   // An invalid error record must not turn a failure into an empty success:
   // the error handler answers instead.
   if (auto valid = Validate(status); !valid)
-    return config.ErrorHandler(request, response,
-                               base::Error::wrap_label("validate", valid.error()));
+    return AnswerFailure(config, request, response,
+                         base::Error::wrap_label("validate", valid.error()));
   response.headers.Set("Content-Type", kJsonResponseType);
   response.status = status.StatusCode == 0 ? 200 : static_cast<int>(status.StatusCode);
   response.body = EncodeJson(status.Response);
@@ -67,9 +75,10 @@ void WriteErrorResponse(const ServerConfig& config, const HttpRequest& request,
 // handler for "not implemented", else the Handler's own error answer.
 void WriteFailure(Handler& handler, const ServerConfig& config, const HttpRequest& request,
                   HttpResponse& response, const base::Error& err) {
+  response.failure = err;
   if (const auto* status = base::as<ErrorStatusCode>(err))
     return WriteErrorResponse(config, request, response, *status);
-  if (base::is(err, ErrNotImplemented())) return config.ErrorHandler(request, response, err);
+  if (base::is(err, ErrNotImplemented())) return AnswerFailure(config, request, response, err);
   WriteErrorResponse(config, request, response, handler.NewError(err));
 }
 
@@ -80,15 +89,15 @@ void RunOperation(const OperationInfo& operation, Handler& handler, const Server
   using Result = typename Op::result_type;
   auto record = ReadRequest<typename Op::request_type, Op::checked>(request);
   if (!record)
-    return config.ErrorHandler(
-        request, response, MakeRequestDecodeError(operation.name, operation.id, record.error()));
+    return AnswerFailure(config, request, response,
+                         MakeRequestDecodeError(operation.name, operation.id, record.error()));
   auto result = (handler.*Op::call)(*record);
   if (!result) return WriteFailure(handler, config, request, response, result.error());
   if constexpr (std::is_void_v<Result>) {
     response.status = 200;  // no body, no Content-Type
   } else {
     if (auto written = WriteSuccess(response, *result); !written)
-      config.ErrorHandler(request, response, written.error());
+      AnswerFailure(config, request, response, written.error());
   }
 }
 
@@ -135,8 +144,13 @@ void Server::ServeHTTP(const HttpRequest& request, HttpResponse& response) const
 void Server::ServeFailure(const HttpRequest& request, HttpResponse& response,
                           const base::Error& err) const {
   const auto path = RoutePath(request.target);
-  if (!(path && FindRoute(*path))) return config_.ErrorHandler(request, response, err);
+  if (!(path && FindRoute(*path))) return AnswerFailure(config_, request, response, err);
   WriteFailure(*handler_, config_, request, response, err);
+}
+
+void Server::AnswerError(const HttpRequest& request, HttpResponse& response,
+                         const base::Error& err) const {
+  AnswerFailure(config_, request, response, err);
 }
 
 void Server::ServeResource(const StaticResource& resource, const HttpRequest& request,
@@ -147,7 +161,5 @@ void Server::ServeResource(const StaticResource& resource, const HttpRequest& re
   response.status = 200;
   response.body = resource.body;
 }
-
-Server NewServer(Handler& handler) { return Server(handler, DefaultServerConfig()); }
 
 }  // namespace imposer::api

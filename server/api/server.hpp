@@ -26,9 +26,9 @@ struct ServerConfig {
   std::function<void(const HttpRequest&, HttpResponse&, const base::Error&)> ErrorHandler;
 };
 
-// 404 "404 page not found"; 405 with "Allow" (204 with the CORS allow headers
-// for OPTIONS); the error handler's {"error_message":...} with the status of
-// the first of ErrorHandlerAnswers() that matches the failure.
+// 404 "404 page not found"; 405 with "Allow"; the error handler's
+// {"error_message":...} with the status of the first of ErrorHandlerAnswers()
+// that matches the failure.
 ServerConfig DefaultServerConfig();
 
 // One status of the default error handler: which failures get it and, for the
@@ -68,9 +68,7 @@ class Server {
   // Answers a failure around an operation with the error handler, for the
   // layers outside the server that refuse a request.
   void AnswerError(const HttpRequest& request, HttpResponse& response,
-                   const base::Error& err) const {
-    config_.ErrorHandler(request, response, err);
-  }
+                   const base::Error& err) const;
 
  private:
   const StaticResource* FindResource(std::string_view path) const;
@@ -81,7 +79,5 @@ class Server {
   ServerConfig config_;
   std::vector<StaticResource> resources_;
 };
-
-Server NewServer(Handler& handler);
 
 }  // namespace imposer::api

@@ -12,16 +12,9 @@ void AnswerNotFound(const HttpRequest&, HttpResponse& response) {
   response.body = "404 page not found\n";
 }
 
-void AnswerMethodNotAllowed(const HttpRequest& request, HttpResponse& response,
-                            std::string_view allowed) {
-  if (request.method == "OPTIONS") {
-    response.headers.Set("Access-Control-Allow-Methods", allowed);
-    response.headers.Set("Access-Control-Allow-Headers", "Content-Type");
-    response.status = 204;
-  } else {
-    response.headers.Set("Allow", allowed);
-    response.status = 405;
-  }
+void AnswerMethodNotAllowed(const HttpRequest&, HttpResponse& response, std::string_view allowed) {
+  response.headers.Set("Allow", allowed);
+  response.status = 405;
   response.body.clear();
 }
 

@@ -73,7 +73,7 @@ class ServerTest : public ::testing::Test {
   }
 
   ::testing::StrictMock<MockHandler> handler_;
-  Server server_ = NewServer(handler_);
+  Server server_{handler_, DefaultServerConfig()};
 };
 
 TEST_F(ServerTest, PathsThatNameNoOperationGetTheNotFoundAnswerWhateverTheMethod) {
@@ -102,7 +102,7 @@ TEST_F(ServerTest, QueryIsIgnoredAndEscapesOfUnreservedCharactersAreDecoded) {
 }
 
 TEST_F(ServerTest, OtherMethodsOnAKnownPathGetMethodNotAllowed) {
-  for (std::string_view method : {"GET", "PUT", "HEAD", "DELETE", "post"}) {
+  for (std::string_view method : {"GET", "PUT", "HEAD", "DELETE", "OPTIONS", "post"}) {
     HttpRequest request = Post("/info", R"({"filepath":"a.pdf"})");
     request.method = method;
     const HttpResponse response = Serve(request);
@@ -111,15 +111,6 @@ TEST_F(ServerTest, OtherMethodsOnAKnownPathGetMethodNotAllowed) {
         << method;
     EXPECT_EQ(response.body, "");
   }
-}
-
-TEST_F(ServerTest, OptionsOnAKnownPathAnswersWithTheAllowedMethodsAndNoBody) {
-  const HttpResponse response = Serve(Request("OPTIONS", "/info"));
-  EXPECT_EQ(response.status, 204);
-  EXPECT_EQ(response.headers.entries(),
-            (std::vector<HttpHeaders::Entry>{{"Access-Control-Allow-Methods", "POST"},
-                                             {"Access-Control-Allow-Headers", "Content-Type"}}));
-  EXPECT_EQ(response.body, "");
 }
 
 TEST_F(ServerTest, ContentTypeIsParsedAndMustBeJson) {
@@ -171,7 +162,7 @@ TEST_F(ServerTest, ABodyThatCouldNotBeReadIsAnsweredWithTheReadError) {
   const HttpResponse too_large_answer = Serve(too_large);
   ExpectErrorMessage(too_large_answer, 413,
                      "operation PdfInfo: decode request: request body larger than 1024 bytes");
-  EXPECT_FALSE(too_large_answer.headers.Has("Retry-After"));
+  EXPECT_TRUE(too_large_answer.headers.Values("Retry-After").empty());
 
   HttpRequest busy = broken;
   busy.body_error = MakeServerBusyError(2048);
@@ -359,7 +350,7 @@ TEST_F(StaticResourceTest, GetAnswersTheDocumentWithItsContentType) {
 }
 
 TEST_F(StaticResourceTest, OtherMethodsGetMethodNotAllowedWithGet) {
-  for (std::string_view method : {"POST", "PUT", "HEAD", "DELETE", "get"}) {
+  for (std::string_view method : {"POST", "PUT", "HEAD", "DELETE", "OPTIONS", "get"}) {
     HttpRequest request = Post("/", "{}");
     request.method = method;
     const HttpResponse response = Serve(request);
@@ -368,9 +359,6 @@ TEST_F(StaticResourceTest, OtherMethodsGetMethodNotAllowedWithGet) {
         << method;
     EXPECT_EQ(response.body, "");
   }
-  const HttpResponse options = Serve(Request("OPTIONS", "/doc.json"));
-  EXPECT_EQ(options.status, 204);
-  EXPECT_EQ(options.headers.Get("Access-Control-Allow-Methods"), "GET");
 }
 
 TEST_F(StaticResourceTest, OtherPathsAndTheOperationsAnswerAsBefore) {

@@ -12,14 +12,14 @@ namespace {
 constexpr double kSizeTolerance = 0.001;
 }  // namespace
 
-double absPctDiff(double a, double b) {
+double AbsPctDiff(double a, double b) {
   if (b == 0) return 0;
   return std::fabs(a - b) / b;
 }
 
 bool Size::Equal(const Size& other) const {
-  return absPctDiff(width, other.width) < kSizeTolerance &&
-         absPctDiff(height, other.height) < kSizeTolerance;
+  return AbsPctDiff(width, other.width) < kSizeTolerance &&
+         AbsPctDiff(height, other.height) < kSizeTolerance;
 }
 
 bool Size::Larger(const Size& other) const { return width > other.width || height > other.height; }

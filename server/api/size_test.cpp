@@ -61,7 +61,7 @@ TEST(SizeCompare, EqualUsesTheOtherSizeAsReference) {
 TEST(SizeCompare, LargerAndLargerWithTolerance) {
   struct Case {
     Size a, b;
-    bool larger, largerWithTol;
+    bool larger, larger_with_tol;
   };
   const Case cases[] = {
       {{297.0005, 420}, {297, 420}, true, false}, {{297.002, 420}, {297, 420}, true, true},
@@ -71,7 +71,7 @@ TEST(SizeCompare, LargerAndLargerWithTolerance) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.a.Larger(c.b), c.larger) << c.a.width << "x" << c.a.height;
-    EXPECT_EQ(c.a.LargerWithTol(c.b), c.largerWithTol) << c.a.width << "x" << c.a.height;
+    EXPECT_EQ(c.a.LargerWithTol(c.b), c.larger_with_tol) << c.a.width << "x" << c.a.height;
   }
 }
 
@@ -86,9 +86,9 @@ TEST(SizeOrientation, SquareCountsAsPortrait) {
 }
 
 TEST(AbsPctDiff, RelativeToTheSecondValue) {
-  EXPECT_DOUBLE_EQ(absPctDiff(110, 100), 0.1);
-  EXPECT_DOUBLE_EQ(absPctDiff(90, 100), 0.1);
-  EXPECT_EQ(absPctDiff(90, 0), 0);
+  EXPECT_DOUBLE_EQ(AbsPctDiff(110, 100), 0.1);
+  EXPECT_DOUBLE_EQ(AbsPctDiff(90, 100), 0.1);
+  EXPECT_EQ(AbsPctDiff(90, 0), 0);
 }
 
 }  // namespace

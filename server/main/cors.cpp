@@ -41,6 +41,12 @@ std::optional<std::string_view> EntryName(std::string_view entry) {
   return entry.substr(leading, entry.size() - leading - trailing);
 }
 
+// An OPTIONS request with a non-empty Access-Control-Request-Method.
+bool IsPreflight(const api::HttpRequest& request) {
+  return request.method == "OPTIONS" &&
+         !request.headers.Get("Access-Control-Request-Method").empty();
+}
+
 // The operation at the request's path when it uses files, else nullptr.
 const api::OperationInfo* FileOperation(const api::HttpRequest& request) {
   const auto path = api::RoutePath(request.target);
@@ -69,12 +75,19 @@ void AnswerPreflight(const api::HttpRequest& request, api::HttpResponse& respons
       response.headers.Add("Access-Control-Allow-Headers", headers);
 }
 
-}  // namespace
-
-bool IsPreflight(const api::HttpRequest& request) {
-  return request.method == "OPTIONS" &&
-         !request.headers.Get("Access-Control-Request-Method").empty();
+// An OPTIONS request that is no preflight, on a path that does not take
+// OPTIONS: 204 naming the methods the path takes, where the inner handler
+// answered 405 with them in "Allow".
+void AnswerOptions(api::HttpResponse& response) {
+  const std::string allowed(response.headers.Get("Allow"));
+  response.headers.Remove("Allow");
+  response.headers.Set("Access-Control-Allow-Methods", allowed);
+  response.headers.Set("Access-Control-Allow-Headers", "Content-Type");
+  response.status = 204;
+  response.body.clear();
 }
+
+}  // namespace
 
 bool RequestedHeadersAllowed(std::span<const std::string_view> values) {
   int last_rank = -1;
@@ -122,6 +135,7 @@ HttpHandler WithCors(HttpHandler next, OriginPolicy origins, RefusalHandler refu
     if (!origin.empty() && IsAllowedMethod(request.method))
       response.headers.Set(kAllowOrigin, allow_origin);
     next(request, response);
+    if (request.method == "OPTIONS" && response.status == 405) AnswerOptions(response);
   };
 }
 

@@ -8,7 +8,9 @@
 // preflight or not, is refused with the API's 403 error answer and goes no
 // further. Preflights are answered here and never reach the inner handler;
 // no credentials, exposed headers, maximum age or private-network access are
-// announced.
+// announced. Another OPTIONS request, which the inner handler refuses with
+// 405, gets 204 with the methods of the path and the header Content-Type
+// allowed.
 #include <functional>
 #include <span>
 #include <string_view>
@@ -18,9 +20,6 @@
 #include "server/main/origin_policy.hpp"
 
 namespace imposer::server_main {
-
-// An OPTIONS request with a non-empty Access-Control-Request-Method.
-bool IsPreflight(const api::HttpRequest& request);
 
 // Whether the Access-Control-Request-Headers values list only allowed names,
 // in the form browsers send: lower case, ascending, no repeats, comma

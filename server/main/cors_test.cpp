@@ -7,12 +7,19 @@ namespace {
 
 using Entries = std::vector<api::HttpHeaders::Entry>;
 
-// Records whether the request got through; answers like the router's 404.
+// Records whether the request got through; answers like the router's 404,
+// or its 405 where the path takes `allowed` methods.
 struct Inner {
   int calls = 0;
-  HttpHandler handler() {
+  std::string allowed;
+  HttpHandler AsHandler() {
     return [this](const api::HttpRequest&, api::HttpResponse& response) {
       ++calls;
+      if (!allowed.empty()) {
+        response.headers.Set("Allow", allowed);
+        response.status = 405;
+        return;
+      }
       response.headers.Set("Content-Type", "text/plain; charset=utf-8");
       response.status = 404;
       response.body = "404 page not found\n";
@@ -33,7 +40,7 @@ api::HttpRequest Request(std::string method, Entries headers,
 // Refusals answered as the API's error handler would, with the error's text as the body.
 api::HttpResponse Serve(Inner& inner, const api::HttpRequest& request) {
   api::HttpResponse response;
-  WithCors(inner.handler(), OriginPolicy({"https://tool.example"}),
+  WithCors(inner.AsHandler(), OriginPolicy({"https://tool.example"}),
            [](const api::HttpRequest&, api::HttpResponse& refused, const base::Error& err) {
              refused.status = 403;
              refused.body = err.text();
@@ -169,6 +176,45 @@ TEST(Cors, ActualRequestsAlwaysVaryOnOriginAndAllowAnyOriginThatIsSent) {
   }
 }
 
+// OPTIONS without a requested method, which the router refuses, names the
+// methods of the path instead; other refused methods keep their 405.
+TEST(Cors, OptionsThatIsNoPreflightGetsTheMethodsOfThePath) {
+  struct Case {
+    std::string method;
+    Entries headers;
+    std::string allowed;
+    int status;
+    Entries expected;
+  };
+  const Case cases[] = {
+      {"OPTIONS",
+       {},
+       "POST",
+       204,
+       {{"Vary", "Origin"},
+        {"Access-Control-Allow-Methods", "POST"},
+        {"Access-Control-Allow-Headers", "Content-Type"}}},
+      {"OPTIONS",
+       {{"Origin", "https://a"}},
+       "GET",
+       204,
+       {{"Vary", "Origin"},
+        {"Access-Control-Allow-Origin", "*"},
+        {"Access-Control-Allow-Methods", "GET"},
+        {"Access-Control-Allow-Headers", "Content-Type"}}},
+      {"GET", {}, "POST", 405, {{"Vary", "Origin"}, {"Allow", "POST"}}},
+      {"options", {}, "POST", 405, {{"Vary", "Origin"}, {"Allow", "POST"}}},
+  };
+  for (const Case& c : cases) {
+    Inner inner{.allowed = c.allowed};
+    const auto response = Serve(inner, Request(c.method, c.headers));
+    EXPECT_EQ(inner.calls, 1);
+    EXPECT_EQ(response.status, c.status) << c.method;
+    EXPECT_EQ(response.headers.entries(), c.expected) << c.method;
+    EXPECT_EQ(response.body, "");
+  }
+}
+
 TEST(Cors, OperationsThatUseFilesTakeTheirOwnOriginAndAllowedOnesAndNameThem) {
   struct Case {
     std::string target;
@@ -227,7 +273,7 @@ TEST(Cors, OperationsThatUseFilesRefuseEveryOtherOriginAndPreflightsFromIt) {
       const auto response = Serve(inner, Request(method, headers, c.target));
       EXPECT_EQ(inner.calls, 0) << origin;
       EXPECT_EQ(response.status, 403) << origin;
-      EXPECT_FALSE(response.headers.Has("Access-Control-Allow-Origin")) << origin;
+      EXPECT_TRUE(response.headers.Values("Access-Control-Allow-Origin").empty()) << origin;
       EXPECT_EQ(response.headers.Get("Vary"),
                 method == "OPTIONS" ? kPreflightVary : std::string_view("Origin"));
     }

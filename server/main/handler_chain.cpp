@@ -1,9 +1,7 @@
 #include "server/main/handler_chain.hpp"
 
-#include <fmt/format.h>
-
-#include "base/log.hpp"
 #include "server/main/cors.hpp"
+#include "server/main/failure_log.hpp"
 #include "server/main/pdf_work.hpp"
 #include "server/main/recovery.hpp"
 
@@ -11,7 +9,7 @@ namespace imposer::server_main {
 
 HttpHandler ServerWrappers(const api::Server& server, OriginPolicy origins,
                            PdfWorkerPool* workers) {
-  return WithCors(
+  return WithFailureLog(WithCors(
       WithRecovery(
           [&server, workers](const api::HttpRequest& request, api::HttpResponse& response) {
             // A body that could not be read is answered here: there is no job.
@@ -24,15 +22,14 @@ HttpHandler ServerWrappers(const api::Server& server, OriginPolicy origins,
                 response.headers.Add(name, value);
               response.status = answer->status;
               response.body = std::move(answer->body);
+              response.failure = std::move(answer->failure);
               return;
             }
-            base::LogLine(
-                fmt::format("{} {}: {}", request.method, request.target, answer.error().text()));
             server.ServeFailure(request, response, answer.error());
           }),
       std::move(origins),
       [&server](const api::HttpRequest& request, api::HttpResponse& response,
-                const base::Error& err) { server.AnswerError(request, response, err); });
+                const base::Error& err) { server.AnswerError(request, response, err); }));
 }
 
 }  // namespace imposer::server_main

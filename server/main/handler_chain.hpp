@@ -1,6 +1,7 @@
 #pragma once
-// The handler chain from the outside in: the CORS layer, the recovery layer,
-// then PDF work to a worker process and everything else to the API server.
+// The handler chain from the outside in: the log of failed answers, the CORS
+// layer, the recovery layer, then PDF work to a worker process and everything
+// else to the API server.
 #include "server/api/server.hpp"
 #include "server/main/http_handler.hpp"
 #include "server/main/origin_policy.hpp"

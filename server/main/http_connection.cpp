@@ -1,5 +1,6 @@
-// Beast is known here and in http_server.cpp alone: this file parses requests
-// into api::HttpRequest and writes api::HttpResponse back.
+// Beast is known here (with the body type of budgeted_body.hpp) and in
+// http_server.cpp alone: this file parses requests into api::HttpRequest and
+// writes api::HttpResponse back.
 #include "server/main/http_connection.hpp"
 
 #include <algorithm>
@@ -27,6 +28,7 @@
 
 #include "base/log.hpp"
 #include "server/api/frame_errors.hpp"
+#include "server/main/budgeted_body.hpp"
 #include "server/main/memory_release.hpp"
 #include "server/main/pdf_work.hpp"
 #include "server/main/transfer_coding.hpp"
@@ -37,59 +39,6 @@ namespace {
 namespace beast = boost::beast;
 namespace http = boost::beast::http;
 namespace net = boost::asio;
-
-// A request body read into memory, counted against the body budget byte by
-// byte as it arrives; an announced length reserves nothing.
-struct BodyInMemory {
-  std::string bytes;
-  BodyBudget::Reservation held;
-  bool over_budget = false;
-};
-
-struct BudgetedBody {
-  using value_type = BodyInMemory;
-
-  class reader {
-   public:
-    template <bool isRequest, class Fields>
-    reader(http::header<isRequest, Fields>&, value_type& body) : body_(body) {}
-
-    void init(const boost::optional<std::uint64_t>& length, beast::error_code& ec) {
-      length_ = length ? std::optional<std::uint64_t>(*length) : std::nullopt;
-      ec = {};
-    }
-
-    template <class ConstBuffers>
-    std::size_t put(const ConstBuffers& buffers, beast::error_code& ec) {
-      const std::size_t size = net::buffer_size(buffers);
-      if (!body_.held.Grow(size)) {
-        body_.over_budget = true;
-        ec = http::error::body_limit;
-        return 0;
-      }
-      std::string& bytes = body_.bytes;
-      if (bytes.capacity() - bytes.size() < size) {
-        // Doubling, but never beyond the announced length.
-        std::uint64_t capacity = std::max<std::uint64_t>(bytes.size() + size, 2 * bytes.capacity());
-        if (length_) capacity = std::min(capacity, *length_);
-        bytes.reserve(std::max<std::uint64_t>(capacity, bytes.size() + size));
-      }
-      for (auto it = net::buffer_sequence_begin(buffers); it != net::buffer_sequence_end(buffers);
-           ++it) {
-        const net::const_buffer piece = *it;
-        bytes.append(static_cast<const char*>(piece.data()), piece.size());
-      }
-      ec = {};
-      return size;
-    }
-
-    void finish(beast::error_code& ec) { ec = {}; }
-
-   private:
-    value_type& body_;
-    std::optional<std::uint64_t> length_;
-  };
-};
 
 using RequestParser = http::request_parser<BudgetedBody>;
 using Response = http::response<http::string_body>;
@@ -440,24 +389,6 @@ class Connection final : public TimedConnection, public std::enable_shared_from_
 };
 
 }  // namespace
-
-IoThread::IoThread(std::chrono::milliseconds sweep_period) : sweep_period_(sweep_period) {}
-
-void IoThread::Run() {
-  Sweep();
-  io_.run();
-}
-
-void IoThread::Sweep() {
-  const auto now = TimedConnection::Clock::now();
-  // Expiring closes a socket; the connection ends later, in its handler.
-  for (TimedConnection* connection : connections_)
-    if (connection->deadline <= now) connection->Expire();
-  sweep_timer_.expires_after(sweep_period_);
-  sweep_timer_.async_wait([this](beast::error_code ec) {
-    if (!ec) Sweep();
-  });
-}
 
 void StartConnection(net::ip::tcp::socket socket, IoThread& thread, ConnectionShared& shared) {
   std::make_shared<Connection>(std::move(socket), thread, shared)->Start();

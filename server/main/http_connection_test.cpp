@@ -100,7 +100,7 @@ class ConnectionTest : public ::testing::Test {
 
   void StartServer() {
     if (server_) return;
-    auto listener = Listener::ListenOnLoopback(0);
+    auto listener = Listener::Listen(Ipv4Loopback(), 0);
     ASSERT_TRUE(listener.has_value());
     port_ = listener->port();
     server_.emplace([this](const api::HttpRequest& request,
@@ -283,7 +283,7 @@ class BodyBudgetOverConnections : public ConnectionTest,
   }
 
   Service service_;
-  api::Server router_ = api::NewServer(service_);
+  api::Server router_{service_, api::DefaultServerConfig()};
 };
 
 TEST_P(BodyBudgetOverConnections, ABodyBeyondWhatIsFreeGetsTheBusyAnswer) {

@@ -97,6 +97,7 @@ TEST_F(Http, RoutingAnswersOverTheWire) {
   EXPECT_EQ(options.status, 204);
   EXPECT_EQ(options.Header("Access-Control-Allow-Methods"), "POST");
   EXPECT_EQ(options.Header("Access-Control-Allow-Headers"), "Content-Type");
+  EXPECT_FALSE(options.HasHeader("Allow"));
 
   const HttpReply escaped = Send("POST", "/info%2Dimposition?x=1",
                                  {{"Content-Type", "application/json"}}, kInfoImposition);

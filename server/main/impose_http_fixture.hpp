@@ -51,13 +51,13 @@ class ImposeHttp : public ::testing::Test {
 
   // A request with the layout given and the rest usual: usePdfSize, no
   // overlays, overwrite absent.
-  static api::ImposeRequest Request(const std::string& source, const std::string& outDir,
+  static api::ImposeRequest Request(const std::string& source, const std::string& out_dir,
                                     std::int64_t nup, api::Size page, api::Size sheet,
                                     const char* binding = "side", const char* mode = "booklet",
                                     const char* duplex = "none") {
     api::ImposeRequest request;
     request.filepath = source;
-    request.outputDirBase = outDir;
+    request.outputDirBase = out_dir;
     api::Imposition& i = request.imposition;
     i.nup = nup;
     i.variantId = "";

@@ -70,11 +70,11 @@ TEST_F(ImposePlanning, FilesNamedByTheDigestsOfTheirSettings) {
   const auto result = api::DecodeJson<api::ImposeResult>(reply.body);
   ASSERT_TRUE(result) << reply.body;
 
-  const std::string outDir = dir_ / ("out/" + Md5OfFile(source));
+  const std::string out_dir = dir_ / ("out/" + Md5OfFile(source));
   EXPECT_EQ(Md5OfText("{{210 297} {210 297} side false}"), "bc6370a59e84c46e136b9e2016d8cfc2");
-  EXPECT_EQ(result->pages.filepath, outDir + "/pages-bc6370a59e84c46e136b9e2016d8cfc2.pdf");
-  EXPECT_EQ(result->imposed.filepath, outDir + "/imposed-8fbec4e14aae846876cb9f22337650e2.pdf");
-  EXPECT_EQ(result->sheets.filepath, outDir + "/sheets-36d8a7ddbd74025c58ab207a30762800.pdf");
+  EXPECT_EQ(result->pages.filepath, out_dir + "/pages-bc6370a59e84c46e136b9e2016d8cfc2.pdf");
+  EXPECT_EQ(result->imposed.filepath, out_dir + "/imposed-8fbec4e14aae846876cb9f22337650e2.pdf");
+  EXPECT_EQ(result->sheets.filepath, out_dir + "/sheets-36d8a7ddbd74025c58ab207a30762800.pdf");
   EXPECT_EQ(result->original.numberPages, 8);
   EXPECT_EQ(result->original.filepath, source);
   EXPECT_GT(result->original.fileSize, 0);
@@ -202,22 +202,22 @@ TEST_F(ImposePlanning, SheetsFileIsTheImposedFileWhenSizesMatchWithoutOverlays) 
   api::ImposeRequest request = Request(source, dir_ / "out", 4, kA4, {420.3, 594});
   const api::ImposeResult plain = Imposed(request);
   EXPECT_EQ(plain.sheets.filepath, plain.imposed.filepath);
-  const fs::path outDir = fs::path(plain.pages.filepath).parent_path();
-  EXPECT_EQ(utils::testing::TempDir::EntriesOf(outDir),
+  const fs::path out_dir = fs::path(plain.pages.filepath).parent_path();
+  EXPECT_EQ(utils::testing::TempDir::EntriesOf(out_dir),
             (std::vector<std::string>{fs::path(plain.imposed.filepath).filename(),
                                       fs::path(plain.pages.filepath).filename()}));
 
   request.imposition.overlays = std::vector<api::Overlay>{Marks()};
   const api::ImposeResult overlaid = Imposed(request);
   EXPECT_EQ(overlaid.imposed.filepath, plain.imposed.filepath);
-  const std::string hashImposed =
+  const std::string hash_imposed =
       fs::path(plain.imposed.filepath).stem().string().substr(std::string("imposed-").size());
   EXPECT_EQ(overlaid.sheets.filepath,
-            (outDir / ("sheets-" +
-                       Md5OfText("{" + hashImposed +
-                                 " {420.3 594} [{centerMarks <rect x=\"2\" y=\"2\" width=\"6\" "
-                                 "height=\"6\"/> {0 false}}]}") +
-                       ".pdf"))
+            (out_dir / ("sheets-" +
+                        Md5OfText("{" + hash_imposed +
+                                  " {420.3 594} [{centerMarks <rect x=\"2\" y=\"2\" width=\"6\" "
+                                  "height=\"6\"/> {0 false}}]}") +
+                        ".pdf"))
                 .string());
   EXPECT_TRUE(fs::exists(overlaid.sheets.filepath));
 }
@@ -271,11 +271,11 @@ using ImposeErrors = ImposeHttp;
 
 TEST_F(ImposeErrors, ValidationTextsAndNothingWritten) {
   const std::string source = Numbered(dir_ / "src", 8, kA4);
-  const api::Error tooSmall = Failed(Impose(Request(source, dir_ / "out", 4, kA4, {419, 594})));
-  EXPECT_EQ(tooSmall.message,
+  const api::Error too_small = Failed(Impose(Request(source, dir_ / "out", 4, kA4, {419, 594})));
+  EXPECT_EQ(too_small.message,
             "validation: imposed size must be less than sheet size. "
             "imposed:420.0x594.0, sheet:419.0x594.0mm");
-  EXPECT_FALSE(tooSmall.kind.IsSet());
+  EXPECT_FALSE(too_small.kind.IsSet());
   EXPECT_EQ(Imposed(Request(source, dir_ / "fits", 4, kA4, {420, 594.0009})).sheets.numberPages, 2);
 
   api::ImposeRequest own = Request(source, dir_ / "out", 2, kA4, {1000, 1000}, "top");
@@ -373,8 +373,8 @@ TEST_F(ImposeErrors, PdfTwoSourceThatMustBeResizedIsRefused) {
   EXPECT_EQ(error.kind, api::OptErrorKind("unsupportedPdfV2"));
   EXPECT_EQ(error.message.rfind("make pages: could not reisze original pdf onto pages: ", 0), 0u)
       << error.message;
-  const fs::path outDir = dir_ / ("out/" + Md5OfFile(source));
-  EXPECT_EQ(utils::testing::TempDir::EntriesOf(outDir), std::vector<std::string>{});
+  const fs::path out_dir = dir_ / ("out/" + Md5OfFile(source));
+  EXPECT_EQ(utils::testing::TempDir::EntriesOf(out_dir), std::vector<std::string>{});
 }
 
 TEST_F(ImposeErrors, FullDiskGivesOutOfDiskSpaceAndKeepsEarlierFiles) {
@@ -410,17 +410,17 @@ TEST_F(ImposeErrors, FullDiskGivesOutOfDiskSpaceAndKeepsEarlierFiles) {
 
     const std::vector<std::string> all{reference.pages.filepath, reference.imposed.filepath,
                                        reference.sheets.filepath};
-    const fs::path outDir = at + "/out/" + Md5OfFile(source);
+    const fs::path out_dir = at + "/out/" + Md5OfFile(source);
     std::vector<std::string> expected;
     for (std::size_t i = 0; i < c.whole; ++i) {
       const fs::path name = fs::path(all[i]).filename();
       expected.push_back(name);
-      EXPECT_EQ(fs::file_size(outDir / name), fs::file_size(all[i])) << name;
-      EXPECT_EQ(booklet::testing::QpdfCheckProblems(outDir / name), "") << name;
+      EXPECT_EQ(fs::file_size(out_dir / name), fs::file_size(all[i])) << name;
+      EXPECT_EQ(booklet::testing::QpdfCheckProblems(out_dir / name), "") << name;
     }
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(fs::exists(outDir) ? utils::testing::TempDir::EntriesOf(outDir)
-                                 : std::vector<std::string>{},
+    EXPECT_EQ(fs::exists(out_dir) ? utils::testing::TempDir::EntriesOf(out_dir)
+                                  : std::vector<std::string>{},
               expected);
   }
 }
@@ -437,22 +437,22 @@ TEST_F(ImposeHttp, EightAtOnceAllSucceedWhileOtherOperationsAnswer) {
       *out = Impose(request);
       ++finished;
     });
-  int answeredMeanwhile = 0;
+  int answered_meanwhile = 0;
   while (finished < 8) {
     const HttpReply info = Call("/info-imposition", R"({"nup":4,"variantId":""})");
     EXPECT_EQ(info.status, 200) << info.body;
-    if (finished < 8) ++answeredMeanwhile;
+    if (finished < 8) ++answered_meanwhile;
   }
   for (std::thread& client : clients) client.join();
-  EXPECT_GT(answeredMeanwhile, 0);
+  EXPECT_GT(answered_meanwhile, 0);
   const auto first = api::DecodeJson<api::ImposeResult>(replies[0].body);
   ASSERT_TRUE(first) << replies[0].body;
   for (const HttpReply& reply : replies) {
     EXPECT_EQ(reply.status, 200) << reply.body;
     EXPECT_EQ(reply.body, replies[0].body);
   }
-  const fs::path outDir = fs::path(first->pages.filepath).parent_path();
-  EXPECT_EQ(utils::testing::TempDir::EntriesOf(outDir).size(), 3u) << "no temporary files left";
+  const fs::path out_dir = fs::path(first->pages.filepath).parent_path();
+  EXPECT_EQ(utils::testing::TempDir::EntriesOf(out_dir).size(), 3u) << "no temporary files left";
   for (const std::string& path :
        {first->pages.filepath, first->imposed.filepath, first->sheets.filepath})
     EXPECT_EQ(booklet::testing::QpdfCheckProblems(path), "") << path;

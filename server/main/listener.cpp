@@ -130,8 +130,4 @@ base::Result<Listener> Listener::Listen(const std::optional<IpAddress>& address,
   return Listener(std::move(bound->sockets), bound->port);
 }
 
-base::Result<Listener> Listener::ListenOnLoopback(std::int64_t port) {
-  return Listen(Ipv4Loopback(), port);
-}
-
 }  // namespace imposer::server_main

@@ -21,8 +21,6 @@ class Listener {
   // 127.0.0.1:8080: bind: address already in use". Port 0 takes one free
   // port for every socket.
   static base::Result<Listener> Listen(const std::optional<IpAddress>& address, std::int64_t port);
-  // 127.0.0.1 alone, for a server that only this machine may reach.
-  static base::Result<Listener> ListenOnLoopback(std::int64_t port);
 
   struct Socket {
     base::UniqueFd fd;

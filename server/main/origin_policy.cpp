@@ -57,6 +57,8 @@ bool IsOrigin(std::string_view text) {
   return name->find_first_of("[]") == std::string_view::npos;
 }
 
+namespace {
+
 bool IsOwnOrigin(std::string_view origin, std::string_view host) {
   constexpr std::string_view kScheme = "http://";
   if (!origin.starts_with(kScheme) || !api::EqualsIgnoreCase(origin.substr(kScheme.size()), host))
@@ -64,6 +66,8 @@ bool IsOwnOrigin(std::string_view origin, std::string_view host) {
   const auto name = HostName(host);
   return name && (api::EqualsIgnoreCase(*name, "localhost") || ParseIpAddress(*name));
 }
+
+}  // namespace
 
 bool OriginPolicy::MayUseFiles(std::string_view origin, std::string_view host) const {
   if (IsOwnOrigin(origin, host)) return true;

@@ -15,19 +15,16 @@ namespace imposer::server_main {
 // brackets) and nothing after the port: no path, not even "/".
 bool IsOrigin(std::string_view text);
 
-// Whether `origin` is the service's own as a browser reached it through
-// `host` (the request's Host header): "http://" and the host, compared
-// without regard to case, where the host is "localhost" or an IP address.
-// A host that is some other DNS name may be a web site's name pointed at
-// this machine, so it does not count.
-bool IsOwnOrigin(std::string_view origin, std::string_view host);
-
 class OriginPolicy {
  public:
   // `allowed` are origins as IsOrigin takes them.
   explicit OriginPolicy(std::vector<std::string> allowed = {}) : allowed_(std::move(allowed)) {}
 
-  // The service's own origin or an allowed one.
+  // The service's own origin or an allowed one. The own origin is the one a
+  // browser reached it through at `host` (the request's Host header):
+  // "http://" and the host, compared without regard to case, where the host
+  // is "localhost" or an IP address. A host that is some other DNS name may
+  // be a web site's name pointed at this machine, so it does not count.
   bool MayUseFiles(std::string_view origin, std::string_view host) const;
 
  private:

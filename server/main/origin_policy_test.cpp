@@ -24,7 +24,8 @@ TEST(OriginPolicy, TheOwnOriginIsHttpAndTheHostWhenTheHostIsAnAddressOrLocalhost
       {"http://[::1]:9091", "[::1]:9091"},         {"http://10.0.0.7", "10.0.0.7"},
       {"http://LocalHost:1", "localhost:1"},
   };
-  for (const auto& [origin, host] : own) EXPECT_TRUE(IsOwnOrigin(origin, host)) << origin;
+  for (const auto& [origin, host] : own)
+    EXPECT_TRUE(OriginPolicy().MayUseFiles(origin, host)) << origin;
   const std::pair<std::string_view, std::string_view> other[] = {
       {"http://127.0.0.1:9091", "127.0.0.1:9092"},
       {"https://127.0.0.1:9091", "127.0.0.1:9091"},
@@ -35,7 +36,8 @@ TEST(OriginPolicy, TheOwnOriginIsHttpAndTheHostWhenTheHostIsAnAddressOrLocalhost
       {"http://[::1]", "[::1"},
       {"http://", ""},
   };
-  for (const auto& [origin, host] : other) EXPECT_FALSE(IsOwnOrigin(origin, host)) << origin;
+  for (const auto& [origin, host] : other)
+    EXPECT_FALSE(OriginPolicy().MayUseFiles(origin, host)) << origin;
 }
 
 TEST(OriginPolicy, AllowedOriginsCompareWithoutRegardToCase) {

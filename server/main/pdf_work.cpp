@@ -5,7 +5,6 @@
 
 namespace imposer::server_main {
 
-// The operations that use files are those that read or write PDFs.
 bool StartsPdfWork(std::string_view method, std::string_view target) {
   if (method != "POST") return false;
   const auto path = api::RoutePath(target);

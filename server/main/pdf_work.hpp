@@ -7,8 +7,8 @@
 
 namespace imposer::server_main {
 
-// True for a POST routed to Impose, Export, ExportNumbered, GenerateNumbered
-// or PdfInfo.
+// True for a POST routed to an operation that uses files (the operation
+// table's `uses_files`).
 bool StartsPdfWork(std::string_view method, std::string_view target);
 
 }  // namespace imposer::server_main

@@ -45,16 +45,17 @@ std::string HowItEnded(int status, const PdfWorkerLimits& limits) {
   return "ended";
 }
 
+// The arguments that start a worker with `limits`, after the executable.
+std::vector<std::string> PdfWorkerArguments(const PdfWorkerLimits& limits) {
+  return {"--pdf-worker", std::to_string(limits.memory_bytes),
+          std::to_string(limits.cpu_time.count()), std::to_string(limits.stack_bytes)};
+}
+
 }  // namespace
 
 const base::Error& ErrPdfWorkerEnded() {
   static const base::Error err = base::Error::sentinel("pdf worker ended");
   return err;
-}
-
-std::vector<std::string> PdfWorkerArguments(const PdfWorkerLimits& limits) {
-  return {"--pdf-worker", std::to_string(limits.memory_bytes),
-          std::to_string(limits.cpu_time.count()), std::to_string(limits.stack_bytes)};
 }
 
 PdfWorkerPool::PdfWorkerPool(std::string executable, std::size_t size, PdfWorkerLimits limits)

@@ -57,7 +57,4 @@ class PdfWorkerPool {
   std::size_t running_ = 0;  // idle and busy
 };
 
-// The arguments that start a worker with `limits`, after the executable.
-std::vector<std::string> PdfWorkerArguments(const PdfWorkerLimits& limits);
-
 }  // namespace imposer::server_main

@@ -29,21 +29,22 @@ std::pair<double, double> PageMiddle(const NumberedPage& page, int) {
 // (x right, y up, in points): towards the top of the digits, since the box
 // pdftotext gives a word reaches further below the baseline than the digits
 // do above their height.
-std::pair<double, double> InkOffset(const testing::Raster& raster, double pointsPerPixel,
-                                    const vexlor::Rect& cell, double wordX, double wordY) {
-  double sumX = 0, sumY = 0;
+std::pair<double, double> InkOffset(const testing::Raster& raster, double points_per_pixel,
+                                    const vexlor::Rect& cell, double word_x, double word_y) {
+  double sum_x = 0, sum_y = 0;
   int count = 0;
   for (int py = 0; py < raster.height; ++py)
     for (int px = 0; px < raster.width; ++px) {
-      const double x = (px + 0.5) * pointsPerPixel, y = (raster.height - py - 0.5) * pointsPerPixel;
+      const double x = (px + 0.5) * points_per_pixel,
+                   y = (raster.height - py - 0.5) * points_per_pixel;
       if (x < cell.llx || x > cell.urx || y < cell.lly || y > cell.ury) continue;
       if (raster.At(px, py) > 200) continue;
-      sumX += x;
-      sumY += y;
+      sum_x += x;
+      sum_y += y;
       ++count;
     }
   if (count == 0) return {0, 0};
-  return {sumX / count - wordX, sumY / count - wordY};
+  return {sum_x / count - word_x, sum_y / count - word_y};
 }
 
 TEST_F(ImposeHttp, EveryNumberInItsCellFacingItsWayOverlaysOnTheirSides) {
@@ -56,15 +57,15 @@ TEST_F(ImposeHttp, EveryNumberInItsCellFacingItsWayOverlaysOnTheirSides) {
       {10, "perfect", "top", "none", 9},
   };
   const api::Size a5{148, 210};
-  api::Overlay everySide, secondSide;
-  everySide.kind.value = "centerMarks";
-  everySide.svg = R"(<rect x="2" y="2" width="6" height="6"/>)";
-  secondSide.kind.value = "sheetNumbers";
-  secondSide.svg = R"(<rect x="12" y="2" width="6" height="6"/>)";
-  secondSide.pageNumber = 2;
+  api::Overlay every_side, second_side;
+  every_side.kind.value = "centerMarks";
+  every_side.svg = R"(<rect x="2" y="2" width="6" height="6"/>)";
+  second_side.kind.value = "sheetNumbers";
+  second_side.svg = R"(<rect x="12" y="2" width="6" height="6"/>)";
+  second_side.pageNumber = 2;
   constexpr double dpi = 36;
   int flipped = 0, blank = 0;
-  const double pointsPerPixel = 72 / dpi, pixelsPerMm = dpi / 25.4;
+  const double points_per_pixel = 72 / dpi, pixels_per_mm = dpi / 25.4;
 
   for (const testing::LayoutCase& c : cases) {
     SCOPED_TRACE(fmt::format("{}-up {} binding {} duplex {}, {} pages", c.nup, c.mode, c.binding,
@@ -77,20 +78,20 @@ TEST_F(ImposeHttp, EveryNumberInItsCellFacingItsWayOverlaysOnTheirSides) {
     settled.docOnPageSize = a5;
     const api::ImpositionInfo entry = definitions::GetInfo(c.nup, "").value();
     const vexlor::Dim side = EngineSide(ImposedSize(settled, entry));
-    const double imposedW = side.width, imposedH = side.height;
-    request.imposition.sheetSize = {vexlor::PointsToMm(imposedW) + 40,
-                                    vexlor::PointsToMm(imposedH) + 40};
-    request.imposition.overlays = std::vector<api::Overlay>{everySide, secondSide};
+    const double imposed_w = side.width, imposed_h = side.height;
+    request.imposition.sheetSize = {vexlor::PointsToMm(imposed_w) + 40,
+                                    vexlor::PointsToMm(imposed_h) + 40};
+    request.imposition.overlays = std::vector<api::Overlay>{every_side, second_side};
     const api::ImposeResult result = Imposed(request);
     ASSERT_FALSE(result.impositionChanges.binding.IsSet());
     ASSERT_FALSE(result.impositionChanges.pageSize.IsSet());
 
     const std::vector<booklet::Slot> slots = EngineSlots(result.imposedPageOrderingInfo);
-    const double sheetW = vexlor::MmToPoints(request.imposition.sheetSize.width);
-    const double sheetH = vexlor::MmToPoints(request.imposition.sheetSize.height);
+    const double sheet_w = vexlor::MmToPoints(request.imposition.sheetSize.width);
+    const double sheet_h = vexlor::MmToPoints(request.imposition.sheetSize.height);
     std::vector<vexlor::Rect> cells = booklet::RectsForGrid(side, EngineGrid(entry.grid));
     for (vexlor::Rect& cell : cells) {
-      const double dx = (sheetW - imposedW) / 2, dy = (sheetH - imposedH) / 2;
+      const double dx = (sheet_w - imposed_w) / 2, dy = (sheet_h - imposed_h) / 2;
       cell = {cell.llx + dx, cell.lly + dy, cell.urx + dx, cell.ury + dy};
     }
     const NumberedPage page{
@@ -104,12 +105,12 @@ TEST_F(ImposeHttp, EveryNumberInItsCellFacingItsWayOverlaysOnTheirSides) {
     for (std::size_t side = 0; side < sides.size(); ++side) {
       const auto raster =
           testing::RasterOfFile(result.sheets.filepath, static_cast<int>(side) + 1, dpi);
-      EXPECT_LT(raster.At(static_cast<int>(5 * pixelsPerMm), static_cast<int>(5 * pixelsPerMm)),
+      EXPECT_LT(raster.At(static_cast<int>(5 * pixels_per_mm), static_cast<int>(5 * pixels_per_mm)),
                 100)
           << "side " << side + 1;
-      EXPECT_EQ(
-          raster.At(static_cast<int>(15 * pixelsPerMm), static_cast<int>(5 * pixelsPerMm)) < 100,
-          side == 1)
+      EXPECT_EQ(raster.At(static_cast<int>(15 * pixels_per_mm),
+                          static_cast<int>(5 * pixels_per_mm)) < 100,
+                side == 1)
           << "side " << side + 1;
       for (std::size_t k = side * cells.size(); k < (side + 1) * cells.size(); ++k) {
         if (slots[k].blank) {
@@ -119,9 +120,10 @@ TEST_F(ImposeHttp, EveryNumberInItsCellFacingItsWayOverlaysOnTheirSides) {
         flipped += slots[k].rotate;
         const vexlor::Rect& cell = cells[k % cells.size()];
         const auto expected = booklet::testing::ExpectedNumber(page, slots[k], cell, PageMiddle);
-        const auto [inkX, inkY] = InkOffset(raster, pointsPerPixel, cell, expected.x, expected.y);
+        const auto [ink_x, ink_y] =
+            InkOffset(raster, points_per_pixel, cell, expected.x, expected.y);
         // The ink sits about a tenth of the font size towards the digits' top.
-        EXPECT_GT(inkX * expected.up_x + inkY * expected.up_y, 3)
+        EXPECT_GT(ink_x * expected.up_x + ink_y * expected.up_y, 3)
             << "slot " << k << " (page " << slots[k].number << (slots[k].rotate ? ", flipped" : "")
             << ") faces the wrong way";
       }

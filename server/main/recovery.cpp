@@ -10,21 +10,21 @@
 namespace imposer::server_main {
 namespace {
 
-// The message of the exception being handled: what() of a standard
-// exception, the text of an error value or of a thrown string.
-std::string CurrentExceptionMessage() {
+// The exception being handled as an error: an error value as it is, else
+// the what() of a standard exception or the text of a thrown string.
+base::Error CurrentExceptionError() {
   try {
     throw;
   } catch (const std::exception& e) {
-    return e.what();
+    return base::Error(e.what());
   } catch (const base::Error& e) {
-    return e.text();
+    return e;
   } catch (const std::string& text) {
-    return text;
+    return base::Error(text);
   } catch (const char* text) {
-    return text;
+    return base::Error(text);
   } catch (...) {
-    return "unknown exception";
+    return base::Error("unknown exception");
   }
 }
 
@@ -37,11 +37,13 @@ HttpHandler WithRecovery(HttpHandler next) {
       next(request, response);
       return;
     } catch (...) {
-      const std::string message = "There was an internal error: " + CurrentExceptionMessage();
+      base::Error err = CurrentExceptionError();
+      const std::string message = "There was an internal error: " + err.text();
       response.headers = outer_headers;
       response.headers.Set("Content-Type", "application/json");
       response.status = 500;
       response.body = "{\"error\":" + api::QuoteJsonHtmlSafe(message) + "}";
+      response.failure = std::move(err);
     }
   };
 }

@@ -42,20 +42,25 @@ TEST(Recovery, AnExceptionBecomesA500WithTheMessageEscapedAndOuterHeadersKept) {
             R"({"error":"There was an internal error: index \u003c3\u003e \u0026 \"more\""})");
 }
 
+// The answer gives the text; the failure kept for the log has the whole chain.
 TEST(Recovery, ThrownErrorValuesAndTextsGiveTheirText) {
-  const std::pair<std::function<void()>, std::string_view> cases[] = {
-      {[] { throw base::Error("pdf info: boom"); }, "pdf info: boom"},
-      {[] { throw std::string("plain text"); }, "plain text"},
-      {[] { throw "literal"; }, "literal"},
-      {[] { throw 42; }, "unknown exception"},
+  const std::tuple<std::function<void()>, std::string_view, std::string_view> cases[] = {
+      {[] { throw base::Error("pdf info: boom"); }, "pdf info: boom", "pdf info: boom"},
+      {[] { throw base::Error::with_cause("boom", base::Error("why")); }, "boom",
+       "boom (cause: why)"},
+      {[] { throw std::string("plain text"); }, "plain text", "plain text"},
+      {[] { throw "literal"; }, "literal", "literal"},
+      {[] { throw 42; }, "unknown exception", "unknown exception"},
   };
-  for (const auto& [raise, message] : cases) {
+  for (const auto& [raise, message, chain] : cases) {
     api::HttpResponse response;
     WithRecovery([&](const api::HttpRequest&, api::HttpResponse&) { raise(); })(PostRequest(),
                                                                                 response);
     EXPECT_EQ(response.status, 500);
     EXPECT_EQ(response.body,
               "{\"error\":\"There was an internal error: " + std::string(message) + "\"}");
+    ASSERT_TRUE(response.failure) << message;
+    EXPECT_EQ(base::ChainText(*response.failure), chain);
   }
 }
 
@@ -104,7 +109,7 @@ class ThrowingOnce : public api::Handler {
 
 TEST(HandlerChain, AnExceptionInAnOperationIsRecoveredInsideTheCorsLayerAndTheNextRequestIsServed) {
   ThrowingOnce service;
-  const api::Server server = api::NewServer(service);
+  const api::Server server(service, api::DefaultServerConfig());
   const HttpHandler chain = ServerWrappers(server, OriginPolicy({"https://a"}));
 
   api::HttpResponse first;

@@ -1,6 +1,7 @@
 #include "server/main/service.hpp"
 
 #include <cerrno>
+#include <optional>
 
 #include "base/os_error.hpp"
 #include "base/slash_path.hpp"
@@ -49,6 +50,11 @@ base::Result<api::PdfInfo> Service::GenerateNumbered(const api::PdfNumberedReque
   return report;
 }
 
+namespace {
+
+// The kind a client can act on, by the first of these the chain holds: the
+// OS error ENOSPC (by number), "file is empty", "not a pdf file", the PDF 2.0
+// error, "pdf info", "pdf worker ended". Errors are found by identity, never by text.
 std::optional<api::ErrorKind> ErrorKindOf(const base::Error& err) {
   if (base::HasOsError(err, ENOSPC)) return api::ErrorKind("outOfDiskSpace");
   struct KindOfSentinel {
@@ -66,6 +72,8 @@ std::optional<api::ErrorKind> ErrorKindOf(const base::Error& err) {
     if (base::is(err, entry.sentinel)) return api::ErrorKind(entry.kind);
   return std::nullopt;
 }
+
+}  // namespace
 
 api::ErrorStatusCode Service::NewError(const base::Error& err) {
   api::Error response{.code = 500, .message = err.text(), .kind = {}};

@@ -5,8 +5,6 @@
 // they bind: service.cpp (Impose, exports, numbered PDFs, NewError),
 // service_catalogue.cpp (InfoImposition, PageOrdering), service_pdf_info.cpp
 // (PdfInfo).
-#include <optional>
-
 #include "server/api/handler.hpp"
 
 namespace imposer::server_main {
@@ -23,13 +21,8 @@ class Service final : public api::Handler {
       const api::PageOrderingRequest& request) override;
 
   // Status 500 and an Error of code 500 with the failure's whole text and,
-  // where ErrorKindOf finds one, its kind.
+  // where the chain holds one, the kind a client can act on.
   api::ErrorStatusCode NewError(const base::Error& err) override;
 };
-
-// The kind a client can act on, by the first of these the chain holds: the
-// OS error ENOSPC (by number), "file is empty", "not a pdf file", the PDF 2.0
-// error, "pdf info", "pdf worker ended". Errors are found by identity, never by text.
-std::optional<api::ErrorKind> ErrorKindOf(const base::Error& err);
 
 }  // namespace imposer::server_main

@@ -129,6 +129,9 @@ std::string EncodeResponse(const api::HttpResponse& response) {
   PutNumber(out, static_cast<std::uint64_t>(response.status));
   PutHeaders(out, response.headers);
   PutText(out, response.body);
+  // The failure crosses as its chain text: the log needs no more of it.
+  PutNumber(out, response.failure ? 1 : 0);
+  PutText(out, response.failure ? base::ChainText(*response.failure) : "");
   return out;
 }
 
@@ -136,10 +139,14 @@ base::Result<api::HttpResponse> DecodeResponse(std::string_view bytes) {
   Fields fields(bytes);
   api::HttpResponse response;
   std::uint64_t status = 0;
+  std::uint64_t failed = 0;
+  std::string failure;
   if (!fields.Number(status) || status < 100 || status > 599 || !fields.Headers(response.headers) ||
-      !fields.Text(response.body) || !fields.AtEnd())
+      !fields.Text(response.body) || !fields.Number(failed) || !fields.Text(failure) ||
+      !fields.AtEnd())
     return base::fail(Malformed("response"));
   response.status = static_cast<int>(status);
+  if (failed != 0) response.failure = base::Error(std::move(failure));
   return response;
 }
 

@@ -14,6 +14,7 @@ namespace imposer::server_main {
 std::string EncodeRequest(const api::HttpRequest& request);
 base::Result<api::HttpRequest> DecodeRequest(std::string_view bytes);
 
+// The response's failure crosses as a plain error of its chain text.
 std::string EncodeResponse(const api::HttpResponse& response);
 base::Result<api::HttpResponse> DecodeResponse(std::string_view bytes);
 

@@ -23,7 +23,7 @@ std::string SideText(double mm) {
   double back = 0;
   std::from_chars(tenths.data(), tenths.data() + tenths.size(), back);
   if (!std::isfinite(mm) || back == mm) return std::string(tenths);
-  return base::format_shortest(mm, base::kValueTextLayout);
+  return base::FormatShortest(mm, base::kValueTextLayout);
 }
 
 }  // namespace

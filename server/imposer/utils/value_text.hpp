@@ -32,7 +32,7 @@ inline void AppendFloat(std::string& out, double v) {
   } else if (std::isinf(v)) {
     out += v > 0 ? "+Inf" : "-Inf";
   } else {
-    base::append_shortest(out, v, base::kValueTextLayout);
+    base::AppendShortest(out, v, base::kValueTextLayout);
   }
 }
 
@@ -59,15 +59,15 @@ void AppendValueText(std::string& out, const T& value) {
     d::AppendFloat(out, static_cast<double>(value));
   } else if constexpr (std::convertible_to<const T&, std::string_view>) {
     out += std::string_view(value);
-  } else if constexpr (api::is_enum<T>::value) {
+  } else if constexpr (api::IsEnum<T>::value) {
     out += value.value;
-  } else if constexpr (api::is_opt<T>::value) {
+  } else if constexpr (api::IsOpt<T>::value) {
     out += '{';
     AppendValueText(out, value.value);
     out += ' ';
     AppendValueText(out, value.set);
     out += '}';
-  } else if constexpr (api::is_list<T>::value) {
+  } else if constexpr (api::IsList<T>::value) {
     if (value) {
       d::AppendElements(out, *value);
     } else {
@@ -78,7 +78,7 @@ void AppendValueText(std::string& out, const T& value) {
   } else if constexpr (api::Record<T>) {
     out += '{';
     bool first = true;
-    api::for_each_field<T>([&](const auto& field) {
+    api::ForEachField<T>([&](const auto& field) {
       if constexpr (requires { field.omitted_at; }) {
         if (value.*(field.member) == field.omitted_at) return;
       }
