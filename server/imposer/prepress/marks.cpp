@@ -1,6 +1,7 @@
 #include "server/imposer/prepress/marks.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "pdf/vexlor/standard_font.hpp"
 
@@ -27,8 +28,9 @@ std::vector<double> CropEdges(const OrderedSpans& spans, const std::vector<LineK
     if (i == 0 || cut(i - 1)) edges.push_back(spans.Before(i));
     if (i + 1 == count || cut(i)) edges.push_back(spans.After(i));
   }
-  // Without bleed both trims of a cut are one line.
-  edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+  // Without bleed both trims of a cut are one line (give or take rounding).
+  const auto same = [](double a, double b) { return std::abs(a - b) < 1e-6; };
+  edges.erase(std::unique(edges.begin(), edges.end(), same), edges.end());
   return edges;
 }
 
@@ -85,8 +87,9 @@ SheetMarks PlaceMarks(const SideLayout& layout, Offset origin, const MarkOptions
   for (Span& s : columns) s = {s.low + origin.x, s.high + origin.x};
   std::vector<Span> rows = layout.rows;  // top to bottom
   for (Span& s : rows) s = {s.low + origin.y, s.high + origin.y};
-  const vexlor::Rect grid{columns.front().low, rows.back().low, columns.back().high,
-                          rows.front().high};
+  const vexlor::Rect trim = layout.GridTrim();
+  const vexlor::Rect grid{trim.llx + origin.x, trim.lly + origin.y, trim.urx + origin.x,
+                          trim.ury + origin.y};
   const Bands bands = BandsFor(layout.bleed);
 
   SheetMarks marks;

@@ -57,12 +57,21 @@ TEST(PlaceMarks, FourUpLong) {
 }
 
 TEST(PlaceMarks, WithoutBleedTheTwoTrimsOfACutShareOneMark) {
-  const SheetMarks marks = PlaceMarks(FourUpLong(0), {0, 0}, {.crop = true}, "");
-  std::set<double> ys;
-  for (const Segment& s : marks.crop)
-    if (s.y0 == s.y1) ys.insert(s.y0);
-  EXPECT_EQ(ys, (std::set<double>{0, 200, 400}));
-  EXPECT_EQ(marks.crop.size(), 2 * 2 + 3 * 2u);
+  // Seven rows: with A5 heights, 5 h + h and 6 h differ in the last bit.
+  for (const double height : {200.0, 595.28}) {
+    SCOPED_TRACE(height);
+    const SideLayout layout = LayOutSide({100, height},
+                                         {.grid = {2, 7},
+                                          .horizontal = std::vector<LineKind>(6, LineKind::kCut),
+                                          .vertical = {LineKind::kFold}},
+                                         0);
+    const SheetMarks marks = PlaceMarks(layout, {0, 0}, {.crop = true}, "");
+    std::vector<double> ys;
+    for (const Segment& s : marks.crop)
+      if (s.y0 == s.y1) ys.push_back(s.y0);
+    ASSERT_EQ(ys.size(), 8 * 2u);
+    for (int i = 0; i < 8; ++i) EXPECT_NEAR(ys[2 * i], (7 - i) * height, 1e-9);
+  }
 }
 
 TEST(PlaceMarks, BleedWiderThanTheMinimumPushesMarksOut) {
