@@ -1,0 +1,194 @@
+// Marks drawn onto a blank sheet of a new document: valid, deterministic,
+// in the registration colour, where they were placed and nowhere on the side.
+#include "server/imposer/prepress/mark_drawing.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <regex>
+
+#include "pdf/booklet/test_sheets.hpp"
+#include "pdf/svg/test_raster.hpp"
+#include "server/imposer/prepress/sheet_fit.hpp"
+
+namespace imposer::prepress {
+namespace {
+
+using vexlor::Rect;
+
+constexpr MarkOptions kAll{.crop = true, .fold = true, .registration = true, .slug = true};
+constexpr double kDpi = 144;  // two pixels a point
+constexpr double kPixelsPerPoint = kDpi / 72;
+
+TEST(DrawMarks, NoMarksDrawNothingAndNeedNothing) {
+  vexlor::ContentWriter out;
+  EXPECT_EQ(DrawMarks({}, out), MarkResources{});
+  EXPECT_TRUE(out.Empty());
+}
+
+TEST(DrawMarks, RegistrationColourForAllAndDashesForFoldsOnly) {
+  const SheetMarks marks{
+      .crop = {{10, 20, 10, 30}}, .fold = {{40, 20, 40, 30}}, .slug = SlugLine{5, 6, "a (b) \\c"}};
+  vexlor::ContentWriter out;
+  EXPECT_EQ(DrawMarks(marks, out), (MarkResources{.registration_colour = true, .slug_font = true}));
+  const std::string text(*out.Text());
+  EXPECT_TRUE(text.starts_with("q /PpAll CS 1 SCN /PpAll cs 1 scn 0.25 w ")) << text;
+  EXPECT_TRUE(text.ends_with(" Q ")) << text;
+  const auto crop = text.find("10.00 20.00 m 10.00 30.00 l S");
+  const auto dash = text.find("[3.00 2.00 ] 0 d");
+  const auto fold = text.find("40.00 20.00 m 40.00 30.00 l S");
+  ASSERT_NE(crop, std::string::npos) << text;
+  ASSERT_NE(dash, std::string::npos) << text;
+  EXPECT_LT(crop, dash);
+  EXPECT_LT(dash, fold);
+  EXPECT_NE(text.find("BT /PpSlug 6.00 Tf 5.00 6.00 Td (a \\(b\\) \\\\c) Tj ET"), std::string::npos)
+      << text;
+}
+
+// A sheet with the marks of a 4-up long side (fold between the columns, cut
+// between the rows, bleed 3 mm) centred on it with room to spare.
+struct MarkedSheet {
+  SideLayout layout;
+  Rect side;  // where the side lies on the sheet
+  vexlor::Dim sheet;
+  SheetMarks marks;
+  std::string pdf;
+};
+
+MarkedSheet MakeSheet() {
+  MarkedSheet s;
+  s.layout = LayOutSide(
+      {120, 170}, {.grid = {2, 2}, .horizontal = {LineKind::kCut}, .vertical = {LineKind::kFold}},
+      vexlor::MmToPoints(3));
+  const vexlor::Dim need = CentredSheetNeed(s.layout, kAll, "job.pdf | sheet 1 of 2 | front");
+  s.sheet = {need.width + 40, need.height + 40};
+  const Offset origin{(s.sheet.width - s.layout.size.width) / 2,
+                      (s.sheet.height - s.layout.size.height) / 2};
+  s.side = {origin.x, origin.y, origin.x + s.layout.size.width, origin.y + s.layout.size.height};
+  s.marks = PlaceMarks(s.layout, origin, kAll, "job.pdf | sheet 1 of 2 | front");
+
+  auto doc = vexlor::Document::NewEmpty(s.sheet);
+  EXPECT_TRUE(doc) << doc.error().text();
+  vexlor::ContentWriter content;
+  const MarkResources needed = DrawMarks(s.marks, content);
+  auto resources = AddMarkResources(*doc, needed);
+  auto text = content.Take();
+  EXPECT_TRUE(resources && text);
+  auto contents = doc->AddStream({}, *text);
+  auto pages = doc->PageTreeRef();
+  auto page =
+      doc->Add(vexlor::Dict{{"Type", vexlor::Name{"Page"}},
+                            {"Parent", *pages},
+                            {"MediaBox", vexlor::RectArray({0, 0, s.sheet.width, s.sheet.height})},
+                            {"Resources", *resources},
+                            {"Contents", *contents}});
+  EXPECT_TRUE(page && doc->AppendToPageTree(*pages, *page) && doc->UsePageTree(*pages));
+  auto bytes = doc->WriteToMemory();
+  EXPECT_TRUE(bytes) << bytes.error().text();
+  s.pdf = **bytes;
+  return s;
+}
+
+class MarkedSheetTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { sheet_ = new MarkedSheet(MakeSheet()); }
+  static void TearDownTestSuite() {
+    delete sheet_;
+    sheet_ = nullptr;
+  }
+  static const MarkedSheet& Sheet() { return *sheet_; }
+
+ private:
+  static inline MarkedSheet* sheet_ = nullptr;
+};
+
+TEST_F(MarkedSheetTest, IsAValidAndDeterministicFile) {
+  booklet::testing::TempFile file("marks.pdf", Sheet().pdf);
+  EXPECT_EQ(booklet::testing::QpdfCheckProblems(file.path()), "");
+  // The same bytes again, but for the file identifier, which the writer makes new each time.
+  const std::regex id(R"(/ID \[<[0-9a-f]+><[0-9a-f]+>\])");
+  EXPECT_EQ(std::regex_replace(MakeSheet().pdf, id, ""), std::regex_replace(Sheet().pdf, id, ""));
+  // The registration colour is the separation /All over CMYK.
+  std::string json = vexlor::testing::RunCommand("qpdf --json '" + file.path() + "'");
+  json.erase(std::remove_if(json.begin(), json.end(), ::isspace), json.end());
+  EXPECT_NE(json.find(R"("/Separation","/All","/DeviceCMYK",{)"), std::string::npos);
+}
+
+// The darkest pixel within `radius` pixels of a point in sheet coordinates.
+int DarkestNear(const testing::Raster& r, double x, double y, int radius = 1) {
+  const int px = static_cast<int>(std::lround(x * kPixelsPerPoint));
+  const int py = static_cast<int>(std::lround(r.height - y * kPixelsPerPoint));
+  int darkest = 255;
+  for (int dy = -radius; dy <= radius; ++dy)
+    for (int dx = -radius; dx <= radius; ++dx)
+      if (px + dx >= 0 && px + dx < r.width && py + dy >= 0 && py + dy < r.height)
+        darkest = std::min(darkest, static_cast<int>(r.At(px + dx, py + dy)));
+  return darkest;
+}
+
+TEST_F(MarkedSheetTest, MarksShowWherePlacedAndNothingOnTheSide) {
+  const MarkedSheet& s = Sheet();
+  const testing::Raster r = testing::RasterOfBytes(s.pdf, 1, kDpi);
+  ASSERT_NEAR(r.width, s.sheet.width * kPixelsPerPoint, 1);
+  constexpr int kDark = 160;
+  // Crop marks are solid from end to end; fold marks are dashed.
+  for (const Segment& seg : s.marks.crop)
+    for (const double f : {0.05, 0.5, 0.95})
+      EXPECT_LT(DarkestNear(r, seg.x0 + f * (seg.x1 - seg.x0), seg.y0 + f * (seg.y1 - seg.y0)),
+                kDark)
+          << seg.x0 << "," << seg.y0;
+  ASSERT_FALSE(s.marks.fold.empty());
+  for (const Segment& seg : s.marks.fold) {
+    int dark = 0, light = 0;
+    for (double f = 0.02; f < 1; f += 0.02) {
+      const int level =
+          DarkestNear(r, seg.x0 + f * (seg.x1 - seg.x0), seg.y0 + f * (seg.y1 - seg.y0));
+      if (level < kDark) ++dark;
+      if (level > 230) ++light;
+    }
+    EXPECT_GT(dark, 10);
+    EXPECT_GT(light, 5);
+  }
+  for (const Target& t : s.marks.registration) {
+    EXPECT_LT(DarkestNear(r, t.x, t.y), kDark);                                       // the cross
+    EXPECT_LT(DarkestNear(r, t.x + kTargetSize / 2, t.y), kDark);                     // the circle
+    EXPECT_GT(DarkestNear(r, t.x + kTargetSize / 4, t.y + kTargetSize / 4, 0), 230);  // inside
+  }
+
+  // Nothing on the side; nothing outside the marks' bounds.
+  const Rect bounds = MarksBounds(s.marks);
+  int on_side = 0, astray = 0, dark_pixels = 0;
+  for (int y = 0; y < r.height; ++y)
+    for (int x = 0; x < r.width; ++x) {
+      if (r.At(x, y) > 230) continue;
+      ++dark_pixels;
+      const double sx = (x + 0.5) / kPixelsPerPoint, sy = (r.height - y - 0.5) / kPixelsPerPoint;
+      if (sx > s.side.llx + 1 && sx < s.side.urx - 1 && sy > s.side.lly + 1 && sy < s.side.ury - 1)
+        ++on_side;
+      if (sx < bounds.llx - 1 || sx > bounds.urx + 1 || sy < bounds.lly - 1 || sy > bounds.ury + 1)
+        ++astray;
+    }
+  EXPECT_GT(dark_pixels, 500);
+  EXPECT_EQ(on_side, 0);
+  EXPECT_EQ(astray, 0);
+}
+
+TEST_F(MarkedSheetTest, SlugReadsBelowTheSide) {
+  const MarkedSheet& s = Sheet();
+  booklet::testing::TempFile file("slug.pdf", s.pdf);
+  const auto pages = booklet::testing::WordsOf(file.path());
+  ASSERT_EQ(pages.size(), 1u);
+  std::string line;
+  for (const auto& word : pages[0].words) {
+    line += (line.empty() ? "" : " ") + word.text;
+    EXPECT_LT(word.y, s.side.lly) << word.text;
+    EXPECT_GE(word.x, s.marks.slug->x) << word.text;
+  }
+  EXPECT_EQ(line, "job.pdf | sheet 1 of 2 | front");
+  ASSERT_FALSE(pages[0].words.empty());
+  EXPECT_NEAR(pages[0].words[0].y, s.marks.slug->y + 0.2555 * kSlugFontSize, 1);
+}
+
+}  // namespace
+}  // namespace imposer::prepress

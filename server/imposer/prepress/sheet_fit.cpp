@@ -1,0 +1,38 @@
+#include "server/imposer/prepress/sheet_fit.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "server/api/records.hpp"
+
+namespace imposer::prepress {
+
+namespace {
+
+api::Size InMm(vexlor::Dim d) {
+  return {vexlor::PointsToMm(d.width), vexlor::PointsToMm(d.height)};
+}
+
+}  // namespace
+
+vexlor::Dim CentredSheetNeed(const SideLayout& layout, const MarkOptions& options,
+                             std::string_view slug_text) {
+  const SheetMarks marks = PlaceMarks(layout, {}, options, slug_text);
+  if (marks == SheetMarks{}) return layout.size;
+  const vexlor::Rect box = MarksBounds(marks);
+  const double across = std::max({0.0, -box.llx, box.urx - layout.size.width});
+  const double down = std::max({0.0, -box.lly, box.ury - layout.size.height});
+  return {layout.size.width + 2 * across, layout.size.height + 2 * down};
+}
+
+base::Result<void> CheckSheetHoldsMarks(vexlor::Dim needed, vexlor::Dim sheet) {
+  const api::Size need = InMm(needed);
+  const api::Size have = InMm(sheet);
+  if (!need.LargerWithTol(have)) return {};
+  return base::fail(
+      fmt::format("imposed area with marks must fit on the sheet. needed:{}, sheet:{}mm",
+                  need.String(), have.String()));
+}
+
+}  // namespace imposer::prepress
