@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <regex>
 
 #include "pdf/booklet/test_sheets.hpp"
@@ -76,13 +77,19 @@ MarkedSheet MakeSheet() {
   auto text = content.Take();
   EXPECT_TRUE(resources && text);
   auto contents = doc->AddStream({}, *text);
-  auto pages = doc->PageTreeRef();
-  auto page =
-      doc->Add(vexlor::Dict{{"Type", vexlor::Name{"Page"}},
-                            {"Parent", *pages},
-                            {"MediaBox", vexlor::RectArray({0, 0, s.sheet.width, s.sheet.height})},
-                            {"Resources", *resources},
-                            {"Contents", *contents}});
+  // A page tree of its own holding the one marked page.
+  vexlor::Dict tree;
+  tree.Set("Type", vexlor::Name{"Pages"});
+  tree.Set("Count", 0);
+  auto pages = doc->Add(tree);
+  EXPECT_TRUE(pages) << pages.error().text();
+  vexlor::Dict page_dict;
+  page_dict.Set("Type", vexlor::Name{"Page"});
+  page_dict.Set("Parent", *pages);
+  page_dict.Set("MediaBox", vexlor::RectArray({0, 0, s.sheet.width, s.sheet.height}));
+  page_dict.Set("Resources", *resources);
+  page_dict.Set("Contents", *contents);
+  auto page = doc->Add(page_dict);
   EXPECT_TRUE(page && doc->AppendToPageTree(*pages, *page) && doc->UsePageTree(*pages));
   auto bytes = doc->WriteToMemory();
   EXPECT_TRUE(bytes) << bytes.error().text();
@@ -92,15 +99,12 @@ MarkedSheet MakeSheet() {
 
 class MarkedSheetTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { sheet_ = new MarkedSheet(MakeSheet()); }
-  static void TearDownTestSuite() {
-    delete sheet_;
-    sheet_ = nullptr;
-  }
+  static void SetUpTestSuite() { sheet_ = std::make_unique<MarkedSheet>(MakeSheet()); }
+  static void TearDownTestSuite() { sheet_.reset(); }
   static const MarkedSheet& Sheet() { return *sheet_; }
 
  private:
-  static inline MarkedSheet* sheet_ = nullptr;
+  static inline std::unique_ptr<MarkedSheet> sheet_;
 };
 
 TEST_F(MarkedSheetTest, IsAValidAndDeterministicFile) {

@@ -26,10 +26,9 @@ TEST(LayOutSide, WithoutBleedItIsTheEnginesGrid) {
     const auto rows = static_cast<double>(lines.grid.rows);
     EXPECT_EQ(layout.size, (vexlor::Dim{cols * kA5.width, rows * kA5.height}));
 
-    booklet::NUp nup;
-    nup.Grid = {cols, rows};
-    nup.PageDim = layout.size;
-    const std::vector<Rect> engine = booklet::RectsForGrid(nup);
+    const std::vector<Rect> engine = booklet::RectsForGrid(
+        layout.size,
+        {.cols = static_cast<int>(lines.grid.cols), .rows = static_cast<int>(lines.grid.rows)});
     ASSERT_EQ(layout.cells.size(), engine.size());
     for (std::size_t i = 0; i < engine.size(); ++i) {
       SCOPED_TRACE(i);
