@@ -8,11 +8,11 @@ Error::Error(std::string message, std::any payload, std::vector<Error> causes)
     : node_(std::make_shared<const Node>(
           Node{std::move(message), std::move(payload), std::move(causes)})) {}
 
-Error Error::wrap(const Error& first, const Error& second) {
+Error Error::Wrap(const Error& first, const Error& second) {
   return Error(first.text() + ": " + second.text(), {}, {first, second});
 }
 
-Error Error::wrap_label(std::string_view label, const Error& cause) {
+Error Error::WrapLabel(std::string_view label, const Error& cause) {
   std::string text(label);
   text += ": ";
   text += cause.text();
@@ -40,10 +40,10 @@ std::string ChainText(const Error& err) {
   return out;
 }
 
-bool is(const Error& err, const Error& target) {
-  if (err.same_as(target)) return true;
+bool Is(const Error& err, const Error& target) {
+  if (err.SameAs(target)) return true;
   for (const Error& cause : err.causes())
-    if (is(cause, target)) return true;
+    if (Is(cause, target)) return true;
   return false;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Errors are values: an immutable, cheaply copied handle to a node holding a
 // message, an optional typed payload and the causes it wraps. Identity (the
-// node pointer), not text, is what `is` compares.
+// node pointer), not text, is what `Is` compares.
 #include <any>
 #include <expected>
 #include <memory>
@@ -18,22 +18,22 @@ class Error {
   explicit Error(std::string message);
 
   // A fixed error made once; callers keep the returned handle and compare by identity.
-  static Error sentinel(std::string message) { return Error(std::move(message)); }
+  static Error Sentinel(std::string message) { return Error(std::move(message)); }
 
   // "%w: %w": text "first: second", both kept in the chain.
-  static Error wrap(const Error& first, const Error& second);
+  static Error Wrap(const Error& first, const Error& second);
 
   // "label: cause"; the label is text only, the cause stays in the chain.
-  static Error wrap_label(std::string_view label, const Error& cause);
+  static Error WrapLabel(std::string_view label, const Error& cause);
 
   // An error whose text is `message` alone while `cause` stays in the chain,
   // for texts that clients match but whose cause the operator needs.
-  static Error with_cause(std::string message, const Error& cause) {
+  static Error WithCause(std::string message, const Error& cause) {
     return Error(std::move(message), {}, {cause});
   }
-  // An error carrying a typed payload (found later with `as<T>`), wrapping optional causes.
+  // An error carrying a typed payload (found later with `As<T>`), wrapping optional causes.
   template <class Payload>
-  static Error with_payload(std::string message, Payload payload, std::vector<Error> causes = {}) {
+  static Error WithPayload(std::string message, Payload payload, std::vector<Error> causes = {}) {
     return Error(std::move(message), std::any(std::move(payload)), std::move(causes));
   }
 
@@ -41,7 +41,7 @@ class Error {
   const std::vector<Error>& causes() const { return node_->causes; }
   const std::any& payload() const { return node_->payload; }
 
-  bool same_as(const Error& other) const { return node_ == other.node_; }
+  bool SameAs(const Error& other) const { return node_ == other.node_; }
 
  private:
   struct Node {
@@ -55,7 +55,7 @@ class Error {
 };
 
 // True when `target` (by identity) is `err` or anywhere in its chain.
-bool is(const Error& err, const Error& target);
+bool Is(const Error& err, const Error& target);
 
 // The text with every cause that the text does not already show, depth
 // first: "could not create overlay pdf #0 (cause: svg: timed out)". For logs.
@@ -63,10 +63,10 @@ std::string ChainText(const Error& err);
 
 // The first payload of type T in a depth-first walk of the chain, or nullptr.
 template <class T>
-const T* as(const Error& err) {
+const T* As(const Error& err) {
   if (const T* p = std::any_cast<T>(&err.payload())) return p;
   for (const Error& cause : err.causes())
-    if (const T* p = as<T>(cause)) return p;
+    if (const T* p = As<T>(cause)) return p;
   return nullptr;
 }
 
@@ -83,8 +83,8 @@ class [[nodiscard]] Result : public std::expected<T, Error> {
   Result(Expected&& other) : Expected(std::move(other)) {}
 };
 
-inline std::unexpected<Error> fail(Error err) { return std::unexpected<Error>(std::move(err)); }
-inline std::unexpected<Error> fail(std::string message) {
+inline std::unexpected<Error> Fail(Error err) { return std::unexpected<Error>(std::move(err)); }
+inline std::unexpected<Error> Fail(std::string message) {
   return std::unexpected<Error>(Error(std::move(message)));
 }
 

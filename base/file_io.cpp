@@ -39,7 +39,7 @@ int UniqueFd::release() {
 
 Result<void> UniqueFd::Close(std::string_view name) {
   // After close fails the descriptor is released anyway (Linux), so it is never retried.
-  if (::close(release()) != 0) return fail(os_error(Context("close", name)));
+  if (::close(release()) != 0) return Fail(OsError(Context("close", name)));
   return {};
 }
 
@@ -47,7 +47,7 @@ Result<UniqueFd> OpenFile(const std::string& path, int flags, mode_t mode) {
   for (;;) {
     const int fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
     if (fd >= 0) return UniqueFd(fd);
-    if (errno != EINTR) return fail(os_error(Context("open", path)));
+    if (errno != EINTR) return Fail(OsError(Context("open", path)));
   }
 }
 
@@ -56,8 +56,8 @@ Result<UniqueFd> OpenRegularFile(const std::string& path) {
   auto fd = OpenFile(path, O_RDONLY | O_NONBLOCK);
   if (!fd) return fd;
   struct stat st;
-  if (::fstat(fd->get(), &st) != 0) return fail(os_error(Context("stat", path)));
-  if (!S_ISREG(st.st_mode)) return fail(Error(Context("open", path) + ": not a regular file"));
+  if (::fstat(fd->get(), &st) != 0) return Fail(OsError(Context("stat", path)));
+  if (!S_ISREG(st.st_mode)) return Fail(Error(Context("open", path) + ": not a regular file"));
   // Back to blocking reads, as every reader of a regular file expects.
   ::fcntl(fd->get(), F_SETFL, ::fcntl(fd->get(), F_GETFL) & ~O_NONBLOCK);
   return fd;
@@ -71,7 +71,7 @@ Result<void> ReadChunks(int fd, std::string_view name,
     if (n == 0) return {};
     if (n < 0) {
       if (errno == EINTR) continue;
-      return fail(os_error(Context("read", name)));
+      return Fail(OsError(Context("read", name)));
     }
     if (auto ok = chunk(std::string_view(buf, static_cast<std::size_t>(n))); !ok) return ok;
   }
@@ -83,7 +83,7 @@ Result<std::string> ReadAll(int fd, std::string_view name) {
     out.append(piece);
     return {};
   });
-  if (!ok) return fail(ok.error());
+  if (!ok) return Fail(ok.error());
   return out;
 }
 
@@ -92,7 +92,7 @@ Result<void> WriteAll(int fd, std::string_view bytes, std::string_view name) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0) {
       if (errno == EINTR) continue;
-      return fail(os_error(Context("write", name)));
+      return Fail(OsError(Context("write", name)));
     }
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }

@@ -5,7 +5,7 @@
 
 namespace imposer::base {
 
-Error os_error(std::string_view context, int number) {
+Error OsError(std::string_view context, int number) {
   std::string message = std::generic_category().message(number);
   if (!message.empty())
     message[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(message[0])));
@@ -15,11 +15,11 @@ Error os_error(std::string_view context, int number) {
     text += ": ";
   }
   text += message;
-  return Error::with_payload(std::move(text), OsError{number});
+  return Error::WithPayload(std::move(text), OsErrorNumber{number});
 }
 
 bool HasOsError(const Error& err, int number) {
-  if (const auto* os = std::any_cast<OsError>(&err.payload()); os && os->number == number)
+  if (const auto* os = std::any_cast<OsErrorNumber>(&err.payload()); os && os->number == number)
     return true;
   for (const Error& cause : err.causes())
     if (HasOsError(cause, number)) return true;

@@ -8,16 +8,16 @@
 
 namespace imposer::base {
 
-struct OsError {
+struct OsErrorNumber {
   int number;
 };
 
 // "<context>: <system text>" (the text alone when `context` is empty),
-// carrying OsError{number}. The system text starts in lower case, as in
+// carrying OsErrorNumber{number}. The system text starts in lower case, as in
 // "no space left on device".
-Error os_error(std::string_view context, int number = errno);
+Error OsError(std::string_view context, int number = errno);
 
-// True when any node of the chain carries an OsError with this number.
+// True when any node of the chain carries an OsErrorNumber with this number.
 bool HasOsError(const Error& err, int number);
 
 }  // namespace imposer::base

@@ -8,21 +8,21 @@ namespace imposer::base {
 namespace {
 
 TEST(OsError, TextIsContextThenLowerCaseSystemMessage) {
-  EXPECT_EQ(os_error("write /out/a.pdf", ENOSPC).text(),
+  EXPECT_EQ(OsError("write /out/a.pdf", ENOSPC).text(),
             "write /out/a.pdf: no space left on device");
-  EXPECT_EQ(os_error("", ENOENT).text(), "no such file or directory");
+  EXPECT_EQ(OsError("", ENOENT).text(), "no such file or directory");
 }
 
 TEST(OsError, NumberDefaultsToErrno) {
   errno = ENOSPC;
-  const Error err = os_error("write");
-  EXPECT_EQ(as<OsError>(err)->number, ENOSPC);
+  const Error err = OsError("write");
+  EXPECT_EQ(As<OsErrorNumber>(err)->number, ENOSPC);
 }
 
 TEST(OsError, FoundByNumberAnywhereInTheChain) {
-  const Error nospace = os_error("write", ENOSPC);
+  const Error nospace = OsError("write", ENOSPC);
   const Error chain =
-      Error::wrap_label("make sheets", Error::wrap(Error::sentinel("impose"), nospace));
+      Error::WrapLabel("make sheets", Error::Wrap(Error::Sentinel("impose"), nospace));
   EXPECT_TRUE(HasOsError(chain, ENOSPC));
   EXPECT_FALSE(HasOsError(chain, EIO));
   EXPECT_FALSE(
@@ -30,9 +30,9 @@ TEST(OsError, FoundByNumberAnywhereInTheChain) {
 }
 
 TEST(OsError, LaterNodesAreSearchedWhenAnEarlierOneHasAnotherNumber) {
-  const Error chain = Error::wrap(os_error("open", EACCES), os_error("write", ENOSPC));
+  const Error chain = Error::Wrap(OsError("open", EACCES), OsError("write", ENOSPC));
   EXPECT_TRUE(HasOsError(chain, ENOSPC));
-  EXPECT_EQ(as<OsError>(chain)->number, EACCES);
+  EXPECT_EQ(As<OsErrorNumber>(chain)->number, EACCES);
 }
 
 }  // namespace

@@ -5,6 +5,6 @@
 
 #define IMPOSER_SENTINEL(fn, text)                                                    \
   inline const ::imposer::base::Error& fn() {                                         \
-    static const ::imposer::base::Error err = ::imposer::base::Error::sentinel(text); \
+    static const ::imposer::base::Error err = ::imposer::base::Error::Sentinel(text); \
     return err;                                                                       \
   }

@@ -58,10 +58,10 @@ base::Result<std::optional<vexlor::ObjRef>> StreamAsForm(vexlor::Document& docum
                                                          vexlor::ObjRef resources,
                                                          const vexlor::Rect& box) {
   auto stream = vexlor::SingleContentStream(page);
-  if (!stream) return base::fail(stream.error());
+  if (!stream) return base::Fail(stream.error());
   if (!*stream) return std::nullopt;
   auto copy = document.CopyStream(**stream, FormEntries(resources, box));
-  if (!copy) return base::fail(copy.error());
+  if (!copy) return base::Fail(copy.error());
   return *copy;
 }
 
@@ -70,26 +70,26 @@ base::Result<std::optional<PlacedPages::Form>> PageForm(vexlor::Document& docume
                                                         const vexlor::Page& page) {
   auto content = page.DecodedContent();
   if (!content) {
-    if (base::is(content.error(), vexlor::ErrPageWithoutContent())) return std::nullopt;
-    return base::fail(content.error());
+    if (base::Is(content.error(), vexlor::ErrPageWithoutContent())) return std::nullopt;
+    return base::Fail(content.error());
   }
   auto resources = document.CopyEffectiveResources(page.Number());
-  if (!resources) return base::fail(resources.error());
+  if (!resources) return base::Fail(resources.error());
   const vexlor::PageGeometry& geometry = page.Geometry();
   vexlor::Rect box = geometry.crop_box;  // the media box when the page has no crop box
   if (geometry.rotation == 0) {
     auto form = StreamAsForm(document, page, *resources, box);
-    if (!form) return base::fail(form.error());
+    if (!form) return base::Fail(form.error());
     if (*form) return PlacedPages::Form{**form, box};
   } else {
     if (IsQuarterTurn(geometry.rotation))
       box = {box.llx, box.lly, box.llx + box.Height(), box.lly + box.Width()};
     auto turn = ContentBytesForPageRotation(geometry.rotation, box.Width(), box.Height());
-    if (!turn) return base::fail(turn.error());
+    if (!turn) return base::Fail(turn.error());
     content->insert(0, *turn);
   }
   auto made = document.AddStream(FormEntries(*resources, box), *content);
-  if (!made) return base::fail(made.error());
+  if (!made) return base::Fail(made.error());
   return PlacedPages::Form{*made, box};
 }
 
@@ -103,13 +103,13 @@ base::Result<void> PlacePage(vexlor::Document& document, int number, SheetSide& 
   if (known == placed.forms.end()) {
     // The page with the boxes and rotation it has or inherits.
     auto page = document.PageAt(number);
-    if (!page) return base::fail(page.error());
+    if (!page) return base::Fail(page.error());
     auto drawing = page->DrawingKey();
-    if (!drawing) return base::fail(drawing.error());
+    if (!drawing) return base::Fail(drawing.error());
     auto alike = placed.drawings.find(*drawing);
     if (alike == placed.drawings.end()) {
       auto form = PageForm(document, *page);
-      if (!form) return base::fail(form.error());
+      if (!form) return base::Fail(form.error());
       if (!*form) return {};  // a page without content leaves its cell empty
       alike = placed.drawings.emplace(std::move(*drawing), **form).first;
     }
@@ -126,11 +126,11 @@ base::Result<void> CloseSide(vexlor::Document& document, const vexlor::Rect& med
   vexlor::Dict resources;
   resources.Set("XObject", std::move(side.forms));
   auto resources_ref = document.Add(resources);
-  if (!resources_ref) return base::fail(resources_ref.error());
+  if (!resources_ref) return base::Fail(resources_ref.error());
   auto content = side.content.Take();
-  if (!content) return base::fail(content.error());
+  if (!content) return base::Fail(content.error());
   auto content_ref = document.AddStream({}, *content);
-  if (!content_ref) return base::fail(content_ref.error());
+  if (!content_ref) return base::Fail(content_ref.error());
   vexlor::Dict page;
   page.Set("Type", vexlor::Name{"Page"});
   page.Set("Parent", pages);
@@ -138,7 +138,7 @@ base::Result<void> CloseSide(vexlor::Document& document, const vexlor::Rect& med
   page.Set("Resources", *resources_ref);
   page.Set("Contents", *content_ref);
   auto page_ref = document.Add(page);
-  if (!page_ref) return base::fail(page_ref.error());
+  if (!page_ref) return base::Fail(page_ref.error());
   side = SheetSide{};
   return document.AppendToPageTree(pages, *page_ref);
 }
@@ -173,7 +173,7 @@ constexpr const char* kOldPageNavigation[] = {"OpenAction", "Outlines",       "D
 
 base::Result<void> DropOldPageNavigation(vexlor::Document& document) {
   auto catalog = document.CatalogRef();
-  if (!catalog) return base::fail(catalog.error());
+  if (!catalog) return base::Fail(catalog.error());
   for (const char* key : kOldPageNavigation)
     if (auto done = document.SetEntry(*catalog, key, vexlor::Object{}); !done) return done;
   return {};
@@ -186,14 +186,14 @@ base::Result<void> ImposePages(vexlor::Document& document, const vexlor::Dim& si
                                const CellStyle& style) {
   const std::vector<vexlor::Rect> cells = RectsForGrid(side, grid);
   if (cells.empty())
-    return base::fail(fmt::format("booklet: no cells for grid {}x{}", grid.cols, grid.rows));
+    return base::Fail(fmt::format("booklet: no cells for grid {}x{}", grid.cols, grid.rows));
   const vexlor::Rect media_box{0, 0, side.width, side.height};
   vexlor::Dict pages;
   pages.Set("Type", vexlor::Name{"Pages"});
   pages.Set("Count", 0);
   pages.Set("MediaBox", vexlor::RectArray(media_box));
   auto pages_ref = document.Add(pages);
-  if (!pages_ref) return base::fail(pages_ref.error());
+  if (!pages_ref) return base::Fail(pages_ref.error());
   if (auto done = FillSides(document, media_box, cells, slots, style, *pages_ref); !done)
     return done;
   // The new tree is shown last, so that any failure leaves the old pages shown.

@@ -33,12 +33,12 @@ base::Result<Imposed> Impose(const std::vector<NumberedPage>& pages, const Layou
                              const std::vector<Slot>& slots) {
   auto doc = vexlor::Document::ReadBytes(
       std::make_shared<const std::string>(testing::NumberedPdf(pages)), "numbered");
-  if (!doc) return base::fail(doc.error());
+  if (!doc) return base::Fail(doc.error());
   if (auto done = ImposePages(*doc, layout.side, layout.grid, slots, layout.style); !done)
-    return base::fail(done.error());
+    return base::Fail(done.error());
   std::string out;
   vexlor::StringSink sink(out);
-  if (auto written = doc->Write(sink); !written) return base::fail(written.error());
+  if (auto written = doc->Write(sink); !written) return base::Fail(written.error());
   return Imposed{std::move(*doc), std::move(out)};
 }
 

@@ -22,14 +22,14 @@ constexpr const char* kSlowToRender = "large-image-151mpx-powerpoint.pdf";
 // The file imposed on A4 cells, written.
 base::Result<std::string> ImposeFile(const std::string& path, int cols, int rows) {
   auto doc = vexlor::Document::ReadFile(path);
-  if (!doc) return base::fail(doc.error());
+  if (!doc) return base::Fail(doc.error());
   const vexlor::Dim side{cols * 595.276, rows * 841.89};
   const std::vector<Slot> slots = testing::ReadingOrder(doc->PageCount(), cols * rows);
   if (auto done = ImposePages(*doc, side, {.cols = cols, .rows = rows}, slots); !done)
-    return base::fail(done.error());
+    return base::Fail(done.error());
   std::string out;
   vexlor::StringSink sink(out);
-  if (auto written = doc->Write(sink); !written) return base::fail(written.error());
+  if (auto written = doc->Write(sink); !written) return base::Fail(written.error());
   return out;
 }
 

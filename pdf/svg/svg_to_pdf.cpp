@@ -54,7 +54,7 @@ base::Result<std::unique_ptr<RsvgHandle, GObjectUnref>> Parse(std::string_view s
   GError* error = nullptr;
   std::unique_ptr<RsvgHandle, GObjectUnref> handle(rsvg_handle_new_from_stream_sync(
       stream.get(), /*base_file=*/nullptr, RSVG_HANDLE_FLAGS_NONE, nullptr, &error));
-  if (!handle) return base::fail(RendererError("parse", error));
+  if (!handle) return base::Fail(RendererError("parse", error));
   return handle;
 }
 
@@ -63,30 +63,30 @@ base::Result<std::unique_ptr<RsvgHandle, GObjectUnref>> Parse(std::string_view s
 base::Result<std::string> RenderPdf(std::string_view svg_text, PdfPage page,
                                     double points_per_unit) {
   auto handle = Parse(svg_text);
-  if (!handle) return base::fail(handle.error());
+  if (!handle) return base::Fail(handle.error());
 
   double width = 0;
   double height = 0;
   if (!rsvg_handle_get_intrinsic_size_in_pixels(handle->get(), &width, &height))
-    return base::fail("svg: the drawing has no width and height of its own");
+    return base::Fail("svg: the drawing has no width and height of its own");
 
   std::string bytes;
   std::unique_ptr<cairo_surface_t, SurfaceDestroy> surface(
       cairo_pdf_surface_create_for_stream(AppendToString, &bytes, page.width_pt, page.height_pt));
   if (auto status = cairo_surface_status(surface.get()); status != CAIRO_STATUS_SUCCESS)
-    return base::fail(CairoError("new pdf", status));
+    return base::Fail(CairoError("new pdf", status));
   {
     std::unique_ptr<cairo_t, CairoDestroy> cr(cairo_create(surface.get()));
     const RsvgRectangle viewport{0, 0, width * points_per_unit, height * points_per_unit};
     GError* error = nullptr;
     if (!rsvg_handle_render_document(handle->get(), cr.get(), &viewport, &error))
-      return base::fail(RendererError("render", error));
+      return base::Fail(RendererError("render", error));
     if (auto status = cairo_status(cr.get()); status != CAIRO_STATUS_SUCCESS)
-      return base::fail(CairoError("render", status));
+      return base::Fail(CairoError("render", status));
   }
   cairo_surface_finish(surface.get());
   if (auto status = cairo_surface_status(surface.get()); status != CAIRO_STATUS_SUCCESS)
-    return base::fail(CairoError("close", status));
+    return base::Fail(CairoError("close", status));
   return bytes;
 }
 

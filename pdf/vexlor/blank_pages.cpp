@@ -26,10 +26,10 @@ base::Result<std::vector<CheckedPage>> Check(std::span<const BlankPage> pages) {
     const Dim size = page.size;
     if (!(std::isfinite(size.width) && std::isfinite(size.height) && size.width > 0 &&
           size.height > 0))
-      return base::fail(fmt::format("vexlor: blank page size {}x{} is not positive and finite",
+      return base::Fail(fmt::format("vexlor: blank page size {}x{} is not positive and finite",
                                     size.width, size.height));
     auto colour = ParseColour(page.background);
-    if (!colour) return base::fail(colour.error());
+    if (!colour) return base::Fail(colour.error());
     checked.push_back({.box = {0, 0, size.width, size.height}, .background = *colour});
   }
   return checked;
@@ -48,7 +48,7 @@ base::Result<std::string> BackgroundContent(const CheckedPage& page) {
 
 base::Result<void> AppendBlankPages(Document& doc, std::span<const BlankPage> pages) {
   auto checked = Check(pages);
-  if (!checked) return base::fail(checked.error());
+  if (!checked) return base::Fail(checked.error());
   return Guarded([&]() -> base::Result<void> {
     QPDF& qpdf = internal::Access::Qpdf(doc);
     QPDFObjectHandle tree = qpdf.getRoot().getKey("/Pages");
@@ -61,7 +61,7 @@ base::Result<void> AppendBlankPages(Document& doc, std::span<const BlankPage> pa
     std::map<std::string, QPDFObjectHandle> backgrounds;
     for (const CheckedPage& page : *checked) {
       auto content = BackgroundContent(page);
-      if (!content) return base::fail(content.error());
+      if (!content) return base::Fail(content.error());
       QPDFObjectHandle& background = backgrounds[*content];
       if (!background.isInitialized()) background = NewFlateStream(qpdf, *content);
       QPDFObjectHandle box = internal::ToQpdf(qpdf, RectArray(page.box));

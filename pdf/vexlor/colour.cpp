@@ -62,7 +62,7 @@ std::optional<Bytes> ParseDecimal(std::string_view text) {
 base::Result<Bytes> ParseBytes(std::string_view text) {
   const std::optional<Bytes> parsed =
       text.starts_with('#') ? ParseHex(text.substr(1)) : ParseDecimal(text);
-  if (!parsed) return base::fail(fmt::format("vexlor: unparsable colour \"{}\"", text));
+  if (!parsed) return base::Fail(fmt::format("vexlor: unparsable colour \"{}\"", text));
   return *parsed;
 }
 
@@ -70,13 +70,13 @@ base::Result<Bytes> ParseBytes(std::string_view text) {
 
 base::Result<Rgb> ParseColour(std::string_view text) {
   auto bytes = ParseBytes(text);
-  if (!bytes) return base::fail(bytes.error());
+  if (!bytes) return base::Fail(bytes.error());
   return Rgb{(*bytes)[0] / 255.0, (*bytes)[1] / 255.0, (*bytes)[2] / 255.0};
 }
 
 base::Result<std::string> ColourHexDigits(std::string_view text) {
   auto bytes = ParseBytes(text);
-  if (!bytes) return base::fail(bytes.error());
+  if (!bytes) return base::Fail(bytes.error());
   return fmt::format("{:02x}{:02x}{:02x}", (*bytes)[0], (*bytes)[1], (*bytes)[2]);
 }
 

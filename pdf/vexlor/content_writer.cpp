@@ -26,12 +26,12 @@ ContentWriter& ContentWriter::Number(double value, int decimals) {
 }
 
 base::Result<std::string_view> ContentWriter::Text() const {
-  if (non_finite_) return base::fail(ErrNumberNotFinite());
+  if (non_finite_) return base::Fail(ErrNumberNotFinite());
   return std::string_view(text_);
 }
 
 base::Result<std::string> ContentWriter::Take() {
-  if (non_finite_) return base::fail(ErrNumberNotFinite());
+  if (non_finite_) return base::Fail(ErrNumberNotFinite());
   return std::move(text_);
 }
 

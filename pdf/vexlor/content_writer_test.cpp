@@ -44,7 +44,7 @@ TEST(ContentWriter, NumbersThatAreNotFiniteAreRefusedNotWritten) {
     w.Save().Concat({1, 0, 0, 1, bad, 0}).DrawXObject("Fm1").Restore();
     const auto text = w.Text();
     ASSERT_FALSE(text) << bad;
-    EXPECT_TRUE(base::is(text.error(), ErrNumberNotFinite()));
+    EXPECT_TRUE(base::Is(text.error(), ErrNumberNotFinite()));
     const auto taken = w.Take();
     ASSERT_FALSE(taken) << bad;
     EXPECT_EQ(taken.error().text(), "vexlor: a number that is not finite has no PDF form");

@@ -42,21 +42,21 @@ Document::~Document() = default;
 
 base::Result<Document> Document::ReadFile(const std::string& path) {
   auto fd = base::OpenRegularFile(path);
-  if (!fd) return base::fail(fd.error());
+  if (!fd) return base::Fail(fd.error());
   struct stat st;
-  if (::fstat(fd->get(), &st) != 0) return base::fail(base::os_error("stat " + path));
-  if (st.st_size == 0) return base::fail(ErrFileIsEmpty());
+  if (::fstat(fd->get(), &st) != 0) return base::Fail(base::OsError("stat " + path));
+  if (st.st_size == 0) return base::Fail(ErrFileIsEmpty());
   if (st.st_size >= kSourceBytesLimit)
-    return base::fail(
+    return base::Fail(
         fmt::format("read {}: file of {} bytes is too large: sources must be smaller "
                     "than 1 GiB",
                     path, st.st_size));
   auto bytes = base::ReadAll(fd->get(), path);
-  if (!bytes) return base::fail(bytes.error());
+  if (!bytes) return base::Fail(bytes.error());
   (void)fd->Close(path);  // read-only: nothing is lost if closing fails
   auto doc = ReadBytes(std::make_shared<const std::string>(std::move(*bytes)), path);
-  if (!doc && base::is(doc.error(), ErrNoHeaderVersion()))
-    return base::fail(base::Error::wrap(ErrNotPdfFile(), doc.error()));
+  if (!doc && base::Is(doc.error(), ErrNoHeaderVersion()))
+    return base::Fail(base::Error::Wrap(ErrNotPdfFile(), doc.error()));
   return doc;
 }
 
@@ -67,15 +67,15 @@ base::Result<Document> Document::Read(const SeekableReader& reader, std::string 
 base::Result<Document> Document::ReadBytes(SharedBytes bytes, std::string description) {
   if (!bytes) bytes = std::make_shared<const std::string>();
   const auto header = FindHeaderVersion(*bytes);
-  if (!header) return base::fail(ErrNoHeaderVersion());
+  if (!header) return base::Fail(ErrNoHeaderVersion());
   return Guarded([&]() -> base::Result<Document> {
     auto impl = internal::Access::NewState(bytes, *header);
     impl->qpdf->processMemoryFile(description.c_str(), bytes->data(), bytes->size(), "");
     const auto& pages = impl->qpdf->getAllPages();
-    if (pages.empty()) return base::fail(ErrNoPages());
+    if (pages.empty()) return base::Fail(ErrNoPages());
     for (std::size_t i = 0; i < pages.size(); ++i)
       if (auto checked = CheckPageBoxes(pages[i], static_cast<int>(i + 1)); !checked)
-        return base::fail(checked.error());
+        return base::Fail(checked.error());
     (void)impl->qpdf->getWarnings();  // repaired damage is not the caller's concern
     return Document(std::move(impl));
   });
@@ -114,7 +114,7 @@ base::Result<Page> Document::PageAt(int number) const {
   return Guarded([&]() -> base::Result<Page> {
     const auto& pages = impl_->qpdf->getAllPages();
     if (number < 1 || static_cast<std::size_t>(number) > pages.size())
-      return base::fail(
+      return base::Fail(
           fmt::format("vexlor: page {} not found, document has {} pages", number, pages.size()));
     return internal::Access::MakePage(pages[static_cast<std::size_t>(number - 1)], number);
   });
@@ -151,14 +151,14 @@ base::Result<void> Document::Write(ByteSink& sink) const {
     writer.write();
     return {};
   });
-  if (pipeline.failure()) return base::fail(*pipeline.failure());
+  if (pipeline.failure()) return base::Fail(*pipeline.failure());
   return written;
 }
 
 base::Result<SharedBytes> Document::WriteToMemory() const {
   auto bytes = std::make_shared<std::string>();
   StringSink sink(*bytes);
-  if (auto written = Write(sink); !written) return base::fail(written.error());
+  if (auto written = Write(sink); !written) return base::Fail(written.error());
   return SharedBytes(std::move(bytes));
 }
 

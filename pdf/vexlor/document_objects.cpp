@@ -120,7 +120,7 @@ base::Result<ObjRef> Document::CopyStream(ObjRef source, const Dict& dict) {
     QPDF& qpdf = *impl_->qpdf;
     QPDFObjectHandle original = internal::Resolve(qpdf, source);
     if (!original.isStream())
-      return base::fail(fmt::format("vexlor: object {} is not a stream", source.number));
+      return base::Fail(fmt::format("vexlor: object {} is not a stream", source.number));
     QPDFObjectHandle stream = CopyOfEncodedStream(original);
     QPDFObjectHandle stream_dict = stream.getDict();
     for (const auto& [key, item] : dict.Entries())
@@ -136,7 +136,7 @@ base::Result<void> Document::SetEntry(ObjRef target, std::string_view key, const
     QPDFObjectHandle object = internal::Resolve(qpdf, target);
     QPDFObjectHandle dict = object.isStream() ? object.getDict() : object;
     if (!dict.isDictionary())
-      return base::fail(fmt::format("vexlor: object {} is not a dictionary", target.number));
+      return base::Fail(fmt::format("vexlor: object {} is not a dictionary", target.number));
     dict.replaceKey("/" + std::string(key), internal::ToQpdf(qpdf, value));
     return {};
   });
@@ -146,7 +146,7 @@ base::Result<void> Document::ReplaceWithStream(ObjRef target, std::string_view d
   return Guarded([&]() -> base::Result<void> {
     QPDF& qpdf = *impl_->qpdf;
     if (target.number < 1 || qpdf.getObject(target.number, target.generation).isNull())
-      return base::fail(fmt::format("vexlor: invalid objNr={}", target.number));
+      return base::Fail(fmt::format("vexlor: invalid objNr={}", target.number));
     QPDFObjectHandle stream = NewFlateStream(qpdf, data);
     // The new stream takes the target's number; the old object, now unreferenced, is not written.
     qpdf.swapObjects(QPDFObjGen(target.number, target.generation), stream.getObjGen());
@@ -171,7 +171,7 @@ base::Result<void> Document::AppendToPageTree(ObjRef pages, ObjRef page) {
     QPDF& qpdf = *impl_->qpdf;
     QPDFObjectHandle tree = internal::Resolve(qpdf, pages);
     if (!tree.isDictionary())
-      return base::fail(fmt::format("vexlor: object {} is not a pages dictionary", pages.number));
+      return base::Fail(fmt::format("vexlor: object {} is not a pages dictionary", pages.number));
     QPDFObjectHandle kids = tree.getKey("/Kids");
     if (!kids.isArray()) {
       kids = QPDFObjectHandle::newArray();
@@ -196,7 +196,7 @@ base::Result<void> Document::UsePageTree(ObjRef pages) {
 
 base::Result<ObjRef> Document::CopyEffectiveResources(int number) {
   auto page = PageAt(number);
-  if (!page) return base::fail(page.error());
+  if (!page) return base::Fail(page.error());
   return Guarded([&]() -> base::Result<ObjRef> {
     QPDFObjectHandle resources = InheritedAttribute(internal::Access::Object(*page), "/Resources");
     QPDFObjectHandle copy =

@@ -68,9 +68,9 @@ TEST(DocumentRead, RefusesFilesItCannotTrust) {
     auto doc = Document::ReadFile(CorpusFile(c.file));
     ASSERT_FALSE(doc) << c.file;
     if (c.sentinel) {
-      EXPECT_TRUE(base::is(doc.error(), *c.sentinel)) << c.file << ": " << doc.error().text();
+      EXPECT_TRUE(base::Is(doc.error(), *c.sentinel)) << c.file << ": " << doc.error().text();
       if (c.sentinel == &ErrNotPdfFile()) {
-        EXPECT_TRUE(base::is(doc.error(), ErrNoHeaderVersion())) << doc.error().text();
+        EXPECT_TRUE(base::Is(doc.error(), ErrNoHeaderVersion())) << doc.error().text();
       }
     } else {
       EXPECT_TRUE(doc.error().text().starts_with("vexlor: ")) << doc.error().text();
@@ -231,7 +231,7 @@ class FailingSink final : public ByteSink {
  public:
   explicit FailingSink(std::size_t allowed) : allowed_(allowed) {}
   base::Result<void> Write(std::string_view bytes) override {
-    if (bytes.size() > allowed_) return base::fail(error);
+    if (bytes.size() > allowed_) return base::Fail(error);
     allowed_ -= bytes.size();
     return {};
   }
@@ -248,7 +248,7 @@ TEST(DocumentWrite, ReturnsTheSinksErrorUnchanged) {
     FailingSink sink(allowed);
     auto written = doc->Write(sink);
     ASSERT_FALSE(written);
-    EXPECT_TRUE(written.error().same_as(sink.error)) << written.error().text();
+    EXPECT_TRUE(written.error().SameAs(sink.error)) << written.error().text();
   }
 }
 
@@ -312,7 +312,7 @@ TEST(DocumentObjects, TypedValuesBecomeIndirectObjects) {
   for (double bad : {std::nan(""), std::numeric_limits<double>::infinity()}) {
     auto refused = doc->Add(Dict{{"BBox", RectArray({0, 0, bad, 842})}});
     ASSERT_FALSE(refused);
-    EXPECT_TRUE(base::is(refused.error(), ErrNumberNotFinite())) << refused.error().text();
+    EXPECT_TRUE(base::Is(refused.error(), ErrNumberNotFinite())) << refused.error().text();
     EXPECT_EQ(refused.error().text(), "vexlor: a number that is not finite has no PDF form");
   }
 

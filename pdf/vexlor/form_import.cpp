@@ -56,8 +56,8 @@ base::Result<QPDFObjectHandle> ContentStream(QPDF& target, const Page& page) {
   QPDFObjectHandle contents = internal::Access::Object(page).getKey("/Contents");
   if (contents.isStream()) return CopyOfEncodedStream(target.copyForeignObject(contents));
   auto joined = page.DecodedContent();
-  if (!joined && !base::is(joined.error(), ErrPageWithoutContent()))
-    return base::fail(joined.error());
+  if (!joined && !base::Is(joined.error(), ErrPageWithoutContent()))
+    return base::Fail(joined.error());
   return NewFlateStream(target, joined ? *joined : std::string());
 }
 
@@ -65,7 +65,7 @@ base::Result<QPDFObjectHandle> ContentStream(QPDF& target, const Page& page) {
 base::Result<PlacedForm> MakeForm(QPDF& target, const Page& page) {
   const PageGeometry& g = page.Geometry();
   auto content = ContentStream(target, page);
-  if (!content) return base::fail(content.error());
+  if (!content) return base::Fail(content.error());
   QPDFObjectHandle form = *content;
   QPDFObjectHandle dict = form.getDict();
   dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
@@ -88,14 +88,14 @@ base::Result<PlacedForm> Document::ImportPageAsForm(const Document& source, int 
   if (auto found = impl_->imported_pages.find({id, number}); found != impl_->imported_pages.end())
     return found->second;
   auto page = source.PageAt(number);
-  if (!page) return base::fail(page.error());
+  if (!page) return base::Fail(page.error());
   auto drawing = page->DrawingKey();
-  if (!drawing) return base::fail(drawing.error());
+  if (!drawing) return base::Fail(drawing.error());
   // Pages that draw alike share the form of the first of them.
   auto alike = impl_->imported_drawings.find({id, *drawing});
   if (alike == impl_->imported_drawings.end()) {
     auto made = Guarded([&] { return MakeForm(*impl_->qpdf, *page); });
-    if (!made) return base::fail(made.error());
+    if (!made) return base::Fail(made.error());
     alike = impl_->imported_drawings.emplace(std::make_pair(id, std::move(*drawing)), *made).first;
     // Copied streams are read from the source's bytes when this document is written.
     if (source.impl_ != impl_ && std::find(impl_->sources.begin(), impl_->sources.end(),

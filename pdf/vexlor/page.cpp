@@ -62,14 +62,14 @@ base::Result<void> CheckBox(QPDFObjectHandle page, int number, const std::string
   QPDFObjectHandle box = InheritedAttribute(page, "/" + name);
   if (box.isNull()) return {};
   if (!box.isRectangle())
-    return base::fail(fmt::format("vexlor: page {}: {} is not four numbers", number, name));
+    return base::Fail(fmt::format("vexlor: page {}: {} is not four numbers", number, name));
   const auto r = box.getArrayAsRectangle();
   // An infinite corner gives an infinite or NaN side, so the sides tell it.
   const double width = PointsToMm(std::abs(r.urx - r.llx));
   const double height = PointsToMm(std::abs(r.ury - r.lly));
   const std::string size = fmt::format("{:.1f}x{:.1f}", width, height);
   const auto failed = [&](std::string_view what) {
-    return base::fail(fmt::format("vexlor: page {}: {} {}", number, name, what));
+    return base::Fail(fmt::format("vexlor: page {}: {} {}", number, name, what));
   };
   if (!std::isfinite(width) || !std::isfinite(height))
     return failed(fmt::format("size {} is not finite", size));
@@ -167,7 +167,7 @@ base::Result<std::string> Page::DecodedContent() const {
     for (QPDFObjectHandle& part : parts) {
       if (part.isNull()) continue;  // a dangling reference holds nothing
       if (!part.isStream())
-        return base::fail(fmt::format("vexlor: page {}: content is not a stream", impl_->number));
+        return base::Fail(fmt::format("vexlor: page {}: content is not a stream", impl_->number));
       // The streams of an array read as one with white space between them: an
       // operator may end one and an operand begin the next without any.
       const std::size_t before = out.size();
@@ -176,7 +176,7 @@ base::Result<std::string> Page::DecodedContent() const {
       internal::AppendDecodedStream(part, out);
       if (out.size() == start) out.resize(before);  // an empty stream adds nothing
     }
-    if (out.empty()) return base::fail(ErrPageWithoutContent());
+    if (out.empty()) return base::Fail(ErrPageWithoutContent());
     return out;
   });
 }

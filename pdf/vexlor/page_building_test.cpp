@@ -207,7 +207,7 @@ TEST(ImportPageAsForm, EachPageIsImportedOnceAndImagesStayAsTheyAre) {
   for (int i = 0; i < 3; ++i)
     AppendPage(*doc, pages, first->size, "q /S Do Q", Dict{{"XObject", Dict{{"S", first->ref}}}});
   ASSERT_TRUE(doc->UsePageTree(pages));
-  source = base::Result<Document>(base::fail(base::Error("dropped")));  // the copy outlives it
+  source = base::Result<Document>(base::Fail(base::Error("dropped")));  // the copy outlives it
 
   auto bytes = doc->WriteToMemory();
   ASSERT_TRUE(bytes) << bytes.error().text();

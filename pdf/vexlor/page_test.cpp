@@ -180,7 +180,7 @@ TEST(PageDecodedContent, MissingOrEmptyContentIsDistinct) {
   for (int page : {1, 2}) {
     auto content = doc.PageAt(page)->DecodedContent();
     ASSERT_FALSE(content);
-    EXPECT_TRUE(base::is(content.error(), ErrPageWithoutContent())) << content.error().text();
+    EXPECT_TRUE(base::Is(content.error(), ErrPageWithoutContent())) << content.error().text();
   }
 }
 
@@ -211,7 +211,7 @@ TEST(PageDecodedContent, EveryCorpusPage) {
     for (int n = 1; n <= doc->PageCount(); ++n, ++pages) {
       auto content = doc->PageAt(n)->DecodedContent();
       if (!content) {
-        EXPECT_TRUE(base::is(content.error(), ErrPageWithoutContent()))
+        EXPECT_TRUE(base::Is(content.error(), ErrPageWithoutContent()))
             << entry.file << " page " << n << ": " << content.error().text();
       }
     }

@@ -23,7 +23,7 @@ base::Result<std::int64_t> SeekableReader::Seek(std::int64_t offset, Whence when
                             : whence == Whence::Current ? position_
                                                         : Size();
   const std::int64_t target = base + offset;
-  if (target < 0) return base::fail(fmt::format("vexlor: seek to negative position {}", target));
+  if (target < 0) return base::Fail(fmt::format("vexlor: seek to negative position {}", target));
   position_ = target;
   return position_;
 }

@@ -25,22 +25,22 @@ struct Drawing {
 
 base::Result<void> CheckStamp(const Stamp& stamp) {
   if (!(stamp.opacity >= 0 && stamp.opacity <= 1))
-    return base::fail(fmt::format("vexlor: opacity {} outside 0 to 1", stamp.opacity));
+    return base::Fail(fmt::format("vexlor: opacity {} outside 0 to 1", stamp.opacity));
   if (const auto* page = std::get_if<PageStamp>(&stamp.content)) {
-    if (!page->source) return base::fail("vexlor: page stamp without a source document");
-    if (page->source->Version() >= PdfVersion{2, 0}) return base::fail(ErrPdfV2Unsupported());
+    if (!page->source) return base::Fail("vexlor: page stamp without a source document");
+    if (page->source->Version() >= PdfVersion{2, 0}) return base::Fail(ErrPdfV2Unsupported());
     if (page->page < 1 || page->page > page->source->PageCount())
-      return base::fail(fmt::format("vexlor: stamp page {} out of range (source has {} pages)",
+      return base::Fail(fmt::format("vexlor: stamp page {} out of range (source has {} pages)",
                                     page->page, page->source->PageCount()));
     return {};
   }
   const auto& text = std::get<TextStamp>(stamp.content);
   auto font = FindStandardFont(text.font);
-  if (!font) return base::fail(font.error());
+  if (!font) return base::Fail(font.error());
   if (auto width = TextWidth(*font, text.text, text.font_size); !width)
-    return base::fail(width.error());
+    return base::Fail(width.error());
   if (text.render_mode < 0 || text.render_mode > 7)
-    return base::fail(fmt::format("vexlor: text render mode {} outside 0 to 7", text.render_mode));
+    return base::Fail(fmt::format("vexlor: text render mode {} outside 0 to 7", text.render_mode));
   return {};
 }
 
@@ -48,7 +48,7 @@ base::Result<void> CheckAll(const Document& doc, const StampsByPage& stamps) {
   const int page_count = doc.PageCount();
   for (const auto& [number, list] : stamps) {
     if (number < 1 || number > page_count)
-      return base::fail(
+      return base::Fail(
           fmt::format("vexlor: page {} out of range (document has {} pages)", number, page_count));
     for (const Stamp& stamp : list)
       if (auto checked = CheckStamp(stamp); !checked) return checked;
@@ -149,13 +149,13 @@ class SharedObjects {
 base::Result<Drawing> PageDrawing(SharedObjects& shared, QPDFObjectHandle page,
                                   const PageStamp& stamp) {
   auto form = shared.doc().ImportPageAsForm(*stamp.source, stamp.page);
-  if (!form) return base::fail(form.error());
+  if (!form) return base::Fail(form.error());
   const QPDFObjectHandle object = internal::Resolve(shared.qpdf(), form->ref);
   const std::string name = ResourceName(ResourceCategory(page, "/XObject"), "VxF", object);
   ContentWriter ops;
   ops.DrawXObject(name);
   auto operators = ops.Take();
-  if (!operators) return base::fail(operators.error());
+  if (!operators) return base::Fail(operators.error());
   return Drawing{
       .width = form->size.width, .height = form->size.height, .operators = std::move(*operators)};
 }
@@ -170,7 +170,7 @@ base::Result<Drawing> TextDrawing(SharedObjects& shared, QPDFObjectHandle page,
   ops.Number(stamp.render_mode, 0).Op("Tr");
   ops.Raw(PdfStringLiteral(stamp.text)).Raw(" ").Op("Tj").Op("ET");
   auto operators = ops.Take();
-  if (!operators) return base::fail(operators.error());
+  if (!operators) return base::Fail(operators.error());
   return Drawing{.width = *TextWidth(font, stamp.text, stamp.font_size),
                  .height = (font.ascender - font.descender) * stamp.font_size / 1000,
                  .bottom = font.descender * stamp.font_size / 1000,
@@ -244,7 +244,7 @@ Matrix Placement(const Stamp& stamp, const Drawing& drawing, const Rect& page_bo
 
 base::Result<void> StampPage(SharedObjects& shared, int number, const std::vector<Stamp>& stamps) {
   auto page = shared.doc().PageAt(number);
-  if (!page) return base::fail(page.error());
+  if (!page) return base::Fail(page.error());
   QPDFObjectHandle object = internal::Access::Object(*page);
   const Rect box = page->Geometry().crop_box;
 
@@ -254,7 +254,7 @@ base::Result<void> StampPage(SharedObjects& shared, int number, const std::vecto
     const auto* source = std::get_if<PageStamp>(&stamp.content);
     auto made = source ? PageDrawing(shared, object, *source)
                        : TextDrawing(shared, object, std::get<TextStamp>(stamp.content));
-    if (!made) return base::fail(made.error());
+    if (!made) return base::Fail(made.error());
     const Drawing& drawing = *made;
     content.Save();
     if (stamp.opacity < 1) {
@@ -266,7 +266,7 @@ base::Result<void> StampPage(SharedObjects& shared, int number, const std::vecto
     content.Concat(Placement(stamp, drawing, box)).Raw(drawing.operators).Restore();
   }
   auto text = content.Take();
-  if (!text) return base::fail(text.error());
+  if (!text) return base::Fail(text.error());
   QPDFPageObjectHelper helper(object);
   helper.addPageContents(shared.SaveState(), true);
   helper.addPageContents(shared.Content("\n" + *text), false);
@@ -274,7 +274,7 @@ base::Result<void> StampPage(SharedObjects& shared, int number, const std::vecto
 }
 
 base::Result<std::shared_ptr<const Document>> Shared(base::Result<Document> doc) {
-  if (!doc) return base::fail(doc.error());
+  if (!doc) return base::Fail(doc.error());
   return std::make_shared<const Document>(std::move(*doc));
 }
 

@@ -104,7 +104,7 @@ TEST(AddStamps, RefusedStampsChangeNothing) {
     EXPECT_EQ(**doc.WriteToMemory(), **before) << c.message;
   }
   Document doc = Blank(1);
-  EXPECT_TRUE(base::is(AddStamps(doc, {{1, {{.content = PageStamp{v2, 1}}}}}).error(),
+  EXPECT_TRUE(base::Is(AddStamps(doc, {{1, {{.content = PageStamp{v2, 1}}}}}).error(),
                        ErrPdfV2Unsupported()));
 }
 

@@ -25,14 +25,14 @@ constexpr StandardFont kHelvetica{
 
 base::Result<StandardFont> FindStandardFont(std::string_view name) {
   if (name == kHelvetica.base_font) return kHelvetica;
-  return base::fail(fmt::format("vexlor: unsupported font \"{}\"", name));
+  return base::Fail(fmt::format("vexlor: unsupported font \"{}\"", name));
 }
 
 base::Result<double> TextWidth(const StandardFont& font, std::string_view text, double size) {
   double thousandths = 0;
   for (const char c : text) {
     if (c < 32 || c > 126)
-      return base::fail(
+      return base::Fail(
           fmt::format("vexlor: text \"{}\" has characters the standard fonts cannot show", text));
     thousandths += font.widths[c - 32];
   }

@@ -16,17 +16,17 @@ std::string FloatText(double value) {
 }
 
 base::Result<void> Labelled(std::string_view label, std::string text) {
-  return base::fail(base::Error::wrap_label(label, base::Error(std::move(text))));
+  return base::Fail(base::Error::WrapLabel(label, base::Error(std::move(text))));
 }
 
 }  // namespace
 
 base::Error DecodeFieldError(std::string_view key, const base::Error& cause) {
-  return base::Error::wrap_label(fmt::format("decode field \"{}\"", key), cause);
+  return base::Error::WrapLabel(fmt::format("decode field \"{}\"", key), cause);
 }
 
 base::Error DecodeRecordError(std::string_view record, const base::Error& cause) {
-  return base::Error::wrap_label(fmt::format("decode {}", record), cause);
+  return base::Error::WrapLabel(fmt::format("decode {}", record), cause);
 }
 
 base::Error FieldRequired() { return base::Error("field required"); }

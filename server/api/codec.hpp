@@ -67,13 +67,13 @@ base::Result<void> DecodeRecord(json::Reader& in, R& out) {
         known = true;
         seen[index] = true;
         result = Decode(in, out.*field.member);
-        if (!result) result = base::fail(DecodeFieldError(field.key, result.error()));
+        if (!result) result = base::Fail(DecodeFieldError(field.key, result.error()));
       }
       ++index;
     });
     return known ? result : in.Skip();
   });
-  if (!read) return base::fail(DecodeRecordError(R::kName, read.error()));
+  if (!read) return base::Fail(DecodeRecordError(R::kName, read.error()));
 
   std::vector<FieldError> missing;
   std::size_t index = 0;
@@ -82,7 +82,7 @@ base::Result<void> DecodeRecord(json::Reader& in, R& out) {
       missing.push_back({std::string(field.key), FieldRequired()});
     ++index;
   });
-  if (!missing.empty()) return base::fail(MakeValidationError(std::move(missing)));
+  if (!missing.empty()) return base::Fail(MakeValidationError(std::move(missing)));
   return {};
 }
 
@@ -90,14 +90,14 @@ base::Result<void> DecodeRecord(json::Reader& in, R& out) {
 // elements that are records are validated, each failure named "[%d]".
 template <class T>
 base::Result<void> ValidateList(const List<T>& list, bool required) {
-  if (!list) return required ? base::fail(NilList()) : base::Result<void>{};
+  if (!list) return required ? base::Fail(NilList()) : base::Result<void>{};
   if constexpr (Record<T>) {
     std::vector<FieldError> failed;
     for (std::size_t i = 0; i < list->size(); ++i) {
       if (auto element = Validate((*list)[i]); !element)
         failed.push_back({"[" + std::to_string(i) + "]", element.error()});
     }
-    if (!failed.empty()) return base::fail(MakeValidationError(std::move(failed)));
+    if (!failed.empty()) return base::Fail(MakeValidationError(std::move(failed)));
   }
   return {};
 }
@@ -155,8 +155,8 @@ template <class T>
 base::Result<T> DecodeJson(std::string_view body) {
   T value{};
   json::Reader in(body);
-  if (auto decoded = Decode(in, value); !decoded) return base::fail(decoded.error());
-  if (!in.AtEnd()) return base::fail(internal::TrailingData());
+  if (auto decoded = Decode(in, value); !decoded) return base::Fail(decoded.error());
+  if (!in.AtEnd()) return base::Fail(internal::TrailingData());
   return value;
 }
 
@@ -164,12 +164,12 @@ template <class T>
 base::Result<void> Validate(const T& value) {
   if constexpr (IsEnum<T>::value) {
     return value.IsListed() ? base::Result<void>{}
-                            : base::fail(internal::UnlistedValue(value.value));
+                            : base::Fail(internal::UnlistedValue(value.value));
   } else if constexpr (IsList<T>::value) {
     return internal::ValidateList(value, true);
   } else if constexpr (std::is_same_v<T, ErrorStatusCode>) {
     auto response = Validate(value.Response);
-    if (!response) return base::fail(MakeValidationError({{"Response", response.error()}}));
+    if (!response) return base::Fail(MakeValidationError({{"Response", response.error()}}));
     return {};
   } else {
     static_assert(Record<T>, "nothing to validate for this type");
@@ -179,7 +179,7 @@ base::Result<void> Validate(const T& value) {
           !checked)
         failed.push_back({std::string(field.key), checked.error()});
     });
-    if (!failed.empty()) return base::fail(MakeValidationError(std::move(failed)));
+    if (!failed.empty()) return base::Fail(MakeValidationError(std::move(failed)));
     return {};
   }
 }

@@ -126,7 +126,7 @@ TEST(DecodeImposeRequest, MissingAndMisspelledKeysAreFieldRequired) {
             "invalid: filepath (field required), outputDirBase (field required)");
   auto decoded = DecodeJson<ImposeRequest>(missing_both);
   ASSERT_FALSE(decoded);
-  const ValidationError* fields = base::as<ValidationError>(decoded.error());
+  const ValidationError* fields = base::As<ValidationError>(decoded.error());
   ASSERT_NE(fields, nullptr);
   ASSERT_EQ(fields->fields.size(), 2u);
   EXPECT_EQ(fields->fields[1].name, "outputDirBase");

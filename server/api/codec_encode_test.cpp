@@ -138,15 +138,17 @@ struct Wide {
   std::string b;
   OptInt c;
   static constexpr std::string_view kName = "Wide";
-  static constexpr auto fields() {
-    return std::tuple{req("a", &Wide::a), req("b", &Wide::b), opt("c", &Wide::c)};
+  static constexpr auto Fields() {
+    return std::tuple{Required("a", &Wide::a), Required("b", &Wide::b), Optional("c", &Wide::c)};
   }
 };
 struct Narrow {
   OptInt c;
   std::int64_t a = 0;
   static constexpr std::string_view kName = "Narrow";
-  static constexpr auto fields() { return std::tuple{opt("c", &Narrow::c), req("a", &Narrow::a)}; }
+  static constexpr auto Fields() {
+    return std::tuple{Optional("c", &Narrow::c), Required("a", &Narrow::a)};
+  }
 };
 
 TEST(CopySharedFields, TakesEachFieldByItsKey) {

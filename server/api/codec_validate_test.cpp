@@ -106,10 +106,10 @@ TEST(ValidateRequests, ListElementsAreNamedByIndex) {
   // Nested validation errors keep their structure in the payload.
   auto checked = Validate(imposition);
   ASSERT_FALSE(checked);
-  const ValidationError* outer = base::as<ValidationError>(checked.error());
+  const ValidationError* outer = base::As<ValidationError>(checked.error());
   ASSERT_NE(outer, nullptr);
   ASSERT_EQ(outer->fields.size(), 1u);
-  const ValidationError* elements = base::as<ValidationError>(outer->fields[0].error);
+  const ValidationError* elements = base::As<ValidationError>(outer->fields[0].error);
   ASSERT_NE(elements, nullptr);
   EXPECT_EQ(elements->fields[1].name, "[2]");
 }
@@ -162,7 +162,7 @@ TEST(ValidateFields, OptionalValuesAreCheckedOnlyWhenSet) {
 struct Named {
   std::string name;
   static constexpr std::string_view kName = "Named";
-  static constexpr auto fields() { return std::tuple{req("name", &Named::name, MinLen{3})}; }
+  static constexpr auto Fields() { return std::tuple{Required("name", &Named::name, MinLen{3})}; }
 };
 
 TEST(ValidateFields, StringLengthCountsCodePoints) {

@@ -8,35 +8,34 @@ namespace imposer::api {
 
 base::Error MakeRequestDecodeError(std::string_view operation_name, std::string_view operation_id,
                                    const base::Error& cause) {
-  return base::Error::with_payload(
+  return base::Error::WithPayload(
       fmt::format("operation {}: decode request: {}", operation_name, cause.text()),
       RequestDecodeError{operation_name, operation_id}, {cause});
 }
 
 base::Error MakeContentTypeError(std::string media_type) {
   std::string text = fmt::format("unexpected Content-Type: {}", media_type);
-  return base::Error::with_payload(std::move(text), ContentTypeError{std::move(media_type)});
+  return base::Error::WithPayload(std::move(text), ContentTypeError{std::move(media_type)});
 }
 
 base::Error MakeBodyDecodeError(std::string media_type, const base::Error& cause) {
   std::string text = fmt::format("decode {}: {}", media_type, cause.text());
-  return base::Error::with_payload(std::move(text), BodyDecodeError{std::move(media_type)},
-                                   {cause});
+  return base::Error::WithPayload(std::move(text), BodyDecodeError{std::move(media_type)}, {cause});
 }
 
 base::Error MakeBodyTooLargeError(std::uint64_t limit) {
-  return base::Error::with_payload(fmt::format("request body larger than {} bytes", limit),
-                                   BodyTooLargeError{limit});
+  return base::Error::WithPayload(fmt::format("request body larger than {} bytes", limit),
+                                  BodyTooLargeError{limit});
 }
 
 base::Error MakeServerBusyError(std::uint64_t limit) {
-  return base::Error::with_payload(
+  return base::Error::WithPayload(
       fmt::format("server busy: request bodies in memory at their limit of {} bytes", limit),
       ServerBusyError{limit});
 }
 
 base::Error MakeForbiddenOriginError(std::string_view operation_name, std::string_view origin) {
-  return base::Error::with_payload(
+  return base::Error::WithPayload(
       fmt::format("operation {}: origin {} may not read or write files; allow it with "
                   "-allow-origin",
                   operation_name, QuoteLiteral(origin)),

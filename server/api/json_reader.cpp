@@ -11,10 +11,10 @@ namespace imposer::api::json {
 namespace {
 
 using base::Error;
-using base::fail;
+using base::Fail;
 
 const Error& ErrMaxDepth() {
-  static const Error err = Error::sentinel("depth: maximum");
+  static const Error err = Error::Sentinel("depth: maximum");
   return err;
 }
 
@@ -60,7 +60,7 @@ bool BelowOne(std::string_view number) {
 }
 
 base::Result<void> Discard(const base::Result<std::string_view>& read) {
-  if (!read) return fail(read.error());
+  if (!read) return Fail(read.error());
   return {};
 }
 
@@ -73,7 +73,7 @@ struct DepthScope {
 }  // namespace
 
 const Error& ErrUnexpectedEof() {
-  static const Error err = Error::sentinel("unexpected EOF");
+  static const Error err = Error::Sentinel("unexpected EOF");
   return err;
 }
 
@@ -99,13 +99,13 @@ bool Reader::AtEnd() {
 
 base::Result<void> Reader::Consume(unsigned char expected) {
   unsigned char c;
-  if (!NextToken(c)) return fail(ErrUnexpectedEof());
-  if (c != expected) return fail(BadByte(body_, pos_ - 1));
+  if (!NextToken(c)) return Fail(ErrUnexpectedEof());
+  if (c != expected) return Fail(BadByte(body_, pos_ - 1));
   return {};
 }
 
 base::Result<void> Reader::EnterContainer() {
-  if (depth_ >= kMaxDepth) return fail(ErrMaxDepth());
+  if (depth_ >= kMaxDepth) return Fail(ErrMaxDepth());
   ++depth_;
   return {};
 }
@@ -114,24 +114,22 @@ base::Result<void> Reader::ReadObject(KeyCallback on_key) {
   if (auto entered = EnterContainer(); !entered) return entered;
   DepthScope scope{depth_};
   if (auto open = Consume('{'); !open)
-    return fail(Error::wrap_label("\"{\" expected", open.error()));
+    return Fail(Error::WrapLabel("\"{\" expected", open.error()));
   unsigned char c;
-  if (!NextToken(c)) return fail(Error::wrap_label("'\"' or \"}\" expected", ErrUnexpectedEof()));
+  if (!NextToken(c)) return Fail(Error::WrapLabel("'\"' or \"}\" expected", ErrUnexpectedEof()));
   if (c == '}') return {};
-  if (c != '"') return fail(BadByte(body_, pos_ - 1));
+  if (c != '"') return Fail(BadByte(body_, pos_ - 1));
   --pos_;
   std::string scratch;
   for (;;) {
     auto key = ReadStringView(scratch);
-    if (!key) return fail(Error::wrap_label("field name", key.error()));
+    if (!key) return Fail(Error::WrapLabel("field name", key.error()));
     if (auto colon = Consume(':'); !colon)
-      return fail(Error::wrap_label("\":\" expected", colon.error()));
-    if (auto value = on_key(*key); !value)
-      return fail(Error::wrap_label("callback", value.error()));
-    if (!NextToken(c))
-      return fail(Error::wrap_label("\",\" or \"}\" expected", ErrUnexpectedEof()));
+      return Fail(Error::WrapLabel("\":\" expected", colon.error()));
+    if (auto value = on_key(*key); !value) return Fail(Error::WrapLabel("callback", value.error()));
+    if (!NextToken(c)) return Fail(Error::WrapLabel("\",\" or \"}\" expected", ErrUnexpectedEof()));
     if (c == '}') return {};
-    if (c != ',') return fail(Error::wrap_label("\"}\" expected", BadByte(body_, pos_ - 1)));
+    if (c != ',') return Fail(Error::WrapLabel("\"}\" expected", BadByte(body_, pos_ - 1)));
   }
 }
 
@@ -139,23 +137,22 @@ base::Result<void> Reader::ReadArray(ElementCallback on_element) {
   if (auto entered = EnterContainer(); !entered) return entered;
   DepthScope scope{depth_};
   if (auto open = Consume('['); !open)
-    return fail(Error::wrap_label("\"[\" expected", open.error()));
+    return Fail(Error::WrapLabel("\"[\" expected", open.error()));
   unsigned char c;
-  if (!NextToken(c)) return fail(Error::wrap_label("value or \"]\" expected", ErrUnexpectedEof()));
+  if (!NextToken(c)) return Fail(Error::WrapLabel("value or \"]\" expected", ErrUnexpectedEof()));
   if (c == ']') return {};
   --pos_;
   for (;;) {
     if (auto element = on_element(); !element)
-      return fail(Error::wrap_label("callback", element.error()));
-    if (!NextToken(c))
-      return fail(Error::wrap_label("\",\" or \"]\" expected", ErrUnexpectedEof()));
+      return Fail(Error::WrapLabel("callback", element.error()));
+    if (!NextToken(c)) return Fail(Error::WrapLabel("\",\" or \"]\" expected", ErrUnexpectedEof()));
     if (c == ']') return {};
-    if (c != ',') return fail(Error::wrap_label("\"]\" expected", BadByte(body_, pos_ - 1)));
+    if (c != ',') return Fail(Error::WrapLabel("\"]\" expected", BadByte(body_, pos_ - 1)));
   }
 }
 
 base::Result<std::string_view> Reader::ReadStringView(std::string& scratch) {
-  if (auto open = Consume('"'); !open) return fail(open.error());
+  if (auto open = Consume('"'); !open) return Fail(open.error());
   // Runs of bytes that need no attention are taken whole.
   const auto scan_plain = [this] {
     const std::size_t start = pos_;
@@ -173,19 +170,19 @@ base::Result<std::string_view> Reader::ReadStringView(std::string& scratch) {
   }
   scratch.assign(head);
   for (;;) {
-    if (pos_ >= body_.size()) return fail(ErrUnexpectedEof());
+    if (pos_ >= body_.size()) return Fail(ErrUnexpectedEof());
     const auto c = static_cast<unsigned char>(body_[pos_++]);
     if (c == '"') return std::string_view(scratch);
-    if (c != '\\') return fail(BadByte(body_, pos_ - 1));  // a raw control byte
+    if (c != '\\') return Fail(BadByte(body_, pos_ - 1));  // a raw control byte
     if (auto escape = ReadEscape(scratch); !escape)
-      return fail(Error::wrap_label("escape", escape.error()));
+      return Fail(Error::WrapLabel("escape", escape.error()));
     scratch.append(scan_plain());
   }
 }
 
 base::Result<void> Reader::ReadString(std::string& out) {
   auto text = ReadStringView(out);
-  if (!text) return fail(text.error());
+  if (!text) return Fail(text.error());
   if (text->data() != out.data()) out.assign(*text);
   return {};
 }
@@ -193,16 +190,16 @@ base::Result<void> Reader::ReadString(std::string& out) {
 base::Result<char32_t> Reader::ReadHex4() {
   char32_t value = 0;
   for (int i = 0; i < 4; ++i, ++pos_) {
-    if (pos_ >= body_.size()) return fail(ErrUnexpectedEof());
+    if (pos_ >= body_.size()) return Fail(ErrUnexpectedEof());
     const int digit = HexValue(static_cast<unsigned char>(body_[pos_]));
-    if (digit < 0) return fail(BadByte(body_, pos_));
+    if (digit < 0) return Fail(BadByte(body_, pos_));
     value = value << 4 | static_cast<char32_t>(digit);
   }
   return value;
 }
 
 base::Result<void> Reader::ReadEscape(std::string& out) {
-  if (pos_ >= body_.size()) return fail(ErrUnexpectedEof());
+  if (pos_ >= body_.size()) return Fail(ErrUnexpectedEof());
   switch (body_[pos_++]) {
     case '"':
       out.push_back('"');
@@ -231,10 +228,10 @@ base::Result<void> Reader::ReadEscape(std::string& out) {
     case 'u':
       break;
     default:
-      return fail(Error::wrap_label("bad escape", BadByte(body_, pos_ - 1)));
+      return Fail(Error::WrapLabel("bad escape", BadByte(body_, pos_ - 1)));
   }
   auto unit = ReadHex4();
-  if (!unit) return fail(Error::wrap_label("read u4", unit.error()));
+  if (!unit) return Fail(Error::WrapLabel("read u4", unit.error()));
   char32_t rune = *unit;
   // A high surrogate joins a directly following low one; otherwise the next
   // escape is read on its own and the lone half becomes U+FFFD.
@@ -253,72 +250,72 @@ base::Result<void> Reader::ReadEscape(std::string& out) {
 }
 
 base::Result<std::string_view> Reader::ScanNumber(bool integer) {
-  if (AtEnd()) return fail(ErrUnexpectedEof());
+  if (AtEnd()) return Fail(ErrUnexpectedEof());
   const std::size_t start = pos_;
   const auto peek = [this]() -> int {
     return pos_ < body_.size() ? static_cast<unsigned char>(body_[pos_]) : -1;
   };
   const auto digits = [&]() -> base::Result<void> {
-    if (peek() < 0) return fail(ErrUnexpectedEof());
-    if (!IsDigit(peek())) return fail(BadByte(body_, pos_));
+    if (peek() < 0) return Fail(ErrUnexpectedEof());
+    if (!IsDigit(peek())) return Fail(BadByte(body_, pos_));
     while (IsDigit(peek())) ++pos_;
     return {};
   };
   if (peek() == '-') ++pos_;
   if (peek() == '0') {
     ++pos_;
-    if (IsDigit(peek())) return fail(Error("digit after leading zero"));
+    if (IsDigit(peek())) return Fail(Error("digit after leading zero"));
   } else if (auto whole = digits(); !whole) {
-    return fail(whole.error());
+    return Fail(whole.error());
   }
   const int next = peek();
   if (integer) {
     if (next == '.' || next == 'e' || next == 'E')
-      return fail(Error::wrap_label("unexpected floating point character", BadByte(body_, pos_)));
+      return Fail(Error::WrapLabel("unexpected floating point character", BadByte(body_, pos_)));
     return body_.substr(start, pos_ - start);
   }
   if (next == '.') {
     ++pos_;
-    if (auto fraction = digits(); !fraction) return fail(fraction.error());
+    if (auto fraction = digits(); !fraction) return Fail(fraction.error());
   }
   if (peek() == 'e' || peek() == 'E') {
     ++pos_;
     if (peek() == '+' || peek() == '-') ++pos_;
-    if (auto exponent = digits(); !exponent) return fail(exponent.error());
+    if (auto exponent = digits(); !exponent) return Fail(exponent.error());
   }
   return body_.substr(start, pos_ - start);
 }
 
 base::Result<void> Reader::ReadInt(std::int64_t& out) {
   auto text = ScanNumber(true);
-  if (!text) return fail(text.error());
+  if (!text) return Fail(text.error());
   if (std::from_chars(text->data(), text->data() + text->size(), out).ec != std::errc())
-    return fail(Error("value out of range"));
+    return Fail(Error("value out of range"));
   return {};
 }
 
 base::Result<void> Reader::ReadNumber(double& out) {
   auto text = ScanNumber(false);
-  if (!text) return fail(text.error());
+  if (!text) return Fail(text.error());
   const auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), out);
   if (ec == std::errc()) return {};
-  if (!BelowOne(*text)) return fail(Error("value out of range"));
+  if (!BelowOne(*text)) return Fail(Error("value out of range"));
   out = (*text)[0] == '-' ? -0.0 : 0.0;  // underflow: the nearest double is zero
   return {};
 }
 
 base::Result<void> Reader::SkipLiteral(std::string_view word) {
-  if (AtEnd()) return fail(ErrUnexpectedEof());
+  if (AtEnd()) return Fail(ErrUnexpectedEof());
   for (char expected : word) {
-    if (pos_ >= body_.size()) return fail(ErrUnexpectedEof());
-    if (body_[pos_] != expected) return fail(BadByte(body_, pos_));
+    if (pos_ >= body_.size()) return Fail(ErrUnexpectedEof());
+    if (body_[pos_] != expected) return Fail(BadByte(body_, pos_));
     ++pos_;
   }
   return {};
 }
 
 base::Result<void> Reader::ReadBool(bool& out) {
-  if (AtEnd()) return fail(ErrUnexpectedEof());
+  if (AtEnd()) return Fail(ErrUnexpectedEof());
   out = body_[pos_] == 't';
   return SkipLiteral(out ? "true" : "false");
 }
@@ -329,21 +326,21 @@ base::Result<void> Reader::Skip() {
   std::string closers;
   std::string scratch;
   const auto member_key = [&]() -> base::Result<void> {
-    if (auto key = ReadStringView(scratch); !key) return fail(key.error());
+    if (auto key = ReadStringView(scratch); !key) return Fail(key.error());
     return Consume(':');
   };
   for (;;) {
     // A value starts here.
-    if (AtEnd()) return fail(ErrUnexpectedEof());
+    if (AtEnd()) return Fail(ErrUnexpectedEof());
     base::Result<void> value;
     switch (body_[pos_]) {
       case '{':
       case '[': {
-        if (depth_ + closers.size() >= kMaxDepth) return fail(ErrMaxDepth());
+        if (depth_ + closers.size() >= kMaxDepth) return Fail(ErrMaxDepth());
         const char open = body_[pos_++];
         closers.push_back(open == '{' ? '}' : ']');
         unsigned char c;
-        if (!NextToken(c)) return fail(ErrUnexpectedEof());
+        if (!NextToken(c)) return Fail(ErrUnexpectedEof());
         if (c == static_cast<unsigned char>(closers.back())) {
           closers.pop_back();
           break;
@@ -374,12 +371,12 @@ base::Result<void> Reader::Skip() {
     for (;;) {
       if (closers.empty()) return {};
       unsigned char c;
-      if (!NextToken(c)) return fail(ErrUnexpectedEof());
+      if (!NextToken(c)) return Fail(ErrUnexpectedEof());
       if (c == static_cast<unsigned char>(closers.back())) {
         closers.pop_back();
         continue;
       }
-      if (c != ',') return fail(BadByte(body_, pos_ - 1));
+      if (c != ',') return Fail(BadByte(body_, pos_ - 1));
       if (closers.back() == '}') {
         if (value = member_key(); !value) return value;
       }

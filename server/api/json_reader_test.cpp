@@ -80,7 +80,7 @@ TEST(JsonReaderString, ViewPointsIntoTheBodyWithoutEscapes) {
   std::vector<bool> in_body;
   ASSERT_TRUE(reader.ReadArray([&]() -> base::Result<void> {
     auto view = reader.ReadStringView(scratch);
-    if (!view) return base::fail(view.error());
+    if (!view) return base::Fail(view.error());
     in_body.push_back(view->data() >= body.data() && view->data() < body.data() + body.size());
     return {};
   }));

@@ -33,12 +33,12 @@ std::pair<std::string_view, std::string_view> ConsumeToken(std::string_view v) {
 
 base::Result<void> CheckTypeAndSubtype(std::string_view s) {
   auto [type, rest] = ConsumeToken(s);
-  if (type.empty()) return base::fail("mime: no media type");
+  if (type.empty()) return base::Fail("mime: no media type");
   if (rest.empty()) return {};
-  if (rest.front() != '/') return base::fail("mime: expected slash after first token");
+  if (rest.front() != '/') return base::Fail("mime: expected slash after first token");
   auto [subtype, after] = ConsumeToken(rest.substr(1));
-  if (subtype.empty()) return base::fail("mime: expected token after slash");
-  if (!after.empty()) return base::fail("mime: unexpected content after media subtype");
+  if (subtype.empty()) return base::Fail("mime: expected token after slash");
+  if (!after.empty()) return base::Fail("mime: unexpected content after media subtype");
   return {};
 }
 
@@ -94,7 +94,7 @@ Param ConsumeParam(std::string_view v) {
 base::Result<std::string> ParseMediaType(std::string_view value) {
   const std::string_view type_part = value.substr(0, value.find(';'));
   std::string media_type(utf8::TrimSpace(ToLower(type_part)));
-  if (auto checked = CheckTypeAndSubtype(media_type); !checked) return base::fail(checked.error());
+  if (auto checked = CheckTypeAndSubtype(media_type); !checked) return base::Fail(checked.error());
 
   std::map<std::string, std::string, std::less<>> params;
   std::string_view rest = value.substr(type_part.size());
@@ -102,11 +102,11 @@ base::Result<std::string> ParseMediaType(std::string_view value) {
     Param param = ConsumeParam(rest);
     if (param.key.empty()) {
       if (utf8::TrimSpace(param.rest) == ";") break;  // a trailing semicolon is tolerated
-      return base::fail("mime: invalid media parameter");
+      return base::Fail("mime: invalid media parameter");
     }
     // A repeated name is accepted only with the same value.
     if (auto it = params.find(param.key); it != params.end() && it->second != param.value)
-      return base::fail("mime: duplicate parameter name");
+      return base::Fail("mime: duplicate parameter name");
     params[param.key] = std::move(param.value);
     rest = param.rest;
   }

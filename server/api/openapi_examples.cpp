@@ -38,7 +38,7 @@ std::string CompactJson(std::string_view json) {
 // The text of the value the reader stands before, which it steps over.
 base::Result<std::string> RawValue(std::string_view json, json::Reader& in) {
   const std::size_t start = in.offset();
-  if (auto skipped = in.Skip(); !skipped) return base::fail(skipped.error());
+  if (auto skipped = in.Skip(); !skipped) return base::Fail(skipped.error());
   return CompactJson(json.substr(start, in.offset() - start));
 }
 
@@ -54,11 +54,11 @@ base::Result<RecordedExchange> ParseExchange(std::string_view json, json::Reader
                                             : nullptr;
     if (raw == nullptr) return in.Skip();
     auto value = RawValue(json, in);
-    if (!value) return base::fail(value.error());
+    if (!value) return base::Fail(value.error());
     *raw = std::move(*value);
     return {};
   });
-  if (!read) return base::fail(read.error());
+  if (!read) return base::Fail(read.error());
   return exchange;
 }
 
@@ -66,7 +66,7 @@ base::Result<void> ParseSection(std::string_view json, json::Reader& in,
                                 std::map<std::string, RecordedExchange, std::less<>>& section) {
   return in.ReadObject([&](std::string_view key) -> base::Result<void> {
     auto exchange = ParseExchange(json, in, key);
-    if (!exchange) return base::fail(exchange.error());
+    if (!exchange) return base::Fail(exchange.error());
     section.insert_or_assign(std::string(key), std::move(*exchange));
     return {};
   });
@@ -83,7 +83,7 @@ base::Result<RecordedExamples> ParseRecordedExamples(std::string_view json) {
     if (key == "refusals") return ParseSection(json, in, examples.refusals);
     return in.Skip();
   });
-  if (!read) return base::fail(read.error());
+  if (!read) return base::Fail(read.error());
   return examples;
 }
 

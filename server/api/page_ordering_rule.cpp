@@ -9,11 +9,11 @@ base::Result<void> PageOrderingRule::ValidateLen(std::int64_t nup) {
   // Spread rules order pairs of pages.
   const std::int64_t expected = kind == "page" ? nup : nup / 2;
   if (kind == "page" && seqKind.value == "workAndTurn")
-    return base::fail("work and turn sequence is only valid for spreads, not pages");
+    return base::Fail("work and turn sequence is only valid for spreads, not pages");
 
   if (seqKind.IsSet()) {
     if (seqKind.value != "ordered")
-      return base::fail(fmt::format("unknown page ordering rule {}", seqKind.value.value));
+      return base::Fail(fmt::format("unknown page ordering rule {}", seqKind.value.value));
     std::vector<std::int64_t> odd;
     odd.reserve(expected > 0 ? static_cast<std::size_t>(expected) : 0);
     for (std::int64_t i = 0; i < expected; ++i) odd.push_back(2 * i + 1);
@@ -23,7 +23,7 @@ base::Result<void> PageOrderingRule::ValidateLen(std::int64_t nup) {
 
   const auto actual = static_cast<std::int64_t>(seq ? seq->size() : 0);
   if (actual != expected)
-    return base::fail(fmt::format("expected len(seq)={} but got {}", expected, actual));
+    return base::Fail(fmt::format("expected len(seq)={} but got {}", expected, actual));
   return {};
 }
 

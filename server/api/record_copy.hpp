@@ -35,8 +35,8 @@ constexpr std::size_t SourceFieldIndex(std::string_view key) {
 
 template <Record To, Record From>
 To CopySharedFields(const From& from) {
-  static constexpr auto kToFields = To::fields();
-  static constexpr auto kFromFields = From::fields();
+  static constexpr auto kToFields = To::Fields();
+  static constexpr auto kFromFields = From::Fields();
   To to;
   [&]<std::size_t... I>(std::index_sequence<I...>) {
     (

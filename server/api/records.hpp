@@ -25,9 +25,9 @@ struct Size {
   static constexpr std::string_view kName = "Size";
   static constexpr std::string_view kDescription =
       "A width and a height in millimetres (1 mm = 72/25.4 PDF points), each at least 1.";
-  static constexpr auto fields() {
-    return std::tuple{req("width", &Size::width, MinNum{1.0}, "Width in millimetres."),
-                      req("height", &Size::height, MinNum{1.0}, "Height in millimetres.")};
+  static constexpr auto Fields() {
+    return std::tuple{Required("width", &Size::width, MinNum{1.0}, "Width in millimetres."),
+                      Required("height", &Size::height, MinNum{1.0}, "Height in millimetres.")};
   }
   friend bool operator==(const Size&, const Size&) = default;
 
@@ -50,9 +50,9 @@ struct Grid {
   static constexpr std::string_view kDescription =
       "Cells of a sheet side in columns and rows; cells are numbered row by row from the top "
       "left, from 0.";
-  static constexpr auto fields() {
-    return std::tuple{req("cols", &Grid::cols, MinInt{1}, "Columns, across the side."),
-                      req("rows", &Grid::rows, MinInt{1}, "Rows, down the side.")};
+  static constexpr auto Fields() {
+    return std::tuple{Required("cols", &Grid::cols, MinInt{1}, "Columns, across the side."),
+                      Required("rows", &Grid::rows, MinInt{1}, "Rows, down the side.")};
   }
   friend bool operator==(const Grid&, const Grid&) = default;
 
@@ -73,20 +73,20 @@ struct Overlay {
   static constexpr std::string_view kName = "Overlay";
   static constexpr std::string_view kDescription =
       "An SVG drawing stamped over whole press sheets, such as marks or numbers.";
-  static constexpr auto fields() {
+  static constexpr auto Fields() {
     return std::tuple{
-        req("kind", &Overlay::kind,
-            "What the drawing is. Every kind is drawn the same way; the kind is written into "
-            "the sheet's content as a comment."),
-        req("svg", &Overlay::svg,
-            "SVG elements, placed inside `<svg viewBox=\"0 0 W H\" width=\"W\" "
-            "height=\"H\">` where W x H is the sheet size: one user unit is one millimetre, "
-            "the origin is the sheet's top left corner and y grows downwards. It cannot load "
-            "files or URLs (they draw nothing); `data:` URLs work. It is drawn in a process "
-            "bounded to 1 GiB, 30 s of processor time and 60 s in all. May be empty."),
-        opt("pageNumber", &Overlay::pageNumber, MinInt{1},
-            "The one sheet page that gets the drawing, counting every side from 1; leave it "
-            "out for every page. A number beyond the sheet count fails the request.")};
+        Required("kind", &Overlay::kind,
+                 "What the drawing is. Every kind is drawn the same way; the kind is written into "
+                 "the sheet's content as a comment."),
+        Required("svg", &Overlay::svg,
+                 "SVG elements, placed inside `<svg viewBox=\"0 0 W H\" width=\"W\" "
+                 "height=\"H\">` where W x H is the sheet size: one user unit is one millimetre, "
+                 "the origin is the sheet's top left corner and y grows downwards. It cannot load "
+                 "files or URLs (they draw nothing); `data:` URLs work. It is drawn in a process "
+                 "bounded to 1 GiB, 30 s of processor time and 60 s in all. May be empty."),
+        Optional("pageNumber", &Overlay::pageNumber, MinInt{1},
+                 "The one sheet page that gets the drawing, counting every side from 1; leave it "
+                 "out for every page. A number beyond the sheet count fails the request.")};
   }
   friend bool operator==(const Overlay&, const Overlay&) = default;
 };
@@ -108,38 +108,38 @@ struct Imposition {
       "its name: pages file (docOnPageSize, pageSize, binding, impositionMode), imposed file "
       "(those, nup, variantId, the imposed size and duplex unless it is none), sheets file "
       "(those, sheetSize and overlays). resizeMode acts through docOnPageSize.";
-  static constexpr auto fields() {
+  static constexpr auto Fields() {
     using I = Imposition;
     return std::tuple{
-        req("nup", &I::nup, MinInt{2},
-            "Pages on one side of a sheet: 2, 4, 6, 8 or 10, the counts of the catalogue "
-            "(see /info-imposition); another count fails the request."),
-        req("variantId", &I::variantId,
-            "Variant of the catalogue entry; \"\" is the one variant of every entry."),
-        opt("docOnPageSize", &I::docOnPageSize,
-            "Size in millimetres that each source page takes on the final page. Leave it out "
-            "to have it worked out from resizeMode, with pageSize turned to the source's "
-            "orientation and binding changed to what the catalogue entry allows (reported in "
-            "impositionChanges). When given, pageSize and binding are used as sent, and a "
-            "binding the entry does not allow fails the request."),
-        req("pageSize", &I::pageSize,
-            "Final, trimmed page size in millimetres. Its orientation, with binding, gives "
-            "the binding type; nup cells of this size make the imposed size."),
-        req("sheetSize", &I::sheetSize,
-            "Press-sheet size in millimetres. The imposed sides are centred on it unscaled, "
-            "so it must be at least the imposed size (0.001 mm of tolerance)."),
-        req("impositionMode", &I::impositionMode, "Order of the pages on the sheets."),
-        req("binding", &I::binding,
-            "Edge of the final page that is bound. It may be changed to meet the catalogue "
-            "entry's binding constraint (reported in impositionChanges)."),
-        req("duplex", &I::duplex,
-            "How the back of a sheet lies against its front. Unless it is none, it is part of "
-            "the imposed and sheets files' names."),
-        req("resizeMode", &I::resizeMode,
-            "How source pages are fitted onto pageSize when docOnPageSize is left out; each "
-            "page keeps its proportions and is placed by mode and binding."),
-        opt("overlays", &I::overlays,
-            "Drawings stamped on the press sheets, in order, each over the ones before it.")};
+        Required("nup", &I::nup, MinInt{2},
+                 "Pages on one side of a sheet: 2, 4, 6, 8 or 10, the counts of the catalogue "
+                 "(see /info-imposition); another count fails the request."),
+        Required("variantId", &I::variantId,
+                 "Variant of the catalogue entry; \"\" is the one variant of every entry."),
+        Optional("docOnPageSize", &I::docOnPageSize,
+                 "Size in millimetres that each source page takes on the final page. Leave it out "
+                 "to have it worked out from resizeMode, with pageSize turned to the source's "
+                 "orientation and binding changed to what the catalogue entry allows (reported in "
+                 "impositionChanges). When given, pageSize and binding are used as sent, and a "
+                 "binding the entry does not allow fails the request."),
+        Required("pageSize", &I::pageSize,
+                 "Final, trimmed page size in millimetres. Its orientation, with binding, gives "
+                 "the binding type; nup cells of this size make the imposed size."),
+        Required("sheetSize", &I::sheetSize,
+                 "Press-sheet size in millimetres. The imposed sides are centred on it unscaled, "
+                 "so it must be at least the imposed size (0.001 mm of tolerance)."),
+        Required("impositionMode", &I::impositionMode, "Order of the pages on the sheets."),
+        Required("binding", &I::binding,
+                 "Edge of the final page that is bound. It may be changed to meet the catalogue "
+                 "entry's binding constraint (reported in impositionChanges)."),
+        Required("duplex", &I::duplex,
+                 "How the back of a sheet lies against its front. Unless it is none, it is part of "
+                 "the imposed and sheets files' names."),
+        Required("resizeMode", &I::resizeMode,
+                 "How source pages are fitted onto pageSize when docOnPageSize is left out; each "
+                 "page keeps its proportions and is placed by mode and binding."),
+        Optional("overlays", &I::overlays,
+                 "Drawings stamped on the press sheets, in order, each over the ones before it.")};
   }
   friend bool operator==(const Imposition&, const Imposition&) = default;
 
@@ -157,19 +157,19 @@ struct ImposeRequest {
   static constexpr std::string_view kDescription =
       "A source PDF, an imposition and where to "
       "write the files.";
-  static constexpr auto fields() {
+  static constexpr auto Fields() {
     using R = ImposeRequest;
     return std::tuple{
-        req("filepath", &R::filepath, FilePath{},
-            "Path of the source PDF on the service's machine. The MD5 digest of its bytes "
-            "names the output folder."),
-        req("outputDirBase", &R::outputDirBase, FilePath{},
-            "Folder under which the files are written, into its subfolder named by the "
-            "source's MD5 digest (made with its parents, mode 0700)."),
-        req("imposition", &R::imposition, "The layout."),
-        opt("overwrite", &R::overwrite,
-            "true makes every file again. Absent or false reuses the files that exist: when "
-            "the sheets file exists the request answers at once and writes nothing.")};
+        Required("filepath", &R::filepath, FilePath{},
+                 "Path of the source PDF on the service's machine. The MD5 digest of its bytes "
+                 "names the output folder."),
+        Required("outputDirBase", &R::outputDirBase, FilePath{},
+                 "Folder under which the files are written, into its subfolder named by the "
+                 "source's MD5 digest (made with its parents, mode 0700)."),
+        Required("imposition", &R::imposition, "The layout."),
+        Optional("overwrite", &R::overwrite,
+                 "true makes every file again. Absent or false reuses the files that exist: when "
+                 "the sheets file exists the request answers at once and writes nothing.")};
   }
 };
 
@@ -179,15 +179,15 @@ struct ExportRequest {
   static constexpr std::string_view kName = "ExportRequest";
   static constexpr std::string_view kDescription =
       "An imposition whose sheets file is copied to a path of the caller's choosing.";
-  static constexpr auto fields() {
+  static constexpr auto Fields() {
     using R = ExportRequest;
     return std::tuple{
-        req("imposeRequest", &R::imposeRequest,
-            "The imposition, run as /impose runs it: existing files are reused unless "
-            "overwrite is true."),
-        req("filepathOutput", &R::filepathOutput, FilePath{},
-            "Path the sheets file is copied to. Its folder must exist; a file there is "
-            "replaced.")};
+        Required("imposeRequest", &R::imposeRequest,
+                 "The imposition, run as /impose runs it: existing files are reused unless "
+                 "overwrite is true."),
+        Required("filepathOutput", &R::filepathOutput, FilePath{},
+                 "Path the sheets file is copied to. Its folder must exist; a file there is "
+                 "replaced.")};
   }
 };
 
@@ -199,17 +199,17 @@ struct ExportNumberedRequest {
   static constexpr std::string_view kName = "ExportNumberedRequest";
   static constexpr std::string_view kDescription =
       "Blank press sheets carrying only overlays, such as page numbers for a proof.";
-  static constexpr auto fields() {
+  static constexpr auto Fields() {
     using R = ExportNumberedRequest;
     return std::tuple{
-        req("filepathOutput", &R::filepathOutput, FilePath{},
-            "Path of the PDF to write. Its folder must exist; a file there is replaced."),
-        req("sheetSize", &R::sheetSize, "Sheet size in millimetres, at most 5080 a side."),
-        req("numSheetSides", &R::numSheetSides, MinInt{1},
-            "Number of sheet pages to make, every side counting, at most 20000."),
-        req("overlays", &R::overlays,
-            "Drawings stamped on the sheets, in order; at least one must be of kind "
-            "pageNumbersOverlay, else the request fails.")};
+        Required("filepathOutput", &R::filepathOutput, FilePath{},
+                 "Path of the PDF to write. Its folder must exist; a file there is replaced."),
+        Required("sheetSize", &R::sheetSize, "Sheet size in millimetres, at most 5080 a side."),
+        Required("numSheetSides", &R::numSheetSides, MinInt{1},
+                 "Number of sheet pages to make, every side counting, at most 20000."),
+        Required("overlays", &R::overlays,
+                 "Drawings stamped on the sheets, in order; at least one must be of kind "
+                 "pageNumbersOverlay, else the request fails.")};
   }
 };
 
@@ -219,12 +219,12 @@ struct InfoImpositionReq {
   std::string variantId;
   static constexpr std::string_view kName = "InfoImpositionReq";
   static constexpr std::string_view kDescription = "Which catalogue entry to answer.";
-  static constexpr auto fields() {
+  static constexpr auto Fields() {
     return std::tuple{
-        req("nup", &InfoImpositionReq::nup,
-            "Pages per sheet side: 2, 4, 6, 8 or 10; another count fails the request."),
-        req("variantId", &InfoImpositionReq::variantId,
-            "Variant of the entry; \"\" for every entry.")};
+        Required("nup", &InfoImpositionReq::nup,
+                 "Pages per sheet side: 2, 4, 6, 8 or 10; another count fails the request."),
+        Required("variantId", &InfoImpositionReq::variantId,
+                 "Variant of the entry; \"\" for every entry.")};
   }
 };
 
@@ -233,13 +233,13 @@ struct PageOrderingRequest {
   Imposition imposition;
   static constexpr std::string_view kName = "PageOrderingRequest";
   static constexpr std::string_view kDescription = "A page count and an imposition.";
-  static constexpr auto fields() {
+  static constexpr auto Fields() {
     return std::tuple{
-        req("nPages", &PageOrderingRequest::nPages,
-            "Page count of the document, at most 100000; 0 or less gives an empty list."),
-        req("imposition", &PageOrderingRequest::imposition,
-            "The layout, as for /impose. Only nup, variantId, the orientation of pageSize, "
-            "binding, impositionMode and duplex act here; no file is read or written.")};
+        Required("nPages", &PageOrderingRequest::nPages,
+                 "Page count of the document, at most 100000; 0 or less gives an empty list."),
+        Required("imposition", &PageOrderingRequest::imposition,
+                 "The layout, as for /impose. Only nup, variantId, the orientation of pageSize, "
+                 "binding, impositionMode and duplex act here; no file is read or written.")};
   }
 };
 
@@ -247,9 +247,9 @@ struct PdfInfoRequest {
   std::string filepath;
   static constexpr std::string_view kName = "PdfInfoRequest";
   static constexpr std::string_view kDescription = "A PDF to describe.";
-  static constexpr auto fields() {
-    return std::tuple{req("filepath", &PdfInfoRequest::filepath, FilePath{},
-                          "Path of the PDF on the service's machine.")};
+  static constexpr auto Fields() {
+    return std::tuple{Required("filepath", &PdfInfoRequest::filepath, FilePath{},
+                               "Path of the PDF on the service's machine.")};
   }
 };
 
@@ -260,13 +260,13 @@ struct NumberedPages {
   static constexpr std::string_view kName = "NumberedPages";
   static constexpr std::string_view kDescription =
       "Blank pages, each showing its page number in the middle.";
-  static constexpr auto fields() {
+  static constexpr auto Fields() {
     using R = NumberedPages;
     return std::tuple{
-        req("pages", &R::pages, MinInt{1}, "Page count, at most 20000."),
-        req("size", &R::size, "Page size in millimetres, at most 5080 a side."),
-        opt("background", &R::background,
-            "Page colour: `#rrggbb`, `#rgb` or `r,g,b` with each component from 0 to 255.")};
+        Required("pages", &R::pages, MinInt{1}, "Page count, at most 20000."),
+        Required("size", &R::size, "Page size in millimetres, at most 5080 a side."),
+        Optional("background", &R::background,
+                 "Page colour: `#rrggbb`, `#rgb` or `r,g,b` with each component from 0 to 255.")};
   }
   // The API's only default, applied before every decode of this record.
   void ApplyDefaults() { background.SetTo("#ffffff"); }
@@ -278,16 +278,16 @@ struct PdfNumberedRequest {
   OptBool overwrite;
   static constexpr std::string_view kName = "PdfNumberedRequest";
   static constexpr std::string_view kDescription = "A numbered test PDF to make.";
-  static constexpr auto fields() {
+  static constexpr auto Fields() {
     using R = PdfNumberedRequest;
     return std::tuple{
-        req("outputDirBase", &R::outputDirBase, FilePath{},
-            "Folder to write into (made with its parents). The file is named by page count "
-            "and size: numbered-p8-210.0x297.0.pdf for 8 pages of 210 x 297 mm."),
-        req("numberedPages", &R::numberedPages, "What to generate."),
-        opt("overwrite", &R::overwrite,
-            "true writes the file again. Otherwise a file of that name is kept as it is, "
-            "neither read nor checked.")};
+        Required("outputDirBase", &R::outputDirBase, FilePath{},
+                 "Folder to write into (made with its parents). The file is named by page count "
+                 "and size: numbered-p8-210.0x297.0.pdf for 8 pages of 210 x 297 mm."),
+        Required("numberedPages", &R::numberedPages, "What to generate."),
+        Optional("overwrite", &R::overwrite,
+                 "true writes the file again. Otherwise a file of that name is kept as it is, "
+                 "neither read nor checked.")};
   }
 };
 
@@ -298,12 +298,12 @@ struct PageInfo {
   std::int64_t rotation = 0;
   static constexpr std::string_view kName = "PageInfo";
   static constexpr std::string_view kDescription = "One page of a PDF.";
-  static constexpr auto fields() {
-    return std::tuple{req("size", &PageInfo::size,
-                          "Size of the media box in millimetres, width and height exchanged "
-                          "for a page turned by 90 or 270 degrees."),
-                      req("rotation", &PageInfo::rotation,
-                          "Rotation of the page in degrees, clockwise, as the PDF sets it.")};
+  static constexpr auto Fields() {
+    return std::tuple{Required("size", &PageInfo::size,
+                               "Size of the media box in millimetres, width and height exchanged "
+                               "for a page turned by 90 or 270 degrees."),
+                      Required("rotation", &PageInfo::rotation,
+                               "Rotation of the page in degrees, clockwise, as the PDF sets it.")};
   }
   friend bool operator==(const PageInfo&, const PageInfo&) = default;
 };
@@ -336,16 +336,17 @@ struct PdfInfoBasic {
   OptBool hasMultiRotations;
   static constexpr std::string_view kName = "PdfInfoBasic";
   static constexpr std::string_view kDescription = "The basic facts of a PDF.";
-  static constexpr auto fields() {
+  static constexpr auto Fields() {
     using R = PdfInfoBasic;
     namespace about = pdf_info_about;
-    return std::tuple{req("numberPages", &R::numberPages, MinInt{1}, about::kNumberPages),
-                      req("size", &R::size, about::kSize),
-                      req("fileSize", &R::fileSize, MinInt{0}, about::kFileSize),
-                      req("version", &R::version, about::kVersion),
-                      req("producer", &R::producer, about::kProducer),
-                      opt("hasMultiSizes", &R::hasMultiSizes, about::kHasMultiSizes),
-                      opt("hasMultiRotations", &R::hasMultiRotations, about::kHasMultiRotations)};
+    return std::tuple{
+        Required("numberPages", &R::numberPages, MinInt{1}, about::kNumberPages),
+        Required("size", &R::size, about::kSize),
+        Required("fileSize", &R::fileSize, MinInt{0}, about::kFileSize),
+        Required("version", &R::version, about::kVersion),
+        Required("producer", &R::producer, about::kProducer),
+        Optional("hasMultiSizes", &R::hasMultiSizes, about::kHasMultiSizes),
+        Optional("hasMultiRotations", &R::hasMultiRotations, about::kHasMultiRotations)};
   }
 };
 
@@ -364,23 +365,23 @@ struct PdfInfo {
   static constexpr std::string_view kDescription =
       "The facts of a PDF file: of a source as read, or of a file the service makes or "
       "plans to make, as planned (no file size, version or producer).";
-  static constexpr auto fields() {
+  static constexpr auto Fields() {
     using R = PdfInfo;
     namespace about = pdf_info_about;
     return std::tuple{
-        req("numberPages", &R::numberPages, MinInt{1}, about::kNumberPages),
-        req("size", &R::size, about::kSize),
-        req("fileSize", &R::fileSize, MinInt{0}, about::kFileSize),
-        req("version", &R::version, about::kVersion),
-        req("producer", &R::producer, about::kProducer),
-        opt("hasMultiSizes", &R::hasMultiSizes, about::kHasMultiSizes),
-        opt("hasMultiRotations", &R::hasMultiRotations, about::kHasMultiRotations),
-        req("filepath", &R::filepath, "Path of the file."),
-        opt("rotationDegrees", &R::rotationDegrees,
-            "Rotation in degrees shared by every rotated page; absent when no page is rotated "
-            "or rotations differ."),
-        opt("pagesInfo", &R::pagesInfo,
-            "Every page in order; present only when sizes or rotations differ.")};
+        Required("numberPages", &R::numberPages, MinInt{1}, about::kNumberPages),
+        Required("size", &R::size, about::kSize),
+        Required("fileSize", &R::fileSize, MinInt{0}, about::kFileSize),
+        Required("version", &R::version, about::kVersion),
+        Required("producer", &R::producer, about::kProducer),
+        Optional("hasMultiSizes", &R::hasMultiSizes, about::kHasMultiSizes),
+        Optional("hasMultiRotations", &R::hasMultiRotations, about::kHasMultiRotations),
+        Required("filepath", &R::filepath, "Path of the file."),
+        Optional("rotationDegrees", &R::rotationDegrees,
+                 "Rotation in degrees shared by every rotated page; absent when no page is rotated "
+                 "or rotations differ."),
+        Optional("pagesInfo", &R::pagesInfo,
+                 "Every page in order; present only when sizes or rotations differ.")};
   }
 
   // The seven shared fields, optional ones set where they are set here.
@@ -396,15 +397,15 @@ struct ImposedPageOrderingInfoItem {
       "One cell of a sheet side. In a list, slot k lies on sheet side k div nup (even sides "
       "are fronts, odd sides backs) in cell k mod nup, cells counted row by row from the top "
       "left of the side.";
-  static constexpr auto fields() {
+  static constexpr auto Fields() {
     using R = ImposedPageOrderingInfoItem;
     return std::tuple{
-        req("pageNumber", &R::pageNumber, MinInt{1},
-            "Page of the document in the cell, from 1; a blank cell carries the number the "
-            "page would have."),
-        req("isFlipped", &R::isFlipped, "The page is turned by 180 degrees in its cell."),
-        req("isBlank", &R::isBlank,
-            "The cell stays empty: the document has fewer pages than the sheets hold.")};
+        Required("pageNumber", &R::pageNumber, MinInt{1},
+                 "Page of the document in the cell, from 1; a blank cell carries the number the "
+                 "page would have."),
+        Required("isFlipped", &R::isFlipped, "The page is turned by 180 degrees in its cell."),
+        Required("isBlank", &R::isBlank,
+                 "The cell stays empty: the document has fewer pages than the sheets hold.")};
   }
   friend bool operator==(const ImposedPageOrderingInfoItem&,
                          const ImposedPageOrderingInfoItem&) = default;
@@ -421,17 +422,18 @@ struct ImposeResultImpositionChanges {
   static constexpr std::string_view kDescription =
       "Settings the service changed from the request's; empty when it changed none (always "
       "when the request gave docOnPageSize).";
-  static constexpr auto fields() {
+  static constexpr auto Fields() {
     using R = ImposeResultImpositionChanges;
     return std::tuple{
-        opt("pageSize", &R::pageSize,
+        Optional(
+            "pageSize", &R::pageSize,
             "The page size turned to follow the source's orientation; present only when it was "
             "turned."),
-        opt("docOnPageSize", &R::docOnPageSize,
-            "The document-on-page size worked out; present when pageSize or binding changed."),
-        opt("binding", &R::binding,
-            "The binding changed to meet the catalogue entry's binding constraint; present "
-            "only when it changed.")};
+        Optional("docOnPageSize", &R::docOnPageSize,
+                 "The document-on-page size worked out; present when pageSize or binding changed."),
+        Optional("binding", &R::binding,
+                 "The binding changed to meet the catalogue entry's binding constraint; present "
+                 "only when it changed.")};
   }
 };
 
@@ -447,24 +449,26 @@ struct ImposeResult {
       "The source's facts, the three files in `outputDirBase/<MD5 of the source>/` and the page "
       "order. A file is named by the MD5 digest of the settings that make it (see Imposition), "
       "so equal settings find equal files.";
-  static constexpr auto fields() {
+  static constexpr auto Fields() {
     using R = ImposeResult;
     return std::tuple{
-        req("original", &R::original, "The source PDF as read."),
-        req("pages", &R::pages,
+        Required("original", &R::original, "The source PDF as read."),
+        Required(
+            "pages", &R::pages,
             "`pages-<digest>.pdf`: every source page on the final page size (the source copied "
             "as it is when its pages already have that size)."),
-        req("imposed", &R::imposed,
+        Required(
+            "imposed", &R::imposed,
             "`imposed-<digest>.pdf`: nup pages on each side in printing order; numberPages is the "
             "count of sheet sides and size the imposed size."),
-        req("sheets", &R::sheets,
-            "`sheets-<digest>.pdf`: each imposed side centred on the press sheet, with the "
-            "overlays. When the imposed size equals the sheet size and there are no overlays, "
-            "this is the imposed file."),
-        req("impositionChanges", &R::impositionChanges,
-            "What the service changed from the request's imposition."),
-        req("imposedPageOrderingInfo", &R::imposedPageOrderingInfo,
-            "The cells of every sheet side in order, as /page-ordering answers them.")};
+        Required("sheets", &R::sheets,
+                 "`sheets-<digest>.pdf`: each imposed side centred on the press sheet, with the "
+                 "overlays. When the imposed size equals the sheet size and there are no overlays, "
+                 "this is the imposed file."),
+        Required("impositionChanges", &R::impositionChanges,
+                 "What the service changed from the request's imposition."),
+        Required("imposedPageOrderingInfo", &R::imposedPageOrderingInfo,
+                 "The cells of every sheet side in order, as /page-ordering answers them.")};
   }
 };
 
@@ -477,11 +481,12 @@ struct ImpositionInfoGridsSpreadsItem {
   static constexpr std::string_view kDescription =
       "How the spreads (pairs of neighbouring cells carrying two pages of a booklet) lie on a "
       "sheet side.";
-  static constexpr auto fields() {
+  static constexpr auto Fields() {
     using R = ImpositionInfoGridsSpreadsItem;
-    return std::tuple{opt("bindingType", &R::bindingType,
-                          "Binding type the grid applies to; absent for every binding type."),
-                      req("grid", &R::grid, "Spreads across (cols) and down (rows) one side.")};
+    return std::tuple{
+        Optional("bindingType", &R::bindingType,
+                 "Binding type the grid applies to; absent for every binding type."),
+        Required("grid", &R::grid, "Spreads across (cols) and down (rows) one side.")};
   }
 };
 
@@ -492,16 +497,16 @@ struct PageOrderingRule {
   List<bool> flips;
   static constexpr std::string_view kName = "PageOrderingRule";
   static constexpr std::string_view kDescription = "How pages are ordered onto the cells.";
-  static constexpr auto fields() {
+  static constexpr auto Fields() {
     using R = PageOrderingRule;
     return std::tuple{
-        req("kind", &R::kind, "Whether the rule places single pages or spreads."),
-        opt("seqKind", &R::seqKind, "Kind of sequence."),
-        req("seq", &R::seq,
-            "The sequence of cells; empty for an ordered sequence, which is filled in when "
-            "the rule is used."),
-        opt("flips", &R::flips,
-            "Per spread position on a side, whether the spread is turned by 180 degrees.")};
+        Required("kind", &R::kind, "Whether the rule places single pages or spreads."),
+        Optional("seqKind", &R::seqKind, "Kind of sequence."),
+        Required("seq", &R::seq,
+                 "The sequence of cells; empty for an ordered sequence, which is filled in when "
+                 "the rule is used."),
+        Optional("flips", &R::flips,
+                 "Per spread position on a side, whether the spread is turned by 180 degrees.")};
   }
 
   // Checks the rule against the n-up count; fills `seq` of an "ordered" rule.
@@ -515,12 +520,12 @@ struct PageOrderingRuleSet {
   static constexpr std::string_view kName = "PageOrderingRuleSet";
   static constexpr std::string_view kDescription =
       "The page-ordering rule of an imposition mode and binding type.";
-  static constexpr auto fields() {
+  static constexpr auto Fields() {
     using R = PageOrderingRuleSet;
-    return std::tuple{req("impositionMode", &R::impositionMode, "Mode the rule applies to."),
-                      opt("bindingType", &R::bindingType,
-                          "Binding type the rule applies to; absent for every binding type."),
-                      req("pageOrderingRule", &R::pageOrderingRule, "The rule.")};
+    return std::tuple{Required("impositionMode", &R::impositionMode, "Mode the rule applies to."),
+                      Optional("bindingType", &R::bindingType,
+                               "Binding type the rule applies to; absent for every binding type."),
+                      Required("pageOrderingRule", &R::pageOrderingRule, "The rule.")};
   }
 };
 
@@ -533,12 +538,14 @@ struct CutFold {
   static constexpr std::string_view kDescription =
       "One finishing instruction for the printed sheet, for the client to show; the service "
       "does not act on it.";
-  static constexpr auto fields() {
+  static constexpr auto Fields() {
     using R = CutFold;
     return std::tuple{
-        req("kind", &R::kind, "Cut or fold."), req("direction", &R::direction, "Its direction."),
-        req("afterGridNum", &R::afterGridNum, "Grid line after which it is made."),
-        req("exceptAfterGridNum", &R::exceptAfterGridNum, "Grid line after which it is not made.")};
+        Required("kind", &R::kind, "Cut or fold."),
+        Required("direction", &R::direction, "Its direction."),
+        Required("afterGridNum", &R::afterGridNum, "Grid line after which it is made."),
+        Required("exceptAfterGridNum", &R::exceptAfterGridNum,
+                 "Grid line after which it is not made.")};
   }
 };
 
@@ -547,11 +554,11 @@ struct CutFoldSet {
   List<CutFold> cutsAndFolds;
   static constexpr std::string_view kName = "CutFoldSet";
   static constexpr std::string_view kDescription = "The finishing instructions of a binding type.";
-  static constexpr auto fields() {
+  static constexpr auto Fields() {
     return std::tuple{
-        opt("bindingType", &CutFoldSet::bindingType,
-            "Binding type they apply to; absent for every binding type."),
-        req("cutsAndFolds", &CutFoldSet::cutsAndFolds, "The instructions, in order.")};
+        Optional("bindingType", &CutFoldSet::bindingType,
+                 "Binding type they apply to; absent for every binding type."),
+        Required("cutsAndFolds", &CutFoldSet::cutsAndFolds, "The instructions, in order.")};
   }
 };
 
@@ -561,11 +568,11 @@ struct ImpositionInfoExamplePageOrderingInfoSetsItemKey {
   api::Binding binding;
   static constexpr std::string_view kName = "ImpositionInfoExamplePageOrderingInfoSetsItemKey";
   static constexpr std::string_view kDescription = "What an example ordering is for.";
-  static constexpr auto fields() {
+  static constexpr auto Fields() {
     using R = ImpositionInfoExamplePageOrderingInfoSetsItemKey;
-    return std::tuple{req("impositionMode", &R::impositionMode, "Imposition mode."),
-                      req("orientation", &R::orientation, "Page orientation."),
-                      req("binding", &R::binding, "Binding edge.")};
+    return std::tuple{Required("impositionMode", &R::impositionMode, "Imposition mode."),
+                      Required("orientation", &R::orientation, "Page orientation."),
+                      Required("binding", &R::binding, "Binding edge.")};
   }
 };
 
@@ -574,10 +581,10 @@ struct ImpositionInfoExamplePageOrderingInfoSetsItem {
   ImposedPageOrderingInfo info;
   static constexpr std::string_view kName = "ImpositionInfoExamplePageOrderingInfoSetsItem";
   static constexpr std::string_view kDescription = "An example ordering.";
-  static constexpr auto fields() {
+  static constexpr auto Fields() {
     using R = ImpositionInfoExamplePageOrderingInfoSetsItem;
-    return std::tuple{req("key", &R::key, "What the example is for."),
-                      req("info", &R::info, "The cells of the sheet sides.")};
+    return std::tuple{Required("key", &R::key, "What the example is for."),
+                      Required("info", &R::info, "The cells of the sheet sides.")};
   }
 };
 
@@ -597,28 +604,29 @@ struct ImpositionInfo {
   static constexpr std::string_view kDescription =
       "An entry of the built-in catalogue of impositions: one per n-up count (2, 4, 6, 8, "
       "10), each with the one variant \"\".";
-  static constexpr auto fields() {
+  static constexpr auto Fields() {
     using R = ImpositionInfo;
     return std::tuple{
-        req("nup", &R::nup, "Pages per sheet side; cols x rows of grid."),
-        req("variantId", &R::variantId, "Variant of the entry."),
-        req("grid", &R::grid, "The cells of one sheet side; each holds one page."),
-        req("gridsSpreads", &R::gridsSpreads, "How spreads lie on a side, by binding type."),
-        req("pageTransposedOnSheetWhen", &R::pageTransposedOnSheetWhen,
-            "When every page lies turned by a quarter on the sheet, so that a cell is as wide "
-            "as the page is high."),
-        req("isSquareIsh", &R::isSquareIsh,
-            "The page size is never turned to follow the source's orientation."),
-        req("isLandscapeOrientationDefault", &R::isLandscapeOrientationDefault,
+        Required("nup", &R::nup, "Pages per sheet side; cols x rows of grid."),
+        Required("variantId", &R::variantId, "Variant of the entry."),
+        Required("grid", &R::grid, "The cells of one sheet side; each holds one page."),
+        Required("gridsSpreads", &R::gridsSpreads, "How spreads lie on a side, by binding type."),
+        Required("pageTransposedOnSheetWhen", &R::pageTransposedOnSheetWhen,
+                 "When every page lies turned by a quarter on the sheet, so that a cell is as wide "
+                 "as the page is high."),
+        Required("isSquareIsh", &R::isSquareIsh,
+                 "The page size is never turned to follow the source's orientation."),
+        Required(
+            "isLandscapeOrientationDefault", &R::isLandscapeOrientationDefault,
             "Pages are landscape by default: a landscape page size is turned to portrait for a "
             "portrait source, instead of a portrait one to landscape for a landscape source."),
-        opt("bindingConstraint", &R::bindingConstraint,
-            "The one binding type the entry works with; absent when it works with both."),
-        opt("pageOrderingRuleSets", &R::pageOrderingRuleSets,
-            "Page-ordering rules by imposition mode and binding type, searched in order."),
-        req("cutsAndFoldSets", &R::cutsAndFoldSets, "Finishing instructions by binding type."),
-        req("examplePageOrderingInfoSets", &R::examplePageOrderingInfoSets,
-            "Example orderings; empty in every entry.")};
+        Optional("bindingConstraint", &R::bindingConstraint,
+                 "The one binding type the entry works with; absent when it works with both."),
+        Optional("pageOrderingRuleSets", &R::pageOrderingRuleSets,
+                 "Page-ordering rules by imposition mode and binding type, searched in order."),
+        Required("cutsAndFoldSets", &R::cutsAndFoldSets, "Finishing instructions by binding type."),
+        Required("examplePageOrderingInfoSets", &R::examplePageOrderingInfoSets,
+                 "Example orderings; empty in every entry.")};
   }
 
   bool IsPageTransposedOnSheet(const api::Orientation& orientation,
@@ -634,15 +642,15 @@ struct Error {
   OptErrorKind kind;
   static constexpr std::string_view kName = "Error";
   static constexpr std::string_view kDescription = "Why an operation failed.";
-  static constexpr auto fields() {
+  static constexpr auto Fields() {
     return std::tuple{
-        req("code", &Error::code, "The HTTP status of the answer: 500."),
-        req("message", &Error::message,
-            "What failed, the stage first when it is one: pdf info (reading the source), "
-            "validation, make pages, impose or make sheets."),
-        opt("kind", &Error::kind,
-            "The kind of failure, for a client to act on; absent when it is none of the "
-            "kinds.")};
+        Required("code", &Error::code, "The HTTP status of the answer: 500."),
+        Required("message", &Error::message,
+                 "What failed, the stage first when it is one: pdf info (reading the source), "
+                 "validation, make pages, impose or make sheets."),
+        Optional("kind", &Error::kind,
+                 "The kind of failure, for a client to act on; absent when it is none of the "
+                 "kinds.")};
   }
 };
 

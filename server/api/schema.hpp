@@ -1,7 +1,7 @@
 #pragma once
 // The building blocks every API record is described with: optional wrappers,
 // string enumerations, three-state lists and field descriptors. Records list
-// their fields once (`fields()`); generic code decodes, validates, encodes and
+// their fields once (`Fields()`); generic code decodes, validates, encodes and
 // renders them from that list.
 #include <algorithm>
 #include <array>
@@ -127,23 +127,23 @@ template <class C>
 concept FieldCheck = !std::convertible_to<C, std::string_view>;
 
 template <class R, class M, FieldCheck C = NoCheck>
-constexpr Field<R, M, C> req(std::string_view key, M R::*member, C check = {},
-                             std::string_view description = {}) {
+constexpr Field<R, M, C> Required(std::string_view key, M R::*member, C check = {},
+                                  std::string_view description = {}) {
   return {key, member, true, check, description};
 }
 template <class R, class M>
-constexpr Field<R, M, NoCheck> req(std::string_view key, M R::*member,
-                                   std::string_view description) {
+constexpr Field<R, M, NoCheck> Required(std::string_view key, M R::*member,
+                                        std::string_view description) {
   return {key, member, true, NoCheck{}, description};
 }
 template <class R, class M, FieldCheck C = NoCheck>
-constexpr Field<R, M, C> opt(std::string_view key, M R::*member, C check = {},
-                             std::string_view description = {}) {
+constexpr Field<R, M, C> Optional(std::string_view key, M R::*member, C check = {},
+                                  std::string_view description = {}) {
   return {key, member, false, check, description};
 }
 template <class R, class M>
-constexpr Field<R, M, NoCheck> opt(std::string_view key, M R::*member,
-                                   std::string_view description) {
+constexpr Field<R, M, NoCheck> Optional(std::string_view key, M R::*member,
+                                        std::string_view description) {
   return {key, member, false, NoCheck{}, description};
 }
 
@@ -157,7 +157,8 @@ struct OmittableField : Field<Record, Member, NoCheck> {
 };
 
 template <class R, class M, class V>
-constexpr OmittableField<R, M, V> req_omitted_at(std::string_view key, M R::*member, V omitted_at) {
+constexpr OmittableField<R, M, V> RequiredOmittedAt(std::string_view key, M R::*member,
+                                                    V omitted_at) {
   return {{key, member, true, NoCheck{}}, omitted_at};
 }
 
@@ -176,19 +177,19 @@ template <class T>
 struct IsList<List<T>> : std::true_type {};
 template <class T>
 concept Record = requires {
-  T::fields();
+  T::Fields();
   T::kName;
 };
 
 // Calls f(field) for every field descriptor of record type R, in declaration order.
 template <Record R, class F>
 constexpr void ForEachField(F&& f) {
-  std::apply([&](const auto&... field) { (f(field), ...); }, R::fields());
+  std::apply([&](const auto&... field) { (f(field), ...); }, R::Fields());
 }
 
 template <Record R>
 constexpr std::size_t FieldCount() {
-  return std::tuple_size_v<decltype(R::fields())>;
+  return std::tuple_size_v<decltype(R::Fields())>;
 }
 
 }  // namespace imposer::api

@@ -23,18 +23,18 @@ template <class Request, bool kChecked>
 base::Result<Request> ReadRequest(const HttpRequest& request) {
   auto media_type = ParseMediaType(request.headers.Get("Content-Type"));
   if (!media_type)
-    return base::fail(base::Error::wrap_label("parse media type", media_type.error()));
+    return base::Fail(base::Error::WrapLabel("parse media type", media_type.error()));
   if (*media_type != kJsonMediaType)
-    return base::fail(MakeContentTypeError(std::move(*media_type)));
-  if (!request.body_announced) return base::fail(ErrBodyRequired());
-  if (request.body_error) return base::fail(*request.body_error);
-  if (request.body.empty()) return base::fail(ErrBodyRequired());
+    return base::Fail(MakeContentTypeError(std::move(*media_type)));
+  if (!request.body_announced) return base::Fail(ErrBodyRequired());
+  if (request.body_error) return base::Fail(*request.body_error);
+  if (request.body.empty()) return base::Fail(ErrBodyRequired());
 
   auto record = DecodeJson<Request>(request.body);
-  if (!record) return base::fail(MakeBodyDecodeError(std::string(kJsonMediaType), record.error()));
+  if (!record) return base::Fail(MakeBodyDecodeError(std::string(kJsonMediaType), record.error()));
   if constexpr (kChecked) {
     if (auto valid = Validate(*record); !valid)
-      return base::fail(base::Error::wrap_label("validate", valid.error()));
+      return base::Fail(base::Error::WrapLabel("validate", valid.error()));
   }
   return record;
 }
@@ -44,7 +44,7 @@ base::Result<Request> ReadRequest(const HttpRequest& request) {
 template <class Result>
 base::Result<void> WriteSuccess(HttpResponse& response, const Result& result) {
   if (auto valid = Validate(result); !valid)
-    return base::fail(base::Error::wrap_label("validate", valid.error()));
+    return base::Fail(base::Error::WrapLabel("validate", valid.error()));
   response.headers.Set("Content-Type", kJsonResponseType);
   response.status = 200;
   response.body = EncodeJson(result);
@@ -65,7 +65,7 @@ void WriteErrorResponse(const ServerConfig& config, const HttpRequest& request,
   // the error handler answers instead.
   if (auto valid = Validate(status); !valid)
     return AnswerFailure(config, request, response,
-                         base::Error::wrap_label("validate", valid.error()));
+                         base::Error::WrapLabel("validate", valid.error()));
   response.headers.Set("Content-Type", kJsonResponseType);
   response.status = status.StatusCode == 0 ? 200 : static_cast<int>(status.StatusCode);
   response.body = EncodeJson(status.Response);
@@ -76,9 +76,9 @@ void WriteErrorResponse(const ServerConfig& config, const HttpRequest& request,
 void WriteFailure(Handler& handler, const ServerConfig& config, const HttpRequest& request,
                   HttpResponse& response, const base::Error& err) {
   response.failure = err;
-  if (const auto* status = base::as<ErrorStatusCode>(err))
+  if (const auto* status = base::As<ErrorStatusCode>(err))
     return WriteErrorResponse(config, request, response, *status);
-  if (base::is(err, ErrNotImplemented())) return AnswerFailure(config, request, response, err);
+  if (base::Is(err, ErrNotImplemented())) return AnswerFailure(config, request, response, err);
   WriteErrorResponse(config, request, response, handler.NewError(err));
 }
 

@@ -20,13 +20,13 @@ void AnswerMethodNotAllowed(const HttpRequest&, HttpResponse& response, std::str
 
 template <class Payload>
 bool Carries(const base::Error& err) {
-  return base::as<Payload>(err) != nullptr;
+  return base::As<Payload>(err) != nullptr;
 }
 
 // A request-decode error may wrap the causes of the rows above it, so the order matters.
 constexpr ErrorHandlerAnswer kAnswers[] = {
     {501, "the service does not provide this operation",
-     [](const base::Error& err) { return base::is(err, ErrNotImplemented()); }},
+     [](const base::Error& err) { return base::Is(err, ErrNotImplemented()); }},
     {415, "the request's Content-Type is not application/json", &Carries<ContentTypeError>},
     {413, "the request body is larger than the service takes", &Carries<BodyTooLargeError>},
     // Bodies in memory drop below their limit as soon as the requests being read are handled.

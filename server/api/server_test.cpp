@@ -93,11 +93,11 @@ TEST_F(ServerTest, PathsThatNameNoOperationGetTheNotFoundAnswerWhateverTheMethod
 }
 
 TEST_F(ServerTest, QueryIsIgnoredAndEscapesOfUnreservedCharactersAreDecoded) {
-  EXPECT_CALL(handler_, Impose(_)).Times(2).WillRepeatedly(Return(base::fail(ErrNotImplemented())));
+  EXPECT_CALL(handler_, Impose(_)).Times(2).WillRepeatedly(Return(base::Fail(ErrNotImplemented())));
   EXPECT_EQ(Serve(Post("/impose?x=1", ImposeBody())).status, 501);
   EXPECT_EQ(Serve(Post("/%69mpose", ImposeBody())).status, 501);
 
-  EXPECT_CALL(handler_, InfoImposition(_)).WillOnce(Return(base::fail(ErrNotImplemented())));
+  EXPECT_CALL(handler_, InfoImposition(_)).WillOnce(Return(base::Fail(ErrNotImplemented())));
   EXPECT_EQ(Serve(Post("/info%2Dimposition", R"({"nup":2,"variantId":""})")).status, 501);
 }
 
@@ -115,7 +115,7 @@ TEST_F(ServerTest, OtherMethodsOnAKnownPathGetMethodNotAllowed) {
 
 TEST_F(ServerTest, ContentTypeIsParsedAndMustBeJson) {
   EXPECT_CALL(handler_, PdfInfo(Field(&PdfInfoRequest::filepath, "a.pdf")))
-      .WillOnce(Return(base::fail(ErrNotImplemented())));
+      .WillOnce(Return(base::Fail(ErrNotImplemented())));
   EXPECT_EQ(
       Serve(Post("/info", R"({"filepath":"a.pdf"})", "Application/JSON; charset=UTF-8")).status,
       501);
@@ -175,7 +175,7 @@ TEST_F(ServerTest, ABodyThatCouldNotBeReadIsAnsweredWithTheReadError) {
 }
 
 TEST_F(ServerTest, OnlyWhitespaceMayFollowTheRecord) {
-  EXPECT_CALL(handler_, PdfInfo(_)).WillOnce(Return(base::fail(ErrNotImplemented())));
+  EXPECT_CALL(handler_, PdfInfo(_)).WillOnce(Return(base::Fail(ErrNotImplemented())));
   EXPECT_EQ(Serve(Post("/info", "{\"filepath\":\"a.pdf\"} \r\n\t\n")).status, 501);
 
   for (std::string_view body :
@@ -206,7 +206,7 @@ TEST_F(ServerTest, CheckedRecordsAreValidatedBeforeTheHandlerSeesThem) {
 TEST_F(ServerTest, InfoImpositionRequestsAreNotChecked) {
   EXPECT_CALL(handler_, InfoImposition(testing::AllOf(Field(&InfoImpositionReq::nup, 0),
                                                       Field(&InfoImpositionReq::variantId, ""))))
-      .WillOnce(Return(base::fail(ErrNotImplemented())));
+      .WillOnce(Return(base::Fail(ErrNotImplemented())));
   ExpectErrorMessage(Serve(Post("/info-imposition", R"({"nup":0,"variantId":""})")), 501,
                      "not implemented");
 }
@@ -260,10 +260,10 @@ TEST_F(ServerTest, ExportsAnswer200WithoutBodyOrContentType) {
 
 TEST_F(ServerTest, AFailureIsTurnedIntoAnErrorRecordByNewError) {
   const base::Error failure =
-      base::Error::wrap(base::Error::sentinel("pdf info"), base::Error("bad <name> & co"));
-  EXPECT_CALL(handler_, Impose(_)).WillOnce(Return(base::fail(failure)));
+      base::Error::Wrap(base::Error::Sentinel("pdf info"), base::Error("bad <name> & co"));
+  EXPECT_CALL(handler_, Impose(_)).WillOnce(Return(base::Fail(failure)));
   EXPECT_CALL(handler_,
-              NewError(testing::Truly([&](const base::Error& e) { return e.same_as(failure); })))
+              NewError(testing::Truly([&](const base::Error& e) { return e.SameAs(failure); })))
       .WillOnce(Return(ErrorStatusCode{500, {500, failure.text(), ErrorKind("pdfInfo")}}));
   const HttpResponse response = Serve(Post("/impose", ImposeBody()));
   EXPECT_EQ(response.status, 500);
@@ -276,21 +276,21 @@ TEST_F(ServerTest, AFailureIsTurnedIntoAnErrorRecordByNewError) {
 TEST_F(ServerTest, AStatusCarriedByTheFailureIsWrittenWithoutAskingNewError) {
   const ErrorStatusCode carried{409, {409, "busy", {}}};
   EXPECT_CALL(handler_, PdfInfo(_))
-      .WillOnce(Return(base::fail(
-          base::Error::wrap_label("outer", base::Error::with_payload("busy", carried)))));
+      .WillOnce(Return(
+          base::Fail(base::Error::WrapLabel("outer", base::Error::WithPayload("busy", carried)))));
   const HttpResponse response = Serve(Post("/info", R"({"filepath":"a.pdf"})"));
   EXPECT_EQ(response.status, 409);
   EXPECT_EQ(response.body, R"({"code":409,"message":"busy"})");
 
   const ErrorStatusCode zero{0, {0, "odd", {}}};
   EXPECT_CALL(handler_, PdfInfo(_))
-      .WillOnce(Return(base::fail(base::Error::with_payload("odd", zero))));
+      .WillOnce(Return(base::Fail(base::Error::WithPayload("odd", zero))));
   EXPECT_EQ(Serve(Post("/info", R"({"filepath":"a.pdf"})")).status, 200);
 }
 
 TEST_F(ServerTest, NotImplementedAnywhereInTheChainGoesToTheErrorHandler) {
   EXPECT_CALL(handler_, GenerateNumbered(_))
-      .WillOnce(Return(base::fail(base::Error::wrap_label("numbered <pdf>", ErrNotImplemented()))));
+      .WillOnce(Return(base::Fail(base::Error::WrapLabel("numbered <pdf>", ErrNotImplemented()))));
   ExpectErrorMessage(
       Serve(Post(
           "/generate-numbered",
@@ -313,7 +313,7 @@ TEST_F(ServerTest, AResultThatFailsItsCheckIsAnInternalError) {
 }
 
 TEST_F(ServerTest, AnErrorRecordWithAnUnlistedKindIsNotSentAsASuccess) {
-  EXPECT_CALL(handler_, PdfInfo(_)).WillOnce(Return(base::fail(base::Error("x"))));
+  EXPECT_CALL(handler_, PdfInfo(_)).WillOnce(Return(base::Fail(base::Error("x"))));
   EXPECT_CALL(handler_, NewError(_))
       .WillOnce(Return(ErrorStatusCode{500, {500, "x", ErrorKind("bogus")}}));
   ExpectErrorMessage(Serve(Post("/info", R"({"filepath":"a.pdf"})")), 500,
@@ -366,7 +366,7 @@ TEST_F(StaticResourceTest, OtherPathsAndTheOperationsAnswerAsBefore) {
     EXPECT_EQ(Serve(Request("GET", std::string(target))).status, 404) << target;
   EXPECT_EQ(Serve(Request("GET", "/info")).status, 405);
   EXPECT_CALL(handler_, PdfInfo(Field(&PdfInfoRequest::filepath, "a.pdf")))
-      .WillOnce(Return(base::fail(ErrNotImplemented())));
+      .WillOnce(Return(base::Fail(ErrNotImplemented())));
   EXPECT_EQ(Serve(Post("/info", R"({"filepath":"a.pdf"})")).status, 501);
 }
 

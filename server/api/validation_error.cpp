@@ -15,8 +15,8 @@ base::Error MakeValidationError(std::vector<FieldError> fields) {
     text += ')';
     causes.push_back(field.error);
   }
-  return base::Error::with_payload(std::move(text), ValidationError{std::move(fields)},
-                                   std::move(causes));
+  return base::Error::WithPayload(std::move(text), ValidationError{std::move(fields)},
+                                  std::move(causes));
 }
 
 }  // namespace imposer::api

@@ -14,12 +14,12 @@ base::Result<void> ExportNumbered(const api::ExportNumberedRequest& request) {
     return o.kind == "pageNumbersOverlay";
   });
   if (!has_page_numbers)
-    return base::fail("generate numbered page sheets called without page numbers overlay");
+    return base::Fail("generate numbered page sheets called without page numbers overlay");
   const api::Size& sheet = request.sheetSize;
   auto doc = utils::CreateBlankPdf(request.numSheetSides, "", sheet.width, sheet.height);
-  if (!doc) return base::fail(doc.error());
+  if (!doc) return base::Fail(doc.error());
   if (auto drawn = AddOverlays(*doc, overlays, sheet.width, sheet.height); !drawn)
-    return base::fail(drawn.error());
+    return base::Fail(drawn.error());
   return utils::WritePdf(*doc, request.filepathOutput);
 }
 

@@ -19,11 +19,12 @@ struct PagesFileSettings {
   api::Binding binding;
   bool is_perfect_bound = false;
   static constexpr std::string_view kName = "cfgHashPages";
-  static constexpr auto fields() {
+  static constexpr auto Fields() {
     using R = PagesFileSettings;
-    return std::tuple{api::req("DocOnPageSize", &R::doc_on_page_size),
-                      api::req("PageSize", &R::page_size), api::req("Binding", &R::binding),
-                      api::req("IsPerfectBound", &R::is_perfect_bound)};
+    return std::tuple{api::Required("DocOnPageSize", &R::doc_on_page_size),
+                      api::Required("PageSize", &R::page_size),
+                      api::Required("Binding", &R::binding),
+                      api::Required("IsPerfectBound", &R::is_perfect_bound)};
   }
 };
 
@@ -38,15 +39,16 @@ struct ImposedFileSettings {
   // the text, and the names, as they were.
   api::DuplexAxis duplex = api::DuplexAxis::Of("none");
   static constexpr std::string_view kName = "cfgHashImposed";
-  static constexpr auto fields() {
+  static constexpr auto Fields() {
     using R = ImposedFileSettings;
-    return std::tuple{api::req("HashPages", &R::pages_digest),
-                      api::req("Nup", &R::nup),
-                      api::req("VariantId", &R::variant_id),
-                      api::req("ImpositionMode", &R::imposition_mode),
-                      api::req("Binding", &R::binding),
-                      api::req("ImposedSize", &R::imposed_size),
-                      api::req_omitted_at("Duplex", &R::duplex, api::DuplexAxis::Literal("none"))};
+    return std::tuple{
+        api::Required("HashPages", &R::pages_digest),
+        api::Required("Nup", &R::nup),
+        api::Required("VariantId", &R::variant_id),
+        api::Required("ImpositionMode", &R::imposition_mode),
+        api::Required("Binding", &R::binding),
+        api::Required("ImposedSize", &R::imposed_size),
+        api::RequiredOmittedAt("Duplex", &R::duplex, api::DuplexAxis::Literal("none"))};
   }
 };
 
@@ -55,11 +57,11 @@ struct SheetsFileSettings {
   api::Size size;
   api::List<api::Overlay> overlays;
   static constexpr std::string_view kName = "cfgHashSheets";
-  static constexpr auto fields() {
+  static constexpr auto Fields() {
     using R = SheetsFileSettings;
     // "Overlayts" as misspelt: the names of files already made depend on it.
-    return std::tuple{api::req("HashImposed", &R::imposed_digest), api::req("Size", &R::size),
-                      api::req("Overlayts", &R::overlays)};
+    return std::tuple{api::Required("HashImposed", &R::imposed_digest),
+                      api::Required("Size", &R::size), api::Required("Overlayts", &R::overlays)};
   }
 };
 

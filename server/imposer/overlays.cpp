@@ -23,7 +23,7 @@ base::Result<void> AddWatermarks(vexlor::Document& doc, const std::vector<Overla
   vexlor::StampsByPage stamps;
   for (const OverlayPdf& overlay : overlays) {
     auto source = vexlor::StampSourceFromReader(overlay.reader);
-    if (!source) return base::fail(source.error());
+    if (!source) return base::Fail(source.error());
     const vexlor::Stamp stamp{.content = vexlor::PageStamp{.source = *source, .page = 1},
                               .scale = {.factor = 1, .absolute = false},
                               .anchor = vexlor::Anchor::Center};
@@ -44,21 +44,21 @@ base::Result<void> AddOverlays(vexlor::Document& doc, const std::vector<api::Ove
                                double width_mm, double height_mm) {
   // No SVG is drawn at a size no sheet has.
   if (auto bounded = utils::CheckDocumentBounds(1, width_mm, height_mm); !bounded)
-    return base::fail(bounded.error());
+    return base::Fail(bounded.error());
   std::vector<OverlayPdf> ready;
   ready.reserve(overlays.size());
   const auto deadline = std::chrono::steady_clock::now() + kOverlayRenderingBudget;
   for (std::size_t i = 0; i < overlays.size(); ++i) {
     if (std::chrono::steady_clock::now() > deadline)
-      return base::fail(
+      return base::Fail(
           fmt::format("overlays took longer than {} s to draw", kOverlayRenderingBudget.count()));
     auto pdf = SvgToPdf(overlays[i].svg, width_mm, height_mm);
     // Clients match the text alone; the renderer's error stays in the chain for the log.
     if (!pdf)
-      return base::fail(
-          base::Error::with_cause(fmt::format("could not create overlay pdf #{}", i), pdf.error()));
+      return base::Fail(
+          base::Error::WithCause(fmt::format("could not create overlay pdf #{}", i), pdf.error()));
     auto tagged = SetOverlayPageContentMetadata(*pdf, overlays[i].kind.value);
-    if (!tagged) return base::fail(tagged.error());
+    if (!tagged) return base::Fail(tagged.error());
     ready.push_back({.reader = std::move(*tagged), .page_number = overlays[i].pageNumber});
   }
   return AddWatermarks(doc, ready);
@@ -67,11 +67,11 @@ base::Result<void> AddOverlays(vexlor::Document& doc, const std::vector<api::Ove
 base::Result<vexlor::SeekableReader> SetOverlayPageContentMetadata(
     const vexlor::SeekableReader& reader, std::string_view kind) {
   auto doc = vexlor::Document::Read(reader);
-  if (!doc) return base::fail(doc.error());
+  if (!doc) return base::Fail(doc.error());
   auto content = utils::GetPdfPageContent(*doc, 1);
-  if (!content) return base::fail(content.error());
+  if (!content) return base::Fail(content.error());
   *content += fmt::format("\n% MIRVEK-OVERLAY kind={}\n", kind);
-  if (auto set = utils::SetPdfPageContent(*doc, 1, *content); !set) return base::fail(set.error());
+  if (auto set = utils::SetPdfPageContent(*doc, 1, *content); !set) return base::Fail(set.error());
   return utils::CopyPdfContext(*doc);
 }
 

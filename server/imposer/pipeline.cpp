@@ -25,18 +25,18 @@ bool Found(const Plan& plan, const PlannedFile& file) {
 // The checks and the three stages, in order, each reading the plan only.
 base::Result<void> CheckAndMake(const Plan& plan, vexlor::Document source) {
   if (auto valid = Validate(plan); !valid)
-    return base::fail(base::Error::wrap(ErrValidation(), valid.error()));
+    return base::Fail(base::Error::Wrap(ErrValidation(), valid.error()));
   if (auto bounded = CheckPlannedDocuments(plan); !bounded)
-    return base::fail(base::Error::wrap(ErrValidation(), bounded.error()));
+    return base::Fail(base::Error::Wrap(ErrValidation(), bounded.error()));
   // The sheets file is made last, so the others were made with it.
   if (Found(plan, plan.sheets)) return {};
 
   auto pages = MakePages(plan, std::move(source));
-  if (!pages) return base::fail(base::Error::wrap(ErrMakePages(), pages.error()));
+  if (!pages) return base::Fail(base::Error::Wrap(ErrMakePages(), pages.error()));
   auto imposed = MakeImposed(plan, std::move(*pages));
-  if (!imposed) return base::fail(base::Error::wrap(ErrImpose(), imposed.error()));
+  if (!imposed) return base::Fail(base::Error::Wrap(ErrImpose(), imposed.error()));
   if (auto sheets = MakeSheets(plan, std::move(*imposed)); !sheets)
-    return base::fail(base::Error::wrap(ErrMakeSheets(), sheets.error()));
+    return base::Fail(base::Error::Wrap(ErrMakeSheets(), sheets.error()));
   return {};
 }
 
@@ -54,17 +54,17 @@ base::Result<Plan> GeneratePagesAndImpose(const api::ImposeRequest& request) {
   // The only read of the source: planning digests these bytes, and the pages
   // file is made from them.
   auto source = utils::ReadPdf(request.filepath);
-  if (!source) return base::fail(base::Error::wrap(ErrPdfInfo(), source.error()));
+  if (!source) return base::Fail(base::Error::Wrap(ErrPdfInfo(), source.error()));
   auto plan = MakePlan(request, *source);
-  if (!plan) return base::fail(plan.error());
-  if (auto made = CheckAndMake(*plan, std::move(*source)); !made) return base::fail(made.error());
+  if (!plan) return base::Fail(plan.error());
+  if (auto made = CheckAndMake(*plan, std::move(*source)); !made) return base::Fail(made.error());
   return plan;
 }
 
 base::Result<Handoff> MakePages(const Plan& plan, vexlor::Document source) {
   const std::string& path = plan.pages.path;
   if (Found(plan, plan.pages)) return std::nullopt;  // the next stage reads the file made before
-  if (auto dir = utils::MkdirP(base::DirPart(path), 0700); !dir) return base::fail(dir.error());
+  if (auto dir = utils::MkdirP(base::DirPart(path), 0700); !dir) return base::Fail(dir.error());
 
   if (plan.PagesAreTheSource()) {
     // The pages file is the source byte for byte: the bytes in hand, read
@@ -76,7 +76,7 @@ base::Result<Handoff> MakePages(const Plan& plan, vexlor::Document source) {
                                                                       name);
                                               });
         !written)
-      return base::fail(written.error());
+      return base::Fail(written.error());
     return Handoff(std::move(source));
   }
   const api::Imposition& imposition = plan.imposition;
@@ -89,9 +89,9 @@ base::Result<Handoff> MakePages(const Plan& plan, vexlor::Document source) {
                                  doc_on_page.height, plan.pages.size.width, plan.pages.size.height);
   if (!resized)
     // "reisze" as misspelt: clients match this text.
-    return base::fail(
-        base::Error::wrap_label("could not reisze original pdf onto pages", resized.error()));
-  if (auto written = utils::WritePdf(*resized, path); !written) return base::fail(written.error());
+    return base::Fail(
+        base::Error::WrapLabel("could not reisze original pdf onto pages", resized.error()));
+  if (auto written = utils::WritePdf(*resized, path); !written) return base::Fail(written.error());
   return std::move(*resized);
 }
 
@@ -99,20 +99,20 @@ base::Result<Handoff> MakeImposed(const Plan& plan, Handoff pages) {
   const std::string& path = plan.imposed.path;
   if (Found(plan, plan.imposed)) return std::nullopt;
   auto doc = TakeOrRead(pages, plan.pages.path);
-  if (!doc) return base::fail(doc.error());
+  if (!doc) return base::Fail(doc.error());
   const std::vector<booklet::Slot> slots = EngineSlots(plan.slots);
   if (auto placed = booklet::ImposePages(*doc, EngineSide(plan.imposed.size),
                                          EngineGrid(plan.entry.grid), slots);
       !placed)
-    return base::fail(placed.error());
-  if (auto written = utils::WritePdf(*doc, path); !written) return base::fail(written.error());
+    return base::Fail(placed.error());
+  if (auto written = utils::WritePdf(*doc, path); !written) return base::Fail(written.error());
   return std::move(*doc);
 }
 
 base::Result<void> MakeSheets(const Plan& plan, Handoff imposed) {
   if (Found(plan, plan.sheets)) return {};
   auto doc = TakeOrRead(imposed, plan.imposed.path);
-  if (!doc) return base::fail(doc.error());
+  if (!doc) return base::Fail(doc.error());
 
   const api::Size& sheet = plan.sheets.size;
   const api::Size& imposed_size = plan.imposed.size;
@@ -126,8 +126,8 @@ base::Result<void> MakeSheets(const Plan& plan, Handoff imposed) {
         imposed_size.width, imposed_size.height, sheet.width, sheet.height);
     if (!resized)
       // "reisze" as misspelt: clients match this text.
-      return base::fail(
-          base::Error::wrap_label("could not reisze imposed pdf onto sheets", resized.error()));
+      return base::Fail(
+          base::Error::WrapLabel("could not reisze imposed pdf onto sheets", resized.error()));
     sheets = std::move(*resized);
   }
   const api::List<api::Overlay>& overlays = plan.imposition.overlays;
@@ -139,7 +139,7 @@ base::Result<void> MakeSheets(const Plan& plan, Handoff imposed) {
 
 base::Result<void> Export(const api::ExportRequest& request) {
   auto plan = GeneratePagesAndImpose(request.imposeRequest);
-  if (!plan) return base::fail(plan.error());
+  if (!plan) return base::Fail(plan.error());
   return utils::CopyFile(plan->sheets.path, request.filepathOutput);
 }
 

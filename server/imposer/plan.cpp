@@ -114,12 +114,12 @@ api::PdfInfo FileFacts(const PlannedFile& file) {
 
 base::Result<Plan> MakePlan(const api::ImposeRequest& request, const vexlor::Document& source) {
   auto facts = utils::PdfInfoOf(source, request.filepath);
-  if (!facts) return base::fail(base::Error::wrap(ErrPdfInfo(), facts.error()));
+  if (!facts) return base::Fail(base::Error::Wrap(ErrPdfInfo(), facts.error()));
   Plan plan{.source = std::move(*facts),
             .imposition = request.imposition,
             .overwrite = request.overwrite.Or(false)};
   auto entry = definitions::GetInfo(plan.imposition.nup, plan.imposition.variantId);
-  if (!entry) return base::fail(entry.error());
+  if (!entry) return base::Fail(entry.error());
   plan.entry = std::move(*entry);
   if (!plan.imposition.docOnPageSize.IsSet())
     SettleSizes(plan.entry, plan.source.size, plan.imposition, plan.changes);
@@ -129,7 +129,7 @@ base::Result<Plan> MakePlan(const api::ImposeRequest& request, const vexlor::Doc
   const api::Size imposed_size = ImposedSize(imposition, plan.entry);
   const std::int64_t page_count = plan.source.numberPages;
   auto slots = GetOrdering(page_count, imposition, plan.entry);
-  if (!slots) return base::fail(slots.error());
+  if (!slots) return base::Fail(slots.error());
   plan.slots = std::move(*slots);
   const std::int64_t sheet_sides = ordering::SheetSideCount(page_count, imposition.nup);
 

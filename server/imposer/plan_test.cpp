@@ -28,14 +28,14 @@ std::string WriteSource(const TempDir& dir, api::Size mm, int pages = 8) {
 // The plan of `request`, its source read as the pipeline reads it.
 base::Result<Plan> PlanOf(const api::ImposeRequest& request) {
   auto source = utils::ReadPdf(request.filepath);
-  if (!source) return base::fail(source.error());
+  if (!source) return base::Fail(source.error());
   return MakePlan(request, *source);
 }
 
 // The plan as the client is told of it.
 base::Result<api::ImposeResult> ResultOf(const api::ImposeRequest& request) {
   auto plan = PlanOf(request);
-  if (!plan) return base::fail(plan.error());
+  if (!plan) return base::Fail(plan.error());
   return ImposeResultOf(*plan);
 }
 
@@ -248,14 +248,14 @@ TEST(GeneratePagesAndImpose, ASourceThatCannotBeReadFailsBehindPdfInfo) {
   api::ImposeRequest missing = Request(dir / "missing.pdf", 4, {210, 297}, "side");
   auto unread = GeneratePagesAndImpose(missing);
   ASSERT_FALSE(unread);
-  EXPECT_TRUE(base::is(unread.error(), ErrPdfInfo()));
+  EXPECT_TRUE(base::Is(unread.error(), ErrPdfInfo()));
   EXPECT_TRUE(unread.error().text().starts_with("pdf info: ")) << unread.error().text();
 
   api::ImposeRequest empty = Request(dir.Write("empty.pdf", ""), 4, {210, 297}, "side");
   auto none = GeneratePagesAndImpose(empty);
   ASSERT_FALSE(none);
-  EXPECT_TRUE(base::is(none.error(), ErrPdfInfo()));
-  EXPECT_TRUE(base::is(none.error(), vexlor::ErrFileIsEmpty()));
+  EXPECT_TRUE(base::Is(none.error(), ErrPdfInfo()));
+  EXPECT_TRUE(base::Is(none.error(), vexlor::ErrFileIsEmpty()));
 }
 
 TEST(MakePlan, AnImpositionOutsideTheCatalogueFailsWithTheCataloguesError) {
@@ -263,7 +263,7 @@ TEST(MakePlan, AnImpositionOutsideTheCatalogueFailsWithTheCataloguesError) {
   auto failed = PlanOf(Request(WriteSource(dir, {297, 210}), 3, {210, 297}, "side"));
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.error().text(), "info for nup=3 not found");
-  EXPECT_FALSE(base::is(failed.error(), ErrPdfInfo()));
+  EXPECT_FALSE(base::Is(failed.error(), ErrPdfInfo()));
 }
 
 TEST(DocOnPageSize, FitsOrKeepsTheSourceSize) {

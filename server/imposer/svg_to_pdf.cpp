@@ -27,7 +27,7 @@ base::Result<vexlor::SeekableReader> SvgToPdf(std::string_view svg, double width
   auto pdf = svg::RenderPdf(OverlayWrapper(svg, width_mm, height_mm),
                             {vexlor::MmToPoints(width_mm), vexlor::MmToPoints(height_mm)},
                             vexlor::kPointsPerMm);
-  if (!pdf) return base::fail(pdf.error());
+  if (!pdf) return base::Fail(pdf.error());
   return vexlor::SeekableReader(std::make_shared<const std::string>(std::move(*pdf)));
 }
 

@@ -10,14 +10,14 @@ base::Result<void> Validate(const Plan& plan) {
   const api::ImpositionInfo& entry = plan.entry;
   const api::Imposition& imposition = plan.imposition;
   if (!entry.IsBindingConstraintMet(imposition.BindingType()))
-    return base::fail(fmt::format("binding type must be {} for layout nup={} {}",
+    return base::Fail(fmt::format("binding type must be {} for layout nup={} {}",
                                   entry.bindingConstraint.value.value, entry.nup, entry.variantId));
   if (const std::size_t overlays = imposition.overlays ? imposition.overlays->size() : 0;
       overlays > kMaxOverlays)
-    return base::fail(
+    return base::Fail(
         fmt::format("overlay count {} exceeds the maximum of {} overlays", overlays, kMaxOverlays));
   if (plan.imposed.size.LargerWithTol(plan.sheets.size))
-    return base::fail(
+    return base::Fail(
         fmt::format("imposed size must be less than sheet size. imposed:{}, sheet:{}mm",
                     plan.imposed.size.String(), plan.sheets.size.String()));
   return {};

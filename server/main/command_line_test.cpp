@@ -65,7 +65,9 @@ TEST(CommandLine, ListenTakesOneIpAddressAndIsLoopbackWithout) {
         << std::get<CommandLineExit>(parsed).output;
     const auto& listen = std::get<CommandLine>(parsed).listen;
     EXPECT_EQ(listen.has_value(), address.has_value());
-    if (listen && address) EXPECT_EQ(listen->text(), *address);
+    if (listen && address) {
+      EXPECT_EQ(listen->text(), *address);
+    }
   }
 }
 

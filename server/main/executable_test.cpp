@@ -200,8 +200,9 @@ TEST(Executable, ListensOnTheLoopbackAddressesAloneUnlessGivenAnAddress) {
     ExpectServing(server.port());
     EXPECT_FALSE(Connects(second_loopback, server.port()));
     // Not reachable from other hosts through this machine's own addresses.
-    if (const std::optional<in_addr> outside = NonLoopbackAddress())
+    if (const std::optional<in_addr> outside = NonLoopbackAddress()) {
       EXPECT_FALSE(Connects(*outside, server.port()));
+    }
   }
   ImposerProcess server = ImposerProcess::Start({"-listen", "127.0.0.2"});
   EXPECT_TRUE(Connects(second_loopback, server.port()));

@@ -36,7 +36,7 @@ std::vector<std::string> Logged(const api::HttpRequest& request, int status,
 
 TEST(FailureLogLayer, A500IsLoggedWithTheOperationTheTimeAndTheWholeChain) {
   const base::Error hidden =
-      base::Error::with_cause("could not create overlay pdf #0", base::Error("svg: parse failed"));
+      base::Error::WithCause("could not create overlay pdf #0", base::Error("svg: parse failed"));
   struct Case {
     std::string target;
     std::optional<base::Error> failure;

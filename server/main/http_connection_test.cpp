@@ -47,7 +47,7 @@ class ConnectionTest : public ::testing::Test {
                       " body=" + request.body;
       if (request.body_error) {
         response.body += " error=" + request.body_error->text();
-        if (base::as<api::BodyTooLargeError>(*request.body_error)) response.status = 413;
+        if (base::As<api::BodyTooLargeError>(*request.body_error)) response.status = 413;
       }
     };
   }

@@ -129,8 +129,8 @@ struct HttpServer::Impl {
     if (!acceptor.socket.is_open()) return;  // stopped
     if (ec) {
       if (!AcceptFailurePasses(ec))
-        return Finish(base::fail(
-            base::os_error(fmt::format("accept tcp {}: accept4", acceptor.address), ec.value())));
+        return Finish(base::Fail(
+            base::OsError(fmt::format("accept tcp {}: accept4", acceptor.address), ec.value())));
       if (!IsShortage(ec)) return Accept(acceptor);
       acceptor.shortage_delay =
           std::clamp(acceptor.shortage_delay * 2, std::chrono::milliseconds(5),
@@ -214,8 +214,8 @@ base::Result<void> HttpServer::Serve(Listener& listener) {
       error_code ec;
       acceptor->socket.assign(socket.ipv6 ? tcp::v6() : tcp::v4(), socket.fd.release(), ec);
       if (ec)
-        return impl.Finish(base::fail(
-            base::os_error(fmt::format("accept tcp {}: assign", acceptor->address), ec.value())));
+        return impl.Finish(base::Fail(
+            base::OsError(fmt::format("accept tcp {}: assign", acceptor->address), ec.value())));
     }
     for (auto& acceptor : impl.acceptors) impl.Accept(*acceptor);
   });

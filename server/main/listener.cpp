@@ -32,13 +32,13 @@ struct BindFailure {
 
 std::expected<Bound, BindFailure> Bind(const IpAddress& address, int port) {
   const std::string context = fmt::format("listen tcp {}:{}", address.text(), port);
-  const auto fail = [&](std::string_view step) {
+  const auto failed_at = [&](std::string_view step) {
     const int number = errno;
     return std::unexpected(
-        BindFailure{base::os_error(fmt::format("{}: {}", context, step), number), number});
+        BindFailure{base::OsError(fmt::format("{}: {}", context, step), number), number});
   };
   base::UniqueFd fd(::socket(address.ipv6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  if (!fd) return fail("socket");
+  if (!fd) return failed_at("socket");
 
   const int on = 1;
   ::setsockopt(fd.get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
@@ -60,12 +60,13 @@ std::expected<Bound, BindFailure> Bind(const IpAddress& address, int port) {
     in4->sin_port = htons(static_cast<std::uint16_t>(port));
     size = sizeof *in4;
   }
-  if (::bind(fd.get(), reinterpret_cast<const sockaddr*>(&storage), size) != 0) return fail("bind");
-  if (::listen(fd.get(), SOMAXCONN) != 0) return fail("listen");
+  if (::bind(fd.get(), reinterpret_cast<const sockaddr*>(&storage), size) != 0)
+    return failed_at("bind");
+  if (::listen(fd.get(), SOMAXCONN) != 0) return failed_at("listen");
 
   size = sizeof storage;
   if (::getsockname(fd.get(), reinterpret_cast<sockaddr*>(&storage), &size) != 0)
-    return fail("getsockname");
+    return failed_at("getsockname");
   const int bound = ntohs(address.ipv6 ? reinterpret_cast<const sockaddr_in6*>(&storage)->sin6_port
                                        : reinterpret_cast<const sockaddr_in*>(&storage)->sin_port);
   return Bound{{std::move(fd), address.ipv6, fmt::format("{}:{}", address.text(), bound)}, bound};
@@ -84,7 +85,7 @@ struct BoundSockets {
 base::Result<BoundSockets> ListenOnBothLoopbacks(int port) {
   for (int attempt = 1;; ++attempt) {
     auto v4 = Bind(Ipv4Loopback(), port);
-    if (!v4) return base::fail(v4.error().error);
+    if (!v4) return base::Fail(v4.error().error);
     BoundSockets both{{}, v4->port};
     both.sockets.push_back(std::move(v4->socket));
     auto v6 = Bind(Ipv6Loopback(), both.port);
@@ -93,7 +94,7 @@ base::Result<BoundSockets> ListenOnBothLoopbacks(int port) {
     } else if (port == 0 && v6.error().number == EADDRINUSE && attempt < kFreePortTries) {
       continue;  // the free port of 127.0.0.1 is taken on ::1: take another
     } else if (!AddressMissing(v6.error().number)) {
-      return base::fail(v6.error().error);
+      return base::Fail(v6.error().error);
     }
     return both;
   }
@@ -104,7 +105,7 @@ base::Result<BoundSockets> ListenOn(const IpAddress& address, int port) {
   // "::" on a machine without IPv6 is every IPv4 interface.
   if (!bound && address.ipv6 && address.unspecified() && AddressMissing(bound.error().number))
     bound = Bind(IpAddress{}, port);
-  if (!bound) return base::fail(bound.error().error);
+  if (!bound) return base::Fail(bound.error().error);
   BoundSockets one{{}, bound->port};
   one.sockets.push_back(std::move(bound->socket));
   return one;
@@ -123,10 +124,10 @@ Listener::Listener(std::vector<Socket> sockets, int port)
 base::Result<Listener> Listener::Listen(const std::optional<IpAddress>& address,
                                         std::int64_t port) {
   if (port < 0 || port > 65535)
-    return base::fail(fmt::format("listen tcp: address {}: invalid port", port));
+    return base::Fail(fmt::format("listen tcp: address {}: invalid port", port));
   auto bound = address ? ListenOn(*address, static_cast<int>(port))
                        : ListenOnBothLoopbacks(static_cast<int>(port));
-  if (!bound) return base::fail(bound.error());
+  if (!bound) return base::Fail(bound.error());
   return Listener(std::move(bound->sockets), bound->port);
 }
 

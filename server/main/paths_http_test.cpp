@@ -94,7 +94,9 @@ TEST_F(PathsHttp, APathHoldingANulByteIsRefusedBeforeAnythingIsReadOrWritten) {
     const HttpReply reply = Post(c.operation, c.body);
     EXPECT_EQ(reply.status, 400) << c.operation;
     EXPECT_EQ(reply.body, R"({"error_message":)" + EncodeJson(c.message) + "}");
-    if (!c.not_made.empty()) EXPECT_FALSE(fs::exists(c.not_made)) << c.not_made;
+    if (!c.not_made.empty()) {
+      EXPECT_FALSE(fs::exists(c.not_made)) << c.not_made;
+    }
   }
 }
 

@@ -79,7 +79,7 @@ void* ServeJobs(void* argument) {
   for (;;) {
     auto frame = ReadFrame(kChannelFd);
     if (!frame) {
-      if (!base::is(frame.error(), ErrNoMoreFrames())) {
+      if (!base::Is(frame.error(), ErrNoMoreFrames())) {
         base::LogLine(frame.error().text());
         loop.status = 1;
       }

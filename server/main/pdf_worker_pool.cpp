@@ -54,7 +54,7 @@ std::vector<std::string> PdfWorkerArguments(const PdfWorkerLimits& limits) {
 }  // namespace
 
 const base::Error& ErrPdfWorkerEnded() {
-  static const base::Error err = base::Error::sentinel("pdf worker ended");
+  static const base::Error err = base::Error::Sentinel("pdf worker ended");
   return err;
 }
 
@@ -72,13 +72,13 @@ PdfWorkerPool::~PdfWorkerPool() {
 base::Result<PdfWorkerPool::Worker> PdfWorkerPool::Spawn() const {
   int ends[2];
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
-    return base::fail(base::os_error("pdf worker: socketpair"));
+    return base::Fail(base::OsError("pdf worker: socketpair"));
   base::UniqueFd ours(ends[0]);
   base::UniqueFd theirs(ends[1]);
   // dup2 onto the same number would keep close-on-exec set.
   if (theirs.get() == kWorkerChannelFd) {
     theirs = base::UniqueFd(::fcntl(kWorkerChannelFd, F_DUPFD_CLOEXEC, kWorkerChannelFd + 1));
-    if (!theirs) return base::fail(base::os_error("pdf worker: dup"));
+    if (!theirs) return base::Fail(base::OsError("pdf worker: dup"));
   }
 
   posix_spawn_file_actions_t actions;
@@ -103,7 +103,7 @@ base::Result<PdfWorkerPool::Worker> PdfWorkerPool::Spawn() const {
       ::posix_spawn(&pid, executable_.c_str(), &actions, &attributes, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
-  if (spawned != 0) return base::fail(base::os_error("pdf worker: start " + executable_, spawned));
+  if (spawned != 0) return base::Fail(base::OsError("pdf worker: start " + executable_, spawned));
   return Worker{.pid = pid, .channel = std::move(ours)};
 }
 
@@ -146,30 +146,30 @@ base::Error PdfWorkerPool::End(Worker& worker, std::string_view why) {
     --running_;
     idle_changed_.notify_one();
   }
-  return base::Error::wrap(ErrPdfWorkerEnded(), base::Error(std::move(how)));
+  return base::Error::Wrap(ErrPdfWorkerEnded(), base::Error(std::move(how)));
 }
 
 base::Result<api::HttpResponse> PdfWorkerPool::Serve(const api::HttpRequest& request) {
   auto worker = Acquire();
-  if (!worker) return base::fail(worker.error());
+  if (!worker) return base::Fail(worker.error());
 
   // The wall time bounds the wait for the whole answer.
   const timeval wait{.tv_sec = static_cast<time_t>(limits_.wall_time.count()), .tv_usec = 0};
   ::setsockopt(worker->channel.get(), SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
 
   if (auto sent = WriteFrame(worker->channel.get(), EncodeRequest(request)); !sent)
-    return base::fail(End(*worker, ""));
+    return base::Fail(End(*worker, ""));
   auto answer = ReadFrame(worker->channel.get());
   if (!answer) {
     if (base::HasOsError(answer.error(), EAGAIN) || base::HasOsError(answer.error(), EWOULDBLOCK))
-      return base::fail(
+      return base::Fail(
           End(*worker, fmt::format("time limit of {} s exceeded", limits_.wall_time.count())));
-    return base::fail(End(*worker, ""));
+    return base::Fail(End(*worker, ""));
   }
   auto response = DecodeResponse(*answer);
   if (!response) {
     base::Error ended = End(*worker, response.error().text());
-    return base::fail(ended);
+    return base::Fail(ended);
   }
   Release(std::move(*worker));
   return response;

@@ -46,7 +46,7 @@ TEST(Recovery, AnExceptionBecomesA500WithTheMessageEscapedAndOuterHeadersKept) {
 TEST(Recovery, ThrownErrorValuesAndTextsGiveTheirText) {
   const std::tuple<std::function<void()>, std::string_view, std::string_view> cases[] = {
       {[] { throw base::Error("pdf info: boom"); }, "pdf info: boom", "pdf info: boom"},
-      {[] { throw base::Error::with_cause("boom", base::Error("why")); }, "boom",
+      {[] { throw base::Error::WithCause("boom", base::Error("why")); }, "boom",
        "boom (cause: why)"},
       {[] { throw std::string("plain text"); }, "plain text", "plain text"},
       {[] { throw "literal"; }, "literal", "literal"},
@@ -81,7 +81,7 @@ class ThrowingOnce : public api::Handler {
  public:
   base::Result<api::PdfInfoBasic> PdfInfo(const api::PdfInfoRequest&) override {
     if (calls_++ == 0) throw std::out_of_range("vector::_M_range_check");
-    return base::fail(base::Error("open /in/a.pdf: no such file or directory"));
+    return base::Fail(base::Error("open /in/a.pdf: no such file or directory"));
   }
   base::Result<api::ImposeResult> Impose(const api::ImposeRequest& r) override {
     return real_.Impose(r);

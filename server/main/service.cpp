@@ -19,7 +19,7 @@ namespace imposer::server_main {
 
 base::Result<api::ImposeResult> Service::Impose(const api::ImposeRequest& request) {
   auto plan = imposer::GeneratePagesAndImpose(request);
-  if (!plan) return base::fail(plan.error());
+  if (!plan) return base::Fail(plan.error());
   return imposer::ImposeResultOf(*plan);
 }
 
@@ -36,7 +36,7 @@ base::Result<void> Service::ExportNumbered(const api::ExportNumberedRequest& req
 base::Result<api::PdfInfo> Service::GenerateNumbered(const api::PdfNumberedRequest& request) {
   const api::NumberedPages& pages = request.numberedPages;
   auto name = utils::GenerateNumberedPagesFilename(pages.pages, pages.size, pages.background.value);
-  if (!name) return base::fail(name.error());
+  if (!name) return base::Fail(name.error());
   const std::string path = base::JoinPath({request.outputDirBase, *name});
   api::PdfInfo report;
   report.numberPages = pages.pages;
@@ -45,7 +45,7 @@ base::Result<api::PdfInfo> Service::GenerateNumbered(const api::PdfNumberedReque
   if (request.overwrite.Or(false) || !utils::FileExists(path)) {
     auto written = utils::GenerateNumbered(pages.pages, pages.background.value, path,
                                            pages.size.width, pages.size.height);
-    if (!written) return base::fail(written.error());
+    if (!written) return base::Fail(written.error());
   }
   return report;
 }
@@ -69,7 +69,7 @@ std::optional<api::ErrorKind> ErrorKindOf(const base::Error& err) {
       {ErrPdfWorkerEnded(), "pdfWorkerEnded"},
   };
   for (const KindOfSentinel& entry : in_order)
-    if (base::is(err, entry.sentinel)) return api::ErrorKind(entry.kind);
+    if (base::Is(err, entry.sentinel)) return api::ErrorKind(entry.kind);
   return std::nullopt;
 }
 

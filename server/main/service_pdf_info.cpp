@@ -7,7 +7,7 @@ namespace imposer::server_main {
 // keeping the sentinels that give their error kinds.
 base::Result<api::PdfInfoBasic> Service::PdfInfo(const api::PdfInfoRequest& request) {
   auto info = utils::GetPdfInfo(request.filepath);
-  if (!info) return base::fail(info.error());
+  if (!info) return base::Fail(info.error());
   return info->ToBasic();
 }
 

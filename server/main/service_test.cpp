@@ -14,19 +14,19 @@ namespace {
 using base::Error;
 
 TEST(ServiceNewError, FindsTheKindByIdentityInTheChainInTheFixedOrder) {
-  const Error enospc = base::os_error("write /out/sheets.pdf", ENOSPC);
+  const Error enospc = base::OsError("write /out/sheets.pdf", ENOSPC);
   const std::pair<Error, std::string_view> cases[] = {
-      {Error::wrap(imposer::ErrMakeSheets(), enospc), "outOfDiskSpace"},
-      {Error::wrap(imposer::ErrPdfInfo(), Error::wrap(enospc, vexlor::ErrFileIsEmpty())),
+      {Error::Wrap(imposer::ErrMakeSheets(), enospc), "outOfDiskSpace"},
+      {Error::Wrap(imposer::ErrPdfInfo(), Error::Wrap(enospc, vexlor::ErrFileIsEmpty())),
        "outOfDiskSpace"},
-      {Error::wrap(imposer::ErrPdfInfo(), vexlor::ErrFileIsEmpty()), "fileIsEmpty"},
+      {Error::Wrap(imposer::ErrPdfInfo(), vexlor::ErrFileIsEmpty()), "fileIsEmpty"},
       {vexlor::ErrFileIsEmpty(), "fileIsEmpty"},
-      {Error::wrap(imposer::ErrPdfInfo(),
-                   Error::wrap(vexlor::ErrNotPdfFile(), vexlor::ErrNoHeaderVersion())),
+      {Error::Wrap(imposer::ErrPdfInfo(),
+                   Error::Wrap(vexlor::ErrNotPdfFile(), vexlor::ErrNoHeaderVersion())),
        "notPdfFile"},
-      {Error::wrap(imposer::ErrMakePages(), vexlor::ErrPdfV2Unsupported()), "unsupportedPdfV2"},
-      {Error::wrap(imposer::ErrPdfInfo(), vexlor::ErrPdfV2Unsupported()), "unsupportedPdfV2"},
-      {Error::wrap(imposer::ErrPdfInfo(), base::os_error("open /in/a.pdf", ENOENT)), "pdfInfo"},
+      {Error::Wrap(imposer::ErrMakePages(), vexlor::ErrPdfV2Unsupported()), "unsupportedPdfV2"},
+      {Error::Wrap(imposer::ErrPdfInfo(), vexlor::ErrPdfV2Unsupported()), "unsupportedPdfV2"},
+      {Error::Wrap(imposer::ErrPdfInfo(), base::OsError("open /in/a.pdf", ENOENT)), "pdfInfo"},
   };
   Service service;
   for (const auto& [failure, kind] : cases) {
@@ -42,10 +42,10 @@ TEST(ServiceNewError, FindsTheKindByIdentityInTheChainInTheFixedOrder) {
 TEST(ServiceNewError, LookAlikeTextsAndOtherErrorNumbersGiveNoKind) {
   const Error cases[] = {
       Error("pdf info: file is empty"),  // same text, not the same objects
-      Error::wrap(Error::sentinel("not a pdf file"), Error("x")),
+      Error::Wrap(Error::Sentinel("not a pdf file"), Error("x")),
       Error("write: no space left on device"),
-      base::os_error("write", EDQUOT),
-      base::os_error("open /in/a.pdf", ENOENT),
+      base::OsError("write", EDQUOT),
+      base::OsError("open /in/a.pdf", ENOENT),
   };
   Service service;
   for (const Error& failure : cases) {

@@ -84,11 +84,11 @@ base::Result<bool> ReadExactly(int fd, char* out, std::size_t size) {
     const ssize_t n = ::read(fd, out + done, size - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return base::fail(base::os_error("pdf worker: read"));
+      return base::Fail(base::OsError("pdf worker: read"));
     }
     if (n == 0) {
       if (done == 0) return false;
-      return base::fail(Malformed("frame: the stream ended inside it"));
+      return base::Fail(Malformed("frame: the stream ended inside it"));
     }
     done += static_cast<std::size_t>(n);
   }
@@ -98,7 +98,7 @@ base::Result<bool> ReadExactly(int fd, char* out, std::size_t size) {
 }  // namespace
 
 const base::Error& ErrNoMoreFrames() {
-  static const base::Error err = base::Error::sentinel("pdf worker: no more frames");
+  static const base::Error err = base::Error::Sentinel("pdf worker: no more frames");
   return err;
 }
 
@@ -119,7 +119,7 @@ base::Result<api::HttpRequest> DecodeRequest(std::string_view bytes) {
   if (!fields.Text(request.method) || !fields.Text(request.target) ||
       !fields.Headers(request.headers) || !fields.Number(announced) || !fields.Text(request.body) ||
       !fields.AtEnd())
-    return base::fail(Malformed("request"));
+    return base::Fail(Malformed("request"));
   request.body_announced = announced != 0;
   return request;
 }
@@ -144,7 +144,7 @@ base::Result<api::HttpResponse> DecodeResponse(std::string_view bytes) {
   if (!fields.Number(status) || status < 100 || status > 599 || !fields.Headers(response.headers) ||
       !fields.Text(response.body) || !fields.Number(failed) || !fields.Text(failure) ||
       !fields.AtEnd())
-    return base::fail(Malformed("response"));
+    return base::Fail(Malformed("response"));
   response.status = static_cast<int>(status);
   if (failed != 0) response.failure = base::Error(std::move(failure));
   return response;
@@ -158,7 +158,7 @@ base::Result<void> SendAll(int fd, std::string_view bytes) {
     const ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return base::fail(base::os_error("pdf worker: write"));
+      return base::Fail(base::OsError("pdf worker: write"));
     }
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
@@ -177,14 +177,14 @@ base::Result<void> WriteFrame(int fd, std::string_view payload) {
 base::Result<std::string> ReadFrame(int fd) {
   char head[8];
   auto started = ReadExactly(fd, head, sizeof head);
-  if (!started) return base::fail(started.error());
-  if (!*started) return base::fail(ErrNoMoreFrames());
+  if (!started) return base::Fail(started.error());
+  if (!*started) return base::Fail(ErrNoMoreFrames());
   const std::uint64_t size = NumberAt(std::string_view(head, sizeof head));
-  if (size > kMaxFrameBytes) return base::fail(Malformed("frame: length out of range"));
+  if (size > kMaxFrameBytes) return base::Fail(Malformed("frame: length out of range"));
   std::string payload(size, '\0');
   auto read = ReadExactly(fd, payload.data(), payload.size());
-  if (!read) return base::fail(read.error());
-  if (!*read && size != 0) return base::fail(Malformed("frame: the stream ended inside it"));
+  if (!read) return base::Fail(read.error());
+  if (!*read && size != 0) return base::Fail(Malformed("frame: the stream ended inside it"));
   return payload;
 }
 

@@ -11,7 +11,7 @@ TEST(WorkerFrames, AResponseCrossesWithItsFailureAsTheChainText) {
   failed.headers.Add("Content-Type", "application/json");
   failed.body = R"({"code":500})";
   failed.failure =
-      base::Error::with_cause("could not create overlay pdf #0", base::Error("svg: timed out"));
+      base::Error::WithCause("could not create overlay pdf #0", base::Error("svg: timed out"));
   api::HttpResponse answered;
   answered.body = "{}";
 

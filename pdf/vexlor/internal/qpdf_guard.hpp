@@ -23,7 +23,7 @@ auto Guarded(Body&& body) -> decltype(body()) {
   try {
     return std::forward<Body>(body)();
   } catch (...) {
-    return base::fail(CurrentExceptionError());
+    return base::Fail(CurrentExceptionError());
   }
 }
 

@@ -14,12 +14,12 @@ bool AppliesTo(const api::OptBindingType& item_type, const api::BindingType& bin
 base::Result<api::ImpositionInfo> FindInfo(const CatalogueTable& table, std::int64_t nup,
                                            std::string_view variant_id) {
   const auto found = table.find(nup);
-  if (found == table.end()) return base::fail(fmt::format("info for nup={} not found", nup));
+  if (found == table.end()) return base::Fail(fmt::format("info for nup={} not found", nup));
   const std::vector<api::ImpositionInfo>& entries = found->second;
   if (entries.size() == 1) return entries.front();
   for (const api::ImpositionInfo& entry : entries)
     if (entry.variantId == variant_id) return entry;
-  return base::fail(fmt::format("info for nup={}, variant={} not found", nup, variant_id));
+  return base::Fail(fmt::format("info for nup={}, variant={} not found", nup, variant_id));
 }
 
 base::Result<api::ImpositionInfo> GetInfo(std::int64_t nup, std::string_view variant_id) {
@@ -33,7 +33,7 @@ base::Result<api::PageOrderingRule> GetImpRule(const api::ImpositionInfo& info,
     for (const api::PageOrderingRuleSet& set : *info.pageOrderingRuleSets)
       if (set.impositionMode == mode && AppliesTo(set.bindingType, binding_type))
         return set.pageOrderingRule;
-  return base::fail(fmt::format("could not find ordering rule for mode={}", mode.value));
+  return base::Fail(fmt::format("could not find ordering rule for mode={}", mode.value));
 }
 
 base::Result<api::Grid> GetGridSpreads(const api::ImpositionInfo& info,
@@ -41,7 +41,7 @@ base::Result<api::Grid> GetGridSpreads(const api::ImpositionInfo& info,
   if (info.gridsSpreads)
     for (const api::ImpositionInfoGridsSpreadsItem& item : *info.gridsSpreads)
       if (AppliesTo(item.bindingType, binding_type)) return item.grid;
-  return base::fail(fmt::format("could not find grid spreads for binding={}", binding_type.value));
+  return base::Fail(fmt::format("could not find grid spreads for binding={}", binding_type.value));
 }
 
 }  // namespace imposer::definitions

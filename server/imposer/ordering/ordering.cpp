@@ -13,7 +13,7 @@ base::Result<api::ImposedPageOrderingInfo> GetOrdering(
     const api::Binding& binding, const api::ImpositionMode& mode, const api::DuplexAxis& duplex,
     std::int64_t page_count) {
   const auto entry = definitions::GetInfo(nup, variant_id);
-  if (!entry) return base::fail(entry.error());
+  if (!entry) return base::Fail(entry.error());
   return GetOrdering(*entry, orientation, binding, mode, duplex, page_count);
 }
 
@@ -27,12 +27,12 @@ base::Result<api::ImposedPageOrderingInfo> GetOrdering(const api::ImpositionInfo
   const api::BindingType binding_type =
       api::BindingTypeFromOrientationBinding(orientation, binding);
   auto rule = definitions::GetImpRule(entry, mode, binding_type);
-  if (!rule) return base::fail(rule.error());
-  if (auto checked = rule->ValidateLen(nup); !checked) return base::fail(checked.error());
+  if (!rule) return base::Fail(rule.error());
+  if (auto checked = rule->ValidateLen(nup); !checked) return base::Fail(checked.error());
   const bool transposed = entry.IsPageTransposedOnSheet(orientation, binding);
 
   if (page_count > kMaxPageCount)
-    return base::fail(
+    return base::Fail(
         fmt::format("page count {} exceeds the maximum of {} pages", page_count, kMaxPageCount));
   const std::int64_t slot_count = nup * SheetSideCount(page_count, nup);
   std::vector<api::ImposedPageOrderingInfoItem> slots(static_cast<std::size_t>(slot_count));
@@ -41,9 +41,9 @@ base::Result<api::ImposedPageOrderingInfo> GetOrdering(const api::ImpositionInfo
     PlacePages(entry, *rule, duplex, transposed, slots);
   } else if (rule->kind == "spread") {
     if (auto placed = PlaceSpreads(entry, *rule, binding_type, duplex, transposed, slots); !placed)
-      return base::fail(placed.error());
+      return base::Fail(placed.error());
   } else {
-    return base::fail(fmt::format("PageOrderingRuleType {} not supported", rule->kind.value));
+    return base::Fail(fmt::format("PageOrderingRuleType {} not supported", rule->kind.value));
   }
 
   for (api::ImposedPageOrderingInfoItem& slot : slots) slot.isBlank = slot.pageNumber > page_count;

@@ -12,7 +12,7 @@ base::Result<void> PlaceSpreads(const api::ImpositionInfo& entry, const api::Pag
                                 bool transposed,
                                 std::span<api::ImposedPageOrderingInfoItem> slots) {
   const auto spread_grid = definitions::GetGridSpreads(entry, binding_type);
-  if (!spread_grid) return base::fail(spread_grid.error());
+  if (!spread_grid) return base::Fail(spread_grid.error());
   const api::Grid& grid = entry.grid;
   const std::int64_t across = grid.cols / spread_grid->cols;  // cells across one spread
   const std::int64_t down = grid.rows / spread_grid->rows;    // cells down one spread
@@ -20,7 +20,7 @@ base::Result<void> PlaceSpreads(const api::ImpositionInfo& entry, const api::Pag
 
   const auto count = static_cast<std::int64_t>(slots.size());
   const auto spreads = SpreadsAll(entry, *spread_grid, rule, duplex, count);
-  if (!spreads) return base::fail(spreads.error());
+  if (!spreads) return base::Fail(spreads.error());
 
   const std::int64_t nup = entry.nup;
   const std::int64_t half = nup / 2;

@@ -12,7 +12,7 @@ base::Result<std::vector<SeqFlip>> SpreadsAll(const api::ImpositionInfo& entry,
                                               const api::DuplexAxis& duplex, std::int64_t slots) {
   const bool ordered = rule.seqKind.IsSet();
   if (ordered && rule.seqKind.value != "ordered")
-    return base::fail(fmt::format("seqKind not supported {}", rule.seqKind.value.value));
+    return base::Fail(fmt::format("seqKind not supported {}", rule.seqKind.value.value));
 
   const std::int64_t nup = entry.nup;
   const std::int64_t half = nup / 2;  // spreads per side

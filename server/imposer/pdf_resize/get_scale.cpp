@@ -17,7 +17,7 @@ double RelativeDifference(double from, double to) { return to == 0 ? 0 : std::ab
 base::Result<vexlor::StampScale> GetScale(const api::Size& input, const api::Size& resized,
                                           const api::Size& output) {
   if (resized.width > output.width + kTolerance || resized.height > output.height + kTolerance)
-    return base::fail(fmt::format(
+    return base::Fail(fmt::format(
         "unsupported resize - must have resized <= output. input:{}, resized:{}, out:{}mm",
         input.String(), resized.String(), output.String()));
   if (RelativeDifference(input.width, resized.width) < kTolerance &&

@@ -14,7 +14,7 @@ base::Result<vexlor::Document> StampOntoBlankPages(std::shared_ptr<const vexlor:
                                                    const vexlor::StampScale& stamp_scale,
                                                    double output_width, double output_height) {
   auto doc = utils::CreateBlankPdf(pages, "", output_width, output_height);
-  if (!doc) return base::fail(doc.error());
+  if (!doc) return base::Fail(doc.error());
   const CentredPositioner centred;
   if (!positioner) positioner = &centred;
 
@@ -26,7 +26,7 @@ base::Result<vexlor::Document> StampOntoBlankPages(std::shared_ptr<const vexlor:
         .anchor = positioner->AnchorOf(page),
     });
   }
-  if (auto stamped = vexlor::AddStamps(*doc, stamps); !stamped) return base::fail(stamped.error());
+  if (auto stamped = vexlor::AddStamps(*doc, stamps); !stamped) return base::Fail(stamped.error());
   return doc;
 }
 
@@ -40,9 +40,9 @@ base::Result<vexlor::Document> ResizePdf(const std::string& path, int pages,
   // An impossible resize is refused before the source is read.
   const auto stamp_scale = GetScale({input_width, input_height}, {resized_width, resized_height},
                                     {output_width, output_height});
-  if (!stamp_scale) return base::fail(stamp_scale.error());
+  if (!stamp_scale) return base::Fail(stamp_scale.error());
   auto source = vexlor::StampSourceFromFile(path);
-  if (!source) return base::fail(source.error());
+  if (!source) return base::Fail(source.error());
   return StampOntoBlankPages(std::move(*source), pages, positioner, *stamp_scale, output_width,
                              output_height);
 }
@@ -54,7 +54,7 @@ base::Result<vexlor::Document> ResizeDocument(std::shared_ptr<const vexlor::Docu
                                               double output_width, double output_height) {
   const auto stamp_scale = GetScale({input_width, input_height}, {resized_width, resized_height},
                                     {output_width, output_height});
-  if (!stamp_scale) return base::fail(stamp_scale.error());
+  if (!stamp_scale) return base::Fail(stamp_scale.error());
   return StampOntoBlankPages(std::move(source), pages, positioner, *stamp_scale, output_width,
                              output_height);
 }

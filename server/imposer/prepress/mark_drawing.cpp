@@ -89,7 +89,7 @@ base::Result<vexlor::Dict> AddMarkResources(vexlor::Document& doc, const MarkRes
   vexlor::Dict resources;
   if (needed.registration_colour) {
     auto colour = doc.Add(RegistrationColourSpace());
-    if (!colour) return base::fail(colour.error());
+    if (!colour) return base::Fail(colour.error());
     resources.Set("ColorSpace", vexlor::Dict{{std::string(kRegistrationColourName), *colour}});
   }
   if (needed.slug_font) {
@@ -98,7 +98,7 @@ base::Result<vexlor::Dict> AddMarkResources(vexlor::Document& doc, const MarkRes
                                      {"Subtype", vexlor::Name{"Type1"}},
                                      {"BaseFont", vexlor::Name{"Helvetica"}},
                                      {"Encoding", vexlor::Name{"WinAnsiEncoding"}}});
-    if (!font) return base::fail(font.error());
+    if (!font) return base::Fail(font.error());
     resources.Set("Font", vexlor::Dict{{std::string(kSlugFontName), *font}});
   }
   return resources;

@@ -30,7 +30,7 @@ base::Result<void> CheckSheetHoldsMarks(vexlor::Dim needed, vexlor::Dim sheet) {
   const api::Size need = InMm(needed);
   const api::Size have = InMm(sheet);
   if (!need.LargerWithTol(have)) return {};
-  return base::fail(
+  return base::Fail(
       fmt::format("imposed area with marks must fit on the sheet. needed:{}, sheet:{}mm",
                   need.String(), have.String()));
 }

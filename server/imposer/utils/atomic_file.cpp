@@ -19,8 +19,8 @@ constexpr int kCreateAttempts = 100;
 
 base::Result<void> SyncDirectory(const std::string& dir) {
   auto fd = base::OpenFile(dir, O_RDONLY | O_DIRECTORY);
-  if (!fd) return base::fail(fd.error());
-  if (::fsync(fd->get()) != 0) return base::fail(base::os_error("sync " + dir));
+  if (!fd) return base::Fail(fd.error());
+  if (::fsync(fd->get()) != 0) return base::Fail(base::OsError("sync " + dir));
   return fd->Close(dir);
 }
 
@@ -47,7 +47,7 @@ AtomicFile::AtomicFile(AtomicFile&& other) noexcept
 
 base::Result<AtomicFile> AtomicFile::Create(const std::string& target) {
   auto resolved = ResolveWriteTarget(target);
-  if (!resolved) return base::fail(resolved.error());
+  if (!resolved) return base::Fail(resolved.error());
   RemoveAbandonedTemps(resolved->dir, resolved->base);
   const std::string prefix =
       (resolved->dir == "/" ? "" : resolved->dir) + "/" + TempPrefix(resolved->base);
@@ -56,7 +56,7 @@ base::Result<AtomicFile> AtomicFile::Create(const std::string& target) {
     std::string temp_path = NewTempName(prefix);
     base::UniqueFd fd(::open(temp_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (!fd) {
-      if (errno != EEXIST || attempt == kCreateAttempts) return base::fail(base::os_error(context));
+      if (errno != EEXIST || attempt == kCreateAttempts) return base::Fail(base::OsError(context));
       continue;
     }
     // Locked before a byte is written, so that no other writer of this target
@@ -68,13 +68,12 @@ base::Result<AtomicFile> AtomicFile::Create(const std::string& target) {
     AtomicFile file(resolved->path, resolved->dir, std::move(temp_path), std::move(fd),
                     std::move(lock));
     struct stat created;
-    if (!file.lock_ || ::fstat(file.fd(), &created) != 0)
-      return base::fail(base::os_error(context));
+    if (!file.lock_ || ::fstat(file.fd(), &created) != 0) return base::Fail(base::OsError(context));
     // A new file is made like any other program's (0666 less the umask, or
     // what the directory's default ACL says); a replaced one keeps its mode.
     file.mode_ = resolved->existing_mode.value_or(created.st_mode & 0777);
     // Nobody else reads the bytes before they are complete.
-    if (::fchmod(file.fd(), 0600) != 0) return base::fail(base::os_error(context));
+    if (::fchmod(file.fd(), 0600) != 0) return base::Fail(base::OsError(context));
     return file;
   }
 }
@@ -86,11 +85,11 @@ AtomicFile::~AtomicFile() {
 }
 
 base::Result<void> AtomicFile::Commit() {
-  if (::fchmod(fd_.get(), mode_) != 0) return base::fail(base::os_error("chmod " + temp_path_));
-  if (::fsync(fd_.get()) != 0) return base::fail(base::os_error("sync " + temp_path_));
+  if (::fchmod(fd_.get(), mode_) != 0) return base::Fail(base::OsError("chmod " + temp_path_));
+  if (::fsync(fd_.get()) != 0) return base::Fail(base::OsError("sync " + temp_path_));
   if (auto closed = fd_.Close(temp_path_); !closed) return closed;
   if (::rename(temp_path_.c_str(), target_.c_str()) != 0)
-    return base::fail(base::os_error("rename " + temp_path_ + " " + target_));
+    return base::Fail(base::OsError("rename " + temp_path_ + " " + target_));
   committed_ = true;
   lock_ = base::UniqueFd();
   return SyncDirectory(dir_);
@@ -98,7 +97,7 @@ base::Result<void> AtomicFile::Commit() {
 
 base::Result<void> WriteAtomically(const std::string& target, const FileWriter& write) {
   auto file = AtomicFile::Create(target);
-  if (!file) return base::fail(file.error());
+  if (!file) return base::Fail(file.error());
   if (auto written = write(file->fd(), file->temp_path()); !written) return written;
   return file->Commit();
 }

@@ -26,10 +26,10 @@ using testing::TempDir;
 base::Result<void> Write(const std::string& target, const std::string& bytes,
                          const std::function<void(int fd, const std::string& temp)>& during = {}) {
   return WriteAtomically(target, [&](int fd, const std::string& temp) -> base::Result<void> {
-    if (::write(fd, bytes.data(), bytes.size() / 2) < 0) return base::fail("write");
+    if (::write(fd, bytes.data(), bytes.size() / 2) < 0) return base::Fail("write");
     if (during) during(fd, temp);
     const std::string rest = bytes.substr(bytes.size() / 2);
-    if (::write(fd, rest.data(), rest.size()) < 0) return base::fail("write");
+    if (::write(fd, rest.data(), rest.size()) < 0) return base::Fail("write");
     return {};
   });
 }

@@ -15,7 +15,7 @@ namespace imposer::utils {
 namespace {
 
 base::Result<void> CheckBlank(std::int64_t pages, double width_mm, double height_mm) {
-  if (pages <= 0) return base::fail("CreateBlankPDF::nPages must be > 0");
+  if (pages <= 0) return base::Fail("CreateBlankPDF::nPages must be > 0");
   return CheckDocumentBounds(pages, width_mm, height_mm);
 }
 
@@ -45,16 +45,16 @@ base::Result<void> AddPageNumbers(vexlor::Document& doc, double width_mm, double
 base::Result<vexlor::Document> CreateBlankPdf(std::int64_t pages, const std::string& background,
                                               double width_mm, double height_mm) {
   if (auto checked = CheckBlank(pages, width_mm, height_mm); !checked)
-    return base::fail(checked.error());
+    return base::Fail(checked.error());
   const vexlor::Dim size{vexlor::MmToPoints(width_mm), vexlor::MmToPoints(height_mm)};
   auto doc = vexlor::Document::NewEmpty(size);
-  if (!doc) return base::fail(doc.error());
+  if (!doc) return base::Fail(doc.error());
   const std::vector<vexlor::BlankPage> described(
       static_cast<std::size_t>(pages),
       {.size = size, .background = background.empty() ? "#ffffff" : background});
   if (auto appended = vexlor::AppendBlankPages(*doc, described); !appended)
-    return base::fail(appended.error());
-  if (doc->PageCount() <= 0) return base::fail("context should have pageCount>0");
+    return base::Fail(appended.error());
+  if (doc->PageCount() <= 0) return base::Fail("context should have pageCount>0");
   return doc;
 }
 
@@ -62,12 +62,12 @@ base::Result<void> GenerateNumbered(std::int64_t pages, const std::string& backg
                                     const std::string& path, double width_mm, double height_mm) {
   // Checked before the directory is made, so a refused request leaves nothing.
   if (auto checked = CheckBlank(pages, width_mm, height_mm); !checked)
-    return base::fail(checked.error());
-  if (auto made = MkdirP(base::DirPart(path), 0700); !made) return base::fail(made.error());
+    return base::Fail(checked.error());
+  if (auto made = MkdirP(base::DirPart(path), 0700); !made) return base::Fail(made.error());
   auto doc = CreateBlankPdf(pages, background, width_mm, height_mm);
-  if (!doc) return base::fail(doc.error());
+  if (!doc) return base::Fail(doc.error());
   if (auto numbered = AddPageNumbers(*doc, width_mm, height_mm); !numbered)
-    return base::fail(numbered.error());
+    return base::Fail(numbered.error());
   return WritePdf(*doc, path);
 }
 

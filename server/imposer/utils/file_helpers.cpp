@@ -22,21 +22,21 @@ base::Result<void> MkdirP(const std::string& path, unsigned mode) {
     const std::string prefix = end == std::string::npos ? path : path.substr(0, end);
     if (!prefix.empty() && ::mkdir(prefix.c_str(), static_cast<mode_t>(mode)) != 0 &&
         errno != EEXIST)
-      return base::fail(base::os_error("mkdir " + prefix));
+      return base::Fail(base::OsError("mkdir " + prefix));
     if (end == std::string::npos) break;
   }
   struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return base::fail(base::os_error("mkdir " + path));
-  if (!S_ISDIR(st.st_mode)) return base::fail(base::os_error("mkdir " + path, ENOTDIR));
+  if (::stat(path.c_str(), &st) != 0) return base::Fail(base::OsError("mkdir " + path));
+  if (!S_ISDIR(st.st_mode)) return base::Fail(base::OsError("mkdir " + path, ENOTDIR));
   return {};
 }
 
 base::Result<void> CopyFile(const std::string& source, const std::string& destination) {
   auto in = base::OpenFile(source, O_RDONLY);
-  if (!in) return base::fail(in.error());
+  if (!in) return base::Fail(in.error());
   auto out = AtomicFile::Create(destination);
   // The cause is kept as text only.
-  if (!out) return base::fail(fmt::format("could not copy file. {}", out.error().text()));
+  if (!out) return base::Fail(fmt::format("could not copy file. {}", out.error().text()));
   auto copied = base::ReadChunks(in->get(), source, [&](std::string_view piece) {
     return base::WriteAll(out->fd(), piece, out->temp_path());
   });

@@ -33,7 +33,7 @@ base::Result<std::string> GenerateNumberedPagesFilename(std::int64_t pages, cons
   std::string suffix;
   if (!background.empty()) {
     auto hex = vexlor::ColourHexDigits(background);
-    if (!hex) return base::fail(hex.error());
+    if (!hex) return base::Fail(hex.error());
     if (*hex != "ffffff") suffix = "-bg" + *hex;
   }
   return fmt::format("numbered-p{}-{}x{}{}.pdf", pages, SideText(size.width), SideText(size.height),

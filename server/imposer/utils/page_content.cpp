@@ -18,22 +18,22 @@ base::Result<void> SetDictContents(vexlor::Document& doc, vexlor::ObjRef ref,
 
 base::Result<std::string> GetPdfPageContent(const vexlor::Document& doc, int page_number) {
   auto page = doc.PageAt(page_number);
-  if (!page) return base::fail(page.error());
+  if (!page) return base::Fail(page.error());
   auto content = page->DecodedContent();
-  if (!content && base::is(content.error(), vexlor::ErrPageWithoutContent())) return std::string();
+  if (!content && base::Is(content.error(), vexlor::ErrPageWithoutContent())) return std::string();
   return content;
 }
 
 base::Result<void> SetPdfPageContent(vexlor::Document& doc, int page_number,
                                      std::string_view content) {
   auto page = doc.PageAt(page_number);
-  if (!page) return base::fail(page.error());
+  if (!page) return base::Fail(page.error());
   auto entry = page->Entry("Contents");
-  if (!entry) return base::fail(entry.error());
+  if (!entry) return base::Fail(entry.error());
   if (!entry->present)
-    return base::fail(fmt::format("could not get contents ref for page {}", page_number));
+    return base::Fail(fmt::format("could not get contents ref for page {}", page_number));
   if (!entry->ref)
-    return base::fail(fmt::format("could not get contents as indref for page {}", page_number));
+    return base::Fail(fmt::format("could not get contents as indref for page {}", page_number));
   return SetDictContents(doc, *entry->ref, content);
 }
 

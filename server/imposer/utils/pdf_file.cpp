@@ -18,7 +18,7 @@ base::Result<void> WritePdf(const vexlor::Document& doc, const std::string& path
 
 base::Result<vexlor::SeekableReader> CopyPdfContext(const vexlor::Document& doc) {
   auto bytes = doc.WriteToMemory();
-  if (!bytes) return base::fail(bytes.error());
+  if (!bytes) return base::Fail(bytes.error());
   return vexlor::SeekableReader(std::move(*bytes));
 }
 

@@ -79,16 +79,16 @@ TEST(WritePdf, FailedWriteKeepsTheOldTargetAndLeavesNoTemporaryFile) {
 TEST(WriteAtomically, WriterFailureIsReturnedAndCleanedUp) {
   TempDir dir;
   const std::string target = dir.Write("t", "old");
-  const base::Error no_space = base::os_error("write", ENOSPC);
+  const base::Error no_space = base::OsError("write", ENOSPC);
   std::string temp_seen;
   auto written =
       WriteAtomically(target, [&](int fd, const std::string& temp) -> base::Result<void> {
         temp_seen = temp;
         EXPECT_EQ(::write(fd, "partial", 7), 7);
-        return base::fail(no_space);
+        return base::Fail(no_space);
       });
   ASSERT_FALSE(written);
-  EXPECT_TRUE(written.error().same_as(no_space));
+  EXPECT_TRUE(written.error().SameAs(no_space));
   EXPECT_TRUE(temp_seen.starts_with(dir.path() + "/.t-")) << temp_seen;
   EXPECT_EQ(ReadFileBytes(target), "old");
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"t"});
@@ -98,7 +98,7 @@ TEST(WriteAtomically, ReplacesTheTargetWhole) {
   TempDir dir;
   const std::string target = dir.Write("t", std::string(5000, 'o'));
   ASSERT_TRUE(WriteAtomically(target, [](int fd, const std::string&) -> base::Result<void> {
-    if (::write(fd, "new", 3) != 3) return base::fail("short write");
+    if (::write(fd, "new", 3) != 3) return base::Fail("short write");
     return {};
   }));
   EXPECT_EQ(ReadFileBytes(target), "new");

@@ -31,13 +31,13 @@ struct RotationTally {
 
 base::Result<api::PdfInfo> GetPdfInfo(const std::string& path) {
   auto doc = ReadPdf(path);
-  if (!doc) return base::fail(doc.error());
+  if (!doc) return base::Fail(doc.error());
   return PdfInfoOf(*doc, path);
 }
 
 base::Result<api::PdfInfo> PdfInfoOf(const vexlor::Document& doc, const std::string& path) {
   auto report = doc.Report();
-  if (!report) return base::fail(report.error());
+  if (!report) return base::Fail(report.error());
 
   api::PdfInfo info;
   info.numberPages = report->page_count;

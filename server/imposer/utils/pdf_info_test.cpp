@@ -132,20 +132,20 @@ TEST(GetPdfInfo, FailuresCarryTheirSentinels) {
   utils::testing::TempDir dir;
   auto empty = GetPdfInfo(dir.Write("empty.pdf", ""));
   ASSERT_FALSE(empty);
-  EXPECT_TRUE(base::is(empty.error(), vexlor::ErrFileIsEmpty()));
+  EXPECT_TRUE(base::Is(empty.error(), vexlor::ErrFileIsEmpty()));
   EXPECT_EQ(empty.error().text(), "file is empty");
 
   auto text = GetPdfInfo(dir.Write("text.pdf", "just some text\n"));
   ASSERT_FALSE(text);
-  EXPECT_TRUE(base::is(text.error(), vexlor::ErrNotPdfFile()));
-  EXPECT_TRUE(base::is(text.error(), vexlor::ErrNoHeaderVersion()));
+  EXPECT_TRUE(base::Is(text.error(), vexlor::ErrNotPdfFile()));
+  EXPECT_TRUE(base::Is(text.error(), vexlor::ErrNoHeaderVersion()));
   EXPECT_EQ(text.error().text(), "not a pdf file: vexlor: no header version available");
 
   for (const std::string& path : {dir / "missing.pdf", dir.path()}) {
     auto failed = GetPdfInfo(path);
     ASSERT_FALSE(failed) << path;
-    EXPECT_FALSE(base::is(failed.error(), vexlor::ErrFileIsEmpty())) << path;
-    EXPECT_FALSE(base::is(failed.error(), vexlor::ErrNotPdfFile())) << path;
+    EXPECT_FALSE(base::Is(failed.error(), vexlor::ErrFileIsEmpty())) << path;
+    EXPECT_FALSE(base::Is(failed.error(), vexlor::ErrNotPdfFile())) << path;
   }
   EXPECT_EQ(GetPdfInfo(dir / "missing.pdf").error().text(),
             "open " + (dir / "missing.pdf") + ": no such file or directory");
@@ -168,14 +168,14 @@ TEST(GetPdfInfo, WalksTheCorpus) {
     const std::string& f = entry.file;
     if (std::filesystem::file_size(entry.path()) == 0) {
       ASSERT_FALSE(info) << f;
-      EXPECT_TRUE(base::is(info.error(), vexlor::ErrFileIsEmpty())) << f;
+      EXPECT_TRUE(base::Is(info.error(), vexlor::ErrFileIsEmpty())) << f;
     } else if (entry.header_version == "none") {
       ASSERT_FALSE(info) << f;
-      EXPECT_TRUE(base::is(info.error(), vexlor::ErrNotPdfFile())) << f;
+      EXPECT_TRUE(base::Is(info.error(), vexlor::ErrNotPdfFile())) << f;
       EXPECT_TRUE(info.error().text().starts_with("not a pdf file: ")) << info.error().text();
     } else if (entry.pages == "0") {
       ASSERT_FALSE(info) << f << " must not report 0 pages";
-      EXPECT_TRUE(base::is(info.error(), vexlor::ErrNoPages())) << f << ": " << info.error().text();
+      EXPECT_TRUE(base::Is(info.error(), vexlor::ErrNoPages())) << f << ": " << info.error().text();
     } else if (entry.pages == "error" && f.starts_with("encrypted")) {
       ASSERT_FALSE(info) << f;
       EXPECT_EQ(info.error().text(), "vexlor: password required to open encrypted file") << f;

@@ -4,7 +4,7 @@
 // optionals as "{value set}", texts and enumerations as they are, booleans as
 // true/false, integers in decimal, floats in their shortest form with an
 // exponent below 1e-4 and from 1e6 ("2.5e-05", "1e+06"). A field described
-// with api::req_omitted_at is left out, with its space, while it holds that value.
+// with api::RequiredOmittedAt is left out, with its space, while it holds that value.
 #include <cmath>
 #include <concepts>
 #include <string>

@@ -31,7 +31,7 @@ base::Result<WriteTarget> TargetAt(std::string path, std::optional<mode_t> exist
   const std::size_t slash = path.rfind('/');
   std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
   // "" or "dir/": a name that no file can be made under.
-  if (base.empty()) return base::fail(base::os_error(context, path.empty() ? ENOENT : EISDIR));
+  if (base.empty()) return base::Fail(base::OsError(context, path.empty() ? ENOENT : EISDIR));
   std::string dir = base::DirPart(path);
   return WriteTarget{std::move(path), std::move(dir), std::move(base), existing_mode};
 }
@@ -44,17 +44,17 @@ base::Result<WriteTarget> ResolveWriteTarget(const std::string& path) {
   for (int links = 0;; ++links) {
     struct stat st;
     if (::lstat(at.c_str(), &st) != 0) {
-      if (errno != ENOENT) return base::fail(base::os_error(context));
+      if (errno != ENOENT) return base::Fail(base::OsError(context));
       return TargetAt(std::move(at), std::nullopt, context);
     }
     if (S_ISREG(st.st_mode)) return TargetAt(std::move(at), st.st_mode & 0777, context);
-    if (!S_ISLNK(st.st_mode)) return base::fail(context + ": not a regular file");
-    if (links == kMaxLinks) return base::fail(base::os_error(context, ELOOP));
+    if (!S_ISLNK(st.st_mode)) return base::Fail(context + ": not a regular file");
+    if (links == kMaxLinks) return base::Fail(base::OsError(context, ELOOP));
     char text[PATH_MAX];
     const ssize_t n = ::readlink(at.c_str(), text, sizeof text);
-    if (n < 0) return base::fail(base::os_error(context));
+    if (n < 0) return base::Fail(base::OsError(context));
     if (static_cast<std::size_t>(n) == sizeof text)
-      return base::fail(base::os_error(context, ENAMETOOLONG));
+      return base::Fail(base::OsError(context, ENAMETOOLONG));
     at = Follow(at, std::string(text, static_cast<std::size_t>(n)));
   }
 }
