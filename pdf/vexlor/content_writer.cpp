@@ -40,6 +40,16 @@ ContentWriter& ContentWriter::Name(std::string_view name) {
   return Op(name);
 }
 
+ContentWriter& ContentWriter::String(std::string_view text) {
+  text_.push_back('(');
+  for (const char c : text) {
+    if (c == '(' || c == ')' || c == '\\') text_.push_back('\\');
+    text_.push_back(c);
+  }
+  text_.push_back(')');
+  return Op("");
+}
+
 ContentWriter& ContentWriter::Raw(std::string_view text) {
   text_.append(text);
   return *this;

@@ -31,7 +31,10 @@ class ContentWriter {
   ContentWriter& Op(std::string_view op);
   ContentWriter& Number(double value, int decimals);
   ContentWriter& Name(std::string_view name);  // without the slash
-  ContentWriter& Raw(std::string_view text);   // appended as it is, no space added
+  // A literal string, "(...)" with parentheses and backslashes escaped; the
+  // bytes are taken as they are (the font's encoding gives them meaning).
+  ContentWriter& String(std::string_view text);
+  ContentWriter& Raw(std::string_view text);  // appended as it is, no space added
 
   ContentWriter& Save() { return Op("q"); }
   ContentWriter& Restore() { return Op("Q"); }

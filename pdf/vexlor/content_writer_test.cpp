@@ -37,6 +37,12 @@ TEST(ContentWriter, PathsAndRawText) {
   EXPECT_EQ(w.Take(), "[]0 d 0.1 w 0.00 0.00 m 10.00 0.00 l s ");
 }
 
+TEST(ContentWriter, StringsEscapeTheirDelimitersAndBackslashes) {
+  ContentWriter w;
+  w.String(R"(a (b) c\d)").Op("Tj").String("").Op("Tj");
+  EXPECT_EQ(w.Text(), R"((a \(b\) c\\d) Tj () Tj )");
+}
+
 TEST(ContentWriter, NumbersThatAreNotFiniteAreRefusedNotWritten) {
   for (double bad : {std::nan(""), std::numeric_limits<double>::infinity(),
                      -std::numeric_limits<double>::infinity()}) {

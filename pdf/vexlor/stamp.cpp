@@ -56,15 +56,6 @@ base::Result<void> CheckAll(const Document& doc, const StampsByPage& stamps) {
   return {};
 }
 
-std::string PdfStringLiteral(std::string_view text) {
-  std::string out = "(";
-  for (const char c : text) {
-    if (c == '(' || c == ')' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + ")";
-}
-
 // A resource name in `dict` for `object`: its own name when free or already
 // naming that object, else the first free numbered variant.
 std::string ResourceName(QPDFObjectHandle dict, std::string_view prefix, QPDFObjectHandle object) {
@@ -168,7 +159,7 @@ base::Result<Drawing> TextDrawing(SharedObjects& shared, QPDFObjectHandle page,
   ops.Op("BT").Name(name).Number(stamp.font_size, kCoordinateDecimals).Op("Tf");
   ops.FillColour(stamp.fill).StrokeColour(stamp.stroke);
   ops.Number(stamp.render_mode, 0).Op("Tr");
-  ops.Raw(PdfStringLiteral(stamp.text)).Raw(" ").Op("Tj").Op("ET");
+  ops.String(stamp.text).Op("Tj").Op("ET");
   auto operators = ops.Take();
   if (!operators) return base::Fail(operators.error());
   return Drawing{.width = *TextWidth(font, stamp.text, stamp.font_size),

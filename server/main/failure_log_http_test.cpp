@@ -12,6 +12,7 @@
 #include "server/api/records.hpp"
 #include "server/imposer/utils/test_temp_dir.hpp"
 #include "server/main/test_support/http_client.hpp"
+#include "server/main/test_support/impose_request.hpp"
 #include "server/main/test_support/imposer_process.hpp"
 
 namespace imposer::imposer_test {
@@ -20,19 +21,9 @@ namespace {
 // Imposes `source` 4-up, with `overlay_svg` as an overlay unless it is empty.
 std::string ImposeBody(const std::string& source, const std::string& out_dir,
                        const std::string& overlay_svg = "") {
-  api::ImposeRequest request;
-  request.filepath = source;
-  request.outputDirBase = out_dir;
+  api::ImposeRequest request = ImposeRequestOf(source, out_dir, {.resize = "fitMaxPageSize"});
   request.overwrite = true;
   api::Imposition& i = request.imposition;
-  i.nup = 4;
-  i.variantId = "";
-  i.pageSize = {210, 297};
-  i.sheetSize = {450, 640};
-  i.impositionMode.value = "booklet";
-  i.binding.value = "side";
-  i.duplex.value = "none";
-  i.resizeMode.value = "fitMaxPageSize";
   if (!overlay_svg.empty()) {
     api::Overlay overlay;
     overlay.kind.value = "centerMarks";

@@ -15,6 +15,7 @@
 #include "server/api/records.hpp"
 #include "server/imposer/utils/test_temp_dir.hpp"
 #include "server/main/test_support/http_client.hpp"
+#include "server/main/test_support/impose_request.hpp"
 #include "server/main/test_support/imposer_process.hpp"
 
 namespace imposer::imposer_test {
@@ -55,19 +56,13 @@ class ImposeHttp : public ::testing::Test {
                                     std::int64_t nup, api::Size page, api::Size sheet,
                                     const char* binding = "side", const char* mode = "booklet",
                                     const char* duplex = "none") {
-    api::ImposeRequest request;
-    request.filepath = source;
-    request.outputDirBase = out_dir;
-    api::Imposition& i = request.imposition;
-    i.nup = nup;
-    i.variantId = "";
-    i.pageSize = page;
-    i.sheetSize = sheet;
-    i.impositionMode.value = mode;
-    i.binding.value = binding;
-    i.duplex.value = duplex;
-    i.resizeMode.value = "usePdfSize";
-    return request;
+    return ImposeRequestOf(source, out_dir,
+                           {.nup = nup,
+                            .page = page,
+                            .sheet = sheet,
+                            .binding = binding,
+                            .mode = mode,
+                            .duplex = duplex});
   }
 
   static HttpReply Impose(const api::ImposeRequest& request) {

@@ -15,6 +15,7 @@
 #include "server/api/records.hpp"
 #include "server/imposer/utils/test_temp_dir.hpp"
 #include "server/main/test_support/http_client.hpp"
+#include "server/main/test_support/impose_request.hpp"
 #include "server/main/test_support/imposer_process.hpp"
 
 namespace imposer::imposer_test {
@@ -32,21 +33,10 @@ std::string Gunzipped(const utils::testing::TempDir& dir, const std::string& nam
   return out;
 }
 
+// Every source page is resized (fitMaxPageSize), so that its content is read.
 api::ImposeRequest Request(const std::string& source, const std::string& out_dir) {
-  api::ImposeRequest request;
-  request.filepath = source;
-  request.outputDirBase = out_dir;
+  api::ImposeRequest request = ImposeRequestOf(source, out_dir, {.resize = "fitMaxPageSize"});
   request.overwrite = true;
-  api::Imposition& i = request.imposition;
-  i.nup = 4;
-  i.variantId = "";
-  i.pageSize = {210, 297};
-  i.sheetSize = {450, 640};
-  i.impositionMode.value = "booklet";
-  i.binding.value = "side";
-  i.duplex.value = "none";
-  // Every source page is resized, so that its content is read.
-  i.resizeMode.value = "fitMaxPageSize";
   return request;
 }
 

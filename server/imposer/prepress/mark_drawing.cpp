@@ -40,15 +40,6 @@ void Targets(const std::vector<Target>& targets, vexlor::ContentWriter& out) {
   out.Op("S");
 }
 
-std::string StringLiteral(std::string_view text) {
-  std::string literal = "(";
-  for (const char c : text) {
-    if (c == '(' || c == ')' || c == '\\') literal += '\\';
-    literal += c;
-  }
-  return literal + ") ";
-}
-
 }  // namespace
 
 MarkResources DrawMarks(const SheetMarks& marks, vexlor::ContentWriter& out) {
@@ -70,7 +61,7 @@ MarkResources DrawMarks(const SheetMarks& marks, vexlor::ContentWriter& out) {
     needed.slug_font = true;
     out.Op("BT").Name(kSlugFontName).Number(kSlugFontSize, kDecimals).Op("Tf");
     out.Number(marks.slug->x, kDecimals).Number(marks.slug->y, kDecimals).Op("Td");
-    out.Raw(StringLiteral(marks.slug->text)).Op("Tj").Op("ET");
+    out.String(marks.slug->text).Op("Tj").Op("ET");
   }
   out.Restore();
   return needed;
