@@ -16,7 +16,7 @@ struct Case {
   const char* mode;
   const char* binding;
   const char* duplex;
-  api::Size pageSize;
+  api::Size page_size;
   std::int64_t pages;
   std::string slots;
 };
@@ -27,7 +27,7 @@ std::string Ordered(const Case& c) {
   api::Imposition imposition;
   imposition.nup = c.nup;
   imposition.variantId = "";
-  imposition.pageSize = c.pageSize;
+  imposition.pageSize = c.page_size;
   imposition.sheetSize = {640, 900};
   imposition.impositionMode = c.mode;
   imposition.binding = c.binding;
@@ -43,7 +43,7 @@ void ExpectOrderings(const Case* begin, const Case* end) {
   for (const Case* c = begin; c != end; ++c)
     EXPECT_EQ(Ordered(*c), c->slots)
         << "nup " << c->nup << ", " << c->mode << ", binding " << c->binding << ", duplex "
-        << c->duplex << ", " << c->pageSize.String() << ", " << c->pages << " pages";
+        << c->duplex << ", " << c->page_size.String() << ", " << c->pages << " pages";
 }
 
 TEST(GetOrdering, WorkedOrderings) {
