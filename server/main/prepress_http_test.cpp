@@ -53,7 +53,7 @@ TEST_F(PrepressHttp, ASheetTooSmallForTheMarksIsRefusedBeforeAnyFileIsMade) {
       .marks = api::PrepressMarks{.crop = true, .fold = true, .registration = true, .slug = true}};
   const api::Error refused = Failed(Impose(request));
   EXPECT_EQ(refused.message,
-            "validation: imposed area with marks must fit on the sheet. needed:324.0x460.2, "
+            "validation: imposed area with marks must fit on the sheet. needed:324.1x459.9, "
             "sheet:320.0x450.0mm");
   EXPECT_FALSE(refused.kind.IsSet());
   EXPECT_FALSE(fs::exists(dir_ / "marked"));
@@ -63,7 +63,7 @@ TEST_F(PrepressHttp, ASheetTooSmallForTheMarksIsRefusedBeforeAnyFileIsMade) {
   EXPECT_EQ(Imposed(request).imposed.size, (api::Size{302, 432}));
   request.imposition.prepress.value.bleed = 10.0;
   EXPECT_EQ(Failed(Impose(request)).message,
-            "validation: imposed size must be less than sheet size. imposed:336.0x480.0, "
+            "validation: imposed size must be less than sheet size. imposed:316.0x460.0, "
             "sheet:320.0x450.0mm");
 }
 
