@@ -11,8 +11,10 @@
 
 namespace imposer::vexlor {
 
-Dim PageGeometry::DisplaySize() const {
-  const Dim size = media_box.Size();
+Dim PageGeometry::DisplaySize() const { return ShownSize(media_box); }
+
+Dim PageGeometry::ShownSize(const Rect& box) const {
+  const Dim size = box.Size();
   return rotation % 180 == 0 ? size : Dim{size.height, size.width};
 }
 
@@ -101,6 +103,12 @@ PageGeometry ResolveGeometry(QPDFObjectHandle page) {
   const auto crop = AsRect(InheritedAttribute(page, "/CropBox"));
   g.crop_box = crop ? Intersection(*crop, g.media_box).value_or(g.media_box) : g.media_box;
   g.crop_box_given = crop.has_value();
+  const auto within_media = [&](const char* key) {
+    const auto box = AsRect(page.getKeyIfDict(key));
+    return box ? Intersection(*box, g.media_box).value_or(g.crop_box) : g.crop_box;
+  };
+  g.trim_box = within_media("/TrimBox");
+  g.bleed_box = within_media("/BleedBox");
   g.rotation = RotationOf(InheritedAttribute(page, "/Rotate"));
   return g;
 }

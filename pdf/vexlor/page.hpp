@@ -25,9 +25,16 @@ struct PageGeometry {
   Rect crop_box;                // clipped to the media box; the media box when missing
   int rotation = 0;             // 0, 90, 180 or 270
   bool crop_box_given = false;  // the page or an ancestor has a usable /CropBox
+  // The finished page and the artwork beyond it that printing keeps: the
+  // page's own /TrimBox and /BleedBox (they are not inherited), each the crop
+  // box when missing, unusable or outside the media box, else clipped to it.
+  Rect trim_box;
+  Rect bleed_box;
 
   // The media box size as the page is shown: exchanged for a quarter turn.
   Dim DisplaySize() const;
+  // The size of `box` as the page is shown.
+  Dim ShownSize(const Rect& box) const;
 };
 
 // A /Rotate value as shown: a multiple of 90 in [0, 360); other values show unrotated.

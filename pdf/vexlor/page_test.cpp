@@ -89,6 +89,92 @@ TEST(PageGeometry, DisplaySizeTurnsWithTheQuarterTurns) {
   }
 }
 
+TEST(PageGeometry, TrimAndBleedBoxesDefaultToTheCropBoxWithinTheMediaBox) {
+  struct Case {
+    std::string name;
+    TestPdf pdf;
+    Rect trim, bleed;
+    Dim shown_trim;
+  };
+  const auto page = [](std::string extra, int rotate = 0) {
+    return TestPdf{.pages = {TestPage{
+                       .width = 200, .height = 300, .rotate = rotate, .extra = std::move(extra)}}};
+  };
+  const std::vector<Case> cases = {
+      {"own trim and bleed",
+       page("/TrimBox [10 10 190 290] /BleedBox [5 5 195 295]"),
+       {10, 10, 190, 290},
+       {5, 5, 195, 295},
+       {180, 280}},
+      {"only a crop box",
+       page("/CropBox [20 30 180 270]"),
+       {20, 30, 180, 270},
+       {20, 30, 180, 270},
+       {160, 240}},
+      {"no box but the media box", page(""), {0, 0, 200, 300}, {0, 0, 200, 300}, {200, 300}},
+      {"trim without bleed: the bleed is the crop box",
+       page("/CropBox [1 1 199 299] /TrimBox [10 10 190 290]"),
+       {10, 10, 190, 290},
+       {1, 1, 199, 299},
+       {180, 280}},
+      {"boxes beyond the media box are clipped to it",
+       page("/TrimBox [-10 10 190 400] /BleedBox [-20 -20 220 320]"),
+       {0, 10, 190, 300},
+       {0, 0, 200, 300},
+       {190, 290}},
+      {"a trim outside the media box is the crop box",
+       page("/CropBox [20 30 180 270] /TrimBox [500 500 600 600]"),
+       {20, 30, 180, 270},
+       {20, 30, 180, 270},
+       {160, 240}},
+      {"a trim that is not a rectangle is the crop box",
+       page("/TrimBox [10 10 190]"),
+       {0, 0, 200, 300},
+       {0, 0, 200, 300},
+       {200, 300}},
+      {"a quarter turn shows the trim turned",
+       page("/TrimBox [10 10 190 290]", 90),
+       {10, 10, 190, 290},
+       {0, 0, 200, 300},
+       {280, 180}},
+      {"trim and bleed are not inherited",
+       {.pages = {TestPage{.width = 200, .height = 300}},
+        .pages_extra = "/TrimBox [10 10 190 290] /BleedBox [5 5 195 295]"},
+       {0, 0, 200, 300},
+       {0, 0, 200, 300},
+       {200, 300}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Document doc = MustRead(c.pdf);
+    auto page_one = doc.PageAt(1);
+    ASSERT_TRUE(page_one);
+    const PageGeometry& g = page_one->Geometry();
+    EXPECT_EQ(g.trim_box, c.trim);
+    EXPECT_EQ(g.bleed_box, c.bleed);
+    EXPECT_EQ(g.ShownSize(g.trim_box), c.shown_trim);
+  }
+}
+
+// A file of eight pages, each with crop, bleed, trim and art boxes of its own,
+// turned by 0, 90, 180 and 270 degrees, half of them on a larger media box.
+TEST(PageGeometry, CorpusBoxesFile) {
+  auto doc = Document::ReadFile(testing::CorpusFile("boxes-crop-bleed-trim-art.pdf"));
+  ASSERT_TRUE(doc) << doc.error().text();
+  ASSERT_EQ(doc->PageCount(), 8);
+  for (int n = 1; n <= 8; ++n) {
+    SCOPED_TRACE(n);
+    auto page = doc->PageAt(n);
+    ASSERT_TRUE(page);
+    const PageGeometry& g = page->Geometry();
+    EXPECT_EQ(g.trim_box, (Rect{30, 60, 522, 672}));
+    EXPECT_EQ(g.bleed_box, (Rect{20, 40, 552, 712}));
+    EXPECT_EQ(g.rotation, (n - 1) % 4 * 90);
+    const Dim want = g.rotation % 180 == 0 ? Dim{492, 612} : Dim{612, 492};
+    EXPECT_EQ(g.ShownSize(g.trim_box), want);
+  }
+}
+
 TEST(PageEntry, TellsReferencesFromDirectValues) {
   Document doc = MustRead({.pages = {TestPage{.contents = ContentsForm::Ref},
                                      TestPage{.contents = ContentsForm::DirectArray},

@@ -54,6 +54,14 @@ base::Result<void> CheckValue(double value, MinNum check) {
   return {};
 }
 
+base::Result<void> CheckValue(double value, NumRange check) {
+  if (auto low = CheckValue(value, MinNum{check.min}); !low) return low;
+  if (value > check.max)
+    return Labelled(
+        "float", fmt::format("value {} greater than {}", FloatText(value), FloatText(check.max)));
+  return {};
+}
+
 base::Result<void> CheckValue(std::string_view value, MinLen check) {
   const auto length = static_cast<std::int64_t>(utf8::CountCodePoints(value));
   if (length < check.min)

@@ -5,6 +5,7 @@
 // or nested record.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -51,6 +52,7 @@ base::Error NilList();
 base::Error UnlistedValue(std::string_view value);  // "invalid value: %v"
 base::Result<void> CheckValue(std::int64_t value, MinInt check);
 base::Result<void> CheckValue(double value, MinNum check);
+base::Result<void> CheckValue(double value, NumRange check);
 base::Result<void> CheckValue(std::string_view value, MinLen check);
 base::Result<void> CheckValue(std::string_view value, FilePath check);
 
@@ -179,6 +181,11 @@ base::Result<void> Validate(const T& value) {
           !checked)
         failed.push_back({std::string(field.key), checked.error()});
     });
+    // A rule between fields presumes that each holds a valid value.
+    if constexpr (requires { value.RuleBetweenFields(); })
+      if (failed.empty())
+        if (std::optional<FieldError> broken = value.RuleBetweenFields())
+          failed.push_back(std::move(*broken));
     if (!failed.empty()) return base::Fail(MakeValidationError(std::move(failed)));
     return {};
   }

@@ -48,6 +48,11 @@ void Constraint(JsonWriter& out, MinNum check) {
   out.FieldStart("minimum");
   out.Number(check.min);
 }
+void Constraint(JsonWriter& out, NumRange check) {
+  Constraint(out, MinNum{check.min});
+  out.FieldStart("maximum");
+  out.Number(check.max);
+}
 void Constraint(JsonWriter& out, MinLen check) {
   out.FieldStart("minLength");
   out.Int(check.min);

@@ -4,12 +4,14 @@
 // texts of `kDescription` and of each field are the API reference's: written
 // for a client's developer, sizes in millimetres.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "base/error.hpp"
 #include "server/api/enums.hpp"
 #include "server/api/record_copy.hpp"
 #include "server/api/schema.hpp"
+#include "server/api/validation_error.hpp"
 
 namespace imposer::api {
 
@@ -91,6 +93,57 @@ struct Overlay {
   friend bool operator==(const Overlay&, const Overlay&) = default;
 };
 
+struct PrepressMarks {
+  OptBool crop;
+  OptBool fold;
+  OptBool registration;
+  OptBool slug;
+  static constexpr std::string_view kName = "PrepressMarks";
+  static constexpr std::string_view kDescription =
+      "Printer's marks drawn on the sheets file around the imposed area, outside the bleed and "
+      "never over a page, in a colour that prints on every plate. Each is off unless true.";
+  static constexpr auto Fields() {
+    using R = PrepressMarks;
+    return std::tuple{
+        Optional("crop", &R::crop,
+                 "Cut marks: 0.25 pt lines 5 mm long, from 3 mm (or the bleed, when larger) "
+                 "beyond the trim, on every trim edge that lies on a cut or on the outer edge."),
+        Optional("fold", &R::fold, "Dashed marks of the same length on every fold line."),
+        Optional("registration", &R::registration,
+                 "A registration target (circle and cross, 5 mm) at the middle of each side of "
+                 "the imposed area, outside the cut marks."),
+        Optional("slug", &R::slug,
+                 "One line of small text below the imposed area: the source's file name, the "
+                 "sheet number and count, front or back, and the imposition.")};
+  }
+  friend bool operator==(const PrepressMarks&, const PrepressMarks&) = default;
+};
+
+struct Prepress {
+  Opt<double> bleed;
+  Opt<double> creep;
+  Opt<PrepressMarks> marks;
+  static constexpr std::string_view kName = "Prepress";
+  static constexpr std::string_view kDescription =
+      "Placement for print: pages placed by their trim box (TrimBox, else CropBox, else "
+      "MediaBox), bleed kept beyond the trim, cut edges set apart, creep and printer's marks. "
+      "Present, even as {}, it places pages by their trim and is part of every file's name.";
+  static constexpr auto Fields() {
+    using R = Prepress;
+    return std::tuple{
+        Optional("bleed", &R::bleed, NumRange{0, 20},
+                 "Millimetres of artwork kept beyond each page's trim, from 0 (the default) to "
+                 "20. Cut edges are twice this apart; the imposed size grows by the gaps and the "
+                 "bleed all round."),
+        Optional("creep", &R::creep, NumRange{0, 5},
+                 "Millimetres the pages of the innermost sheet move towards the spine, the "
+                 "sheets between in proportion, the outermost none; from 0 (the default) to 5. "
+                 "Booklet mode only: more than 0 in perfect mode fails the request."),
+        Optional("marks", &R::marks, "Printer's marks on the sheets; none when left out.")};
+  }
+  friend bool operator==(const Prepress&, const Prepress&) = default;
+};
+
 struct Imposition {
   std::int64_t nup = 0;
   std::string variantId;
@@ -102,12 +155,14 @@ struct Imposition {
   DuplexAxis duplex;
   ResizeMode resizeMode;
   List<Overlay> overlays;
+  Opt<Prepress> prepress;
   static constexpr std::string_view kName = "Imposition";
   static constexpr std::string_view kDescription =
       "How a document is laid out on press sheets. The settings that shape a file are part of "
-      "its name: pages file (docOnPageSize, pageSize, binding, impositionMode), imposed file "
-      "(those, nup, variantId, the imposed size and duplex unless it is none), sheets file "
-      "(those, sheetSize and overlays). resizeMode acts through docOnPageSize.";
+      "its name: pages file (docOnPageSize, pageSize, binding, impositionMode, prepress with "
+      "its bleed), imposed file (those, nup, variantId, the imposed size, duplex unless it is "
+      "none, and the creep), sheets file (those, sheetSize, overlays and the marks). resizeMode "
+      "acts through docOnPageSize.";
   static constexpr auto Fields() {
     using I = Imposition;
     return std::tuple{
@@ -139,11 +194,16 @@ struct Imposition {
                  "How source pages are fitted onto pageSize when docOnPageSize is left out; each "
                  "page keeps its proportions and is placed by mode and binding."),
         Optional("overlays", &I::overlays,
-                 "Drawings stamped on the press sheets, in order, each over the ones before it.")};
+                 "Drawings stamped on the press sheets, in order, each over the ones before it."),
+        Optional("prepress", &I::prepress,
+                 "Trim, bleed, creep and printer's marks for print-ready PDFs. Left out, pages "
+                 "are fitted by their crop box and nothing else changes.")};
   }
   friend bool operator==(const Imposition&, const Imposition&) = default;
 
   api::BindingType BindingType() const;
+  // Creep belongs to booklets: pages of a perfect-bound book are not nested.
+  std::optional<FieldError> RuleBetweenFields() const;
 };
 
 // ---- request records ----

@@ -102,6 +102,10 @@ struct MinInt {
 struct MinNum {
   double min;
 };  // also refuses NaN and infinities
+struct NumRange {
+  double min;
+  double max;
+};  // both ends included; also refuses NaN and infinities
 struct MinLen {
   std::int64_t min;
 };  // length in code points

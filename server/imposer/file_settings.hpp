@@ -13,18 +13,58 @@
 
 namespace imposer {
 
+// The prepress part of each record: present exactly when the imposition has
+// prepress settings, so a record without them keeps its text and the names
+// of files made before they existed. Present, even with every setting at its
+// default, it tells pages placed by their trim from pages fitted by their
+// crop box. Lengths in millimetres.
+struct PagesPrepressSettings {
+  double bleed = 0;
+  static constexpr std::string_view kName = "cfgPrepressPages";
+  static constexpr auto Fields() {
+    return std::tuple{api::Required("Bleed", &PagesPrepressSettings::bleed)};
+  }
+  friend bool operator==(const PagesPrepressSettings&, const PagesPrepressSettings&) = default;
+};
+
+struct ImposedPrepressSettings {
+  double creep = 0;
+  static constexpr std::string_view kName = "cfgPrepressImposed";
+  static constexpr auto Fields() {
+    return std::tuple{api::Required("Creep", &ImposedPrepressSettings::creep)};
+  }
+  friend bool operator==(const ImposedPrepressSettings&, const ImposedPrepressSettings&) = default;
+};
+
+struct SheetsPrepressSettings {
+  bool crop = false;
+  bool fold = false;
+  bool registration = false;
+  bool slug = false;
+  static constexpr std::string_view kName = "cfgPrepressSheets";
+  static constexpr auto Fields() {
+    using R = SheetsPrepressSettings;
+    return std::tuple{api::Required("Crop", &R::crop), api::Required("Fold", &R::fold),
+                      api::Required("Registration", &R::registration),
+                      api::Required("Slug", &R::slug)};
+  }
+  friend bool operator==(const SheetsPrepressSettings&, const SheetsPrepressSettings&) = default;
+};
+
 struct PagesFileSettings {
   api::Size doc_on_page_size;
   api::Size page_size;
   api::Binding binding;
   bool is_perfect_bound = false;
+  api::Opt<PagesPrepressSettings> prepress;
   static constexpr std::string_view kName = "cfgHashPages";
   static constexpr auto Fields() {
     using R = PagesFileSettings;
-    return std::tuple{api::Required("DocOnPageSize", &R::doc_on_page_size),
-                      api::Required("PageSize", &R::page_size),
-                      api::Required("Binding", &R::binding),
-                      api::Required("IsPerfectBound", &R::is_perfect_bound)};
+    return std::tuple{
+        api::Required("DocOnPageSize", &R::doc_on_page_size),
+        api::Required("PageSize", &R::page_size), api::Required("Binding", &R::binding),
+        api::Required("IsPerfectBound", &R::is_perfect_bound),
+        api::RequiredOmittedAt("Prepress", &R::prepress, api::Opt<PagesPrepressSettings>{})};
   }
 };
 
@@ -38,6 +78,7 @@ struct ImposedFileSettings {
   // Orders the back sides. Added after names were in use, so "none" leaves
   // the text, and the names, as they were.
   api::DuplexAxis duplex = api::DuplexAxis::Of("none");
+  api::Opt<ImposedPrepressSettings> prepress;
   static constexpr std::string_view kName = "cfgHashImposed";
   static constexpr auto Fields() {
     using R = ImposedFileSettings;
@@ -48,7 +89,8 @@ struct ImposedFileSettings {
         api::Required("ImpositionMode", &R::imposition_mode),
         api::Required("Binding", &R::binding),
         api::Required("ImposedSize", &R::imposed_size),
-        api::RequiredOmittedAt("Duplex", &R::duplex, api::DuplexAxis::Literal("none"))};
+        api::RequiredOmittedAt("Duplex", &R::duplex, api::DuplexAxis::Literal("none")),
+        api::RequiredOmittedAt("Prepress", &R::prepress, api::Opt<ImposedPrepressSettings>{})};
   }
 };
 
@@ -56,12 +98,15 @@ struct SheetsFileSettings {
   std::string imposed_digest;
   api::Size size;
   api::List<api::Overlay> overlays;
+  api::Opt<SheetsPrepressSettings> prepress;
   static constexpr std::string_view kName = "cfgHashSheets";
   static constexpr auto Fields() {
     using R = SheetsFileSettings;
     // "Overlayts" as misspelt: the names of files already made depend on it.
-    return std::tuple{api::Required("HashImposed", &R::imposed_digest),
-                      api::Required("Size", &R::size), api::Required("Overlayts", &R::overlays)};
+    return std::tuple{
+        api::Required("HashImposed", &R::imposed_digest), api::Required("Size", &R::size),
+        api::Required("Overlayts", &R::overlays),
+        api::RequiredOmittedAt("Prepress", &R::prepress, api::Opt<SheetsPrepressSettings>{})};
   }
 };
 

@@ -18,7 +18,7 @@
 namespace imposer {
 
 bool Plan::PagesAreTheSource() const {
-  return imposition.docOnPageSize.value.Equal(imposition.pageSize);
+  return !prepress && imposition.docOnPageSize.value.Equal(imposition.pageSize);
 }
 
 bool Plan::SheetsAreTheImposedSides() const { return imposed.size.Equal(sheets.size); }
@@ -69,13 +69,26 @@ void SettleSizes(const api::ImpositionInfo& entry, const api::Size& source,
 struct FileNames {
   std::string pages, imposed, sheets;
 };
-FileNames NamesOf(const api::Imposition& imposition, const api::Size& imposed_size,
-                  const std::string& dir) {
+FileNames NamesOf(const api::Imposition& imposition, const std::optional<PrepressPlan>& prepress,
+                  const api::Size& imposed_size, const std::string& dir) {
+  api::Opt<PagesPrepressSettings> pages_prepress;
+  api::Opt<ImposedPrepressSettings> imposed_prepress;
+  api::Opt<SheetsPrepressSettings> sheets_prepress;
+  if (prepress) {
+    pages_prepress = PagesPrepressSettings{.bleed = prepress->bleed};
+    imposed_prepress = ImposedPrepressSettings{.creep = prepress->creep};
+    const prepress::MarkOptions& marks = prepress->marks;
+    sheets_prepress = SheetsPrepressSettings{.crop = marks.crop,
+                                             .fold = marks.fold,
+                                             .registration = marks.registration,
+                                             .slug = marks.slug};
+  }
   const std::string pages_digest = utils::HashMd5(PagesFileSettings{
       .doc_on_page_size = imposition.docOnPageSize.value,
       .page_size = imposition.pageSize,
       .binding = imposition.binding,
       .is_perfect_bound = imposition.impositionMode == "perfect",
+      .prepress = pages_prepress,
   });
   const std::string imposed_digest = utils::HashMd5(ImposedFileSettings{
       .pages_digest = pages_digest,
@@ -85,18 +98,22 @@ FileNames NamesOf(const api::Imposition& imposition, const api::Size& imposed_si
       .binding = imposition.binding,
       .imposed_size = imposed_size,
       .duplex = imposition.duplex,
+      .prepress = imposed_prepress,
   });
   const std::string sheets_digest = utils::HashMd5(SheetsFileSettings{
       .imposed_digest = imposed_digest,
       .size = imposition.sheetSize,
       .overlays = imposition.overlays,
+      .prepress = sheets_prepress,
   });
   const std::string imposed = base::JoinPath({dir, fmt::format("imposed-{}.pdf", imposed_digest)});
-  const bool no_overlays = !imposition.overlays || imposition.overlays->empty();
+  // The sheets add nothing to the sides: no overlay and no mark to draw.
+  const bool nothing_drawn =
+      (!imposition.overlays || imposition.overlays->empty()) && !(prepress && prepress->AnyMark());
   return {
       .pages = base::JoinPath({dir, fmt::format("pages-{}.pdf", pages_digest)}),
       .imposed = imposed,
-      .sheets = imposed_size.Equal(imposition.sheetSize) && no_overlays
+      .sheets = imposed_size.Equal(imposition.sheetSize) && nothing_drawn
                     ? imposed
                     : base::JoinPath({dir, fmt::format("sheets-{}.pdf", sheets_digest)}),
   };
@@ -121,23 +138,40 @@ base::Result<Plan> MakePlan(const api::ImposeRequest& request, const vexlor::Doc
   auto entry = definitions::GetInfo(plan.imposition.nup, plan.imposition.variantId);
   if (!entry) return base::Fail(entry.error());
   plan.entry = std::move(*entry);
+  // With prepress the source's size is its finished page, the trim.
+  api::Size source_size = plan.source.size;
+  if (plan.imposition.prepress.IsSet()) {
+    auto trim = SourceTrim(source);
+    if (!trim) return base::Fail(base::Error::Wrap(ErrPdfInfo(), trim.error()));
+    source_size = *trim;
+  }
   if (!plan.imposition.docOnPageSize.IsSet())
-    SettleSizes(plan.entry, plan.source.size, plan.imposition, plan.changes);
+    SettleSizes(plan.entry, source_size, plan.imposition, plan.changes);
 
   const api::Imposition& imposition = plan.imposition;
   plan.cell = CellSize(imposition, plan.entry);
-  const api::Size imposed_size = ImposedSize(imposition, plan.entry);
+  api::Size imposed_size = ImposedSize(imposition, plan.entry);
+  api::Size page_size = imposition.pageSize;
   const std::int64_t page_count = plan.source.numberPages;
   auto slots = GetOrdering(page_count, imposition, plan.entry);
   if (!slots) return base::Fail(slots.error());
   plan.slots = std::move(*slots);
   const std::int64_t sheet_sides = ordering::SheetSideCount(page_count, imposition.nup);
+  if (imposition.prepress.IsSet()) {
+    auto prepress = PlanPrepress(imposition, plan.entry, plan.cell, sheet_sides,
+                                 plan.source.filepath, source_size);
+    if (!prepress) return base::Fail(prepress.error());
+    plan.prepress = std::move(*prepress);
+    imposed_size = PrepressImposedSize(*plan.prepress, plan.cell);
+    const double bleeds = 2 * plan.prepress->bleed;
+    page_size = {page_size.width + bleeds, page_size.height + bleeds};
+  }
 
   // The digest of the bytes just read, so that the file is read once.
   const std::string dir =
       base::JoinPath({request.outputDirBase, utils::Md5Hex(source.SourceBytes())});
-  FileNames names = NamesOf(imposition, imposed_size, dir);
-  plan.pages = {std::move(names.pages), page_count, imposition.pageSize};
+  FileNames names = NamesOf(imposition, plan.prepress, imposed_size, dir);
+  plan.pages = {std::move(names.pages), page_count, page_size};
   plan.imposed = {std::move(names.imposed), sheet_sides, imposed_size};
   plan.sheets = {std::move(names.sheets), sheet_sides, imposition.sheetSize};
   return plan;

@@ -3,9 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "pdf/vexlor/errors.hpp"
-#include "pdf/vexlor/geometry.hpp"
-#include "pdf/vexlor/test_pdf.hpp"
 #include "server/imposer/pipeline.hpp"
+#include "server/imposer/plan_test_support.hpp"
 #include "server/imposer/stage_errors.hpp"
 #include "server/imposer/utils/md5.hpp"
 #include "server/imposer/utils/pdf_file.hpp"
@@ -14,49 +13,14 @@
 namespace imposer {
 namespace {
 
+using testing::PlanOf;
+using testing::Request;
+using testing::ResultOf;
+using testing::WriteSource;
 using utils::testing::TempDir;
-
-// A source of `pages` pages of `mm` millimetres.
-std::string WriteSource(const TempDir& dir, api::Size mm, int pages = 8) {
-  vexlor::testing::TestPdf pdf;
-  for (int i = 0; i < pages; ++i)
-    pdf.pages.push_back(
-        {.width = vexlor::MmToPoints(mm.width), .height = vexlor::MmToPoints(mm.height)});
-  return dir.Write("source.pdf", vexlor::testing::Serialise(pdf));
-}
-
-// The plan of `request`, its source read as the pipeline reads it.
-base::Result<Plan> PlanOf(const api::ImposeRequest& request) {
-  auto source = utils::ReadPdf(request.filepath);
-  if (!source) return base::Fail(source.error());
-  return MakePlan(request, *source);
-}
-
-// The plan as the client is told of it.
-base::Result<api::ImposeResult> ResultOf(const api::ImposeRequest& request) {
-  auto plan = PlanOf(request);
-  if (!plan) return base::Fail(plan.error());
-  return ImposeResultOf(*plan);
-}
 
 bool NoChanges(const api::ImposeResultImpositionChanges& c) {
   return !c.pageSize.IsSet() && !c.binding.IsSet() && !c.docOnPageSize.IsSet();
-}
-
-api::ImposeRequest Request(const std::string& source, std::int64_t nup, api::Size page,
-                           const char* binding) {
-  api::ImposeRequest request;
-  request.filepath = source;
-  request.outputDirBase = "out/./base/";
-  api::Imposition& i = request.imposition;
-  i.nup = nup;
-  i.pageSize = page;
-  i.sheetSize = {1000, 1400};
-  i.impositionMode.value = "booklet";
-  i.binding.value = binding;
-  i.duplex.value = "long";
-  i.resizeMode.value = "usePdfSize";
-  return request;
 }
 
 TEST(MakePlan, NamesTheFilesByTheDigestsOfTheirSettings) {

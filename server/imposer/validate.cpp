@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "server/imposer/prepress/sheet_fit.hpp"
 #include "server/imposer/utils/document_bounds.hpp"
 
 namespace imposer {
@@ -20,6 +21,12 @@ base::Result<void> Validate(const Plan& plan) {
     return base::Fail(
         fmt::format("imposed size must be less than sheet size. imposed:{}, sheet:{}mm",
                     plan.imposed.size.String(), plan.sheets.size.String()));
+  if (plan.prepress && plan.prepress->AnyMark()) {
+    const api::Size& sheet = plan.sheets.size;
+    return prepress::CheckSheetHoldsMarks(
+        plan.prepress->sheet_need,
+        {vexlor::MmToPoints(sheet.width), vexlor::MmToPoints(sheet.height)});
+  }
   return {};
 }
 

@@ -12,8 +12,8 @@ namespace imposer {
 inline constexpr std::size_t kMaxOverlays = 256;
 
 // Fails when the binding breaks the catalogue entry's constraint, the
-// overlays are more than kMaxOverlays, or the imposed sides do not fit on the
-// sheet (0.001 mm of tolerance).
+// overlays are more than kMaxOverlays, or the imposed sides, with their marks
+// when any is on, do not fit on the sheet (0.001 mm of tolerance).
 base::Result<void> Validate(const Plan& plan);
 
 // Fails when a document the stages will make is beyond the bounds of what the

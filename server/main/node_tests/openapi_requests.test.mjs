@@ -48,8 +48,8 @@ function example(schema, key, full) {
       return record;
     }
     case "array": return full ? [example(node.items, key, full)] : [];
-    case "integer": return Math.max(node.minimum ?? 4, 1);
-    case "number": return Math.max(node.minimum ?? 0, 100);
+    case "integer": return Math.min(Math.max(node.minimum ?? 4, 1), node.maximum ?? Infinity);
+    case "number": return Math.min(Math.max(node.minimum ?? 0, 100), node.maximum ?? Infinity);
     case "boolean": return full;
     case "string": return path.join(scratch, key);
     default: throw new Error(`no example for ${JSON.stringify(node)}`);

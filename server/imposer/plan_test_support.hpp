@@ -1,0 +1,54 @@
+#pragma once
+// Plans for tests: small sources and requests, planned as the pipeline plans them.
+#include <cstdint>
+#include <string>
+
+#include "pdf/vexlor/geometry.hpp"
+#include "pdf/vexlor/test_pdf.hpp"
+#include "server/imposer/plan.hpp"
+#include "server/imposer/utils/pdf_file.hpp"
+#include "server/imposer/utils/test_temp_dir.hpp"
+
+namespace imposer::testing {
+
+// A source of `pages` pages of `mm` millimetres.
+inline std::string WriteSource(const utils::testing::TempDir& dir, api::Size mm, int pages = 8) {
+  vexlor::testing::TestPdf pdf;
+  for (int i = 0; i < pages; ++i)
+    pdf.pages.push_back(
+        {.width = vexlor::MmToPoints(mm.width), .height = vexlor::MmToPoints(mm.height)});
+  return dir.Write("source.pdf", vexlor::testing::Serialise(pdf));
+}
+
+// The plan of `request`, its source read as the pipeline reads it.
+inline base::Result<Plan> PlanOf(const api::ImposeRequest& request) {
+  auto source = utils::ReadPdf(request.filepath);
+  if (!source) return base::Fail(source.error());
+  return MakePlan(request, *source);
+}
+
+// The plan as the client is told of it.
+inline base::Result<api::ImposeResult> ResultOf(const api::ImposeRequest& request) {
+  auto plan = PlanOf(request);
+  if (!plan) return base::Fail(plan.error());
+  return ImposeResultOf(*plan);
+}
+
+// A booklet request, duplex long, usePdfSize, on a 1000 x 1400 sheet.
+inline api::ImposeRequest Request(const std::string& source, std::int64_t nup, api::Size page,
+                                  const char* binding) {
+  api::ImposeRequest request;
+  request.filepath = source;
+  request.outputDirBase = "out/./base/";
+  api::Imposition& i = request.imposition;
+  i.nup = nup;
+  i.pageSize = page;
+  i.sheetSize = {1000, 1400};
+  i.impositionMode.value = "booklet";
+  i.binding.value = binding;
+  i.duplex.value = "long";
+  i.resizeMode.value = "usePdfSize";
+  return request;
+}
+
+}  // namespace imposer::testing

@@ -1,0 +1,80 @@
+#include "server/imposer/prepress_plan.hpp"
+
+#include <algorithm>
+
+#include "server/imposer/prepress/creep.hpp"
+#include "server/imposer/prepress/grid_lines.hpp"
+#include "server/imposer/prepress/sheet_fit.hpp"
+#include "server/imposer/prepress/slug_text.hpp"
+
+namespace imposer {
+
+namespace {
+
+vexlor::Dim InPoints(const api::Size& mm) {
+  return {vexlor::MmToPoints(mm.width), vexlor::MmToPoints(mm.height)};
+}
+
+// The largest sheet any side's marks need: every slug but the sheet number and
+// front or back is alike, and the last sheet's number is the longest.
+vexlor::Dim SheetNeed(const PrepressPlan& plan, const api::Imposition& imposition, int sheets,
+                      std::string_view source_path) {
+  vexlor::Dim need = plan.side.size;
+  for (const bool front : {true, false}) {
+    const vexlor::Dim side_need = prepress::CentredSheetNeed(
+        plan.side, plan.marks,
+        prepress::SlugText(source_path, sheets, sheets, front, imposition.nup,
+                           imposition.impositionMode, imposition.binding));
+    need = {std::max(need.width, side_need.width), std::max(need.height, side_need.height)};
+  }
+  return need;
+}
+
+}  // namespace
+
+base::Result<api::Size> SourceTrim(const vexlor::Document& source) {
+  auto page = source.PageAt(1);
+  if (!page) return base::Fail(page.error());
+  const vexlor::PageGeometry& geometry = page->Geometry();
+  const vexlor::Dim shown = geometry.ShownSize(geometry.trim_box);
+  return api::Size{vexlor::PointsToMm(shown.width), vexlor::PointsToMm(shown.height)};
+}
+
+base::Result<PrepressPlan> PlanPrepress(const api::Imposition& imposition,
+                                        const api::ImpositionInfo& entry, const api::Size& cell,
+                                        std::int64_t sheet_sides, std::string_view source_path,
+                                        const api::Size& source_trim) {
+  const api::Prepress& settings = imposition.prepress.value;
+  const api::PrepressMarks& marks = settings.marks.value;
+  PrepressPlan plan{
+      .bleed = settings.bleed.Or(0),
+      .creep = settings.creep.Or(0),
+      .marks = {.crop = marks.crop.Or(false),
+                .fold = marks.fold.Or(false),
+                .registration = marks.registration.Or(false),
+                .slug = marks.slug.Or(false)},
+      .source_trim = source_trim,
+  };
+  const api::BindingType binding = imposition.BindingType();
+  plan.side = prepress::LayOutSide(InPoints(cell), prepress::ClassifyGridLines(entry, binding),
+                                   vexlor::MmToPoints(plan.bleed));
+  const int sheets = static_cast<int>(sheet_sides / 2);
+  if (plan.creep > 0) {
+    auto spines = prepress::CellSpines(entry, binding);
+    if (!spines) return base::Fail(spines.error());
+    plan.spines = std::move(*spines);
+    plan.creep_shifts.reserve(static_cast<std::size_t>(sheets));
+    for (int s = 0; s < sheets; ++s)
+      plan.creep_shifts.push_back(vexlor::MmToPoints(prepress::CreepShift(plan.creep, s, sheets)));
+  }
+  plan.sheet_need = SheetNeed(plan, imposition, sheets, source_path);
+  return plan;
+}
+
+api::Size PrepressImposedSize(const PrepressPlan& prepress, const api::Size& cell) {
+  const vexlor::Dim size =
+      prepress::LayOutSide({cell.width, cell.height}, prepress.side.lines, prepress.bleed).size;
+  return {size.width, size.height};
+}
+
+}  // namespace imposer

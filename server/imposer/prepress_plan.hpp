@@ -1,0 +1,56 @@
+#pragma once
+// The prepress part of a plan: the request's prepress settings with their
+// defaults, and the geometry they give one imposed side, settled once so that
+// every stage places pages, bleed, creep and marks alike.
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "base/error.hpp"
+#include "pdf/vexlor/document.hpp"
+#include "pdf/vexlor/geometry.hpp"
+#include "server/api/records.hpp"
+#include "server/imposer/prepress/marks.hpp"
+#include "server/imposer/prepress/side_layout.hpp"
+#include "server/imposer/prepress/spine.hpp"
+
+namespace imposer {
+
+struct PrepressPlan {
+  double bleed = 0;  // millimetres beyond each trim
+  double creep = 0;  // millimetres the innermost sheet's pages move towards the spine
+  prepress::MarkOptions marks;
+  // The source's finished page: the first page's trim box as shown
+  // (millimetres). Planning fits it, not the crop box, onto the page.
+  api::Size source_trim;
+  // One imposed side in points: cells of the final page size, cuts opened by
+  // twice the bleed, the bleed all round. Its size is the imposed size.
+  prepress::SideLayout side;
+  // When creep is more than 0: each cell's spine, and each sheet's shift
+  // towards it in points, outermost sheet first.
+  std::vector<prepress::CellSide> spines;
+  std::vector<double> creep_shifts;
+  // The smallest sheet (points) that holds a side centred with its marks,
+  // the longest slug included; the side's size when no mark is on.
+  vexlor::Dim sheet_need;
+
+  bool AnyMark() const { return marks.crop || marks.fold || marks.registration || marks.slug; }
+};
+
+// The first page's effective trim box as the page is shown, in millimetres.
+base::Result<api::Size> SourceTrim(const vexlor::Document& source);
+
+// The prepress plan of a settled imposition that has prepress settings: `cell`
+// the page cell (millimetres), `sheet_sides` the sides made, `source_path` the
+// path the slug names. Fails when the catalogue gives no spine to a cell that
+// creeps.
+base::Result<PrepressPlan> PlanPrepress(const api::Imposition& imposition,
+                                        const api::ImpositionInfo& entry, const api::Size& cell,
+                                        std::int64_t sheet_sides, std::string_view source_path,
+                                        const api::Size& source_trim);
+
+// The imposed size of a prepress plan in millimetres, laid out in millimetres
+// so that without bleed it is exactly the plain grid's.
+api::Size PrepressImposedSize(const PrepressPlan& prepress, const api::Size& cell);
+
+}  // namespace imposer

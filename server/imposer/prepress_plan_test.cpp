@@ -1,0 +1,263 @@
+// Plans with prepress settings: the source measured by its trim, the side laid
+// out with gaps and bleed, creep per sheet, the sheet the marks need, and the
+// file names the settings change.
+#include "server/imposer/prepress_plan.hpp"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "pdf/vexlor/test_corpus.hpp"
+#include "server/imposer/plan_test_support.hpp"
+#include "server/imposer/utils/md5.hpp"
+#include "server/imposer/validate.hpp"
+
+namespace imposer {
+namespace {
+
+using testing::PlanOf;
+using testing::Request;
+using testing::ResultOf;
+using testing::WriteSource;
+using utils::testing::TempDir;
+
+// The worked example's request: A4 pages given their size on the page, 4-up
+// booklet bound at the side, duplex none, on a 450 x 640 sheet.
+api::ImposeRequest WorkedRequest(const std::string& source) {
+  api::ImposeRequest request = Request(source, 4, {210, 297}, "side");
+  request.imposition.sheetSize = {450, 640};
+  request.imposition.docOnPageSize = api::Size{210, 297};
+  request.imposition.duplex.value = "none";
+  return request;
+}
+
+std::string Name(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+TEST(PrepressNames, SettingsEnterTheTextsOfTheFilesTheyChange) {
+  TempDir dir;
+  api::ImposeRequest request = WorkedRequest(WriteSource(dir, {210, 297}));
+  api::Prepress& prepress = request.imposition.prepress.value;
+  request.imposition.prepress.set = true;
+  prepress.bleed = 3.0;
+  prepress.creep = 1.0;
+  prepress.marks = api::PrepressMarks{.crop = true};
+  auto result = ResultOf(request);
+  ASSERT_TRUE(result) << result.error().text();
+
+  const std::string pages = utils::Md5Hex("{{210 297} {210 297} side false {{3} true}}");
+  // 4-up bound at the long edge: a fold between the columns, a cut between
+  // the rows, so 6 mm more across and 12 mm more down.
+  const std::string imposed = utils::Md5Hex("{" + pages + " 4  booklet side {426 606} {{1} true}}");
+  const std::string sheets =
+      utils::Md5Hex("{" + imposed + " {450 640} [] {{true false false false} true}}");
+  EXPECT_EQ(Name(result->pages.filepath), "pages-" + pages + ".pdf");
+  EXPECT_EQ(Name(result->imposed.filepath), "imposed-" + imposed + ".pdf");
+  EXPECT_EQ(Name(result->sheets.filepath), "sheets-" + sheets + ".pdf");
+}
+
+TEST(PrepressNames, EachSettingRenamesExactlyItsFilesAndTheOnesAfter) {
+  TempDir dir;
+  const std::string source = WriteSource(dir, {210, 297});
+  api::ImposeRequest base = WorkedRequest(source);
+  base.imposition.prepress = api::Prepress{};
+  auto base_result = ResultOf(base);
+  ASSERT_TRUE(base_result);
+
+  struct Case {
+    const char* name;
+    void (*change)(api::Imposition&);
+    bool pages, imposed, sheets;  // renamed
+  };
+  const Case cases[] = {
+      {"prepress left out", [](api::Imposition& i) { i.prepress.Reset(); }, true, true, true},
+      {"bleed", [](api::Imposition& i) { i.prepress.value.bleed = 3.0; }, true, true, true},
+      {"bleed given as its default", [](api::Imposition& i) { i.prepress.value.bleed = 0.0; },
+       false, false, false},
+      {"creep", [](api::Imposition& i) { i.prepress.value.creep = 1.0; }, false, true, true},
+      {"crop marks",
+       [](api::Imposition& i) { i.prepress.value.marks = api::PrepressMarks{.crop = true}; }, false,
+       false, true},
+      {"fold marks",
+       [](api::Imposition& i) { i.prepress.value.marks = api::PrepressMarks{.fold = true}; }, false,
+       false, true},
+      {"registration marks",
+       [](api::Imposition& i) {
+         i.prepress.value.marks = api::PrepressMarks{.registration = true};
+       },
+       false, false, true},
+      {"slug",
+       [](api::Imposition& i) { i.prepress.value.marks = api::PrepressMarks{.slug = true}; }, false,
+       false, true},
+      {"every mark off",
+       [](api::Imposition& i) {
+         i.prepress.value.marks = api::PrepressMarks{.crop = false, .slug = false};
+       },
+       false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    api::ImposeRequest request = base;
+    c.change(request.imposition);
+    auto result = ResultOf(request);
+    ASSERT_TRUE(result) << result.error().text();
+    EXPECT_EQ(result->pages.filepath != base_result->pages.filepath, c.pages);
+    EXPECT_EQ(result->imposed.filepath != base_result->imposed.filepath, c.imposed);
+    EXPECT_EQ(result->sheets.filepath != base_result->sheets.filepath, c.sheets);
+  }
+}
+
+TEST(PrepressNames, SheetsWithMarksAreNeverTheImposedFile) {
+  TempDir dir;
+  api::ImposeRequest request = WorkedRequest(WriteSource(dir, {210, 297}));
+  request.imposition.sheetSize = {426, 606};
+  request.imposition.prepress = api::Prepress{.bleed = 3.0};
+  auto plain = ResultOf(request);
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->sheets.filepath, plain->imposed.filepath);
+
+  request.imposition.prepress.value.marks = api::PrepressMarks{.crop = true};
+  auto marked = ResultOf(request);
+  ASSERT_TRUE(marked);
+  EXPECT_NE(marked->sheets.filepath, marked->imposed.filepath);
+}
+
+TEST(PrepressPlan, SidesGrowPagesGetTheirBleedAndTheSourceIsNeverCopied) {
+  TempDir dir;
+  api::ImposeRequest request = WorkedRequest(WriteSource(dir, {210, 297}));
+  request.imposition.prepress = api::Prepress{.bleed = 3.0};
+  auto plan = PlanOf(request);
+  ASSERT_TRUE(plan) << plan.error().text();
+  ASSERT_TRUE(plan->prepress);
+  EXPECT_EQ(plan->pages.size, (api::Size{216, 303}));
+  EXPECT_EQ(plan->imposed.size, (api::Size{426, 606}));
+  EXPECT_EQ(ImposeResultOf(*plan).imposed.size, (api::Size{426, 606}));
+  EXPECT_EQ(plan->sheets.size, (api::Size{450, 640}));
+  EXPECT_NEAR(vexlor::PointsToMm(plan->prepress->side.size.width), 426, 1e-9);
+  EXPECT_NEAR(vexlor::PointsToMm(plan->prepress->side.size.height), 606, 1e-9);
+  EXPECT_EQ(plan->prepress->side.cells.size(), 4u);
+  EXPECT_FALSE(plan->PagesAreTheSource()) << "pages placed by their trim are always made";
+  EXPECT_TRUE(plan->prepress->spines.empty());
+  EXPECT_TRUE(plan->prepress->creep_shifts.empty());
+  EXPECT_EQ(plan->prepress->sheet_need, plan->prepress->side.size);
+
+  request.imposition.prepress = {};
+  auto without = PlanOf(request);
+  ASSERT_TRUE(without);
+  EXPECT_TRUE(without->PagesAreTheSource());
+  EXPECT_EQ(without->imposed.size, (api::Size{420, 594}));
+}
+
+TEST(PrepressPlan, CreepShiftsEverySheetTowardsItsSpine) {
+  TempDir dir;
+  // 32 pages 4-up: four nested sheets.
+  api::ImposeRequest request = WorkedRequest(WriteSource(dir, {210, 297}, 32));
+  request.imposition.prepress = api::Prepress{.creep = 1.5};
+  auto plan = PlanOf(request);
+  ASSERT_TRUE(plan) << plan.error().text();
+  const std::vector<double>& shifts = plan->prepress->creep_shifts;
+  ASSERT_EQ(shifts.size(), 4u);
+  for (int s = 0; s < 4; ++s) EXPECT_NEAR(vexlor::PointsToMm(shifts[s]), 0.5 * s, 1e-9) << s;
+  // Columns pair into spreads: the left cell's spine is on its right.
+  EXPECT_EQ(plan->prepress->spines, (std::vector<prepress::CellSide>{
+                                        prepress::CellSide::kRight, prepress::CellSide::kLeft,
+                                        prepress::CellSide::kRight, prepress::CellSide::kLeft}));
+}
+
+TEST(PrepressPlan, MarksNeedASheetLargerThanTheSide) {
+  TempDir dir;
+  api::ImposeRequest request = WorkedRequest(WriteSource(dir, {210, 297}));
+  request.imposition.sheetSize = {426, 606};
+  request.imposition.prepress = api::Prepress{.bleed = 3.0};
+  auto unmarked = PlanOf(request);
+  ASSERT_TRUE(unmarked);
+  EXPECT_TRUE(Validate(*unmarked)) << "the grown side fits exactly";
+
+  request.imposition.prepress.value.marks = api::PrepressMarks{.crop = true};
+  auto marked = PlanOf(request);
+  ASSERT_TRUE(marked);
+  const vexlor::Dim need = marked->prepress->sheet_need;
+  EXPECT_GT(need.width, marked->prepress->side.size.width);
+  EXPECT_GT(need.height, marked->prepress->side.size.height);
+  auto refused = Validate(*marked);
+  ASSERT_FALSE(refused);
+  EXPECT_TRUE(refused.error().text().starts_with("imposed area with marks must fit on the sheet. "))
+      << refused.error().text();
+  EXPECT_TRUE(refused.error().text().ends_with(", sheet:426.0x606.0mm")) << refused.error().text();
+
+  // A slug alone needs room below the side.
+  request.imposition.prepress.value.marks = api::PrepressMarks{.slug = true};
+  auto slugged = PlanOf(request);
+  ASSERT_TRUE(slugged);
+  EXPECT_GT(slugged->prepress->sheet_need.height, slugged->prepress->side.size.height);
+}
+
+// Pages of `media` points with the page dictionary entries `boxes`, written
+// under a name of their own.
+std::string BoxedSource(const TempDir& dir, vexlor::Dim media, const std::string& boxes,
+                        int rotate = 0) {
+  static int made = 0;
+  vexlor::testing::TestPdf pdf;
+  for (int i = 0; i < 4; ++i)
+    pdf.pages.push_back(
+        {.width = media.width, .height = media.height, .rotate = rotate, .extra = boxes});
+  return dir.Write(fmt::format("boxed-{}.pdf", ++made), vexlor::testing::Serialise(pdf));
+}
+
+TEST(PrepressPlan, PlanningMeasuresTheSourceByItsTrim) {
+  TempDir dir;
+  // An A5 trim with 3 mm of bleed all round, on a media box holding the bleed.
+  const double mm3 = vexlor::MmToPoints(3);
+  const vexlor::Dim a5{vexlor::MmToPoints(148), vexlor::MmToPoints(210)};
+  const vexlor::Dim bled{a5.width + 2 * mm3, a5.height + 2 * mm3};
+  const std::string trim =
+      fmt::format("/TrimBox [{} {} {} {}]", mm3, mm3, mm3 + a5.width, mm3 + a5.height);
+  const std::string crop =
+      fmt::format("/CropBox [{} {} {} {}]", mm3, mm3, mm3 + a5.width, mm3 + a5.height);
+  struct Case {
+    const char* name;
+    std::string source;
+    api::Size want_trim;
+    api::Size want_page;
+  };
+  const Case cases[] = {
+      {"trim box", BoxedSource(dir, bled, trim), {148, 210}, {148, 210}},
+      {"crop box only", BoxedSource(dir, bled, crop), {148, 210}, {148, 210}},
+      {"no box but the media box", BoxedSource(dir, bled, ""), {154, 216}, {148, 210}},
+      {"a quarter turn turns the page", BoxedSource(dir, bled, trim, 90), {210, 148}, {210, 148}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    api::ImposeRequest request = Request(c.source, 4, {148, 210}, "side");
+    request.imposition.resizeMode.value = "fitMaxPageSize";
+    request.imposition.prepress = api::Prepress{};
+    auto plan = PlanOf(request);
+    ASSERT_TRUE(plan) << plan.error().text();
+    EXPECT_NEAR(plan->prepress->source_trim.width, c.want_trim.width, 1e-9);
+    EXPECT_NEAR(plan->prepress->source_trim.height, c.want_trim.height, 1e-9);
+    EXPECT_EQ(plan->imposition.pageSize, c.want_page);
+    // The trim is fitted onto the page: an A5 trim is the page, whatever its bleed.
+    const api::Size fitted = DocOnPageSize("fitMaxPageSize", c.want_trim, c.want_page);
+    EXPECT_NEAR(plan->imposition.docOnPageSize.value.width, fitted.width, 1e-9);
+    EXPECT_NEAR(plan->imposition.docOnPageSize.value.height, fitted.height, 1e-9);
+  }
+
+  // Without prepress the same source is fitted by its media box, bleed and all.
+  api::ImposeRequest request = Request(BoxedSource(dir, bled, trim), 4, {148, 210}, "side");
+  request.imposition.resizeMode.value = "fitMaxPageSize";
+  auto plain = PlanOf(request);
+  ASSERT_TRUE(plain);
+  EXPECT_LT(plain->imposition.docOnPageSize.value.height, 209);
+}
+
+TEST(PrepressPlan, CorpusFileWithEveryBoxIsMeasuredByItsTrim) {
+  api::ImposeRequest request =
+      Request(vexlor::testing::CorpusFile("boxes-crop-bleed-trim-art.pdf"), 4, {210, 297}, "side");
+  request.imposition.prepress = api::Prepress{};
+  auto plan = PlanOf(request);
+  ASSERT_TRUE(plan) << plan.error().text();
+  // TrimBox [30 60 522 672] of the first, unturned page; the crop box is larger.
+  EXPECT_NEAR(plan->prepress->source_trim.width, vexlor::PointsToMm(492), 1e-9);
+  EXPECT_NEAR(plan->prepress->source_trim.height, vexlor::PointsToMm(612), 1e-9);
+}
+
+}  // namespace
+}  // namespace imposer
