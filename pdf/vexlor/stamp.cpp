@@ -240,6 +240,13 @@ Matrix Placement(const Stamp& stamp, const Drawing& drawing, const Rect& page_bo
           .f = cy + sin * x0 + cos * y0};
 }
 
+// "q" before the page's content, `text` after it.
+void WrapPageContent(SharedObjects& shared, QPDFObjectHandle page, const std::string& text) {
+  QPDFPageObjectHelper helper(page);
+  helper.addPageContents(shared.SaveState(), true);
+  helper.addPageContents(shared.Content(text), false);
+}
+
 base::Result<void> StampPage(SharedObjects& shared, int number, const std::vector<Stamp>& stamps) {
   auto page = shared.doc().PageAt(number);
   if (!page) return base::Fail(page.error());
@@ -269,9 +276,7 @@ base::Result<void> StampPage(SharedObjects& shared, int number, const std::vecto
   }
   auto text = content.Take();
   if (!text) return base::Fail(text.error());
-  QPDFPageObjectHelper helper(object);
-  helper.addPageContents(shared.SaveState(), true);
-  helper.addPageContents(shared.Content("\n" + *text), false);
+  WrapPageContent(shared, object, "\n" + *text);
   return {};
 }
 
@@ -289,6 +294,31 @@ base::Result<void> AddStamps(Document& doc, const StampsByPage& stamps) {
     for (const auto& [number, list] : stamps)
       if (auto stamped = StampPage(shared, number, list); !stamped) return stamped;
     return doc.SetCatalogVersion("1.7");
+  });
+}
+
+base::Result<void> DrawOverPages(Document& doc, const std::map<int, ContentOverPage>& drawings) {
+  for (const auto& [number, drawing] : drawings)
+    if (number < 1 || number > doc.PageCount())
+      return base::Fail(fmt::format("vexlor: page {} out of range (document has {} pages)", number,
+                                    doc.PageCount()));
+  return Guarded([&]() -> base::Result<void> {
+    SharedObjects shared(doc);
+    for (const auto& [number, drawing] : drawings) {
+      auto page = doc.PageAt(number);
+      if (!page) return base::Fail(page.error());
+      QPDFObjectHandle object = internal::Access::Object(*page);
+      for (const auto& [category, names] : drawing.resources.Entries()) {
+        const auto* entries = std::get_if<Dict>(&names.value());
+        if (!entries)
+          return base::Fail(fmt::format("vexlor: resources {} not a dictionary", category));
+        QPDFObjectHandle into = ResourceCategory(object, "/" + category);
+        for (const auto& [name, value] : entries->Entries())
+          into.replaceKey("/" + name, internal::ToQpdf(shared.qpdf(), value));
+      }
+      WrapPageContent(shared, object, "\nQ\n" + drawing.operators);
+    }
+    return base::Result<void>{};
   });
 }
 

@@ -70,6 +70,18 @@ using StampsByPage = std::map<int, std::vector<Stamp>>;
 // relative to each stamp's frame, by default its page's crop box.
 base::Result<void> AddStamps(Document& doc, const StampsByPage& stamps);
 
+// Operators drawn over a page as they are, and the resources they name: a
+// dictionary of resource categories ("ColorSpace", "Font", ...) of names.
+struct ContentOverPage {
+  std::string operators;
+  Dict resources;
+};
+
+// Draws each drawing over its page's content, which is kept in a saved
+// graphics state as under stamps; the resources join the page's own (a name
+// already there is replaced). Pages out of range fail with nothing drawn.
+base::Result<void> DrawOverPages(Document& doc, const std::map<int, ContentOverPage>& drawings);
+
 // A stamp source read from a file or from bytes in memory.
 base::Result<std::shared_ptr<const Document>> StampSourceFromFile(const std::string& path);
 base::Result<std::shared_ptr<const Document>> StampSourceFromReader(const SeekableReader& reader);
