@@ -36,6 +36,28 @@ struct Raster {
     for (unsigned char g : grey) n += g <= level;
     return n;
   }
+  // The pixels of `box` (inclusive) outside `hole`, when given, that differ
+  // from `colour` by more than `tolerance` in a channel; every pixel of the
+  // box counts when it reaches beyond the raster. Needs a colour raster.
+  int CountOff(const Box& box, std::array<unsigned char, 3> colour, int tolerance,
+               const Box* hole = nullptr) const {
+    int n = 0;
+    for (int y = box.y0; y <= box.y1; ++y)
+      for (int x = box.x0; x <= box.x1; ++x) {
+        if (hole && x >= hole->x0 && x <= hole->x1 && y >= hole->y0 && y <= hole->y1) continue;
+        if (x < 0 || y < 0 || x >= width || y >= height) {
+          ++n;
+          continue;
+        }
+        const auto got = ColourAt(x, y);
+        for (int c = 0; c < 3; ++c)
+          if (std::abs(got[c] - colour[c]) > tolerance) {
+            ++n;
+            break;
+          }
+      }
+    return n;
+  }
   Box DarkBox(unsigned char level) const {
     Box box;
     for (int y = 0; y < height; ++y)

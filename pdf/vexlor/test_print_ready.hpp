@@ -5,6 +5,7 @@
 // number, large, at the centre of its trim.
 #include <fmt/format.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -68,8 +69,14 @@ inline Rgb PrintReadyColour(int page) {
   }
   // Two decimals, as content streams write colours, so that the expected
   // colour is the drawn one.
-  const auto round = [](double c) { return std::round((c + m) * 100) / 100; };
+  const auto round = [m](double c) { return std::round((c + m) * 100) / 100; };
   return {round(r), round(g), round(b)};
+}
+
+// The colour as 8-bit components, as a raster shows it.
+inline std::array<unsigned char, 3> ColourBytes(const Rgb& c) {
+  const auto byte = [](double v) { return static_cast<unsigned char>(std::lround(v * 255)); };
+  return {byte(c.r), byte(c.g), byte(c.b)};
 }
 
 inline std::string PrintReadyPdf(const PrintReady& doc) {
