@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 
@@ -11,6 +13,7 @@
 #include "pdf/vexlor/content_writer.hpp"
 #include "pdf/vexlor/errors.hpp"
 #include "pdf/vexlor/object.hpp"
+#include "pdf/vexlor/print_boxes.hpp"
 
 namespace imposer::booklet {
 
@@ -23,12 +26,13 @@ struct SheetSide {
   vexlor::Dict forms;
 };
 
-// Forms already made in this run, by page number, with the box each shows.
-// Pages that draw alike (vexlor::Page::DrawingKey) share one form.
+// Forms already made in this run, by page number, with the box each places
+// in its cell. Pages that draw alike (vexlor::Page::DrawingKey) share one form.
 struct PlacedPages {
   struct Form {
     vexlor::ObjRef ref;
     vexlor::Rect box;
+    bool beyond_box = false;  // the form shows artwork around `box` (its bleed)
   };
   std::map<int, Form> forms;
   std::map<std::string, Form> drawings;
@@ -38,14 +42,24 @@ bool IsQuarterTurn(int rotation) {
   return rotation == 90 || rotation == -90 || rotation == 270 || rotation == -270;
 }
 
-// The entries that make a stream a form XObject showing `box`, its lower-left
-// corner moved to the origin.
-vexlor::Dict FormEntries(vexlor::ObjRef resources, const vexlor::Rect& box) {
+// Which boxes of a page the engine reads: the crop box, shown and placed
+// whole, or the trim box placed with the artwork up to the bleed box around it.
+enum class PlaceBy { kCropBox, kTrimBox };
+
+// What a form of a page shows and which part of that is placed in the cell.
+struct FormBoxes {
+  vexlor::Rect shown;
+  vexlor::Rect placed;
+};
+
+// The entries that make a stream a form XObject showing `boxes.shown`, the
+// lower-left corner of `boxes.placed` moved to the origin.
+vexlor::Dict FormEntries(vexlor::ObjRef resources, const FormBoxes& boxes) {
   vexlor::Dict form;
   form.Set("Type", vexlor::Name{"XObject"});
   form.Set("Subtype", vexlor::Name{"Form"});
-  form.Set("BBox", vexlor::RectArray(box));
-  form.Set("Matrix", vexlor::RealArray({1, 0, 0, 1, -box.llx, -box.lly}));
+  form.Set("BBox", vexlor::RectArray(boxes.shown));
+  form.Set("Matrix", vexlor::RealArray({1, 0, 0, 1, -boxes.placed.llx, -boxes.placed.lly}));
   form.Set("Resources", resources);
   return form;
 }
@@ -56,18 +70,42 @@ vexlor::Dict FormEntries(vexlor::ObjRef resources, const vexlor::Rect& box) {
 base::Result<std::optional<vexlor::ObjRef>> StreamAsForm(vexlor::Document& document,
                                                          const vexlor::Page& page,
                                                          vexlor::ObjRef resources,
-                                                         const vexlor::Rect& box) {
+                                                         const FormBoxes& boxes) {
   auto stream = vexlor::SingleContentStream(page);
   if (!stream) return base::Fail(stream.error());
   if (!*stream) return std::nullopt;
-  auto copy = document.CopyStream(**stream, FormEntries(resources, box));
+  auto copy = document.CopyStream(**stream, FormEntries(resources, boxes));
   if (!copy) return base::Fail(copy.error());
   return *copy;
 }
 
-// The form that shows `page`, with the box it shows; none when the page has no content.
+// `rect` moved by the matrix [a b c d e f]: the box around its corners.
+vexlor::Rect Transformed(const vexlor::Rect& rect, const vexlor::Matrix& m) {
+  const double xs[] = {rect.llx, rect.urx}, ys[] = {rect.lly, rect.ury};
+  vexlor::Rect out{INFINITY, INFINITY, -INFINITY, -INFINITY};
+  for (double x : xs)
+    for (double y : ys) {
+      const double tx = m.a * x + m.c * y + m.e, ty = m.b * x + m.d * y + m.f;
+      out = {std::min(out.llx, tx), std::min(out.lly, ty), std::max(out.urx, tx),
+             std::max(out.ury, ty)};
+    }
+  return out;
+}
+
+// The boxes a form of `page` uses, in the space of its (turned) content:
+// by crop box, `crop` both; by trim box, the page's bleed and trim boxes
+// moved as `turn` moves its content, when it has either of them.
+FormBoxes BoxesOf(const vexlor::Page& page, const vexlor::Rect& crop, PlaceBy by,
+                  const vexlor::Matrix& turn) {
+  if (by == PlaceBy::kCropBox) return {crop, crop};
+  const vexlor::PrintBoxes boxes = vexlor::ReadPrintBoxes(page);
+  if (!boxes.given) return {crop, crop};
+  return {Transformed(boxes.bleed, turn), Transformed(boxes.trim, turn)};
+}
+
+// The form that shows `page`, with the box it places; none when the page has no content.
 base::Result<std::optional<PlacedPages::Form>> PageForm(vexlor::Document& document,
-                                                        const vexlor::Page& page) {
+                                                        const vexlor::Page& page, PlaceBy by) {
   auto content = page.DecodedContent();
   if (!content) {
     if (base::Is(content.error(), vexlor::ErrPageWithoutContent())) return std::nullopt;
@@ -78,26 +116,39 @@ base::Result<std::optional<PlacedPages::Form>> PageForm(vexlor::Document& docume
   const vexlor::PageGeometry& geometry = page.Geometry();
   vexlor::Rect box = geometry.crop_box;  // the media box when the page has no crop box
   if (geometry.rotation == 0) {
-    auto form = StreamAsForm(document, page, *resources, box);
+    const FormBoxes boxes = BoxesOf(page, box, by, {});
+    auto form = StreamAsForm(document, page, *resources, boxes);
     if (!form) return base::Fail(form.error());
-    if (*form) return PlacedPages::Form{**form, box};
-  } else {
-    if (IsQuarterTurn(geometry.rotation))
-      box = {box.llx, box.lly, box.llx + box.Height(), box.lly + box.Width()};
-    auto turn = ContentBytesForPageRotation(geometry.rotation, box.Width(), box.Height());
-    if (!turn) return base::Fail(turn.error());
-    content->insert(0, *turn);
+    if (*form) return PlacedPages::Form{**form, boxes.placed, boxes.shown != boxes.placed};
   }
-  auto made = document.AddStream(FormEntries(*resources, box), *content);
+  if (geometry.rotation != 0 && IsQuarterTurn(geometry.rotation))
+    box = {box.llx, box.lly, box.llx + box.Height(), box.lly + box.Width()};
+  const Matrix3 turn = PageRotationMatrix(geometry.rotation, box.Width(), box.Height());
+  const FormBoxes boxes = BoxesOf(page, box, by, CmOperands(turn));
+  if (geometry.rotation != 0) {
+    auto text = ContentBytesForPageRotation(geometry.rotation, box.Width(), box.Height());
+    if (!text) return base::Fail(text.error());
+    content->insert(0, *text);
+  }
+  auto made = document.AddStream(FormEntries(*resources, boxes), *content);
   if (!made) return base::Fail(made.error());
-  return PlacedPages::Form{*made, box};
+  return PlacedPages::Form{*made, boxes.placed, boxes.shown != boxes.placed};
 }
 
+// How the pages of one run are placed: by which box, how each cell is
+// drawn, and each slot's move (none when empty).
+struct Placement {
+  PlaceBy by = PlaceBy::kCropBox;
+  CellStyle style;
+  std::span<const Offset> shifts;
+};
+
 // Places page `number` into `cell` of the side, turned by a further half turn
-// when `rotate`. A page without content leaves the cell empty.
+// when `rotate` and moved by `shift`; what it shows beyond its placed box is
+// cut at the cell's clip. A page without content leaves the cell empty.
 base::Result<void> PlacePage(vexlor::Document& document, int number, SheetSide& side,
-                             PlacedPages& placed, const vexlor::Rect& cell, const CellStyle& style,
-                             bool rotate) {
+                             PlacedPages& placed, const CellBoxes& cell, const Placement& placement,
+                             bool rotate, Offset shift) {
   const std::string name = fmt::format("Fm{}", number);
   auto known = placed.forms.find(number);
   if (known == placed.forms.end()) {
@@ -106,9 +157,16 @@ base::Result<void> PlacePage(vexlor::Document& document, int number, SheetSide& 
     if (!page) return base::Fail(page.error());
     auto drawing = page->DrawingKey();
     if (!drawing) return base::Fail(drawing.error());
+    // Pages that draw alike may still be cut differently.
+    if (placement.by == PlaceBy::kTrimBox) {
+      const vexlor::PrintBoxes boxes = vexlor::ReadPrintBoxes(*page);
+      *drawing += fmt::format(" trim {} {} {} {} bleed {} {} {} {}", boxes.trim.llx, boxes.trim.lly,
+                              boxes.trim.urx, boxes.trim.ury, boxes.bleed.llx, boxes.bleed.lly,
+                              boxes.bleed.urx, boxes.bleed.ury);
+    }
     auto alike = placed.drawings.find(*drawing);
     if (alike == placed.drawings.end()) {
-      auto form = PageForm(document, *page);
+      auto form = PageForm(document, *page, placement.by);
       if (!form) return base::Fail(form.error());
       if (!*form) return {};  // a page without content leaves its cell empty
       alike = placed.drawings.emplace(std::move(*drawing), **form).first;
@@ -116,7 +174,11 @@ base::Result<void> PlacePage(vexlor::Document& document, int number, SheetSide& 
     known = placed.forms.emplace(number, alike->second).first;
   }
   if (!side.forms.Find(name)) side.forms.Set(name, known->second.ref);
-  DrawPageInCell(side.content, known->second.box, cell, name, style, rotate);
+  // A form drawn unmoved within its box stays inside the cell: no clip needed.
+  Trimming trimming{.shift = shift};
+  if (known->second.beyond_box || shift != Offset{}) trimming.clip = cell.clip;
+  DrawPageInCell(side.content, known->second.box, cell.trim, name, placement.style, rotate,
+                 trimming);
   return {};
 }
 
@@ -145,20 +207,24 @@ base::Result<void> CloseSide(vexlor::Document& document, const vexlor::Rect& med
 
 // Walks the slots, filling cell after cell and closing a side every C slots.
 base::Result<void> FillSides(vexlor::Document& document, const vexlor::Rect& media_box,
-                             const std::vector<vexlor::Rect>& cells, std::span<const Slot> slots,
-                             const CellStyle& style, vexlor::ObjRef pages) {
+                             std::span<const CellBoxes> cells, std::span<const Slot> slots,
+                             const Placement& placement, vexlor::ObjRef pages) {
   SheetSide side;
   PlacedPages placed;
   for (std::size_t i = 0; i < slots.size(); ++i) {
     if (i > 0 && i % cells.size() == 0)
       if (auto done = CloseSide(document, media_box, side, pages); !done) return done;
     const Slot& slot = slots[i];
-    const vexlor::Rect& cell = cells[i % cells.size()];
+    const CellBoxes& cell = cells[i % cells.size()];
     if (slot.blank) {
-      if (style.background) FillRect(side.content, cell, style.background->ToRgb());
+      if (placement.style.background)
+        FillRect(side.content, cell.trim, placement.style.background->ToRgb());
       continue;
     }
-    if (auto done = PlacePage(document, slot.number, side, placed, cell, style, slot.rotate); !done)
+    const Offset shift = i < placement.shifts.size() ? placement.shifts[i] : Offset{};
+    if (auto done =
+            PlacePage(document, slot.number, side, placed, cell, placement, slot.rotate, shift);
+        !done)
       return done;
   }
   return CloseSide(document, media_box, side, pages);
@@ -179,14 +245,10 @@ base::Result<void> DropOldPageNavigation(vexlor::Document& document) {
   return {};
 }
 
-}  // namespace
-
-base::Result<void> ImposePages(vexlor::Document& document, const vexlor::Dim& side,
-                               const Grid& grid, std::span<const Slot> slots,
-                               const CellStyle& style) {
-  const std::vector<vexlor::Rect> cells = RectsForGrid(side, grid);
-  if (cells.empty())
-    return base::Fail(fmt::format("booklet: no cells for grid {}x{}", grid.cols, grid.rows));
+// Replaces the page tree by the sides that `slots` fill, as ImposePages says.
+base::Result<void> MakeSides(vexlor::Document& document, const vexlor::Dim& side,
+                             std::span<const CellBoxes> cells, std::span<const Slot> slots,
+                             const Placement& placement) {
   const vexlor::Rect media_box{0, 0, side.width, side.height};
   vexlor::Dict pages;
   pages.Set("Type", vexlor::Name{"Pages"});
@@ -194,11 +256,32 @@ base::Result<void> ImposePages(vexlor::Document& document, const vexlor::Dim& si
   pages.Set("MediaBox", vexlor::RectArray(media_box));
   auto pages_ref = document.Add(pages);
   if (!pages_ref) return base::Fail(pages_ref.error());
-  if (auto done = FillSides(document, media_box, cells, slots, style, *pages_ref); !done)
+  if (auto done = FillSides(document, media_box, cells, slots, placement, *pages_ref); !done)
     return done;
   // The new tree is shown last, so that any failure leaves the old pages shown.
   if (auto done = DropOldPageNavigation(document); !done) return done;
   return document.UsePageTree(*pages_ref);
+}
+
+}  // namespace
+
+base::Result<void> ImposePages(vexlor::Document& document, const vexlor::Dim& side,
+                               const Grid& grid, std::span<const Slot> slots,
+                               const CellStyle& style) {
+  std::vector<CellBoxes> cells;
+  for (const vexlor::Rect& cell : RectsForGrid(side, grid)) cells.push_back({cell, cell});
+  if (cells.empty())
+    return base::Fail(fmt::format("booklet: no cells for grid {}x{}", grid.cols, grid.rows));
+  return MakeSides(document, side, cells, slots, {.style = style});
+}
+
+base::Result<void> ImposeTrimmedPages(vexlor::Document& document, const vexlor::Dim& side,
+                                      std::span<const CellBoxes> cells, std::span<const Slot> slots,
+                                      std::span<const Offset> shifts) {
+  if (cells.empty()) return base::Fail("booklet: no cells for the side");
+  if (!shifts.empty() && shifts.size() != slots.size())
+    return base::Fail(fmt::format("booklet: {} shifts for {} slots", shifts.size(), slots.size()));
+  return MakeSides(document, side, cells, slots, {.by = PlaceBy::kTrimBox, .shifts = shifts});
 }
 
 }  // namespace imposer::booklet

@@ -20,4 +20,17 @@ base::Result<void> ImposePages(vexlor::Document& document, const vexlor::Dim& si
                                const Grid& grid, std::span<const Slot> slots,
                                const CellStyle& style = {});
 
+// The same for pages placed by their trim boxes, for sides whose pages keep
+// their bleed: slot k's page has its trim box (the crop box when it has
+// neither a TrimBox nor a BleedBox) fitted onto the trim of cell k mod
+// cells.size() as ImposePages fits a page into its cell, moved by shifts[k]
+// (none when `shifts` is empty), and shows its artwork up to its bleed box
+// cut at the cell's clip, which does not move. With every clip equal to its
+// trim, the cells of a grid, no shifts and pages without those boxes it makes
+// what ImposePages makes. Fails for no cells or a shift count other than the
+// slot count.
+base::Result<void> ImposeTrimmedPages(vexlor::Document& document, const vexlor::Dim& side,
+                                      std::span<const CellBoxes> cells, std::span<const Slot> slots,
+                                      std::span<const Offset> shifts = {});
+
 }  // namespace imposer::booklet

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "pdf/vexlor/content_writer.hpp"
+#include "pdf/vexlor/geometry.hpp"
 
 namespace imposer::booklet {
 
@@ -27,6 +28,20 @@ struct CellStyle {
   double margin = 0;                   // inset of the page inside its cell
   bool border = false;                 // a thin frame around each cell
   std::optional<Colour32> background;  // fill of blank cells and of cell margins
+};
+
+// A cell of a side on which pages are placed by their trim boxes.
+struct CellBoxes {
+  vexlor::Rect trim;  // the finished page
+  vexlor::Rect clip;  // the artwork kept: the trim grown by the bleed except at folds
+  friend bool operator==(const CellBoxes&, const CellBoxes&) = default;
+};
+
+// A move of a placed page on its side.
+struct Offset {
+  double x = 0;  // to the right
+  double y = 0;  // upwards
+  friend bool operator==(const Offset&, const Offset&) = default;
 };
 
 // One slot of the rendering order; slot k goes into cell k mod cols x rows of

@@ -50,7 +50,8 @@ void FillRect(vexlor::ContentWriter& out, const vexlor::Rect& rect, const vexlor
 }
 
 void DrawPageInCell(vexlor::ContentWriter& out, const vexlor::Rect& box, const vexlor::Rect& cell,
-                    std::string_view name, const CellStyle& style, bool rotate) {
+                    std::string_view name, const CellStyle& style, bool rotate,
+                    const Trimming& trimming) {
   if (style.border) DrawBorder(out, cell);
   const double m = style.margin;
   const vexlor::Rect inner{cell.llx + m, cell.lly + m, cell.urx - m, cell.ury - m};
@@ -76,11 +77,13 @@ void DrawPageInCell(vexlor::ContentWriter& out, const vexlor::Rect& box, const v
     default:
       break;
   }
-  dx += inner.llx;
-  dy += inner.lly;
+  dx += inner.llx + trimming.shift.x;
+  dy += inner.lly + trimming.shift.y;
 
-  out.Save().Concat(
-      CmOperands(CalcTransformMatrix(sx, sy, std::sin(angle), std::cos(angle), dx, dy)));
+  out.Save();
+  if (const auto& clip = trimming.clip)
+    out.Rectangle(clip->llx, clip->lly, clip->Width(), clip->Height()).Op("W").Op("n");
+  out.Concat(CmOperands(CalcTransformMatrix(sx, sy, std::sin(angle), std::cos(angle), dx, dy)));
   out.DrawXObject(name).Restore();
 }
 

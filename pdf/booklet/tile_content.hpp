@@ -1,6 +1,7 @@
 #pragma once
 // The content-stream text of a sheet side: cell rectangles, placed pages,
 // frames and fills. Pure text; no PDF objects.
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -18,11 +19,21 @@ std::vector<vexlor::Rect> RectsForGrid(const vexlor::Dim& side, const Grid& grid
 // "q R G B RG R G B rg llx lly w h re B Q ": fills and strokes `rect` in `colour`.
 void FillRect(vexlor::ContentWriter& out, const vexlor::Rect& rect, const vexlor::Rgb& colour);
 
+// How a page placed by its trim keeps its bleed: its drawing cut at `clip`
+// (side coordinates) and moved by `shift` after it is fitted, the clip
+// staying where it is.
+struct Trimming {
+  std::optional<vexlor::Rect> clip;
+  Offset shift;
+};
+
 // Draws the form `name`, whose box is `box`, fitted into `cell` and turned by
 // a quarter turn when that fits it better: the frame when the style has a
 // border, the margin fill when it has a background, then
-// "q <matrix> cm /name Do Q ". `rotate` adds a half turn.
+// "q <matrix> cm /name Do Q " ("q <clip> re W n <matrix> cm ..." with a
+// clip). `rotate` adds a half turn.
 void DrawPageInCell(vexlor::ContentWriter& out, const vexlor::Rect& box, const vexlor::Rect& cell,
-                    std::string_view name, const CellStyle& style, bool rotate);
+                    std::string_view name, const CellStyle& style, bool rotate,
+                    const Trimming& trimming = {});
 
 }  // namespace imposer::booklet

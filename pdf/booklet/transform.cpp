@@ -40,7 +40,7 @@ vexlor::Matrix CmOperands(const Matrix3& m) {
   return {m[0][0], m[0][1], m[1][0], m[1][1], m[2][0], m[2][1]};
 }
 
-base::Result<std::string> ContentBytesForPageRotation(int rotation, double w, double h) {
+Matrix3 PageRotationMatrix(int rotation, double w, double h) {
   double tx = 0, ty = 0;
   switch (rotation) {
     case 90:
@@ -60,8 +60,12 @@ base::Result<std::string> ContentBytesForPageRotation(int rotation, double w, do
       break;
   }
   const double angle = -rotation * kRadiansPerDegree;
+  return CalcTransformMatrix(1, 1, std::sin(angle), std::cos(angle), tx, ty);
+}
+
+base::Result<std::string> ContentBytesForPageRotation(int rotation, double w, double h) {
   vexlor::ContentWriter out;
-  out.Concat(CmOperands(CalcTransformMatrix(1, 1, std::sin(angle), std::cos(angle), tx, ty)));
+  out.Concat(CmOperands(PageRotationMatrix(rotation, w, h)));
   return out.Take();
 }
 

@@ -22,6 +22,10 @@ Matrix3 CalcTransformMatrix(double sx, double sy, double sin, double cos, double
 // The six entries the "cm" operator takes.
 vexlor::Matrix CmOperands(const Matrix3& m);
 
+// The matrix turning a page's content by `rotation` degrees into its box of
+// the shown width and height, as a viewer shows a page of that /Rotate.
+Matrix3 PageRotationMatrix(int rotation, double w, double h);
+
 // "a b c d e f cm " turning a page's content by `rotation` degrees into its
 // box of the shown width and height, as a viewer shows a page of that /Rotate.
 base::Result<std::string> ContentBytesForPageRotation(int rotation, double w, double h);

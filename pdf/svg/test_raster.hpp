@@ -4,6 +4,7 @@
 // a threshold.
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,8 +19,13 @@ struct Raster {
   int width = 0;
   int height = 0;
   std::vector<unsigned char> grey;  // row by row from the top left
+  // The colours, row by row, when rasterised in colour; `grey` then holds their luma.
+  std::vector<std::array<unsigned char, 3>> rgb;
 
   unsigned char At(int x, int y) const { return grey[static_cast<std::size_t>(y) * width + x]; }
+  std::array<unsigned char, 3> ColourAt(int x, int y) const {
+    return rgb[static_cast<std::size_t>(y) * width + x];
+  }
 
   struct Box {
     int x0 = -1, y0 = -1, x1 = -1, y1 = -1;  // inclusive; -1 when nothing is dark
@@ -28,6 +34,28 @@ struct Raster {
   int CountDarker(unsigned char level) const {
     int n = 0;
     for (unsigned char g : grey) n += g <= level;
+    return n;
+  }
+  // The pixels of `box` (inclusive) outside `hole`, when given, that differ
+  // from `colour` by more than `tolerance` in a channel; every pixel of the
+  // box counts when it reaches beyond the raster. Needs a colour raster.
+  int CountOff(const Box& box, std::array<unsigned char, 3> colour, int tolerance,
+               const Box* hole = nullptr) const {
+    int n = 0;
+    for (int y = box.y0; y <= box.y1; ++y)
+      for (int x = box.x0; x <= box.x1; ++x) {
+        if (hole && x >= hole->x0 && x <= hole->x1 && y >= hole->y0 && y <= hole->y1) continue;
+        if (x < 0 || y < 0 || x >= width || y >= height) {
+          ++n;
+          continue;
+        }
+        const auto got = ColourAt(x, y);
+        for (int c = 0; c < 3; ++c)
+          if (std::abs(got[c] - colour[c]) > tolerance) {
+            ++n;
+            break;
+          }
+      }
     return n;
   }
   Box DarkBox(unsigned char level) const {
@@ -44,23 +72,36 @@ struct Raster {
   }
 };
 
+enum class Colours { kGrey, kRgb };
+
 // Page `page` of the PDF file at `path` at `dpi` (25.4 gives one pixel per millimetre).
-inline Raster RasterOfFile(const std::string& path, int page = 1, double dpi = 25.4) {
+inline Raster RasterOfFile(const std::string& path, int page = 1, double dpi = 25.4,
+                           Colours colours = Colours::kGrey) {
+  const bool rgb = colours == Colours::kRgb;
   const std::string out = path + ".raster";
-  const std::string command = "pdftoppm -cropbox -gray -singlefile -r " + std::to_string(dpi) +
-                              " -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" +
-                              path + "' '" + out + "'";
+  const std::string command = std::string("pdftoppm -cropbox ") + (rgb ? "" : "-gray ") +
+                              "-singlefile -r " + std::to_string(dpi) + " -f " +
+                              std::to_string(page) + " -l " + std::to_string(page) + " '" + path +
+                              "' '" + out + "'";
   Raster raster;
   if (std::system(command.c_str()) != 0) return raster;
-  std::ifstream in(out + ".pgm", std::ios::binary);
+  const std::string file = out + (rgb ? ".ppm" : ".pgm");
+  std::ifstream in(file, std::ios::binary);
   std::string magic;
   int max_level = 0;
   in >> magic >> raster.width >> raster.height >> max_level;
   in.get();
-  raster.grey.resize(static_cast<std::size_t>(raster.width) * raster.height);
-  in.read(reinterpret_cast<char*>(raster.grey.data()),
-          static_cast<std::streamsize>(raster.grey.size()));
-  std::filesystem::remove(out + ".pgm");
+  const std::size_t pixels = static_cast<std::size_t>(raster.width) * raster.height;
+  if (rgb) {
+    raster.rgb.resize(pixels);
+    in.read(reinterpret_cast<char*>(raster.rgb.data()), static_cast<std::streamsize>(pixels * 3));
+    for (const auto& [r, g, b] : raster.rgb)
+      raster.grey.push_back(static_cast<unsigned char>((r * 299 + g * 587 + b * 114) / 1000));
+  } else {
+    raster.grey.resize(pixels);
+    in.read(reinterpret_cast<char*>(raster.grey.data()), static_cast<std::streamsize>(pixels));
+  }
+  std::filesystem::remove(file);
   return raster;
 }
 

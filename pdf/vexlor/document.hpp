@@ -23,7 +23,14 @@ namespace imposer::vexlor {
 struct PlacedForm {
   ObjRef ref;
   Dim size;  // the shown size in points
+  // The part of the form placed as the page: all of it, or the trim box as
+  // the form shows it when the form shows the bleed.
+  Rect placed;
 };
+
+// What a form of a page shows: its crop box, or its bleed box (PrintBoxes)
+// with its trim box as the part placed.
+enum class FormArea { kCropBox, kBleedBox };
 
 // Source files must be smaller than this: their bytes are held in memory
 // while they are worked on, and a damaged file is scanned whole to recover
@@ -106,7 +113,8 @@ class Document {
   // source that draws alike (Page::DrawingKey). Its content, resources, fonts
   // and images are copied once and stay encoded as they are; the source may
   // be dropped afterwards.
-  base::Result<PlacedForm> ImportPageAsForm(const Document& source, int number);
+  base::Result<PlacedForm> ImportPageAsForm(const Document& source, int number,
+                                            FormArea area = FormArea::kCropBox);
 
  private:
   friend struct internal::Access;

@@ -7,6 +7,9 @@
 #include "pdf/vexlor/errors.hpp"
 #include "pdf/vexlor/internal/qpdf_access.hpp"
 #include "pdf/vexlor/internal/qpdf_guard.hpp"
+#include "pdf/vexlor/print_boxes.hpp"
+
+#include <qpdf/QPDFMatrix.hh>
 
 namespace imposer::vexlor {
 
@@ -34,17 +37,29 @@ QPDFObjectHandle CopyForeign(QPDF& target, QPDFObjectHandle foreign) {
 
 // The matrix that shows `box` turned clockwise by `rotation` with its lower-left
 // corner at the origin, as a viewer shows a page with that /Rotate.
-QPDFObjectHandle ShowingMatrix(const Rect& b, int rotation) {
+QPDFObjectHandle::Matrix ShowingMatrix(const Rect& b, int rotation) {
   switch (rotation) {
     case 90:
-      return QPDFObjectHandle::newArray(QPDFObjectHandle::Matrix(0, -1, 1, 0, -b.lly, b.urx));
+      return {0, -1, 1, 0, -b.lly, b.urx};
     case 180:
-      return QPDFObjectHandle::newArray(QPDFObjectHandle::Matrix(-1, 0, 0, -1, b.urx, b.ury));
+      return {-1, 0, 0, -1, b.urx, b.ury};
     case 270:
-      return QPDFObjectHandle::newArray(QPDFObjectHandle::Matrix(0, 1, -1, 0, b.ury, -b.llx));
+      return {0, 1, -1, 0, b.ury, -b.llx};
     default:
-      return QPDFObjectHandle::newArray(QPDFObjectHandle::Matrix(1, 0, 0, 1, -b.llx, -b.lly));
+      return {1, 0, 0, 1, -b.llx, -b.lly};
   }
+}
+
+// The box `area` shows of `page` and the part of it placed as the page.
+struct AreaBoxes {
+  Rect shown;
+  Rect placed;
+};
+AreaBoxes BoxesOf(const Page& page, FormArea area) {
+  const PageGeometry& g = page.Geometry();
+  if (area == FormArea::kCropBox) return {g.crop_box, g.crop_box};
+  const PrintBoxes boxes = ReadPrintBoxes(page);
+  return {boxes.bleed, boxes.trim};
 }
 
 // The page's content as a new stream of `target`. A single content stream
@@ -61,9 +76,10 @@ base::Result<QPDFObjectHandle> ContentStream(QPDF& target, const Page& page) {
   return NewFlateStream(target, joined ? *joined : std::string());
 }
 
-// A new form of `target` that shows `page` of another document.
-base::Result<PlacedForm> MakeForm(QPDF& target, const Page& page) {
+// A new form of `target` that shows `boxes.shown` of `page` of another document.
+base::Result<PlacedForm> MakeForm(QPDF& target, const Page& page, const AreaBoxes& boxes) {
   const PageGeometry& g = page.Geometry();
+  const Rect& shown = boxes.shown;
   auto content = ContentStream(target, page);
   if (!content) return base::Fail(content.error());
   QPDFObjectHandle form = *content;
@@ -71,30 +87,44 @@ base::Result<PlacedForm> MakeForm(QPDF& target, const Page& page) {
   dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
   dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
   dict.replaceKey("/BBox", QPDFObjectHandle::newFromRectangle(QPDFObjectHandle::Rectangle(
-                               g.crop_box.llx, g.crop_box.lly, g.crop_box.urx, g.crop_box.ury)));
-  dict.replaceKey("/Matrix", ShowingMatrix(g.crop_box, g.rotation));
+                               shown.llx, shown.lly, shown.urx, shown.ury)));
+  const QPDFObjectHandle::Matrix showing = ShowingMatrix(shown, g.rotation);
+  dict.replaceKey("/Matrix", QPDFObjectHandle::newArray(showing));
   QPDFObjectHandle resources = InheritedAttribute(internal::Access::Object(page), "/Resources");
   dict.replaceKey("/Resources", resources.isDictionary() ? CopyForeign(target, resources)
                                                          : QPDFObjectHandle::newDictionary());
-  const Dim crop = g.crop_box.Size();
+  const Dim size = g.rotation % 180 == 0 ? shown.Size() : Dim{shown.Height(), shown.Width()};
+  const auto placed = QPDFMatrix(showing).transformRectangle(QPDFObjectHandle::Rectangle(
+      boxes.placed.llx, boxes.placed.lly, boxes.placed.urx, boxes.placed.ury));
   return PlacedForm{.ref = internal::RefOf(form),
-                    .size = g.rotation % 180 == 0 ? crop : Dim{crop.height, crop.width}};
+                    .size = size,
+                    .placed = boxes.placed == shown
+                                  ? Rect{0, 0, size.width, size.height}
+                                  : Rect{placed.llx, placed.lly, placed.urx, placed.ury}};
 }
 
 }  // namespace
 
-base::Result<PlacedForm> Document::ImportPageAsForm(const Document& source, int number) {
+base::Result<PlacedForm> Document::ImportPageAsForm(const Document& source, int number,
+                                                    FormArea area) {
   const std::uint64_t id = source.impl_->id;
-  if (auto found = impl_->imported_pages.find({id, number}); found != impl_->imported_pages.end())
+  // Forms of the bleed are told apart by a negative page number.
+  const int key = area == FormArea::kCropBox ? number : -number;
+  if (auto found = impl_->imported_pages.find({id, key}); found != impl_->imported_pages.end())
     return found->second;
   auto page = source.PageAt(number);
   if (!page) return base::Fail(page.error());
   auto drawing = page->DrawingKey();
   if (!drawing) return base::Fail(drawing.error());
+  const AreaBoxes boxes = BoxesOf(*page, area);
+  if (area != FormArea::kCropBox)
+    *drawing += fmt::format(" bleed {} {} {} {} trim {} {} {} {}", boxes.shown.llx, boxes.shown.lly,
+                            boxes.shown.urx, boxes.shown.ury, boxes.placed.llx, boxes.placed.lly,
+                            boxes.placed.urx, boxes.placed.ury);
   // Pages that draw alike share the form of the first of them.
   auto alike = impl_->imported_drawings.find({id, *drawing});
   if (alike == impl_->imported_drawings.end()) {
-    auto made = Guarded([&] { return MakeForm(*impl_->qpdf, *page); });
+    auto made = Guarded([&] { return MakeForm(*impl_->qpdf, *page, boxes); });
     if (!made) return base::Fail(made.error());
     alike = impl_->imported_drawings.emplace(std::make_pair(id, std::move(*drawing)), *made).first;
     // Copied streams are read from the source's bytes when this document is written.
@@ -102,7 +132,7 @@ base::Result<PlacedForm> Document::ImportPageAsForm(const Document& source, int 
                                            source.impl_) == impl_->sources.end())
       impl_->sources.push_back(source.impl_);
   }
-  impl_->imported_pages.emplace(std::make_pair(id, number), alike->second);
+  impl_->imported_pages.emplace(std::make_pair(id, key), alike->second);
   return alike->second;
 }
 

@@ -14,11 +14,13 @@
 namespace imposer::vexlor {
 namespace {
 
-// What a stamp draws, in its own space: the box [0, width] x [bottom,
-// bottom + height] and the operators that draw it.
+// What a stamp draws, in its own space: the box [left, left + width] x
+// [bottom, bottom + height] that is scaled and anchored, and the operators
+// that draw it.
 struct Drawing {
   double width = 0;
   double height = 0;
+  double left = 0;
   double bottom = 0;
   std::string operators;
 };
@@ -139,7 +141,8 @@ class SharedObjects {
 
 base::Result<Drawing> PageDrawing(SharedObjects& shared, QPDFObjectHandle page,
                                   const PageStamp& stamp) {
-  auto form = shared.doc().ImportPageAsForm(*stamp.source, stamp.page);
+  auto form = shared.doc().ImportPageAsForm(
+      *stamp.source, stamp.page, stamp.by_trim ? FormArea::kBleedBox : FormArea::kCropBox);
   if (!form) return base::Fail(form.error());
   const QPDFObjectHandle object = internal::Resolve(shared.qpdf(), form->ref);
   const std::string name = ResourceName(ResourceCategory(page, "/XObject"), "VxF", object);
@@ -147,8 +150,11 @@ base::Result<Drawing> PageDrawing(SharedObjects& shared, QPDFObjectHandle page,
   ops.DrawXObject(name);
   auto operators = ops.Take();
   if (!operators) return base::Fail(operators.error());
-  return Drawing{
-      .width = form->size.width, .height = form->size.height, .operators = std::move(*operators)};
+  return Drawing{.width = form->placed.Width(),
+                 .height = form->placed.Height(),
+                 .left = form->placed.llx,
+                 .bottom = form->placed.lly,
+                 .operators = std::move(*operators)};
 }
 
 base::Result<Drawing> TextDrawing(SharedObjects& shared, QPDFObjectHandle page,
@@ -222,8 +228,9 @@ Matrix Placement(const Stamp& stamp, const Drawing& drawing, const Rect& page_bo
   cx += MmToPoints(stamp.offset_x_mm);
   cy += MmToPoints(stamp.offset_y_mm);
 
-  // Scale, then turn, then move: the box centre (w / 2, bottom + h / 2) lands on (cx, cy).
-  const double x0 = -sx * w / 2;
+  // Scale, then turn, then move: the box centre (left + w / 2, bottom + h / 2)
+  // lands on (cx, cy).
+  const double x0 = -sx * (drawing.left + w / 2);
   const double y0 = -sy * (drawing.bottom + h / 2);
   return {.a = cos * sx,
           .b = sin * sx,
@@ -233,11 +240,18 @@ Matrix Placement(const Stamp& stamp, const Drawing& drawing, const Rect& page_bo
           .f = cy + sin * x0 + cos * y0};
 }
 
+// "q" before the page's content, `text` after it.
+void WrapPageContent(SharedObjects& shared, QPDFObjectHandle page, const std::string& text) {
+  QPDFPageObjectHelper helper(page);
+  helper.addPageContents(shared.SaveState(), true);
+  helper.addPageContents(shared.Content(text), false);
+}
+
 base::Result<void> StampPage(SharedObjects& shared, int number, const std::vector<Stamp>& stamps) {
   auto page = shared.doc().PageAt(number);
   if (!page) return base::Fail(page.error());
   QPDFObjectHandle object = internal::Access::Object(*page);
-  const Rect box = page->Geometry().crop_box;
+  const Rect crop_box = page->Geometry().crop_box;
 
   ContentWriter content;
   content.Op("Q");
@@ -254,13 +268,15 @@ base::Result<void> StampPage(SharedObjects& shared, int number, const std::vecto
                              shared.Opacity(stamp.opacity)))
           .Op("gs");
     }
-    content.Concat(Placement(stamp, drawing, box)).Raw(drawing.operators).Restore();
+    if (const auto& clip = stamp.clip)
+      content.Rectangle(clip->llx, clip->lly, clip->Width(), clip->Height()).Op("W").Op("n");
+    content.Concat(Placement(stamp, drawing, stamp.frame.value_or(crop_box)))
+        .Raw(drawing.operators)
+        .Restore();
   }
   auto text = content.Take();
   if (!text) return base::Fail(text.error());
-  QPDFPageObjectHelper helper(object);
-  helper.addPageContents(shared.SaveState(), true);
-  helper.addPageContents(shared.Content("\n" + *text), false);
+  WrapPageContent(shared, object, "\n" + *text);
   return {};
 }
 
@@ -278,6 +294,31 @@ base::Result<void> AddStamps(Document& doc, const StampsByPage& stamps) {
     for (const auto& [number, list] : stamps)
       if (auto stamped = StampPage(shared, number, list); !stamped) return stamped;
     return doc.SetCatalogVersion("1.7");
+  });
+}
+
+base::Result<void> DrawOverPages(Document& doc, const std::map<int, ContentOverPage>& drawings) {
+  for (const auto& [number, drawing] : drawings)
+    if (number < 1 || number > doc.PageCount())
+      return base::Fail(fmt::format("vexlor: page {} out of range (document has {} pages)", number,
+                                    doc.PageCount()));
+  return Guarded([&]() -> base::Result<void> {
+    SharedObjects shared(doc);
+    for (const auto& [number, drawing] : drawings) {
+      auto page = doc.PageAt(number);
+      if (!page) return base::Fail(page.error());
+      QPDFObjectHandle object = internal::Access::Object(*page);
+      for (const auto& [category, names] : drawing.resources.Entries()) {
+        const auto* entries = std::get_if<Dict>(&names.value());
+        if (!entries)
+          return base::Fail(fmt::format("vexlor: resources {} not a dictionary", category));
+        QPDFObjectHandle into = ResourceCategory(object, "/" + category);
+        for (const auto& [name, value] : entries->Entries())
+          into.replaceKey("/" + name, internal::ToQpdf(shared.qpdf(), value));
+      }
+      WrapPageContent(shared, object, "\nQ\n" + drawing.operators);
+    }
+    return base::Result<void>{};
   });
 }
 

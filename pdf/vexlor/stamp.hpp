@@ -3,6 +3,7 @@
 // a standard font, scaled, anchored, offset, turned and made translucent.
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -19,6 +20,9 @@ namespace imposer::vexlor {
 struct PageStamp {
   std::shared_ptr<const Document> source;
   int page = 1;
+  // Placed by its trim box, showing its artwork up to its bleed box
+  // (PrintBoxes), rather than placed and shown by its crop box.
+  bool by_trim = false;
 };
 
 struct TextStamp {
@@ -46,6 +50,11 @@ struct Stamp {
   double offset_y_mm = 0;  // upwards
   double rotation = 0;     // degrees counter-clockwise about the stamp's centre
   double opacity = 1;
+  // The box of the page the stamp is scaled and anchored in; the page's crop
+  // box when unset.
+  std::optional<Rect> frame;
+  // The stamp drawn only within this rectangle of the page.
+  std::optional<Rect> clip;
 };
 
 // Page number (from 1) to its stamps, drawn in list order so that a later
@@ -58,8 +67,20 @@ using StampsByPage = std::map<int, std::vector<Stamp>>;
 // the document, a source of PDF version 2.0 (ErrPdfV2Unsupported), an
 // unknown font, text a standard font cannot show, an opacity outside [0, 1]
 // or a render mode outside 0 to 7 fail with nothing drawn. Placement is
-// relative to each page's crop box.
+// relative to each stamp's frame, by default its page's crop box.
 base::Result<void> AddStamps(Document& doc, const StampsByPage& stamps);
+
+// Operators drawn over a page as they are, and the resources they name: a
+// dictionary of resource categories ("ColorSpace", "Font", ...) of names.
+struct ContentOverPage {
+  std::string operators;
+  Dict resources;
+};
+
+// Draws each drawing over its page's content, which is kept in a saved
+// graphics state as under stamps; the resources join the page's own (a name
+// already there is replaced). Pages out of range fail with nothing drawn.
+base::Result<void> DrawOverPages(Document& doc, const std::map<int, ContentOverPage>& drawings);
 
 // A stamp source read from a file or from bytes in memory.
 base::Result<std::shared_ptr<const Document>> StampSourceFromFile(const std::string& path);

@@ -21,7 +21,8 @@ struct Document::Impl {
   std::uint64_t id = 0;  // tells documents apart for the import cache
   // Documents whose objects this one copied: their streams are read when this one is written.
   std::vector<std::shared_ptr<const Impl>> sources;
-  // (source id, page number) -> the form made of that page here.
+  // (source id, page number) -> the form made of that page here; the number
+  // negated for the form of its bleed.
   std::map<std::pair<std::uint64_t, int>, PlacedForm> imported_pages;
   // (source id, Page::DrawingKey) -> the form shared by the pages that draw alike.
   std::map<std::pair<std::uint64_t, std::string>, PlacedForm> imported_drawings;

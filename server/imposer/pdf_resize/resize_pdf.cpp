@@ -1,5 +1,10 @@
 #include "server/imposer/pdf_resize/resize_pdf.hpp"
 
+#include <optional>
+#include <utility>
+
+#include "pdf/vexlor/geometry.hpp"
+#include "pdf/vexlor/object.hpp"
 #include "pdf/vexlor/stamp.hpp"
 #include "server/imposer/pdf_resize/get_scale.hpp"
 #include "server/imposer/utils/blank_pdf.hpp"
@@ -8,22 +13,56 @@ namespace imposer::pdf_resize {
 
 namespace {
 
-// Pages 1 to `pages` of `source` stamped at `stamp_scale` onto white pages of the output size.
+struct PrintBoxes {
+  vexlor::Rect trim, bleed;
+};
+
+// Gives every page of `doc` (all of one size) a BleedBox of its media box and
+// a TrimBox `bleed` points inside it; gives those boxes.
+base::Result<PrintBoxes> SetPrintBoxes(vexlor::Document& doc, double bleed) {
+  PrintBoxes boxes;
+  for (int number = 1; number <= doc.PageCount(); ++number) {
+    auto page = doc.PageAt(number);
+    if (!page) return base::Fail(page.error());
+    const vexlor::Rect media = page->Geometry().media_box;
+    boxes = {{media.llx + bleed, media.lly + bleed, media.urx - bleed, media.ury - bleed}, media};
+    for (const auto& [key, box] :
+         {std::pair{"BleedBox", boxes.bleed}, std::pair{"TrimBox", boxes.trim}})
+      if (auto set = doc.SetEntry(page->Ref(), key, vexlor::RectArray(box)); !set)
+        return base::Fail(set.error());
+  }
+  return boxes;
+}
+
+// Pages 1 to `pages` of `source` stamped at `stamp_scale` onto white pages of
+// the output size; with `bleed_mm`, by their trims onto pages that keep it.
 base::Result<vexlor::Document> StampOntoBlankPages(std::shared_ptr<const vexlor::Document> source,
                                                    int pages, const Positioner* positioner,
                                                    const vexlor::StampScale& stamp_scale,
-                                                   double output_width, double output_height) {
-  auto doc = utils::CreateBlankPdf(pages, "", output_width, output_height);
+                                                   double output_width, double output_height,
+                                                   std::optional<double> bleed_mm = {}) {
+  const double bleed = bleed_mm.value_or(0);
+  auto doc = utils::CreateBlankPdf(pages, "", output_width + 2 * bleed, output_height + 2 * bleed);
   if (!doc) return base::Fail(doc.error());
+  std::optional<vexlor::Rect> trim, bleed_box;
+  if (bleed_mm) {
+    auto set = SetPrintBoxes(*doc, vexlor::MmToPoints(bleed));
+    if (!set) return base::Fail(set.error());
+    trim = set->trim;
+    bleed_box = set->bleed;
+  }
   const CentredPositioner centred;
   if (!positioner) positioner = &centred;
 
   vexlor::StampsByPage stamps;
   for (int page = 1; page <= pages; ++page) {
     stamps[page].push_back({
-        .content = vexlor::PageStamp{.source = source, .page = page},
+        .content =
+            vexlor::PageStamp{.source = source, .page = page, .by_trim = bleed_mm.has_value()},
         .scale = stamp_scale,
         .anchor = positioner->AnchorOf(page),
+        .frame = trim,
+        .clip = bleed_box,
     });
   }
   if (auto stamped = vexlor::AddStamps(*doc, stamps); !stamped) return base::Fail(stamped.error());
@@ -57,6 +96,17 @@ base::Result<vexlor::Document> ResizeDocument(std::shared_ptr<const vexlor::Docu
   if (!stamp_scale) return base::Fail(stamp_scale.error());
   return StampOntoBlankPages(std::move(source), pages, positioner, *stamp_scale, output_width,
                              output_height);
+}
+
+base::Result<vexlor::Document> ResizeDocumentToTrim(std::shared_ptr<const vexlor::Document> source,
+                                                    int pages, const Positioner* positioner,
+                                                    const api::Size& input,
+                                                    const api::Size& resized,
+                                                    const api::Size& output, double bleed_mm) {
+  const auto stamp_scale = GetScale(input, resized, output);
+  if (!stamp_scale) return base::Fail(stamp_scale.error());
+  return StampOntoBlankPages(std::move(source), pages, positioner, *stamp_scale, output.width,
+                             output.height, bleed_mm);
 }
 
 }  // namespace imposer::pdf_resize

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "pdf/svg/test_raster.hpp"
+#include "pdf/vexlor/print_boxes.hpp"
 #include "pdf/vexlor/test_pdf.hpp"
+#include "pdf/vexlor/test_print_ready.hpp"
 #include "server/imposer/utils/pdf_file.hpp"
 #include "server/imposer/utils/test_temp_dir.hpp"
 
@@ -115,6 +117,75 @@ TEST(ResizePdf, ScaleFailureComesFirst) {
   EXPECT_EQ(doc.error().text(),
             "unsupported resize - must have resized <= output. input:210.0x297.0, "
             "resized:220.0x300.0, out:210.0x297.0mm");
+}
+
+}  // namespace
+}  // namespace imposer::pdf_resize
+
+namespace imposer::pdf_resize {
+namespace {
+
+using imposer::testing::Colours;
+using imposer::testing::Raster;
+using vexlor::testing::ColourBytes;
+using vexlor::testing::PrintReadyColour;
+
+// A5 pages with 3 mm of bleed put onto A4 pages that keep 3 mm of bleed, at
+// their natural size: the trim lands where the positioner anchors it on the
+// new trim, the artwork runs 3 mm beyond it, and the rest stays white.
+TEST(ResizeDocumentToTrim, TrimAnchoredOnTheTrimWithItsBleed) {
+  const vexlor::testing::PrintReady source_doc{.pages = 2};
+  auto source = vexlor::Document::ReadBytes(
+      std::make_shared<const std::string>(vexlor::testing::PrintReadyPdf(source_doc)), "ready");
+  ASSERT_TRUE(source) << source.error().text();
+  const auto shared = std::make_shared<const vexlor::Document>(std::move(*source));
+  const CentredPositioner centred;
+  const PageResizePositioner booklet(
+      api::Imposition{.impositionMode = "booklet", .binding = "side"});
+  const struct {
+    const char* name;
+    const Positioner* positioner;
+    int page;
+    Raster::Box colour;  // millimetres from the top left of the 216 x 303 mm page
+  } cases[] = {
+      {"centred", &centred, 1, {31, 44, 184, 259}},
+      {"booklet odd page left", &booklet, 1, {0, 44, 153, 259}},
+      {"booklet even page right", &booklet, 2, {62, 44, 215, 259}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto doc = ResizeDocumentToTrim(shared, 2, c.positioner, {148, 210}, {148, 210}, {210, 297}, 3);
+    ASSERT_TRUE(doc) << doc.error().text();
+    auto page = doc->PageAt(c.page);
+    ASSERT_TRUE(page);
+    const vexlor::Rect media{0, 0, 216 * kPt, 303 * kPt};
+    EXPECT_NEAR(page->Geometry().media_box.urx, media.urx, 0.01);
+    EXPECT_NEAR(page->Geometry().media_box.ury, media.ury, 0.01);
+    const vexlor::PrintBoxes boxes = vexlor::ReadPrintBoxes(*page);
+    EXPECT_TRUE(boxes.given);
+    EXPECT_NEAR(boxes.bleed.urx, media.urx, 0.01);
+    EXPECT_NEAR(boxes.trim.llx, 3 * kPt, 0.01);
+    EXPECT_NEAR(boxes.trim.lly, 3 * kPt, 0.01);
+    EXPECT_NEAR(boxes.trim.urx, 213 * kPt, 0.01);
+    EXPECT_NEAR(boxes.trim.ury, 300 * kPt, 0.01);
+
+    utils::testing::TempDir dir;
+    ASSERT_TRUE(utils::WritePdf(*doc, dir / "out.pdf"));
+    const Raster raster =
+        imposer::testing::RasterOfFile(dir / "out.pdf", c.page, 25.4, Colours::kRgb);
+    ASSERT_NEAR(raster.width, 216, 1);
+    const auto colour = ColourBytes(PrintReadyColour(c.page));
+    // Inside the colour, away from its edges and the number at the centre.
+    const Raster::Box inside{c.colour.x0 + 1, c.colour.y0 + 1, c.colour.x1 - 1, c.colour.y1 - 1};
+    const int cx = (c.colour.x0 + c.colour.x1) / 2, cy = (c.colour.y0 + c.colour.y1) / 2;
+    const Raster::Box number{cx - 15, cy - 12, cx + 15, cy + 12};
+    EXPECT_EQ(raster.CountOff(inside, colour, 8, &number), 0);
+    EXPECT_GT(raster.CountOff(number, colour, 8), 0);  // the number is there
+    // White all round it, where the page has room.
+    const Raster::Box page_box{0, 0, raster.width - 1, raster.height - 1};
+    const Raster::Box drawn{c.colour.x0 - 1, c.colour.y0 - 1, c.colour.x1 + 1, c.colour.y1 + 1};
+    EXPECT_EQ(raster.CountOff(page_box, {255, 255, 255}, 8, &drawn), 0);
+  }
 }
 
 }  // namespace

@@ -1,15 +1,13 @@
 #pragma once
 // Creep: the inner sheets of a folded booklet push their pages outwards at
 // the face, so their artwork is moved towards the spine to make up for it.
+#include "pdf/booklet/sheet_layout.hpp"
 #include "server/imposer/prepress/spine.hpp"
 
 namespace imposer::prepress {
 
-struct Offset {
-  double x = 0;  // to the right
-  double y = 0;  // upwards
-  friend bool operator==(const Offset&, const Offset&) = default;
-};
+// A page's move on its side, as the engine takes it.
+using Offset = booklet::Offset;
 
 // How far the pages of sheet `sheet` (from 0, the outermost) of `sheets`
 // nested sheets move: `creep` for the innermost, none for the outermost, in

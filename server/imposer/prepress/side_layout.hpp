@@ -4,6 +4,7 @@
 // and each page's artwork is kept up to the fold or into half of the gap.
 #include <vector>
 
+#include "pdf/booklet/sheet_layout.hpp"
 #include "pdf/vexlor/geometry.hpp"
 #include "server/imposer/prepress/grid_lines.hpp"
 
@@ -16,11 +17,8 @@ struct Span {
   friend bool operator==(const Span&, const Span&) = default;
 };
 
-struct CellBoxes {
-  vexlor::Rect trim;  // the finished page
-  vexlor::Rect clip;  // the artwork kept: the trim grown by the bleed except at folds
-  friend bool operator==(const CellBoxes&, const CellBoxes&) = default;
-};
+// A cell's trim and the artwork it keeps, as the engine places pages by them.
+using CellBoxes = booklet::CellBoxes;
 
 // One imposed side in its own space: the lower-left corner at the origin, y up.
 struct SideLayout {

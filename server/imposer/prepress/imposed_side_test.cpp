@@ -1,0 +1,289 @@
+// Sides imposed with bleed from a print-ready document, as a viewer shows
+// them: trims, the bleed kept past cuts and outer edges, folds, creep and the
+// marks on the sheets.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "pdf/booklet/booklet.hpp"
+#include "pdf/booklet/test_sheets.hpp"
+#include "pdf/svg/test_raster.hpp"
+#include "pdf/vexlor/test_print_ready.hpp"
+#include "server/imposer/definitions/lookup.hpp"
+#include "server/imposer/pdf_resize/resize_pdf.hpp"
+#include "server/imposer/prepress/creep.hpp"
+#include "server/imposer/prepress/grid_lines.hpp"
+#include "server/imposer/prepress/sheet_marks.hpp"
+#include "server/imposer/prepress/side_layout.hpp"
+#include "server/imposer/prepress/spine.hpp"
+
+namespace imposer::prepress {
+namespace {
+
+using booklet::testing::TempFile;
+using imposer::testing::Colours;
+using imposer::testing::Raster;
+using vexlor::MmToPoints;
+using vexlor::PointsToMm;
+using vexlor::testing::ColourBytes;
+using vexlor::testing::PrintReady;
+using vexlor::testing::PrintReadyColour;
+
+constexpr std::array<unsigned char, 3> kWhite = {255, 255, 255};
+constexpr int kTolerance = 8;
+// Five pixels a millimetre. The renderer's smoothing mixes the one pixel
+// along a clip's edge with what lies beyond, at any resolution, so checked
+// areas leave out their outermost pixel: colour crossing an edge by 0.2 mm
+// or more still shows.
+constexpr double kPixelsPerMm = 5;
+constexpr double kDpi = 25.4 * kPixelsPerMm;
+
+api::ImpositionInfo Entry(int nup) {
+  auto entry = definitions::GetInfo(nup, "");
+  EXPECT_TRUE(entry) << entry.error().text();
+  return *entry;
+}
+
+// A5 cells of the entry's grid with `bleed_mm`.
+SideLayout Layout(int nup, const char* binding, double bleed_mm) {
+  const GridLines lines = ClassifyGridLines(Entry(nup), api::BindingType(binding));
+  return LayOutSide({MmToPoints(148), MmToPoints(210)}, lines, MmToPoints(bleed_mm));
+}
+
+// Pages 1 to cells of a print-ready document with `source_bleed_mm`, one a
+// cell in order, moved by `shifts`, written as one side.
+std::string ImposedSide(const SideLayout& layout, double source_bleed_mm,
+                        const std::vector<Offset>& shifts = {}) {
+  const int cells = static_cast<int>(layout.cells.size());
+  auto doc = vexlor::Document::ReadBytes(
+      std::make_shared<const std::string>(
+          vexlor::testing::PrintReadyPdf(PrintReady{.pages = cells, .bleed_mm = source_bleed_mm})),
+      "ready");
+  EXPECT_TRUE(doc);
+  std::vector<booklet::Slot> slots;
+  for (int page = 1; page <= cells; ++page) slots.push_back({page});
+  auto imposed = booklet::ImposeTrimmedPages(*doc, layout.size, layout.cells, slots, shifts);
+  EXPECT_TRUE(imposed) << imposed.error().text();
+  auto bytes = doc->WriteToMemory();
+  EXPECT_TRUE(bytes);
+  return **bytes;
+}
+
+// The pixels of a rectangle in points on a side `height` points high, but
+// for its outermost ones.
+Raster::Box Pixels(const vexlor::Rect& r, double height) {
+  const auto px = [](double points) {
+    return static_cast<int>(std::lround(PointsToMm(points) * kPixelsPerMm));
+  };
+  return {px(r.llx) + 1, px(height - r.ury) + 1, px(r.urx) - 2, px(height - r.lly) - 2};
+}
+
+// What a viewer must see around each cell's trim: the trim its page's colour
+// (but for the number), and beyond each edge the colour for as far as the
+// page keeps its bleed (none at a fold), then white up to the clip.
+std::vector<std::string> BleedProblems(const SideLayout& layout, double source_bleed_mm,
+                                       const Raster& raster) {
+  std::vector<std::string> problems;
+  const double h = layout.size.height;
+  const double source_bleed = MmToPoints(source_bleed_mm);
+  for (std::size_t i = 0; i < layout.cells.size(); ++i) {
+    const auto& [trim, clip] = layout.cells[i];
+    const auto colour = ColourBytes(PrintReadyColour(static_cast<int>(i) + 1));
+    const auto check = [&](const char* what, const vexlor::Rect& area,
+                           const std::array<unsigned char, 3>& expected,
+                           const Raster::Box* hole = nullptr) {
+      const Raster::Box box = Pixels(area, h);
+      if (box.x1 < box.x0 || box.y1 < box.y0) return;
+      if (int off = raster.CountOff(box, expected, kTolerance, hole))
+        problems.push_back(fmt::format("cell {}: {} has {} pixels off", i, what, off));
+    };
+    const double cx = (trim.llx + trim.urx) / 2, cy = (trim.lly + trim.ury) / 2;
+    const Raster::Box number = Pixels(
+        {cx - MmToPoints(15), cy - MmToPoints(12), cx + MmToPoints(15), cy + MmToPoints(12)}, h);
+    check("trim", trim, colour, &number);
+    // Each edge: how far the clip reaches beyond it, and the strip there.
+    const struct {
+      const char* name;
+      double reach;
+      std::function<vexlor::Rect(double, double)> strip;  // from, to beyond the edge
+    } edges[] = {
+        {"left", trim.llx - clip.llx,
+         [&](double a, double b) {
+           return vexlor::Rect{trim.llx - b, trim.lly, trim.llx - a, trim.ury};
+         }},
+        {"right", clip.urx - trim.urx,
+         [&](double a, double b) {
+           return vexlor::Rect{trim.urx + a, trim.lly, trim.urx + b, trim.ury};
+         }},
+        {"bottom", trim.lly - clip.lly,
+         [&](double a, double b) {
+           return vexlor::Rect{trim.llx, trim.lly - b, trim.urx, trim.lly - a};
+         }},
+        {"top", clip.ury - trim.ury,
+         [&](double a, double b) {
+           return vexlor::Rect{trim.llx, trim.ury + a, trim.urx, trim.ury + b};
+         }},
+    };
+    for (const auto& edge : edges) {
+      const double kept = std::min(edge.reach, source_bleed);
+      check(fmt::format("{} bleed", edge.name).c_str(), edge.strip(0, kept), colour);
+      check(fmt::format("{} gutter", edge.name).c_str(), edge.strip(kept, edge.reach), kWhite);
+    }
+  }
+  return problems;
+}
+
+TEST(ImposedSide, PagesKeepTheirBleedPastCutsAndMeetAtFolds) {
+  const struct {
+    int nup;
+    const char* binding;
+    double bleed_mm, source_bleed_mm;
+  } cases[] = {
+      {4, "long", 3, 3},
+      {8, "long", 3, 3},
+      {8, "short", 3, 3},
+      // The side leaves more room than the pages bring: white beyond their bleed.
+      {4, "long", 5, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(fmt::format("{}-up {} bleed {} source bleed {}", c.nup, c.binding, c.bleed_mm,
+                             c.source_bleed_mm));
+    const SideLayout layout = Layout(c.nup, c.binding, c.bleed_mm);
+    ASSERT_EQ(layout.cells.size(), static_cast<std::size_t>(c.nup));
+    TempFile file("side.pdf", ImposedSide(layout, c.source_bleed_mm));
+    EXPECT_EQ(booklet::testing::QpdfCheckProblems(file.path()), "");
+    const Raster raster = imposer::testing::RasterOfFile(file.path(), 1, kDpi, Colours::kRgb);
+    ASSERT_NEAR(raster.width, PointsToMm(layout.size.width) * kPixelsPerMm, 1);
+    EXPECT_EQ(BleedProblems(layout, c.source_bleed_mm, raster), std::vector<std::string>{});
+    // Every number once, at the centre of its trim.
+    const auto words = booklet::testing::WordsOf(file.path());
+    ASSERT_EQ(words.size(), 1u);
+    ASSERT_EQ(words[0].words.size(), layout.cells.size());
+    for (const auto& word : words[0].words) {
+      const auto& trim = layout.cells[std::stoul(word.text) - 1].trim;
+      EXPECT_NEAR(PointsToMm(word.x), PointsToMm((trim.llx + trim.urx) / 2), 0.5) << word.text;
+      EXPECT_NEAR(PointsToMm(word.y), PointsToMm((trim.lly + trim.ury) / 2), 0.5) << word.text;
+    }
+  }
+}
+
+// The pages of a sheet move towards their spines by the creep of its place
+// in the nest; the cells' clips stay, so nothing crosses a fold.
+TEST(ImposedSide, CreepMovesPagesTowardsTheirSpines) {
+  const SideLayout layout = Layout(4, "long", 3);
+  auto spines = CellSpines(Entry(4), api::BindingType("long"));
+  ASSERT_TRUE(spines) << spines.error().text();
+  const auto numbers = [&](int sheet, int sheets, std::vector<Offset>* shifts) {
+    for (const CellSide spine : *spines)
+      shifts->push_back(TowardsSpine(CreepShift(MmToPoints(1), sheet, sheets), spine));
+    TempFile file("creep.pdf", ImposedSide(layout, 3, *shifts));
+    EXPECT_EQ(booklet::testing::QpdfCheckProblems(file.path()), "");
+    const Raster raster = imposer::testing::RasterOfFile(file.path(), 1, kDpi, Colours::kRgb);
+    // Neighbours across each fold still meet there.
+    for (std::size_t i = 0; i < layout.cells.size(); ++i) {
+      const auto& [trim, clip] = layout.cells[i];
+      const auto own = ColourBytes(PrintReadyColour(static_cast<int>(i) + 1));
+      const Raster::Box box = Pixels(trim, layout.size.height);
+      const int y =
+          (box.y0 + box.y1) / 2 + 30 * static_cast<int>(kPixelsPerMm);  // below the number
+      const int x = (*spines)[i] == CellSide::kLeft ? box.x0 : box.x1;
+      EXPECT_EQ(raster.CountOff({x, y, x, y}, own, kTolerance), 0) << "cell " << i << " at fold";
+    }
+    return booklet::testing::WordsOf(file.path()).at(0).words;
+  };
+  std::vector<Offset> none;
+  const auto outermost = numbers(0, 8, &none);
+  for (const int sheet : {3, 7}) {
+    SCOPED_TRACE(sheet);
+    std::vector<Offset> shifts;
+    const auto moved = numbers(sheet, 8, &shifts);
+    ASSERT_EQ(moved.size(), outermost.size());
+    for (std::size_t i = 0; i < moved.size(); ++i) {
+      const std::size_t cell = std::stoul(moved[i].text) - 1;
+      const double expected = sheet / 7.0;  // millimetres towards the spine
+      const double dx = (*spines)[cell] == CellSide::kLeft ? -expected : expected;
+      EXPECT_NEAR(PointsToMm(moved[i].x - outermost[i].x), dx, 0.1) << moved[i].text;
+      EXPECT_NEAR(PointsToMm(moved[i].y - outermost[i].y), 0, 0.1) << moved[i].text;
+    }
+  }
+}
+
+// Two sheets of a 4-up side with bleed on a larger sheet, as the sheets are
+// made, with every mark: the marks show where PlaceMarks puts them for the
+// centred side, nothing changes on a page, each sheet has its own slug.
+TEST(SheetMarks, EveryMarkAroundTheCentredSideAndNoneOnAPage) {
+  const SideLayout layout = Layout(4, "long", 3);
+  const std::string side = ImposedSide(layout, 3);
+  auto imposed = vexlor::Document::ReadBytes(std::make_shared<const std::string>(side), "side");
+  ASSERT_TRUE(imposed);
+  const api::Size side_mm{PointsToMm(layout.size.width), PointsToMm(layout.size.height)};
+  const api::Size sheet_mm{350, 490};
+  auto sheets = pdf_resize::ResizeDocument(
+      std::make_shared<const vexlor::Document>(std::move(*imposed)), 1, nullptr, side_mm.width,
+      side_mm.height, side_mm.width, side_mm.height, sheet_mm.width, sheet_mm.height);
+  ASSERT_TRUE(sheets) << sheets.error().text();
+  auto unmarked_bytes = sheets->WriteToMemory();
+  ASSERT_TRUE(unmarked_bytes);
+  constexpr MarkOptions kAll{.crop = true, .fold = true, .registration = true, .slug = true};
+  const std::vector<std::string> slugs = {"job.pdf | sheet 1 of 1 | front"};
+  ASSERT_TRUE(AddSheetMarks(*sheets, layout, kAll, slugs));
+  auto marked_bytes = sheets->WriteToMemory();
+  ASSERT_TRUE(marked_bytes);
+  TempFile marked("marked.pdf", **marked_bytes), unmarked("unmarked.pdf", **unmarked_bytes);
+  EXPECT_EQ(booklet::testing::QpdfCheckProblems(marked.path()), "");
+
+  // One pixel a point.
+  const Raster before = imposer::testing::RasterOfFile(unmarked.path(), 1, 72);
+  const Raster after = imposer::testing::RasterOfFile(marked.path(), 1, 72);
+  ASSERT_EQ(after.width, before.width);
+  const Offset origin{(MmToPoints(sheet_mm.width) - layout.size.width) / 2,
+                      (MmToPoints(sheet_mm.height) - layout.size.height) / 2};
+  const SheetMarks marks = PlaceMarks(layout, origin, kAll, slugs[0]);
+  ASSERT_FALSE(marks.crop.empty());
+  ASSERT_FALSE(marks.fold.empty());
+  const auto dark_at = [&](double x, double y) {
+    int darkest = 255;
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        darkest = std::min<int>(
+            darkest, after.At(static_cast<int>(x) + dx, after.height - static_cast<int>(y) + dy));
+    return darkest < 180;
+  };
+  for (const Segment& s : marks.crop)
+    EXPECT_TRUE(dark_at((s.x0 + s.x1) / 2, (s.y0 + s.y1) / 2)) << s.x0 << "," << s.y0;
+  for (const Segment& s : marks.fold)
+    EXPECT_TRUE(dark_at(s.x0, s.y0)) << s.x0 << "," << s.y0;  // a dash starts each mark
+  // What the marks changed lies off every page's clip (crop marks begin at
+  // the clip of an outer edge, so its last pixel is left out).
+  int changed = 0, on_page = 0;
+  for (int y = 0; y < after.height; ++y)
+    for (int x = 0; x < after.width; ++x) {
+      if (std::abs(after.At(x, y) - before.At(x, y)) <= 2) continue;
+      ++changed;
+      const double px = x + 0.5 - origin.x, py = after.height - y - 0.5 - origin.y;
+      for (const CellBoxes& cell : layout.cells)
+        on_page += px > cell.clip.llx + 1 && px < cell.clip.urx - 1 && py > cell.clip.lly + 1 &&
+                   py < cell.clip.ury - 1;
+    }
+  EXPECT_GT(changed, 100);
+  EXPECT_EQ(on_page, 0);
+  // The slug below the side.
+  std::string line;
+  const auto pages = booklet::testing::WordsOf(marked.path());
+  ASSERT_EQ(pages.size(), 1u);
+  for (const auto& word : pages[0].words)
+    if (word.y < origin.y) line += (line.empty() ? "" : " ") + word.text;
+  EXPECT_EQ(line, slugs[0]);
+}
+
+TEST(SheetMarks, OneSlugASheet) {
+  auto doc = vexlor::Document::NewEmpty({100, 100});
+  ASSERT_TRUE(doc);
+  const SideLayout layout = Layout(4, "long", 3);
+  const auto added = AddSheetMarks(*doc, layout, {.slug = true}, std::vector<std::string>{"a"});
+  ASSERT_FALSE(added);
+  EXPECT_EQ(added.error().text(), "prepress: 1 slug texts for 0 sheets");
+}
+
+}  // namespace
+}  // namespace imposer::prepress
