@@ -8,9 +8,9 @@ namespace imposer::vexlor {
 
 // Both in the page's default user space, unturned by /Rotate.
 struct PrintBoxes {
-  Rect trim;   // the TrimBox, else the crop box, within the media box
-  Rect bleed;  // the BleedBox, else the crop box, within the media box, grown to hold the trim
-  bool given = false;  // the page has a usable TrimBox or BleedBox of its own
+  Rect trim;           // PageGeometry::trim_box
+  Rect bleed;          // PageGeometry::bleed_box grown to hold the trim
+  bool given = false;  // either differs from the crop box
 };
 
 PrintBoxes ReadPrintBoxes(const Page& page);

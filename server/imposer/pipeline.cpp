@@ -7,6 +7,9 @@
 #include "server/imposer/overlays.hpp"
 #include "server/imposer/pdf_resize/positioner.hpp"
 #include "server/imposer/pdf_resize/resize_pdf.hpp"
+#include "server/imposer/prepress/creep.hpp"
+#include "server/imposer/prepress/sheet_marks.hpp"
+#include "server/imposer/prepress/slug_text.hpp"
 #include "server/imposer/stage_errors.hpp"
 #include "server/imposer/utils/atomic_file.hpp"
 #include "server/imposer/utils/file_helpers.hpp"
@@ -48,6 +51,31 @@ base::Result<vexlor::Document> TakeOrRead(Handoff& doc, const std::string& path)
 
 int PageCount(std::int64_t count) { return static_cast<int>(count); }
 
+// Each slot's creep: slot k lies in cell k mod cells of side k div cells, and
+// a sheet holds two sides, the outermost sheet first. None without creep.
+std::vector<booklet::Offset> CreepOffsets(const PrepressPlan& prepress, std::size_t slot_count) {
+  std::vector<booklet::Offset> offsets;
+  if (prepress.creep_shifts.empty()) return offsets;
+  const std::size_t cells = prepress.side.cells.size();
+  offsets.reserve(slot_count);
+  for (std::size_t k = 0; k < slot_count; ++k)
+    offsets.push_back(
+        prepress::TowardsSpine(prepress.creep_shifts[k / cells / 2], prepress.spines[k % cells]));
+  return offsets;
+}
+
+// The slug of every sheet page: front and back of sheet 1, then of sheet 2...
+std::vector<std::string> SlugTexts(const Plan& plan) {
+  std::vector<std::string> slugs;
+  if (!plan.prepress->marks.slug) return slugs;
+  const int pages = PageCount(plan.sheets.page_count);
+  for (int i = 0; i < pages; ++i)
+    slugs.push_back(prepress::SlugText(plan.source.filepath, i / 2 + 1, pages / 2, i % 2 == 0,
+                                       plan.imposition.nup, plan.imposition.impositionMode,
+                                       plan.imposition.binding));
+  return slugs;
+}
+
 }  // namespace
 
 base::Result<Plan> GeneratePagesAndImpose(const api::ImposeRequest& request) {
@@ -82,11 +110,16 @@ base::Result<Handoff> MakePages(const Plan& plan, vexlor::Document source) {
   const api::Imposition& imposition = plan.imposition;
   const api::Size& doc_on_page = imposition.docOnPageSize.value;
   const pdf_resize::PageResizePositioner positioner(imposition);
-  auto resized =
-      pdf_resize::ResizeDocument(std::make_shared<const vexlor::Document>(std::move(source)),
-                                 PageCount(plan.source.numberPages), &positioner,
-                                 plan.source.size.width, plan.source.size.height, doc_on_page.width,
-                                 doc_on_page.height, plan.pages.size.width, plan.pages.size.height);
+  auto shared_source = std::make_shared<const vexlor::Document>(std::move(source));
+  const int page_count = PageCount(plan.source.numberPages);
+  auto resized = plan.prepress
+                     ? pdf_resize::ResizeDocumentToTrim(shared_source, page_count, &positioner,
+                                                        plan.prepress->source_trim, doc_on_page,
+                                                        imposition.pageSize, plan.prepress->bleed)
+                     : pdf_resize::ResizeDocument(shared_source, page_count, &positioner,
+                                                  plan.source.size.width, plan.source.size.height,
+                                                  doc_on_page.width, doc_on_page.height,
+                                                  plan.pages.size.width, plan.pages.size.height);
   if (!resized)
     // "reisze" as misspelt: clients match this text.
     return base::Fail(
@@ -101,8 +134,11 @@ base::Result<Handoff> MakeImposed(const Plan& plan, Handoff pages) {
   auto doc = TakeOrRead(pages, plan.pages.path);
   if (!doc) return base::Fail(doc.error());
   const std::vector<booklet::Slot> slots = EngineSlots(plan.slots);
-  if (auto placed = booklet::ImposePages(*doc, EngineSide(plan.imposed.size),
-                                         EngineGrid(plan.entry.grid), slots);
+  if (auto placed = plan.prepress ? booklet::ImposeTrimmedPages(
+                                        *doc, plan.prepress->side.size, plan.prepress->side.cells,
+                                        slots, CreepOffsets(*plan.prepress, slots.size()))
+                                  : booklet::ImposePages(*doc, EngineSide(plan.imposed.size),
+                                                         EngineGrid(plan.entry.grid), slots);
       !placed)
     return base::Fail(placed.error());
   if (auto written = utils::WritePdf(*doc, path); !written) return base::Fail(written.error());
@@ -130,6 +166,11 @@ base::Result<void> MakeSheets(const Plan& plan, Handoff imposed) {
           base::Error::WrapLabel("could not reisze imposed pdf onto sheets", resized.error()));
     sheets = std::move(*resized);
   }
+  if (plan.prepress && plan.prepress->AnyMark())
+    if (auto marked = prepress::AddSheetMarks(*sheets, plan.prepress->side, plan.prepress->marks,
+                                              SlugTexts(plan));
+        !marked)
+      return marked;
   const api::List<api::Overlay>& overlays = plan.imposition.overlays;
   if (overlays && !overlays->empty())
     if (auto stamped = AddOverlays(*sheets, *overlays, sheet.width, sheet.height); !stamped)
