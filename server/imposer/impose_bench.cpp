@@ -209,4 +209,37 @@ BENCHMARK_CAPTURE(BM_Impose, book_a5_256, 0)->Unit(benchmark::kMillisecond)->Use
 BENCHMARK_CAPTURE(BM_Impose, jpeg_a4_64, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Impose, text_a4_2000, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same imposition with prepress (bleed 3 mm, creep 1 mm, every mark) and
+// without it, alternating, on a sheet with room for the marks. Counter
+// x_plain: the prepress imposition's time as a multiple of the plain one's.
+void BM_ImposePrepress(benchmark::State& state, std::size_t index) {
+  const Job& job = Jobs()[index];
+  const fs::path source = Source(job);
+  imposer::api::ImposeRequest plain = RequestFor(job, source, SourceDir() / "out-plain");
+  plain.imposition.sheetSize = {job.page.width * 2 + 80, job.page.height * 2 + 80};
+  imposer::api::ImposeRequest prepress = plain;
+  prepress.outputDirBase = (SourceDir() / "out-prepress").string();
+  prepress.imposition.prepress =
+      imposer::api::Prepress{.bleed = 3.0,
+                             .creep = 1.0,
+                             .marks = imposer::api::PrepressMarks{
+                                 .crop = true, .fold = true, .registration = true, .slug = true}};
+
+  double plain_seconds = 0, prepress_seconds = 0;
+  for (auto _ : state) {
+    for (const auto* request : {&plain, &prepress}) {
+      const auto start = Clock::now();
+      if (auto result = imposer::GeneratePagesAndImpose(*request); !result) {
+        state.SkipWithError(result.error().text().c_str());
+        return;
+      }
+      (request == &plain ? plain_seconds : prepress_seconds) += Seconds(Clock::now() - start);
+    }
+  }
+  state.counters["x_plain"] = prepress_seconds / plain_seconds;
+}
+BENCHMARK_CAPTURE(BM_ImposePrepress, book_a5_256, 0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ImposePrepress, jpeg_a4_64, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ImposePrepress, text_a4_2000, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
