@@ -160,3 +160,141 @@ test("Impose shows the three output files the service made", async () => {
     fs.rmSync(out, { recursive: true, force: true });
   }
 });
+
+// One prepress layout: a 4-up booklet of 16 A5 pages (two sheets) with bleed
+// 4 mm, creep 1 mm and every mark. The entry cuts between the rows and folds
+// between the columns. The expected numbers are worked out by hand from the
+// rules, relative to the imposed area's top left, in mm.
+const prepressForm = { nup: 4, mode: "booklet", binding: "side", duplex: "long", pages: 16, "page-w": 148, "page-h": 210,
+                       "sheet-w": 450, "sheet-h": 640, bleed: 4, creep: 1 };
+const bleed = 4, creep = 1;
+const allMarks = { crop: true, fold: true, registration: true, slug: true };
+
+async function choosePrepress(form, marks) {
+  await page.fill("#pdf-path", "/srv/print/brochure.pdf");
+  for (const [name, on] of Object.entries(marks)) await page.locator(`#mark-${name}`).setChecked(on);
+  await settle(form);
+}
+
+// What each drawn side shows, relative to its imposed area's top left.
+function drawnPrepress() {
+  return page.$$eval("svg.side", (svgs) => svgs.map((svg) => {
+    const at = (node, names) => names.map((name) => Number(node.getAttribute(name)));
+    const area = svg.querySelector("rect.imposed-area");
+    const [ax, ay, width, height] = at(area, ["x", "y", "width", "height"]);
+    const mm = (v) => Math.round(v * 1e6) / 1e6 || 0;  // no -0
+    const box = (node) => { const [x, y, w, h] = at(node, ["x", "y", "width", "height"]); return [mm(x - ax), mm(y - ay), mm(w), mm(h)]; };
+    const segment = (node) => { const [x1, y1, x2, y2] = at(node, ["x1", "y1", "x2", "y2"]); return [mm(x1 - ax), mm(y1 - ay), mm(x2 - ax), mm(y2 - ay)]; };
+    const sheet = svg.querySelector("rect.sheet");
+    const slug = svg.querySelector("text.slug");
+    return {
+      area: { x: mm(ax), y: mm(ay), width: mm(width), height: mm(height) },
+      sheet: at(sheet, ["width", "height"]),
+      trims: [...svg.querySelectorAll("g.cell > rect:first-child")].map(box),
+      // Where each page's number sits against the middle of its trim: creep moves it.
+      shifts: [...svg.querySelectorAll("g.cell")].map((cell) => {
+        const [x, y, w, h] = at(cell.querySelector("rect"), ["x", "y", "width", "height"]);
+        const [tx, ty] = at(cell.querySelector("text"), ["x", "y"]);
+        return [mm(tx - (x + w / 2)), mm(ty - (y + h / 2))];
+      }),
+      bleeds: [...svg.querySelectorAll("rect.bleed")].map(box),
+      crop: [...svg.querySelectorAll("line.crop-mark")].map(segment),
+      fold: [...svg.querySelectorAll("line.fold-mark")].map(segment),
+      foldDashed: [...svg.querySelectorAll("line.fold-mark")].every((line) => line.getAttribute("stroke-dasharray")),
+      targets: [...svg.querySelectorAll("g.registration circle")].map((c) => {
+        const [cx, cy, r] = at(c, ["cx", "cy", "r"]);
+        return [mm(cx - ax), mm(cy - ay), r];
+      }),
+      slug: slug && { text: slug.textContent, x: mm(Number(slug.getAttribute("x")) - ax), y: mm(Number(slug.getAttribute("y")) - ay) },
+      // The gutter of the cut as the browser renders it, and millimetres in pixels.
+      gutterPx: svg.querySelectorAll("g.cell > rect:first-child")[2].getBoundingClientRect().top -
+        svg.querySelectorAll("g.cell > rect:first-child")[0].getBoundingClientRect().bottom,
+      pxPerMm: svg.getBoundingClientRect().width / svg.viewBox.baseVal.width,
+    };
+  }));
+}
+
+const sortedSegments = (list) => [...list].sort((a, b) => a.join() < b.join() ? -1 : 1);
+
+test("a prepress 4-up booklet draws gutters at cuts only, the bleed, the marks outside it and creep", async (t) => {
+  t.after(() => choosePrepress({ bleed: 0, creep: 0 }, { crop: false, fold: false, registration: false, slug: false }));
+  await choosePrepress(prepressForm, allMarks);
+  const sides = await drawnPrepress();
+  const answer = await post(`${service.url}/page-ordering`, { nPages: 16, imposition: {
+    ...booklet, pageSize: { width: 148, height: 210 }, prepress: { bleed, creep, marks: allMarks } } });
+  assert.equal(answer.status, 200, answer.body);
+  assert.deepEqual((await drawnSides()).flat(), JSON.parse(answer.body));
+  assert.equal(sides.length, 4);
+  // Columns at 4 and 152 (no gap at the fold), rows at 4 and 4 + 210 + 2 x 4 (gap at the cut).
+  const trims = [[4, 4, 148, 210], [152, 4, 148, 210], [4, 222, 148, 210], [152, 222, 148, 210]];
+  // Bleed boxes: the full bleed outside, the middle of the cut's gap, none past the fold.
+  const bleeds = [[0, 0, 152, 218], [152, 0, 152, 218], [0, 218, 152, 218], [152, 218, 152, 218]];
+  // Crop marks 4 to 9 mm beyond the trim on the outer column edges and on
+  // every row edge (all on the cut or outside); fold marks on the fold at 152.
+  const beyond = (x) => [[x, 0, x, -5], [x, 436, x, 441]];
+  const across = (y) => [[0, y, -5, y], [304, y, 309, y]];
+  const crop = [...beyond(4), ...beyond(300), ...[4, 214, 222, 432].flatMap(across)];
+  // Targets 4 + 5 + 1 + 2.5 mm beyond the trim at the middle of each side.
+  const targets = [[152, 4 - 12.5, 2.5], [300 + 12.5, 218, 2.5], [152, 432 + 12.5, 2.5], [4 - 12.5, 218, 2.5]];
+  sides.forEach((side, s) => {
+    const sheet = Math.floor(s / 2);
+    assert.deepEqual(side.area, { x: (450 - 304) / 2, y: (640 - 436) / 2, width: 304, height: 436 }, `side ${s}`);
+    assert.deepEqual(side.trims, trims, `side ${s}`);
+    assert.deepEqual(side.bleeds, bleeds, `side ${s}`);
+    assert.ok(Math.abs(side.gutterPx - 2 * bleed * side.pxPerMm) < 0.01, `side ${s}: ${side.gutterPx} px`);
+    assert.deepEqual(sortedSegments(side.crop), sortedSegments(crop), `side ${s}`);
+    assert.deepEqual(sortedSegments(side.fold), sortedSegments(beyond(152)), `side ${s}`);
+    assert.ok(side.foldDashed);
+    assert.deepEqual(side.targets, targets, `side ${s}`);
+    // No mark reaches into the imposed area (the trims with their bleed).
+    for (const [x1, y1, x2, y2] of [...side.crop, ...side.fold])
+      assert.ok(Math.min(x1, x2) >= 304 || Math.max(x1, x2) <= 0 || Math.min(y1, y2) >= 436 || Math.max(y1, y2) <= 0);
+    assert.equal(side.slug.text, `brochure.pdf | sheet ${sheet + 1} of 2 | ${s % 2 === 0 ? "front" : "back"} | 4-up booklet side`);
+    assert.ok(side.slug.x === 4 && side.slug.y > 432 + 12.5 + 2.5, `side ${s}: slug at ${side.slug.y}`);
+    // The outer sheet keeps its pages; the inner one moves them 1 mm towards
+    // the fold between the columns.
+    const toSpine = creep * sheet;
+    assert.deepEqual(side.shifts, [[toSpine, 0], [0 - toSpine, 0], [toSpine, 0], [0 - toSpine, 0]], `side ${s}`);
+  });
+  await page.screenshot({ path: path.join(shots, "preview-prepress.png"), fullPage: true });
+});
+
+// Clicks Impose and gives the request it sent once the page shows the answer.
+async function imposeRequest() {
+  const [request] = await Promise.all([page.waitForRequest((r) => r.url().endsWith("/impose")), page.click("#impose")]);
+  await page.waitForFunction(() => !document.getElementById("impose-result").textContent.startsWith("imposing"));
+  return request.postDataJSON();
+}
+
+test("Impose sends the prepress settings; out of range, the page shows the service's refusal", async (t) => {
+  const out = fs.mkdtempSync(path.join(os.tmpdir(), "imposer-preview-"));
+  t.after(async () => {
+    fs.rmSync(out, { recursive: true, force: true });
+    await choosePrepress({ bleed: 0, creep: 0, mode: "booklet" }, { crop: false, fold: false, registration: false, slug: false });
+  });
+  await choosePrepress(prepressForm, allMarks);
+  await page.fill("#pdf-path", path.join(process.env.IMPOSER_CORPUS_DIR ?? "", "latex-pdftex-paper-14p.pdf"));
+  await page.fill("#out-dir", out);
+  const sent = await imposeRequest();
+  assert.deepEqual(sent.imposition.prepress, { bleed, creep, marks: allMarks });
+  // The same request again finds the files the click made: the page shows them.
+  const answer = await post(`${service.url}/impose`, sent);
+  assert.equal(answer.status, 200, answer.body);
+  const result = JSON.parse(answer.body);
+  assert.deepEqual(await page.locator("#impose-result .output").allTextContents(),
+                   ["pages", "imposed", "sheets"].map((key) => `${key}: ${result[key].filepath} (${result[key].numberPages} pages)`));
+
+  // Creep belongs to booklets: in perfect mode its field is off and not sent.
+  await settle({ mode: "perfect" });
+  assert.ok(await page.locator("#creep").isDisabled());
+  assert.deepEqual((await imposeRequest()).imposition.prepress, { bleed, marks: allMarks });
+  assert.equal(await page.locator("#impose-result.error").count(), 0);
+
+  await settle({ mode: "booklet", bleed: 25 });
+  const refused = await post(`${service.url}/page-ordering`, { nPages: 16, imposition: {
+    ...booklet, pageSize: { width: 148, height: 210 }, prepress: { bleed: 25, creep, marks: allMarks } } });
+  assert.equal(refused.status, 400);
+  const { message, error_message } = JSON.parse(refused.body);
+  assert.equal(await page.locator("#status.error").textContent(), message ?? error_message);
+  assert.equal(await page.locator("svg.side").count(), 0);
+});
