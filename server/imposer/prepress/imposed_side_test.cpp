@@ -16,6 +16,7 @@
 #include "server/imposer/prepress/sheet_marks.hpp"
 #include "server/imposer/prepress/side_layout.hpp"
 #include "server/imposer/prepress/spine.hpp"
+#include "server/imposer/prepress/test_side_pixels.hpp"
 
 namespace imposer::prepress {
 namespace {
@@ -29,12 +30,10 @@ using vexlor::testing::ColourBytes;
 using vexlor::testing::PrintReady;
 using vexlor::testing::PrintReadyColour;
 
-constexpr std::array<unsigned char, 3> kWhite = {255, 255, 255};
-constexpr int kTolerance = 8;
-// Five pixels a millimetre. The renderer's smoothing mixes the one pixel
-// along a clip's edge with what lies beyond, at any resolution, so checked
-// areas leave out their outermost pixel: colour crossing an edge by 0.2 mm
-// or more still shows.
+using testing::BleedProblems;
+using testing::SideOnPage;
+constexpr int kTolerance = testing::kColourTolerance;
+// Five pixels a millimetre: colour crossing an edge by 0.4 mm or more shows.
 constexpr double kPixelsPerMm = 5;
 constexpr double kDpi = 25.4 * kPixelsPerMm;
 
@@ -69,68 +68,14 @@ std::string ImposedSide(const SideLayout& layout, double source_bleed_mm,
   return **bytes;
 }
 
-// The pixels of a rectangle in points on a side `height` points high, but
-// for its outermost ones.
-Raster::Box Pixels(const vexlor::Rect& r, double height) {
-  const auto px = [](double points) {
-    return static_cast<int>(std::lround(PointsToMm(points) * kPixelsPerMm));
-  };
-  return {px(r.llx) + 1, px(height - r.ury) + 1, px(r.urx) - 2, px(height - r.lly) - 2};
+// The side alone on its page.
+SideOnPage Alone(const SideLayout& layout) {
+  return {.origin = {}, .height = layout.size.height, .pixels_per_mm = kPixelsPerMm};
 }
 
-// What a viewer must see around each cell's trim: the trim its page's colour
-// (but for the number), and beyond each edge the colour for as far as the
-// page keeps its bleed (none at a fold), then white up to the clip.
-std::vector<std::string> BleedProblems(const SideLayout& layout, double source_bleed_mm,
-                                       const Raster& raster) {
-  std::vector<std::string> problems;
-  const double h = layout.size.height;
-  const double source_bleed = MmToPoints(source_bleed_mm);
-  for (std::size_t i = 0; i < layout.cells.size(); ++i) {
-    const auto& [trim, clip] = layout.cells[i];
-    const auto colour = ColourBytes(PrintReadyColour(static_cast<int>(i) + 1));
-    const auto check = [&](const char* what, const vexlor::Rect& area,
-                           const std::array<unsigned char, 3>& expected,
-                           const Raster::Box* hole = nullptr) {
-      const Raster::Box box = Pixels(area, h);
-      if (box.x1 < box.x0 || box.y1 < box.y0) return;
-      if (int off = raster.CountOff(box, expected, kTolerance, hole))
-        problems.push_back(fmt::format("cell {}: {} has {} pixels off", i, what, off));
-    };
-    const double cx = (trim.llx + trim.urx) / 2, cy = (trim.lly + trim.ury) / 2;
-    const Raster::Box number = Pixels(
-        {cx - MmToPoints(15), cy - MmToPoints(12), cx + MmToPoints(15), cy + MmToPoints(12)}, h);
-    check("trim", trim, colour, &number);
-    // Each edge: how far the clip reaches beyond it, and the strip there.
-    const struct {
-      const char* name;
-      double reach;
-      std::function<vexlor::Rect(double, double)> strip;  // from, to beyond the edge
-    } edges[] = {
-        {"left", trim.llx - clip.llx,
-         [&](double a, double b) {
-           return vexlor::Rect{trim.llx - b, trim.lly, trim.llx - a, trim.ury};
-         }},
-        {"right", clip.urx - trim.urx,
-         [&](double a, double b) {
-           return vexlor::Rect{trim.urx + a, trim.lly, trim.urx + b, trim.ury};
-         }},
-        {"bottom", trim.lly - clip.lly,
-         [&](double a, double b) {
-           return vexlor::Rect{trim.llx, trim.lly - b, trim.urx, trim.lly - a};
-         }},
-        {"top", clip.ury - trim.ury,
-         [&](double a, double b) {
-           return vexlor::Rect{trim.llx, trim.ury + a, trim.urx, trim.ury + b};
-         }},
-    };
-    for (const auto& edge : edges) {
-      const double kept = std::min(edge.reach, source_bleed);
-      check(fmt::format("{} bleed", edge.name).c_str(), edge.strip(0, kept), colour);
-      check(fmt::format("{} gutter", edge.name).c_str(), edge.strip(kept, edge.reach), kWhite);
-    }
-  }
-  return problems;
+// Page k + 1 in cell k.
+std::array<unsigned char, 3> PageInOrder(std::size_t cell) {
+  return ColourBytes(PrintReadyColour(static_cast<int>(cell) + 1));
 }
 
 TEST(ImposedSide, PagesKeepTheirBleedPastCutsAndMeetAtFolds) {
@@ -154,7 +99,9 @@ TEST(ImposedSide, PagesKeepTheirBleedPastCutsAndMeetAtFolds) {
     EXPECT_EQ(booklet::testing::QpdfCheckProblems(file.path()), "");
     const Raster raster = imposer::testing::RasterOfFile(file.path(), 1, kDpi, Colours::kRgb);
     ASSERT_NEAR(raster.width, PointsToMm(layout.size.width) * kPixelsPerMm, 1);
-    EXPECT_EQ(BleedProblems(layout, c.source_bleed_mm, raster), std::vector<std::string>{});
+    EXPECT_EQ(
+        BleedProblems(layout, Alone(layout), MmToPoints(c.source_bleed_mm), PageInOrder, raster),
+        std::vector<std::string>{});
     // Every number once, at the centre of its trim.
     const auto words = booklet::testing::WordsOf(file.path());
     ASSERT_EQ(words.size(), 1u);
@@ -183,7 +130,7 @@ TEST(ImposedSide, CreepMovesPagesTowardsTheirSpines) {
     for (std::size_t i = 0; i < layout.cells.size(); ++i) {
       const auto& [trim, clip] = layout.cells[i];
       const auto own = ColourBytes(PrintReadyColour(static_cast<int>(i) + 1));
-      const Raster::Box box = Pixels(trim, layout.size.height);
+      const Raster::Box box = Alone(layout).Pixels(trim);
       const int y =
           (box.y0 + box.y1) / 2 + 30 * static_cast<int>(kPixelsPerMm);  // below the number
       const int x = (*spines)[i] == CellSide::kLeft ? box.x0 : box.x1;
