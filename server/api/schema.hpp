@@ -26,7 +26,6 @@ struct Opt {
   Opt(T v) : value(std::move(v)), set(true) {}  // NOLINT: implicit, like assigning a set value
 
   bool IsSet() const { return set; }
-  std::pair<T, bool> Get() const { return {value, set}; }
   void SetTo(T v) {
     value = std::move(v);
     set = true;
