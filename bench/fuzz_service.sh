@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Mutated corpus files through the real service: for the given time, takes a
-# random file of /work/shared/corpus (or $IMPOSER_CORPUS), mutates it with
+# random file of ../shared/corpus beside the checkout (or $IMPOSER_CORPUS), mutates it with
 # bench/mutate_pdf.py (each case replayable from the seed it prints) and posts /info and a 4-up booklet /impose of it. After
 # each request the server must still be alive and answer /info of a sound file.
 # Prints the answers by status and error kind, the seed and the server's peak
@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-180}
 build=${2:-build}
 seed=${3:-$(od -An -N2 -tu2 /dev/urandom | tr -d ' ')}
-corpus=${IMPOSER_CORPUS:-/work/shared/corpus}
+corpus=${IMPOSER_CORPUS:-../shared/corpus}
 sound="$corpus/latex-pdftex-type3-fonts.pdf"
 echo "seed $seed"
 RANDOM=$seed
@@ -20,14 +20,8 @@ work=$(mktemp -d)
 server=""
 trap '[[ -n "$server" ]] && kill "$server" 2>/dev/null; rm -rf "$work"' EXIT
 
-port=$((20000 + RANDOM % 40000))
-"$build/bin/imposer" -port "$port" 2>"$work/stderr" &
-server=$!
-for wait in $(seq 600); do
-  curl -s -o /dev/null "http://127.0.0.1:$port/" && break
-  kill -0 "$server" 2>/dev/null || { cat "$work/stderr" >&2; exit 1; }
-  sleep 0.05
-done
+source bench/start_imposer.sh
+StartImposer "$build/bin/imposer" "$work/stderr"
 
 mapfile -t files < <(cd "$corpus" && ls -- *.pdf)
 declare -A counts=()

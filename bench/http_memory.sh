@@ -15,14 +15,8 @@ work=$(mktemp -d)
 server=""
 trap '[[ -n "$server" ]] && kill "$server" 2>/dev/null; rm -rf "$work"' EXIT
 
-port=$((20000 + RANDOM % 40000))
-"$build/bin/imposer" -port "$port" 2>"$work/stderr" &
-server=$!
-for wait in $(seq 600); do
-  curl -s -o /dev/null "http://127.0.0.1:$port/" && break
-  kill -0 "$server" 2>/dev/null || { cat "$work/stderr" >&2; exit 1; }
-  sleep 0.05
-done
+source bench/start_imposer.sh
+StartImposer "$build/bin/imposer" "$work/stderr"
 
 rss_mb() { awk '/^VmRSS/ {printf "%.1f", $2 / 1024}' "/proc/$server/status"; }
 
