@@ -7,7 +7,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config
-  libboost-dev libqpdf-dev librsvg2-dev libcairo2-dev libssl-dev libfmt-dev
+  libboost-dev libqpdf-dev librsvg2-dev libcairo2-dev libssl-dev libfmt-dev zlib1g-dev
 )
 test_tools=0
 case "${1:-}" in

@@ -4,11 +4,9 @@
 #include <charconv>
 #include <cmath>
 
-#include <qpdf/Pl_Flate.hh>
-#include <qpdf/Pl_String.hh>
-
 #include "pdf/vexlor/document.hpp"
 #include "pdf/vexlor/errors.hpp"
+#include "pdf/vexlor/internal/deflate.hpp"
 #include "pdf/vexlor/internal/qpdf_access.hpp"
 #include "pdf/vexlor/internal/qpdf_guard.hpp"
 
@@ -77,13 +75,8 @@ QPDFObjectHandle Resolve(QPDF& qpdf, ObjRef ref) {
 }  // namespace internal
 
 QPDFObjectHandle NewFlateStream(QPDF& qpdf, std::string_view data) {
-  std::string compressed;
-  Pl_String out("compressed", nullptr, compressed);
-  Pl_Flate flate("flate", &out, Pl_Flate::a_deflate);
-  flate.write(reinterpret_cast<const unsigned char*>(data.data()), data.size());
-  flate.finish();
   QPDFObjectHandle stream = qpdf.newStream();
-  stream.replaceStreamData(compressed, QPDFObjectHandle::newName("/FlateDecode"),
+  stream.replaceStreamData(internal::Deflate(data), QPDFObjectHandle::newName("/FlateDecode"),
                            QPDFObjectHandle::newNull());
   return stream;
 }
