@@ -15,11 +15,17 @@ namespace imposer::vexlor {
 
 namespace {
 
+// Whether `object` belongs to `target`: a page of the document itself is
+// made a form of it without copying.
+bool IsOwnedBy(QPDF& target, QPDFObjectHandle object) { return object.getOwningQPDF() == &target; }
+
 // `foreign` copied into `target`: indirect objects through QPDF's copier,
-// which copies each once and keeps stream data encoded; direct containers
-// member by member, since the copier takes indirect objects only.
+// which copies each once and keeps stream data encoded, or as they are when
+// they are target's own; direct containers member by member, since the
+// copier takes indirect objects only.
 QPDFObjectHandle CopyForeign(QPDF& target, QPDFObjectHandle foreign) {
-  if (foreign.isIndirect()) return target.copyForeignObject(foreign);
+  if (foreign.isIndirect())
+    return IsOwnedBy(target, foreign) ? foreign : target.copyForeignObject(foreign);
   if (foreign.isDictionary()) {
     QPDFObjectHandle dict = QPDFObjectHandle::newDictionary();
     for (const auto& [key, value] : foreign.getDictAsMap())
@@ -69,7 +75,9 @@ AreaBoxes BoxesOf(const Page& page, FormArea area) {
 // page reads them and compressed.
 base::Result<QPDFObjectHandle> ContentStream(QPDF& target, const Page& page) {
   QPDFObjectHandle contents = internal::Access::Object(page).getKey("/Contents");
-  if (contents.isStream()) return CopyOfEncodedStream(target.copyForeignObject(contents));
+  if (contents.isStream())
+    return CopyOfEncodedStream(IsOwnedBy(target, contents) ? contents
+                                                           : target.copyForeignObject(contents));
   auto joined = page.DecodedContent();
   if (!joined && !base::Is(joined.error(), ErrPageWithoutContent()))
     return base::Fail(joined.error());

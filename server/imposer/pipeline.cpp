@@ -3,6 +3,8 @@
 #include "base/file_io.hpp"
 #include "base/slash_path.hpp"
 #include "pdf/booklet/booklet.hpp"
+#include "pdf/vexlor/centre_pages.hpp"
+#include "pdf/vexlor/geometry.hpp"
 #include "server/imposer/engine_inputs.hpp"
 #include "server/imposer/overlays.hpp"
 #include "server/imposer/pdf_resize/positioner.hpp"
@@ -74,6 +76,15 @@ std::vector<std::string> SlugTexts(const Plan& plan) {
                                        plan.imposition.nup, plan.imposition.impositionMode,
                                        plan.imposition.binding));
   return slugs;
+}
+
+// The imposed sides made sheets of `sheet` in place, each side in the middle.
+base::Result<void> CentreOnSheets(vexlor::Document& doc, const api::Size& sheet) {
+  if (auto centred = vexlor::CentrePagesOn(
+          doc, {vexlor::MmToPoints(sheet.width), vexlor::MmToPoints(sheet.height)});
+      !centred)
+    return centred;
+  return doc.SetCatalogVersion("1.7");
 }
 
 }  // namespace
@@ -151,20 +162,14 @@ base::Result<void> MakeSheets(const Plan& plan, Handoff imposed) {
   if (!doc) return base::Fail(doc.error());
 
   const api::Size& sheet = plan.sheets.size;
-  const api::Size& imposed_size = plan.imposed.size;
-  Handoff sheets;
-  if (plan.SheetsAreTheImposedSides()) {
-    sheets = std::move(*doc);
-  } else {
-    auto resized = pdf_resize::ResizeDocument(
-        std::make_shared<const vexlor::Document>(std::move(*doc)),
-        PageCount(plan.imposed.page_count), nullptr, imposed_size.width, imposed_size.height,
-        imposed_size.width, imposed_size.height, sheet.width, sheet.height);
-    if (!resized)
+  Handoff sheets = std::move(*doc);
+  if (!plan.SheetsAreTheImposedSides()) {
+    // The sides are centred on the sheets in the same document: nothing the
+    // sides draw is copied again.
+    if (auto centred = CentreOnSheets(*sheets, sheet); !centred)
       // "reisze" as misspelt: clients match this text.
       return base::Fail(
-          base::Error::WrapLabel("could not reisze imposed pdf onto sheets", resized.error()));
-    sheets = std::move(*resized);
+          base::Error::WrapLabel("could not reisze imposed pdf onto sheets", centred.error()));
   }
   if (plan.prepress && plan.prepress->AnyMark())
     if (auto marked = prepress::AddSheetMarks(*sheets, plan.prepress->side, plan.prepress->marks,
