@@ -106,6 +106,10 @@ const std::vector<Job>& Jobs() {
       {"text-a4-2000",
        {210, 297},
        [](const fs::path& path) { WriteFile(path, imposer::vexlor::testing::TextPagesPdf(2000)); }},
+      // The largest document the service makes.
+      {"text-a4-20000",
+       {210, 297},
+       [](const fs::path& path) { WriteFile(path, imposer::vexlor::testing::TextPagesPdf(20000)); }},
   };
   return jobs;
 }
@@ -208,6 +212,7 @@ void BM_Impose(benchmark::State& state, std::size_t index) {
 BENCHMARK_CAPTURE(BM_Impose, book_a5_256, 0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Impose, jpeg_a4_64, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Impose, text_a4_2000, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Impose, text_a4_20000, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same imposition with prepress (bleed 3 mm, creep 1 mm, every mark) and
 // without it, alternating, on a sheet with room for the marks. Counter
@@ -241,5 +246,47 @@ void BM_ImposePrepress(benchmark::State& state, std::size_t index) {
 BENCHMARK_CAPTURE(BM_ImposePrepress, book_a5_256, 0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_ImposePrepress, jpeg_a4_64, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_ImposePrepress, text_a4_2000, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What overlays add to an imposition: the book imposed with 0, 1 and 4
+// overlays, alternating. Each iteration draws overlays it has not drawn
+// before (a number of its own in each SVG), and then the same ones again, as
+// a print shop sends the same marks with every job. Counters: the mean time
+// of each in milliseconds, and per overlay beyond none (new and repeated).
+void BM_OverlayCost(benchmark::State& state) {
+  const Job& job = Jobs()[0];
+  const fs::path source = Source(job);
+  imposer::api::ImposeRequest request = RequestFor(job, source, SourceDir() / "out-overlays");
+  const auto overlays = [](int count, int round) {
+    std::vector<imposer::api::Overlay> list;
+    for (int i = 0; i < count; ++i)
+      list.push_back({.kind = "marks",
+                      .svg = fmt::format(R"(<text x="10" y="{}" font-family="Helvetica" )"
+                                         R"(font-size="6">Overlay {} of round {}</text>)"
+                                         R"(<path d="M0 0 L50 {}" stroke="black"/>)",
+                                         20 + i * 10, i, round, 10 + i)});
+    return list;
+  };
+  constexpr int kCounts[] = {0, 1, 4};
+  double seconds[3] = {}, repeated[3] = {};
+  int round = 0;
+  for (auto _ : state) {
+    ++round;
+    for (int c = 0; c < 3; ++c)
+      for (double* total : {&seconds[c], &repeated[c]}) {
+        request.imposition.overlays = overlays(kCounts[c], round);
+        const auto start = Clock::now();
+        if (auto result = imposer::GeneratePagesAndImpose(request); !result) {
+          state.SkipWithError(result.error().text().c_str());
+          return;
+        }
+        *total += Seconds(Clock::now() - start);
+      }
+  }
+  const double n = static_cast<double>(state.iterations());
+  for (int c = 0; c < 3; ++c) state.counters[fmt::format("ms_{}", kCounts[c])] = seconds[c] / n * 1e3;
+  state.counters["ms_per_new_overlay"] = (seconds[2] - seconds[0]) / n * 1e3 / 4;
+  state.counters["ms_per_repeated_overlay"] = (repeated[2] - repeated[0]) / n * 1e3 / 4;
+}
+BENCHMARK(BM_OverlayCost)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
