@@ -99,6 +99,8 @@ std::string_view Document::SourceBytes() const {
   return impl_->bytes ? std::string_view(*impl_->bytes) : std::string_view();
 }
 
+SharedBytes Document::SharedSourceBytes() const { return impl_->bytes; }
+
 PdfVersion Document::Version() const {
   PdfVersion version = impl_->header_version;
   auto catalog = Guarded([&]() -> base::Result<std::optional<PdfVersion>> {

@@ -67,6 +67,10 @@ class Document {
   PdfVersion Version() const;
   // The bytes the document was read from (none for a new document).
   std::string_view SourceBytes() const;
+  // The same bytes, shared: ReadBytes of them gives an independent document as
+  // this one was read, for work on another thread (one document is not to be
+  // used by two threads at once). None for a new document.
+  SharedBytes SharedSourceBytes() const;
 
   // Page `number`, counted from 1.
   base::Result<Page> PageAt(int number) const;

@@ -29,6 +29,7 @@ base::Result<void> CheckStamp(const Stamp& stamp) {
   if (!(stamp.opacity >= 0 && stamp.opacity <= 1))
     return base::Fail(fmt::format("vexlor: opacity {} outside 0 to 1", stamp.opacity));
   if (const auto* page = std::get_if<PageStamp>(&stamp.content)) {
+    if (page->own_form) return {};
     if (!page->source) return base::Fail("vexlor: page stamp without a source document");
     if (page->source->Version() >= PdfVersion{2, 0}) return base::Fail(ErrPdfV2Unsupported());
     if (page->page < 1 || page->page > page->source->PageCount())
@@ -141,8 +142,10 @@ class SharedObjects {
 
 base::Result<Drawing> PageDrawing(SharedObjects& shared, QPDFObjectHandle page,
                                   const PageStamp& stamp) {
-  auto form = shared.doc().ImportPageAsForm(
-      *stamp.source, stamp.page, stamp.by_trim ? FormArea::kBleedBox : FormArea::kCropBox);
+  auto form = stamp.own_form ? base::Result<PlacedForm>(*stamp.own_form)
+                             : shared.doc().ImportPageAsForm(
+                                   *stamp.source, stamp.page,
+                                   stamp.by_trim ? FormArea::kBleedBox : FormArea::kCropBox);
   if (!form) return base::Fail(form.error());
   const QPDFObjectHandle object = internal::Resolve(shared.qpdf(), form->ref);
   const std::string name = ResourceName(ResourceCategory(page, "/XObject"), "VxF", object);

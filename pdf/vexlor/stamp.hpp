@@ -23,6 +23,10 @@ struct PageStamp {
   // Placed by its trim box, showing its artwork up to its bleed box
   // (PrintBoxes), rather than placed and shown by its crop box.
   bool by_trim = false;
+  // A form the stamped document already holds of one of its own pages
+  // (EmptyPagesIntoForms), drawn instead of `page` of `source`, which is then
+  // not needed.
+  std::optional<PlacedForm> own_form;
 };
 
 struct TextStamp {

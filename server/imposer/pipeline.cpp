@@ -1,10 +1,12 @@
 #include "server/imposer/pipeline.hpp"
 
+#include <future>
+
 #include "base/file_io.hpp"
 #include "base/slash_path.hpp"
 #include "pdf/booklet/booklet.hpp"
-#include "pdf/vexlor/centre_pages.hpp"
 #include "pdf/vexlor/geometry.hpp"
+#include "pdf/vexlor/page_reframe.hpp"
 #include "server/imposer/engine_inputs.hpp"
 #include "server/imposer/overlays.hpp"
 #include "server/imposer/pdf_resize/positioner.hpp"
@@ -38,7 +40,10 @@ base::Result<void> CheckAndMake(const Plan& plan, vexlor::Document source) {
 
   auto pages = MakePages(plan, std::move(source));
   if (!pages) return base::Fail(base::Error::Wrap(ErrMakePages(), pages.error()));
-  auto imposed = MakeImposed(plan, std::move(*pages));
+  auto imposed = MakeImposed(plan, std::move(pages->doc));
+  // The pages file is complete before the sheets file can exist.
+  if (auto written = pages->Finish(); !written)
+    return base::Fail(base::Error::Wrap(ErrMakePages(), written.error()));
   if (!imposed) return base::Fail(base::Error::Wrap(ErrImpose(), imposed.error()));
   if (auto sheets = MakeSheets(plan, std::move(*imposed)); !sheets)
     return base::Fail(base::Error::Wrap(ErrMakeSheets(), sheets.error()));
@@ -78,6 +83,47 @@ std::vector<std::string> SlugTexts(const Plan& plan) {
   return slugs;
 }
 
+// A failed resize of the source, as clients know it ("reisze" as misspelt:
+// clients match this text).
+base::Error ResizeError(const base::Error& cause) {
+  return base::Error::WrapLabel("could not reisze original pdf onto pages", cause);
+}
+
+// The source's pages given their bleed in place, as the plan's prepress part says.
+base::Result<void> ResizeToTrim(const Plan& plan, vexlor::Document& doc) {
+  const pdf_resize::PageResizePositioner positioner(plan.imposition);
+  if (auto resized = pdf_resize::ResizeToTrimInPlace(
+          doc, &positioner, plan.prepress->source_trim, plan.imposition.docOnPageSize.value,
+          plan.imposition.pageSize, plan.prepress->bleed);
+      !resized)
+    return base::Fail(ResizeError(resized.error()));
+  return {};
+}
+
+// Pages with bleed. The source's own pages are resized in place and handed
+// on, and a second document read from the same bytes is resized alike and
+// written on another thread meanwhile: writing the whole document is most of
+// the cost, and the next stage need not wait for it.
+base::Result<PagesMade> MakePagesWithBleed(const Plan& plan, vexlor::Document source) {
+  auto write = [&plan, bytes = source.SharedSourceBytes()]() -> base::Result<void> {
+    auto doc = vexlor::Document::ReadBytes(bytes, plan.source.filepath);
+    if (!doc) return base::Fail(doc.error());
+    if (auto resized = ResizeToTrim(plan, *doc); !resized) return resized;
+    return utils::WritePdf(*doc, plan.pages.path);
+  };
+  PagesMade made;
+  try {
+    made.file_written = std::async(std::launch::async, write);
+  } catch (const std::system_error&) {  // no thread to be had: written here instead
+    std::promise<base::Result<void>> done;
+    done.set_value(write());
+    made.file_written = done.get_future();
+  }
+  if (auto resized = ResizeToTrim(plan, source); !resized) return base::Fail(resized.error());
+  made.doc = std::move(source);
+  return made;
+}
+
 // The imposed sides made sheets of `sheet` in place, each side in the middle.
 base::Result<void> CentreOnSheets(vexlor::Document& doc, const api::Size& sheet) {
   if (auto centred = vexlor::CentrePagesOn(
@@ -100,9 +146,14 @@ base::Result<Plan> GeneratePagesAndImpose(const api::ImposeRequest& request) {
   return plan;
 }
 
-base::Result<Handoff> MakePages(const Plan& plan, vexlor::Document source) {
+base::Result<void> PagesMade::Finish() {
+  if (!file_written.valid()) return {};
+  return file_written.get();
+}
+
+base::Result<PagesMade> MakePages(const Plan& plan, vexlor::Document source) {
   const std::string& path = plan.pages.path;
-  if (Found(plan, plan.pages)) return std::nullopt;  // the next stage reads the file made before
+  if (Found(plan, plan.pages)) return PagesMade{};  // the next stage reads the file made before
   if (auto dir = utils::MkdirP(base::DirPart(path), 0700); !dir) return base::Fail(dir.error());
 
   if (plan.PagesAreTheSource()) {
@@ -116,27 +167,20 @@ base::Result<Handoff> MakePages(const Plan& plan, vexlor::Document source) {
                                               });
         !written)
       return base::Fail(written.error());
-    return Handoff(std::move(source));
+    return PagesMade{.doc = std::move(source)};
   }
+  if (plan.prepress) return MakePagesWithBleed(plan, std::move(source));
   const api::Imposition& imposition = plan.imposition;
   const api::Size& doc_on_page = imposition.docOnPageSize.value;
   const pdf_resize::PageResizePositioner positioner(imposition);
-  auto shared_source = std::make_shared<const vexlor::Document>(std::move(source));
-  const int page_count = PageCount(plan.source.numberPages);
-  auto resized = plan.prepress
-                     ? pdf_resize::ResizeDocumentToTrim(shared_source, page_count, &positioner,
-                                                        plan.prepress->source_trim, doc_on_page,
-                                                        imposition.pageSize, plan.prepress->bleed)
-                     : pdf_resize::ResizeDocument(shared_source, page_count, &positioner,
-                                                  plan.source.size.width, plan.source.size.height,
-                                                  doc_on_page.width, doc_on_page.height,
-                                                  plan.pages.size.width, plan.pages.size.height);
-  if (!resized)
-    // "reisze" as misspelt: clients match this text.
-    return base::Fail(
-        base::Error::WrapLabel("could not reisze original pdf onto pages", resized.error()));
+  auto resized = pdf_resize::ResizeDocument(
+      std::make_shared<const vexlor::Document>(std::move(source)),
+      PageCount(plan.source.numberPages), &positioner, plan.source.size.width,
+      plan.source.size.height, doc_on_page.width, doc_on_page.height, plan.pages.size.width,
+      plan.pages.size.height);
+  if (!resized) return base::Fail(ResizeError(resized.error()));
   if (auto written = utils::WritePdf(*resized, path); !written) return base::Fail(written.error());
-  return std::move(*resized);
+  return PagesMade{.doc = std::move(*resized)};
 }
 
 base::Result<Handoff> MakeImposed(const Plan& plan, Handoff pages) {

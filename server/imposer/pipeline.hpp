@@ -3,6 +3,7 @@
 // request: read the source, plan, check, then the pages, imposed and sheets
 // files in turn, each stage skipping its work when its file exists and
 // overwriting was not asked for.
+#include <future>
 #include <optional>
 
 #include "base/error.hpp"
@@ -26,10 +27,20 @@ base::Result<void> Export(const api::ExportRequest& request);
 // nothing. The files stay the cache for later requests.
 using Handoff = std::optional<vexlor::Document>;
 
+// What the pages stage made: the document for the next stage (Handoff), and
+// the pages file's writing when it goes on on another thread (with prepress);
+// Finish waits for it and gives its result. The pages file is complete once
+// Finish has succeeded.
+struct PagesMade {
+  Handoff doc;
+  std::future<base::Result<void>> file_written;
+  base::Result<void> Finish();
+};
+
 // Every source page on the page size: the source's bytes as they are when the
-// pages are the source, else every page resized. `source` is the document
-// planning read.
-base::Result<Handoff> MakePages(const Plan& plan, vexlor::Document source);
+// pages are the source, else every page resized (with prepress, by its trim
+// onto the page size with bleed). `source` is the document planning read.
+base::Result<PagesMade> MakePages(const Plan& plan, vexlor::Document source);
 // The pages placed onto sheet sides in the planned order; without `pages`
 // the pages file is read.
 base::Result<Handoff> MakeImposed(const Plan& plan, Handoff pages);

@@ -208,7 +208,7 @@ TEST(SourceReadOnce, ThePagesFileIsTheSourceAsPlanningReadIt) {
   WriteSource(dir, {148, 210}, 3);  // another document under the same name
   auto made = MakePages(*plan, std::move(*source));
   ASSERT_TRUE(made) << made.error().text();
-  EXPECT_TRUE(made->has_value());  // handed on to the next stage
+  EXPECT_TRUE(made->doc.has_value());  // handed on to the next stage
   EXPECT_EQ(utils::testing::ReadFileBytes(plan->pages.path), planned_bytes);
 }
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <regex>
 
@@ -414,6 +415,27 @@ TEST_F(PrepressSheetsHttp, CreepMovesEachSheetsPagesTowardsTheSpine) {
     }
   }
   EXPECT_EQ(checked, kPages);
+}
+
+// The pages file is written while the pages are imposed: when it cannot be
+// written, the imposition fails behind "make pages" and no sheets file is
+// made, as when the pages are written first.
+TEST_F(PrepressSheetsHttp, APagesFileThatCannotBeWrittenFailsTheImpositionBeforeTheSheets) {
+  const std::string source = PrintReadySource(dir_, 8);
+  api::ImposeRequest request = Request(source, dir_ / "out", 4, kA5, {0, 0}, "side", "booklet");
+  request.imposition.sheetSize = RoomySheet(ExpectedSide(request.imposition, 3));
+  request.imposition.prepress = api::Prepress{.bleed = 3.0};
+  const api::ImposeResult made = Imposed(request);
+  for (const std::string& file : {made.pages.filepath, made.imposed.filepath, made.sheets.filepath})
+    ASSERT_TRUE(std::filesystem::remove(file)) << file;
+  ASSERT_TRUE(std::filesystem::create_directory(made.pages.filepath));
+
+  request.overwrite = true;  // else the directory counts as the pages file made before
+  const api::Error error = Failed(Impose(request));
+  EXPECT_EQ(error.message, fmt::format("make pages: create {}: not a regular file",
+                                       made.pages.filepath));
+  EXPECT_FALSE(std::filesystem::exists(made.sheets.filepath));
+  EXPECT_TRUE(std::filesystem::is_directory(made.pages.filepath));
 }
 
 }  // namespace

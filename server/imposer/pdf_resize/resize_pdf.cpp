@@ -1,10 +1,10 @@
 #include "server/imposer/pdf_resize/resize_pdf.hpp"
 
-#include <optional>
 #include <utility>
 
 #include "pdf/vexlor/geometry.hpp"
 #include "pdf/vexlor/object.hpp"
+#include "pdf/vexlor/page_reframe.hpp"
 #include "pdf/vexlor/stamp.hpp"
 #include "server/imposer/pdf_resize/get_scale.hpp"
 #include "server/imposer/utils/blank_pdf.hpp"
@@ -35,34 +35,22 @@ base::Result<PrintBoxes> SetPrintBoxes(vexlor::Document& doc, double bleed) {
 }
 
 // Pages 1 to `pages` of `source` stamped at `stamp_scale` onto white pages of
-// the output size; with `bleed_mm`, by their trims onto pages that keep it.
+// the output size.
 base::Result<vexlor::Document> StampOntoBlankPages(std::shared_ptr<const vexlor::Document> source,
                                                    int pages, const Positioner* positioner,
                                                    const vexlor::StampScale& stamp_scale,
-                                                   double output_width, double output_height,
-                                                   std::optional<double> bleed_mm = {}) {
-  const double bleed = bleed_mm.value_or(0);
-  auto doc = utils::CreateBlankPdf(pages, "", output_width + 2 * bleed, output_height + 2 * bleed);
+                                                   double output_width, double output_height) {
+  auto doc = utils::CreateBlankPdf(pages, "", output_width, output_height);
   if (!doc) return base::Fail(doc.error());
-  std::optional<vexlor::Rect> trim, bleed_box;
-  if (bleed_mm) {
-    auto set = SetPrintBoxes(*doc, vexlor::MmToPoints(bleed));
-    if (!set) return base::Fail(set.error());
-    trim = set->trim;
-    bleed_box = set->bleed;
-  }
   const CentredPositioner centred;
   if (!positioner) positioner = &centred;
 
   vexlor::StampsByPage stamps;
   for (int page = 1; page <= pages; ++page) {
     stamps[page].push_back({
-        .content =
-            vexlor::PageStamp{.source = source, .page = page, .by_trim = bleed_mm.has_value()},
+        .content = vexlor::PageStamp{.source = source, .page = page},
         .scale = stamp_scale,
         .anchor = positioner->AnchorOf(page),
-        .frame = trim,
-        .clip = bleed_box,
     });
   }
   if (auto stamped = vexlor::AddStamps(*doc, stamps); !stamped) return base::Fail(stamped.error());
@@ -98,15 +86,30 @@ base::Result<vexlor::Document> ResizeDocument(std::shared_ptr<const vexlor::Docu
                              output_height);
 }
 
-base::Result<vexlor::Document> ResizeDocumentToTrim(std::shared_ptr<const vexlor::Document> source,
-                                                    int pages, const Positioner* positioner,
-                                                    const api::Size& input,
-                                                    const api::Size& resized,
-                                                    const api::Size& output, double bleed_mm) {
+base::Result<void> ResizeToTrimInPlace(vexlor::Document& doc, const Positioner* positioner,
+                                       const api::Size& input, const api::Size& resized,
+                                       const api::Size& output, double bleed_mm) {
   const auto stamp_scale = GetScale(input, resized, output);
   if (!stamp_scale) return base::Fail(stamp_scale.error());
-  return StampOntoBlankPages(std::move(source), pages, positioner, *stamp_scale, output.width,
-                             output.height, bleed_mm);
+  const vexlor::Dim size{vexlor::MmToPoints(output.width + 2 * bleed_mm),
+                         vexlor::MmToPoints(output.height + 2 * bleed_mm)};
+  auto forms = vexlor::EmptyPagesIntoForms(doc, size, vexlor::FormArea::kBleedBox);
+  if (!forms) return base::Fail(forms.error());
+  auto boxes = SetPrintBoxes(doc, vexlor::MmToPoints(bleed_mm));
+  if (!boxes) return base::Fail(boxes.error());
+  const CentredPositioner centred;
+  if (!positioner) positioner = &centred;
+  vexlor::StampsByPage stamps;
+  for (int page = 1; page <= doc.PageCount(); ++page)
+    stamps[page].push_back({
+        .content = vexlor::PageStamp{.by_trim = true,
+                                     .own_form = (*forms)[static_cast<std::size_t>(page - 1)]},
+        .scale = *stamp_scale,
+        .anchor = positioner->AnchorOf(page),
+        .frame = boxes->trim,
+        .clip = boxes->bleed,
+    });
+  return vexlor::AddStamps(doc, stamps);
 }
 
 }  // namespace imposer::pdf_resize

@@ -27,17 +27,16 @@ base::Result<vexlor::Document> ResizeDocument(std::shared_ptr<const vexlor::Docu
                                               double resized_width, double resized_height,
                                               double output_width, double output_height);
 
-// Pages that keep their bleed: each output page is the output size plus
-// `bleed_mm` on every side, its MediaBox and BleedBox, with the output size
-// inset by `bleed_mm` as its TrimBox. Each source page's trim box (its crop box
-// when it has no TrimBox) is scaled and anchored on that trim as
-// ResizeDocument places a crop box on its page, `input` being the source's
-// trim size; its artwork up to its bleed box comes along and is cut at the
-// output page's bleed box. Sizes in millimetres.
-base::Result<vexlor::Document> ResizeDocumentToTrim(std::shared_ptr<const vexlor::Document> source,
-                                                    int pages, const Positioner* positioner,
-                                                    const api::Size& input,
-                                                    const api::Size& resized,
-                                                    const api::Size& output, double bleed_mm);
+// Pages that keep their bleed, made in place: each page becomes the output
+// size plus `bleed_mm` on every side, its MediaBox and BleedBox, with the
+// output size inset by `bleed_mm` as its TrimBox. What the page showed, its
+// trim box (its crop box when it has no TrimBox) with its artwork up to its
+// bleed box, is scaled and anchored on that trim as ResizeDocument places a
+// crop box on its page, `input` being the source's trim size, and cut at the
+// new bleed box. Its content is kept as it is (vexlor::EmptyPagesIntoForms).
+// Sizes in millimetres.
+base::Result<void> ResizeToTrimInPlace(vexlor::Document& doc, const Positioner* positioner,
+                                       const api::Size& input, const api::Size& resized,
+                                       const api::Size& output, double bleed_mm);
 
 }  // namespace imposer::pdf_resize

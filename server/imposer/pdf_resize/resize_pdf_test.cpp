@@ -133,12 +133,9 @@ using vexlor::testing::PrintReadyColour;
 // A5 pages with 3 mm of bleed put onto A4 pages that keep 3 mm of bleed, at
 // their natural size: the trim lands where the positioner anchors it on the
 // new trim, the artwork runs 3 mm beyond it, and the rest stays white.
-TEST(ResizeDocumentToTrim, TrimAnchoredOnTheTrimWithItsBleed) {
-  const vexlor::testing::PrintReady source_doc{.pages = 2};
-  auto source = vexlor::Document::ReadBytes(
-      std::make_shared<const std::string>(vexlor::testing::PrintReadyPdf(source_doc)), "ready");
-  ASSERT_TRUE(source) << source.error().text();
-  const auto shared = std::make_shared<const vexlor::Document>(std::move(*source));
+TEST(ResizeToTrimInPlace, TrimAnchoredOnTheTrimWithItsBleed) {
+  const auto bytes = std::make_shared<const std::string>(
+      vexlor::testing::PrintReadyPdf(vexlor::testing::PrintReady{.pages = 2}));
   const CentredPositioner centred;
   const PageResizePositioner booklet(
       api::Imposition{.impositionMode = "booklet", .binding = "side"});
@@ -154,8 +151,10 @@ TEST(ResizeDocumentToTrim, TrimAnchoredOnTheTrimWithItsBleed) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto doc = ResizeDocumentToTrim(shared, 2, c.positioner, {148, 210}, {148, 210}, {210, 297}, 3);
+    auto doc = vexlor::Document::ReadBytes(bytes, "ready");
     ASSERT_TRUE(doc) << doc.error().text();
+    auto resized = ResizeToTrimInPlace(*doc, c.positioner, {148, 210}, {148, 210}, {210, 297}, 3);
+    ASSERT_TRUE(resized) << resized.error().text();
     auto page = doc->PageAt(c.page);
     ASSERT_TRUE(page);
     const vexlor::Rect media{0, 0, 216 * kPt, 303 * kPt};

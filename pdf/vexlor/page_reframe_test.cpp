@@ -1,5 +1,5 @@
 // Pages made larger in place, what they showed in their middle.
-#include "pdf/vexlor/centre_pages.hpp"
+#include "pdf/vexlor/page_reframe.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,0 +1,29 @@
+#pragma once
+// Pages given a new frame in place: what a page showed becomes a form of the
+// same document, and the page a new, larger one that draws it.
+#include <vector>
+
+#include "base/error.hpp"
+#include "pdf/vexlor/document.hpp"
+#include "pdf/vexlor/geometry.hpp"
+
+namespace imposer::vexlor {
+
+// Makes what each page of `doc` shows (`area` of it, as ImportPageAsForm
+// shows it) a form of the document itself, its one content stream kept as it
+// is encoded, so nothing is copied or decoded however much the pages draw;
+// then empties every page into a page of `size`: media box at the origin, no
+// other box, no /Rotate, no content. The entries of the old page
+// (annotations, its group, its thumbnail) go, as on a new page. Gives each
+// page's form, page 1 first, for drawing with PageStamp::own_form. Fails,
+// with no page changed, for a document of PDF version 2.0
+// (ErrPdfV2Unsupported, as stamping its pages fails).
+base::Result<std::vector<PlacedForm>> EmptyPagesIntoForms(Document& doc, Dim size, FormArea area);
+
+// Makes every page of `doc` a page of `size` that draws what it showed, its
+// crop box turned by its /Rotate, centred at its natural size
+// (EmptyPagesIntoForms). Fails, with no page changed, as that does and when
+// a page is larger than `size`.
+base::Result<void> CentrePagesOn(Document& doc, Dim size);
+
+}  // namespace imposer::vexlor
