@@ -3,6 +3,7 @@
 #include <future>
 
 #include "base/file_io.hpp"
+#include "base/release_later.hpp"
 #include "base/slash_path.hpp"
 #include "pdf/booklet/booklet.hpp"
 #include "pdf/vexlor/geometry.hpp"
@@ -224,7 +225,11 @@ base::Result<void> MakeSheets(const Plan& plan, Handoff imposed) {
   if (overlays && !overlays->empty())
     if (auto stamped = AddOverlays(*sheets, *overlays, sheet.width, sheet.height); !stamped)
       return stamped;
-  return utils::WritePdf(*sheets, plan.sheets.path);
+  auto written = utils::WritePdf(*sheets, plan.sheets.path);
+  // Giving back the memory of a big document takes a while: the answer need
+  // not wait for it.
+  base::ReleaseLater(std::move(*sheets));
+  return written;
 }
 
 base::Result<void> Export(const api::ExportRequest& request) {

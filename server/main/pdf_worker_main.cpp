@@ -14,6 +14,7 @@
 
 #include "base/log.hpp"
 #include "base/memory_bound.hpp"
+#include "base/release_later.hpp"
 #include "pdf/vexlor/decode_budget.hpp"
 #include "server/api/server.hpp"
 #include "server/main/memory_release.hpp"
@@ -96,16 +97,20 @@ void* ServeJobs(void* argument) {
     BoundProcessorTime(loop.bounds->cpu_seconds);
     api::HttpResponse response;
     {
-      const vexlor::DecodeBudget decoding(vexlor::kMaxDecodedJobBytes);
-      (*loop.handler)(*request, response);
+      // What the job leaves to give back is given back once it has answered.
+      const base::DeferredReleases releases;
+      {
+        const vexlor::DecodeBudget decoding(vexlor::kMaxDecodedJobBytes);
+        (*loop.handler)(*request, response);
+      }
+      *request = {};
+      if (auto sent = WriteFrame(kChannelFd, EncodeResponse(response)); !sent) {
+        base::LogLine(sent.error().text());
+        loop.status = 1;
+        return nullptr;
+      }
     }
-    *request = {};
     ReturnFreedMemory();
-    if (auto sent = WriteFrame(kChannelFd, EncodeResponse(response)); !sent) {
-      base::LogLine(sent.error().text());
-      loop.status = 1;
-      return nullptr;
-    }
   }
 }
 
