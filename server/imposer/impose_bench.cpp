@@ -15,6 +15,7 @@
 #include <functional>
 #include <random>
 
+#include "base/release_later.hpp"
 #include "pdf/vexlor/test_pdf.hpp"
 #include "server/imposer/pipeline.hpp"
 #include "server/imposer/utils/bench_command.hpp"
@@ -170,20 +171,25 @@ void BM_Impose(benchmark::State& state, std::size_t index) {
   const fs::path rewritten = SourceDir() / "qpdf-out.pdf";
   const imposer::api::ImposeRequest request = RequestFor(job, source, out);
 
-  double qpdf = 0, impose = 0, qpdf_cpu = 0, impose_cpu = 0;
+  double qpdf = 0, impose = 0, qpdf_cpu = 0;
   imposer::Plan last;
+  // All of this process's processor time is the imposition's, its threads'
+  // included (a document's memory is given back after the answer, on
+  // another thread); qpdf's is its children's.
+  const double cpu_start = CpuSeconds(RUSAGE_SELF);
   for (auto _ : state) {
+    // As in a PDF worker, what the imposition leaves is given back after it answers.
+    imposer::base::DeferredReleases releases;
     const auto start = Clock::now();
-    const double cpu_start = CpuSeconds(RUSAGE_SELF);
     auto result = imposer::GeneratePagesAndImpose(request);
     const auto imposed = Clock::now();
-    impose_cpu += CpuSeconds(RUSAGE_SELF) - cpu_start;
     if (!result) {
       state.SkipWithError(result.error().text().c_str());
       return;
     }
     last = *result;
     state.PauseTiming();
+    releases.ReleaseNow();
     const double children_before = CpuSeconds(RUSAGE_CHILDREN);
     if (!RunQuietly({"qpdf", "--stream-data=preserve", source.string(), rewritten.string()}))
       state.SkipWithError("qpdf failed");
@@ -192,6 +198,7 @@ void BM_Impose(benchmark::State& state, std::size_t index) {
     impose += Seconds(imposed - start);
     state.ResumeTiming();
   }
+  const double impose_cpu = CpuSeconds(RUSAGE_SELF) - cpu_start;
   const double source_bytes = static_cast<double>(fs::file_size(source));
   state.counters["x_qpdf"] = impose / qpdf;
   // The same in processor time: the service syncs each file to disk before
@@ -233,6 +240,7 @@ void BM_ImposePrepress(benchmark::State& state, std::size_t index) {
   double plain_seconds = 0, prepress_seconds = 0;
   for (auto _ : state) {
     for (const auto* request : {&plain, &prepress}) {
+      imposer::base::DeferredReleases releases;  // given back after the answer, untimed
       const auto start = Clock::now();
       if (auto result = imposer::GeneratePagesAndImpose(*request); !result) {
         state.SkipWithError(result.error().text().c_str());
@@ -274,6 +282,7 @@ void BM_OverlayCost(benchmark::State& state) {
     for (int c = 0; c < 3; ++c)
       for (double* total : {&seconds[c], &repeated[c]}) {
         request.imposition.overlays = overlays(kCounts[c], round);
+        imposer::base::DeferredReleases releases;  // given back after the answer, untimed
         const auto start = Clock::now();
         if (auto result = imposer::GeneratePagesAndImpose(request); !result) {
           state.SkipWithError(result.error().text().c_str());
