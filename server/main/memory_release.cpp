@@ -2,6 +2,8 @@
 
 #include <malloc.h>
 
+#include <limits>
+
 namespace imposer::server_main {
 
 void TuneAllocatorForServing() {
@@ -10,6 +12,15 @@ void TuneAllocatorForServing() {
   ::mallopt(M_TRIM_THRESHOLD, static_cast<int>(2 * kLargeAllocationBytes));
 }
 
+void TuneAllocatorForJobs() {
+  ::mallopt(M_MMAP_THRESHOLD, 32 << 20);  // the largest the allocator takes
+  ::mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+}
+
 void ReturnFreedMemory() { ::malloc_trim(0); }
+
+void ReturnFreedMemoryBeyond(std::size_t kept_bytes) {
+  if (::mallinfo2().fordblks > kept_bytes) ReturnFreedMemory();
+}
 
 }  // namespace imposer::server_main

@@ -18,8 +18,20 @@ inline constexpr std::size_t kLargeAllocationBytes = 256 << 10;
 // before any thread is started.
 void TuneAllocatorForServing();
 
+// Tunes the allocator for a process that runs one job at a time and gives
+// its memory back after each (ReturnFreedMemory): blocks of up to 32 MiB come
+// from the heaps and are reused within the job, instead of each being mapped
+// and its pages faulted in afresh, and nothing is given back while the job
+// runs. Call once at start-up, before any thread is started.
+void TuneAllocatorForJobs();
+
 // Gives the free pages of every arena back to the system. Costs a walk of
 // the heaps, so it is for after large blocks were freed.
 void ReturnFreedMemory();
+
+// ReturnFreedMemory when the arenas hold more than `kept_bytes` free: after a
+// small job the next reuses the pages it freed instead of faulting in new
+// ones, and a process never keeps more than that beyond what it uses.
+void ReturnFreedMemoryBeyond(std::size_t kept_bytes);
 
 }  // namespace imposer::server_main

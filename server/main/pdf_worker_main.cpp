@@ -28,6 +28,10 @@ namespace {
 
 constexpr int kChannelFd = 3;
 
+// Free memory a worker keeps for its next job; beyond it, the memory a big
+// job freed goes back to the system once the job has answered.
+constexpr std::size_t kFreeMemoryKeptBetweenJobs = std::size_t{64} << 20;
+
 struct WorkerBounds {
   std::uint64_t memory_bytes = 0;
   std::uint64_t cpu_seconds = 0;
@@ -110,7 +114,7 @@ void* ServeJobs(void* argument) {
         return nullptr;
       }
     }
-    ReturnFreedMemory();
+    ReturnFreedMemoryBeyond(kFreeMemoryKeptBetweenJobs);
   }
 }
 
@@ -133,6 +137,7 @@ int RunPdfWorker(std::span<const std::string_view> args) {
     ::setrlimit(RLIMIT_AS, &memory);
   }
   std::set_new_handler(OutOfMemory);
+  TuneAllocatorForJobs();
 
   Service service;
   const api::Server server(service, api::DefaultServerConfig());
