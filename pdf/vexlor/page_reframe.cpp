@@ -22,7 +22,8 @@ constexpr std::string_view kFormName = "Fm0";
 // something else.
 void ForgetOwnForms(Document& doc) {
   auto& state = internal::Access::State(doc);
-  std::erase_if(state.imported_pages, [&](const auto& item) { return item.first.first == state.id; });
+  std::erase_if(state.imported_pages,
+                [&](const auto& item) { return item.first.first == state.id; });
   std::erase_if(state.imported_drawings,
                 [&](const auto& item) { return item.first.first == state.id; });
 }
@@ -41,8 +42,7 @@ void EmptyPage(QPDFObjectHandle object, QPDFObjectHandle media_box) {
 
 }  // namespace
 
-base::Result<std::vector<PlacedForm>> EmptyPagesIntoForms(Document& doc, Dim size,
-                                                          FormArea area) {
+base::Result<std::vector<PlacedForm>> EmptyPagesIntoForms(Document& doc, Dim size, FormArea area) {
   // Refused as stamping refuses such a page.
   if (doc.Version() >= PdfVersion{2, 0}) return base::Fail(ErrPdfV2Unsupported());
   std::vector<PlacedForm> forms;
@@ -74,8 +74,9 @@ base::Result<void> CentrePagesOn(Document& doc, Dim size) {
     if (!page) return base::Fail(page.error());
     const Dim shown = page->Geometry().ShownSize(page->Geometry().crop_box);
     if (shown.width > size.width + kTolerance || shown.height > size.height + kTolerance)
-      return base::Fail(fmt::format("vexlor: page {} ({:.1f}x{:.1f} pt) is larger than {:.1f}x{:.1f} pt",
-                                    number, shown.width, shown.height, size.width, size.height));
+      return base::Fail(
+          fmt::format("vexlor: page {} ({:.1f}x{:.1f} pt) is larger than {:.1f}x{:.1f} pt", number,
+                      shown.width, shown.height, size.width, size.height));
   }
   auto forms = EmptyPagesIntoForms(doc, size, FormArea::kCropBox);
   if (!forms) return base::Fail(forms.error());

@@ -49,8 +49,8 @@ struct Words {
 Words WordsOf(const Document& doc, int page) {
   const std::string path = ::testing::TempDir() + "/centred-" + std::to_string(::getpid()) + ".pdf";
   std::ofstream(path, std::ios::binary) << **doc.WriteToMemory();
-  const std::string html = RunCommand(fmt::format("pdftotext -bbox -f {0} -l {0} '{1}' - 2>/dev/null",
-                                                  page, path));
+  const std::string html =
+      RunCommand(fmt::format("pdftotext -bbox -f {0} -l {0} '{1}' - 2>/dev/null", page, path));
   std::filesystem::remove(path);
   Words words;
   std::istringstream in(html);
@@ -122,12 +122,11 @@ TEST(CentrePagesOn, ShowsEachPageAsAViewerDidInTheMiddle) {
 }
 
 TEST(CentrePagesOn, AnInheritedCropBoxNoLongerCutsThePage) {
-  Document doc = Read(TestPdf{
-      .pages = {TestPage{.width = 100,
-                         .height = 100,
-                         .content = {"BT /F1 10 Tf 10 10 Td (LOW) Tj ET"},
-                         .extra = kHelvetica}},
-      .pages_extra = "/CropBox [0 0 100 100]"});
+  Document doc = Read(TestPdf{.pages = {TestPage{.width = 100,
+                                                 .height = 100,
+                                                 .content = {"BT /F1 10 Tf 10 10 Td (LOW) Tj ET"},
+                                                 .extra = kHelvetica}},
+                              .pages_extra = "/CropBox [0 0 100 100]"});
   ASSERT_TRUE(CentrePagesOn(doc, {300, 300}));
   Document sheet = Written(doc);
   EXPECT_EQ(sheet.PageAt(1)->Geometry().crop_box, (Rect{0, 0, 300, 300}));
@@ -142,20 +141,22 @@ TEST(CentrePagesOn, KeepsTheContentStreamAsItIsAndDropsThePagesOwnEntries) {
   const std::string marker = "(CONTENTMARKER) pop ";
   std::string big = marker;
   for (int i = 0; i < 2000; ++i) big += "0 0 m 10 10 l S\n";
-  Document doc = Read(TestPdf{.pages = {TestPage{
-                                  .content = {big},
-                                  .extra = "/Annots [<< /Type /Annot /Subtype /Square "
-                                           "/Rect [0 0 10 10] >>] /Group << /S /Transparency >>"}}});
+  Document doc = Read(
+      TestPdf{.pages = {TestPage{.content = {big},
+                                 .extra = "/Annots [<< /Type /Annot /Subtype /Square "
+                                          "/Rect [0 0 10 10] >>] /Group << /S /Transparency >>"}}});
   ASSERT_TRUE(CentrePagesOn(doc, {1000, 1000}));
   auto bytes = doc.WriteToMemory();
   ASSERT_TRUE(bytes);
   std::size_t count = 0;
-  for (auto at = (*bytes)->find(marker); at != std::string::npos; at = (*bytes)->find(marker, at + 1))
+  for (auto at = (*bytes)->find(marker); at != std::string::npos;
+       at = (*bytes)->find(marker, at + 1))
     ++count;
   EXPECT_EQ(count, 1u) << "the test source's content is not compressed, so it shows as it is";
   EXPECT_EQ((*bytes)->find("/Annots"), std::string::npos);
   EXPECT_EQ((*bytes)->find("/Transparency"), std::string::npos);
-  EXPECT_EQ(*Written(doc).PageAt(1)->DecodedContent(), "q 1.00000 0.00000 0.00000 1.00000 202.36200 79.05500 cm /Fm0 Do Q ");
+  EXPECT_EQ(*Written(doc).PageAt(1)->DecodedContent(),
+            "q 1.00000 0.00000 0.00000 1.00000 202.36200 79.05500 cm /Fm0 Do Q ");
 }
 
 TEST(CentrePagesOn, RefusesWithNoPageChanged) {
@@ -165,8 +166,9 @@ TEST(CentrePagesOn, RefusesWithNoPageChanged) {
     std::string error;
   };
   const Case cases[] = {
-      {"too large", TestPdf{.pages = {TestPage{.width = 100, .height = 100},
-                                      TestPage{.width = 300, .height = 100}}},
+      {"too large",
+       TestPdf{
+           .pages = {TestPage{.width = 100, .height = 100}, TestPage{.width = 300, .height = 100}}},
        "vexlor: page 2 (300.0x100.0 pt) is larger than 200.0x200.0 pt"},
       {"PDF 2.0", TestPdf{.pages = {TestPage{.width = 100, .height = 100}}, .header = "%PDF-2.0"},
        "vexlor: PDF 2.0 unsupported for this operation"},

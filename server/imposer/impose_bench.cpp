@@ -110,7 +110,9 @@ const std::vector<Job>& Jobs() {
       // The largest document the service makes.
       {"text-a4-20000",
        {210, 297},
-       [](const fs::path& path) { WriteFile(path, imposer::vexlor::testing::TextPagesPdf(20000)); }},
+       [](const fs::path& path) {
+         WriteFile(path, imposer::vexlor::testing::TextPagesPdf(20000));
+       }},
   };
   return jobs;
 }
@@ -292,7 +294,8 @@ void BM_OverlayCost(benchmark::State& state) {
       }
   }
   const double n = static_cast<double>(state.iterations());
-  for (int c = 0; c < 3; ++c) state.counters[fmt::format("ms_{}", kCounts[c])] = seconds[c] / n * 1e3;
+  for (int c = 0; c < 3; ++c)
+    state.counters[fmt::format("ms_{}", kCounts[c])] = seconds[c] / n * 1e3;
   state.counters["ms_per_new_overlay"] = (seconds[2] - seconds[0]) / n * 1e3 / 4;
   state.counters["ms_per_repeated_overlay"] = (repeated[2] - repeated[0]) / n * 1e3 / 4;
 }

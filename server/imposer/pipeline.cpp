@@ -41,13 +41,25 @@ base::Result<void> CheckAndMake(const Plan& plan, vexlor::Document source) {
 
   auto pages = MakePages(plan, std::move(source));
   if (!pages) return base::Fail(base::Error::Wrap(ErrMakePages(), pages.error()));
+  // A pages file still being written (with prepress) is waited for last,
+  // before the sheets file is written: its failure is reported first, as
+  // the first stage's, and the sheets file exists only with it.
+  const auto pages_written = [&pages]() -> base::Result<void> {
+    if (auto written = pages->Finish(); !written)
+      return base::Fail(base::Error::Wrap(ErrMakePages(), written.error()));
+    return {};
+  };
   auto imposed = MakeImposed(plan, std::move(pages->doc));
-  // The pages file is complete before the sheets file can exist.
-  if (auto written = pages->Finish(); !written)
-    return base::Fail(base::Error::Wrap(ErrMakePages(), written.error()));
-  if (!imposed) return base::Fail(base::Error::Wrap(ErrImpose(), imposed.error()));
-  if (auto sheets = MakeSheets(plan, std::move(*imposed)); !sheets)
-    return base::Fail(base::Error::Wrap(ErrMakeSheets(), sheets.error()));
+  if (!imposed) {
+    if (auto written = pages_written(); !written) return written;
+    return base::Fail(base::Error::Wrap(ErrImpose(), imposed.error()));
+  }
+  auto sheets = BuildSheets(plan, std::move(*imposed));
+  if (auto written = pages_written(); !written) return written;
+  if (!sheets) return base::Fail(base::Error::Wrap(ErrMakeSheets(), sheets.error()));
+  if (!*sheets) return {};
+  if (auto written = WriteSheets(plan, std::move(**sheets)); !written)
+    return base::Fail(base::Error::Wrap(ErrMakeSheets(), written.error()));
   return {};
 }
 
@@ -174,11 +186,11 @@ base::Result<PagesMade> MakePages(const Plan& plan, vexlor::Document source) {
   const api::Imposition& imposition = plan.imposition;
   const api::Size& doc_on_page = imposition.docOnPageSize.value;
   const pdf_resize::PageResizePositioner positioner(imposition);
-  auto resized = pdf_resize::ResizeDocument(
-      std::make_shared<const vexlor::Document>(std::move(source)),
-      PageCount(plan.source.numberPages), &positioner, plan.source.size.width,
-      plan.source.size.height, doc_on_page.width, doc_on_page.height, plan.pages.size.width,
-      plan.pages.size.height);
+  auto resized =
+      pdf_resize::ResizeDocument(std::make_shared<const vexlor::Document>(std::move(source)),
+                                 PageCount(plan.source.numberPages), &positioner,
+                                 plan.source.size.width, plan.source.size.height, doc_on_page.width,
+                                 doc_on_page.height, plan.pages.size.width, plan.pages.size.height);
   if (!resized) return base::Fail(ResizeError(resized.error()));
   if (auto written = utils::WritePdf(*resized, path); !written) return base::Fail(written.error());
   return PagesMade{.doc = std::move(*resized)};
@@ -201,8 +213,8 @@ base::Result<Handoff> MakeImposed(const Plan& plan, Handoff pages) {
   return std::move(*doc);
 }
 
-base::Result<void> MakeSheets(const Plan& plan, Handoff imposed) {
-  if (Found(plan, plan.sheets)) return {};
+base::Result<Handoff> BuildSheets(const Plan& plan, Handoff imposed) {
+  if (Found(plan, plan.sheets)) return std::nullopt;
   auto doc = TakeOrRead(imposed, plan.imposed.path);
   if (!doc) return base::Fail(doc.error());
 
@@ -220,15 +232,19 @@ base::Result<void> MakeSheets(const Plan& plan, Handoff imposed) {
     if (auto marked = prepress::AddSheetMarks(*sheets, plan.prepress->side, plan.prepress->marks,
                                               SlugTexts(plan));
         !marked)
-      return marked;
+      return base::Fail(marked.error());
   const api::List<api::Overlay>& overlays = plan.imposition.overlays;
   if (overlays && !overlays->empty())
     if (auto stamped = AddOverlays(*sheets, *overlays, sheet.width, sheet.height); !stamped)
-      return stamped;
-  auto written = utils::WritePdf(*sheets, plan.sheets.path);
+      return base::Fail(stamped.error());
+  return sheets;
+}
+
+base::Result<void> WriteSheets(const Plan& plan, vexlor::Document sheets) {
+  auto written = utils::WritePdf(sheets, plan.sheets.path);
   // Giving back the memory of a big document takes a while: the answer need
   // not wait for it.
-  base::ReleaseLater(std::move(*sheets));
+  base::ReleaseLater(std::move(sheets));
   return written;
 }
 

@@ -44,8 +44,12 @@ base::Result<PagesMade> MakePages(const Plan& plan, vexlor::Document source);
 // The pages placed onto sheet sides in the planned order; without `pages`
 // the pages file is read.
 base::Result<Handoff> MakeImposed(const Plan& plan, Handoff pages);
-// The imposed sides on the press sheet, with the overlays; without `imposed`
-// the imposed file is read.
-base::Result<void> MakeSheets(const Plan& plan, Handoff imposed);
+// The imposed sides on the press sheet, with the marks and the overlays;
+// without `imposed` the imposed file is read. None when the sheets file was
+// made before.
+base::Result<Handoff> BuildSheets(const Plan& plan, Handoff imposed);
+// Writes the sheets file; the document is given back once the job has
+// answered (base::ReleaseLater).
+base::Result<void> WriteSheets(const Plan& plan, vexlor::Document sheets);
 
 }  // namespace imposer

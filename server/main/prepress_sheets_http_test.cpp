@@ -432,8 +432,8 @@ TEST_F(PrepressSheetsHttp, APagesFileThatCannotBeWrittenFailsTheImpositionBefore
 
   request.overwrite = true;  // else the directory counts as the pages file made before
   const api::Error error = Failed(Impose(request));
-  EXPECT_EQ(error.message, fmt::format("make pages: create {}: not a regular file",
-                                       made.pages.filepath));
+  EXPECT_EQ(error.message,
+            fmt::format("make pages: create {}: not a regular file", made.pages.filepath));
   EXPECT_FALSE(std::filesystem::exists(made.sheets.filepath));
   EXPECT_TRUE(std::filesystem::is_directory(made.pages.filepath));
 }

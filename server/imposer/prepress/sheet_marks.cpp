@@ -3,11 +3,26 @@
 #include <fmt/format.h>
 
 #include <map>
+#include <optional>
+#include <utility>
 
 #include "pdf/vexlor/stamp.hpp"
 #include "server/imposer/prepress/mark_drawing.hpp"
 
 namespace imposer::prepress {
+
+namespace {
+
+// The operators that draw `marks`, noting the resources they use in `needed`.
+base::Result<std::string> Operators(const SheetMarks& marks, MarkResources& needed) {
+  vexlor::ContentWriter out;
+  const MarkResources used = DrawMarks(marks, out);
+  needed.registration_colour |= used.registration_colour;
+  needed.slug_font |= used.slug_font;
+  return out.Take();
+}
+
+}  // namespace
 
 base::Result<void> AddSheetMarks(vexlor::Document& sheets, const SideLayout& layout,
                                  const MarkOptions& options,
@@ -16,7 +31,9 @@ base::Result<void> AddSheetMarks(vexlor::Document& sheets, const SideLayout& lay
   if (options.slug && slug_texts.size() != static_cast<std::size_t>(pages))
     return base::Fail(
         fmt::format("prepress: {} slug texts for {} sheets", slug_texts.size(), pages));
-  std::map<int, vexlor::ContentOverPage> drawings;
+  // The marks, alike on sheets of one size, are drawn apart from the slug,
+  // which names its sheet: sheets of one size then share one stream of them.
+  std::map<int, vexlor::ContentOverPage> marks, slugs;
   MarkResources needed;
   for (int number = 1; number <= pages; ++number) {
     auto page = sheets.PageAt(number);
@@ -26,19 +43,24 @@ base::Result<void> AddSheetMarks(vexlor::Document& sheets, const SideLayout& lay
                         crop.lly + (crop.Height() - layout.size.height) / 2};
     const std::string_view slug =
         options.slug ? std::string_view(slug_texts[static_cast<std::size_t>(number - 1)]) : "";
-    vexlor::ContentWriter out;
-    const MarkResources used = DrawMarks(PlaceMarks(layout, origin, options, slug), out);
-    needed.registration_colour |= used.registration_colour;
-    needed.slug_font |= used.slug_font;
-    auto text = out.Take();
-    if (!text) return base::Fail(text.error());
-    if (!text->empty()) drawings[number].operators = std::move(*text);
+    SheetMarks placed = PlaceMarks(layout, origin, options, slug);
+    const SheetMarks slug_only{.slug = std::exchange(placed.slug, std::nullopt)};
+    for (auto [drawn, into] :
+         {std::pair<const SheetMarks*, std::map<int, vexlor::ContentOverPage>*>{&placed, &marks},
+          {&slug_only, &slugs}}) {
+      auto text = Operators(*drawn, needed);
+      if (!text) return base::Fail(text.error());
+      if (!text->empty()) (*into)[number].operators = std::move(*text);
+    }
   }
-  if (drawings.empty()) return {};
+  if (marks.empty() && slugs.empty()) return {};
   auto resources = AddMarkResources(sheets, needed);
   if (!resources) return base::Fail(resources.error());
-  for (auto& [number, drawing] : drawings) drawing.resources = *resources;
-  return vexlor::DrawOverPages(sheets, drawings);
+  for (auto* drawings : {&marks, &slugs}) {
+    for (auto& [number, drawing] : *drawings) drawing.resources = *resources;
+    if (auto drawn = vexlor::DrawOverPages(sheets, *drawings); !drawn) return drawn;
+  }
+  return {};
 }
 
 }  // namespace imposer::prepress
