@@ -11,12 +11,8 @@
 namespace imposer::vexlor {
 namespace {
 
-struct ThreadBudget {
-  bool active = false;
-  std::uint64_t limit = 0;
-  std::uint64_t used = 0;
-};
-thread_local ThreadBudget budget;
+// The budget this thread draws on: none, or one shared with the other threads of its job.
+thread_local DecodeBudget::Shared budget;
 
 // Collects decoded bytes and stops the decoding by throwing once a bound is
 // passed: the filters upstream then produce nothing more.
@@ -30,9 +26,8 @@ class BoundedSink final : public Pipeline {
       exceeded_ = fmt::format("stream data decodes to more than {} bytes", kMaxDecodedStreamBytes);
       throw std::length_error(exceeded_);
     }
-    if (budget.active) {
-      budget.used += len;
-      if (budget.used > budget.limit) {
+    if (budget.used) {
+      if (budget.used->fetch_add(len) + len > budget.limit) {
         exceeded_ = fmt::format("stream data decodes to more than {} bytes in all", budget.limit);
         throw std::length_error(exceeded_);
       }
@@ -53,10 +48,14 @@ class BoundedSink final : public Pipeline {
 }  // namespace
 
 DecodeBudget::DecodeBudget(std::uint64_t limit_bytes) {
-  budget = ThreadBudget{.active = true, .limit = limit_bytes, .used = 0};
+  budget = {.used = std::make_shared<std::atomic<std::uint64_t>>(0), .limit = limit_bytes};
 }
 
-DecodeBudget::~DecodeBudget() { budget = ThreadBudget{}; }
+DecodeBudget::DecodeBudget(const Shared& shared) { budget = shared; }
+
+DecodeBudget::~DecodeBudget() { budget = {}; }
+
+DecodeBudget::Shared DecodeBudget::Current() { return budget; }
 
 namespace internal {
 

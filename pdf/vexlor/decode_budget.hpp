@@ -2,7 +2,9 @@
 // Bounds on the stream data the library decodes. A few kilobytes of nested
 // Flate can inflate to gigabytes; content streams are decoded only to be read
 // or rewritten, and no real page comes near these bounds.
+#include <atomic>
 #include <cstdint>
+#include <memory>
 
 namespace imposer::vexlor {
 
@@ -18,10 +20,22 @@ inline constexpr std::uint64_t kMaxDecodedJobBytes = std::uint64_t{2} << 30;
 // decodes to more than <limit> bytes in all". Scopes do not nest.
 class DecodeBudget {
  public:
+  // What a job's budget has left, shared by the threads that work on the job.
+  struct Shared {
+    std::shared_ptr<std::atomic<std::uint64_t>> used;
+    std::uint64_t limit = 0;
+  };
+
   explicit DecodeBudget(std::uint64_t limit_bytes);
+  // Draws on `shared` (Current() of the job's thread) from this thread too;
+  // without a budget there, this thread decodes without one as well.
+  explicit DecodeBudget(const Shared& shared);
   DecodeBudget(const DecodeBudget&) = delete;
   DecodeBudget& operator=(const DecodeBudget&) = delete;
   ~DecodeBudget();
+
+  // This thread's budget, for another thread of the same job.
+  static Shared Current();
 };
 
 }  // namespace imposer::vexlor

@@ -6,6 +6,7 @@
 #include "base/release_later.hpp"
 #include "base/slash_path.hpp"
 #include "pdf/booklet/booklet.hpp"
+#include "pdf/vexlor/decode_budget.hpp"
 #include "pdf/vexlor/geometry.hpp"
 #include "pdf/vexlor/page_reframe.hpp"
 #include "server/imposer/engine_inputs.hpp"
@@ -118,7 +119,9 @@ base::Result<void> ResizeToTrim(const Plan& plan, vexlor::Document& doc) {
 // written on another thread meanwhile: writing the whole document is most of
 // the cost, and the next stage need not wait for it.
 base::Result<PagesMade> MakePagesWithBleed(const Plan& plan, vexlor::Document source) {
-  auto write = [&plan, bytes = source.SharedSourceBytes()]() -> base::Result<void> {
+  auto write = [&plan, bytes = source.SharedSourceBytes(),
+                budget = vexlor::DecodeBudget::Current()]() -> base::Result<void> {
+    const vexlor::DecodeBudget job_budget(budget);  // the job's, shared
     auto doc = vexlor::Document::ReadBytes(bytes, plan.source.filepath);
     if (!doc) return base::Fail(doc.error());
     if (auto resized = ResizeToTrim(plan, *doc); !resized) return resized;
