@@ -2,7 +2,7 @@
 # Impose through the running service, as a client sees it: the benchmark's
 # documents imposed 4-up booklet with two overlays (all three files,
 # `overwrite` set) against `qpdf --stream-data=preserve` of the same source,
-# alternating, best of five; then the book with 0, 1 and 4 overlays.
+# alternating, best of five; before them the book with 0, 1 and 4 overlays.
 # Usage: bench/impose_http.sh [build-dir]   (default: build, configured with benchmarks)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -33,7 +33,20 @@ seconds() { local start end; start=$(date +%s.%N); "$@" >/dev/null; end=$(date +
 impose() { seconds curl -sf -H 'Content-Type: application/json' -d "$(body "$@")" "$url/impose"; }
 min() { printf '%s\n' "$@" | sort -g | head -1; }
 
-printf '%-16s %10s %10s %8s\n' document impose_s qpdf_s ratio
+# Overlays first, on warm workers: one imposition each before measuring.
+for count in 0 0; do impose "$sources/book-a5-256.pdf" 148 210 "$count" >/dev/null; done
+printf '%-10s %10s\n' overlays impose_s
+declare -A best_by
+for count in 0 1 4; do best_by[$count]=999; done
+for ((r = 0; r < 5; r++)); do
+  for count in 0 1 4; do
+    t=$(impose "$sources/book-a5-256.pdf" 148 210 "$count")
+    best_by[$count]=$(min "${best_by[$count]}" "$t")
+  done
+done
+for count in 0 1 4; do printf '%-10s %10.3f\n' "$count" "${best_by[$count]}"; done
+
+printf '\n%-16s %10s %10s %8s\n' document impose_s qpdf_s ratio
 for doc in book-a5-256:148:210 jpeg-a4-64:210:297 text-a4-2000:210:297 text-a4-20000:210:297; do
   IFS=: read -r name width height <<<"$doc"
   rounds=5; [[ $name == text-a4-20000 ]] && rounds=2
@@ -46,13 +59,3 @@ for doc in book-a5-256:148:210 jpeg-a4-64:210:297 text-a4-2000:210:297 text-a4-2
   printf '%-16s %10.3f %10.3f %7.2fx\n' "$name" "$best" "$best_qpdf" "$(echo "$best / $best_qpdf" | bc -l)"
 done
 
-printf '\n%-10s %10s\n' overlays impose_s
-declare -A best_by
-for count in 0 1 4; do best_by[$count]=999; done
-for ((r = 0; r < 5; r++)); do
-  for count in 0 1 4; do
-    t=$(impose "$sources/book-a5-256.pdf" 148 210 "$count")
-    best_by[$count]=$(min "${best_by[$count]}" "$t")
-  done
-done
-for count in 0 1 4; do printf '%-10s %10.3f\n' "$count" "${best_by[$count]}"; done
