@@ -1,44 +1,28 @@
 // Building pages from typed objects and drawing pages of other documents as forms.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "pdf/vexlor/content_writer.hpp"
 #include "pdf/vexlor/document.hpp"
 #include "pdf/vexlor/internal/qpdf_access.hpp"
 #include "pdf/vexlor/test_corpus.hpp"
-#include "pdf/vexlor/test_pdf.hpp"
+#include "pdf/vexlor/test_documents.hpp"
 
 namespace imposer::vexlor {
 namespace {
 
 using testing::CorpusFile;
-using testing::RunCommand;
-using testing::Serialise;
+using testing::ReadBack;
+using testing::ReadTestPdf;
 using testing::TestPage;
 using testing::TestPdf;
-
-Document Read(const TestPdf& pdf) {
-  auto doc = Document::ReadBytes(std::make_shared<const std::string>(Serialise(pdf)), "test");
-  EXPECT_TRUE(doc) << doc.error().text();
-  return std::move(*doc);
-}
+using testing::WordCentres;
 
 // The page tree the catalog points to, which a new document starts with.
 ObjRef PageTree(const Document& doc) {
   return internal::RefOf(internal::Access::Qpdf(doc).getRoot().getKey("/Pages"));
-}
-
-Document ReadBack(const Document& doc) {
-  auto bytes = doc.WriteToMemory();
-  EXPECT_TRUE(bytes) << bytes.error().text();
-  auto again = Document::ReadBytes(*bytes, "written");
-  EXPECT_TRUE(again) << again.error().text();
-  return std::move(*again);
 }
 
 // Appends a page of `size` drawing `content` with `resources` to the document's page tree.
@@ -54,30 +38,6 @@ ObjRef AppendPage(Document& doc, ObjRef pages, Dim size, const std::string& cont
   EXPECT_TRUE(page) << page.error().text();
   EXPECT_TRUE(doc.AppendToPageTree(pages, *page));
   return *page;
-}
-
-// Where pdftotext finds each word of page 1: word -> the centre of its box, from the top-left
-// corner.
-std::map<std::string, std::pair<double, double>> WordPositions(const Document& doc) {
-  const std::string path = ::testing::TempDir() + "/words-" + std::to_string(::getpid()) + ".pdf";
-  {
-    auto bytes = doc.WriteToMemory();
-    std::ofstream(path, std::ios::binary) << **bytes;
-  }
-  const std::string html = RunCommand("pdftotext -bbox -f 1 -l 1 '" + path + "' - 2>/dev/null");
-  std::filesystem::remove(path);
-  std::map<std::string, std::pair<double, double>> words;
-  std::istringstream in(html);
-  for (std::string line; std::getline(in, line);) {
-    const auto at = line.find("<word xMin=\"");
-    if (at == std::string::npos) continue;
-    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    std::sscanf(line.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &x0,
-                &y0, &x1, &y1);
-    const auto open = line.find('>', at) + 1;
-    words[line.substr(open, line.find("</word>") - open)] = {(x0 + x1) / 2, (y0 + y1) / 2};
-  }
-  return words;
 }
 
 const std::string kHelvetica = std::string("/Resources ") + testing::kHelveticaResources;
@@ -111,8 +71,8 @@ TEST(PageTree, NewDocumentGrowsPageByPage) {
 }
 
 TEST(PageTree, ANewTreeReplacesTheOldAndItsPagesAreNotWritten) {
-  Document doc = Read(TestPdf{.pages = {TestPage{.content = {"(FIRSTPAGEMARK) pop"}},
-                                        TestPage{.content = {"(SECONDPAGEMARK) pop"}}}});
+  Document doc = ReadTestPdf(TestPdf{.pages = {TestPage{.content = {"(FIRSTPAGEMARK) pop"}},
+                                               TestPage{.content = {"(SECONDPAGEMARK) pop"}}}});
   auto pages = doc.Add(Dict{{"Type", Name{"Pages"}}, {"Count", 0}});
   ASSERT_TRUE(pages);
   AppendPage(doc, *pages, {100, 100}, "(NEWPAGEMARK) pop");
@@ -127,7 +87,7 @@ TEST(PageTree, ANewTreeReplacesTheOldAndItsPagesAreNotWritten) {
 }
 
 TEST(PageTree, InheritedDictionaryAndResources) {
-  Document doc = Read(TestPdf{
+  Document doc = ReadTestPdf(TestPdf{
       .pages = {TestPage{.content = {"q Q"}, .media_box = ""}, TestPage{.extra = kHelvetica}},
       .pages_extra = "/MediaBox [0 0 400 500] /Rotate 270 /CropBox [10 10 300 300] "
                      "/Resources << /Font << /F9 << /Type /Font >> >> >>"});
@@ -162,7 +122,7 @@ TEST(ImportPageAsForm, ShowsThePageAsAViewerDoes) {
   for (const Case& c : {Case{0, {160, 260}, false, false}, Case{90, {260, 160}, true, false},
                         Case{180, {160, 260}, true, true}, Case{270, {260, 160}, false, true}}) {
     SCOPED_TRACE(c.rotate);
-    Document source = Read(TestPdf{.pages = {CornerPage(c.rotate)}});
+    Document source = ReadTestPdf(TestPdf{.pages = {CornerPage(c.rotate)}});
     auto doc = Document::NewEmpty({1, 1});
     ASSERT_TRUE(doc);
     auto form = doc->ImportPageAsForm(source, 1);
@@ -172,7 +132,7 @@ TEST(ImportPageAsForm, ShowsThePageAsAViewerDoes) {
     AppendPage(*doc, pages, form->size, "q /S Do Q", Dict{{"XObject", Dict{{"S", form->ref}}}});
     ASSERT_TRUE(doc->UsePageTree(pages));
 
-    const auto words = WordPositions(*doc);
+    const auto words = WordCentres(*doc).at;
     EXPECT_FALSE(words.contains("OUTSIDE")) << "the crop box clips";
     ASSERT_TRUE(words.contains("TL") && words.contains("BR"));
     // For 90 and 270 the words read sideways; their boxes still tell the corner.
@@ -257,7 +217,7 @@ TEST(ImportPageAsForm, PagesThatDrawAlikeShareOneFormAndStreamsStayEncoded) {
   AppendPage(*doc, pages, forms[2].size, "q /S Do Q", Dict{{"XObject", Dict{{"S", forms[2].ref}}}});
   AppendPage(*doc, pages, forms[3].size, "q /S Do Q", Dict{{"XObject", Dict{{"S", forms[3].ref}}}});
   ASSERT_TRUE(doc->UsePageTree(pages));
-  EXPECT_TRUE(WordPositions(*doc).contains("ALIKE"));
+  EXPECT_TRUE(WordCentres(*doc).at.contains("ALIKE"));
   const std::string bytes = **doc->WriteToMemory();
   std::size_t copies = 0;
   for (auto at = bytes.find(testing::HexEncoded(content)); at != std::string::npos;

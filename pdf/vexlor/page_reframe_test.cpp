@@ -2,72 +2,23 @@
 #include "pdf/vexlor/page_reframe.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <sstream>
 
 #include "base/error.hpp"
 #include "pdf/vexlor/errors.hpp"
-#include "pdf/vexlor/test_corpus.hpp"
-#include "pdf/vexlor/test_pdf.hpp"
+#include "pdf/vexlor/test_documents.hpp"
 
 namespace imposer::vexlor {
 namespace {
 
 using testing::ContentsForm;
-using testing::RunCommand;
-using testing::Serialise;
+using testing::PageWordCentres;
+using testing::ReadBack;
+using testing::ReadTestPdf;
 using testing::TestPage;
 using testing::TestPdf;
+using testing::WordCentres;
 
 const std::string kHelvetica = std::string("/Resources ") + testing::kHelveticaResources;
-
-Document Read(const TestPdf& pdf) {
-  auto doc = Document::ReadBytes(std::make_shared<const std::string>(Serialise(pdf)), "test");
-  EXPECT_TRUE(doc) << doc.error().text();
-  return std::move(*doc);
-}
-
-// The document written and read again, as the sheets file is.
-Document Written(const Document& doc) {
-  auto bytes = doc.WriteToMemory();
-  EXPECT_TRUE(bytes) << bytes.error().text();
-  auto again = Document::ReadBytes(*bytes, "written");
-  EXPECT_TRUE(again) << again.error().text();
-  return std::move(*again);
-}
-
-// Where pdftotext finds each word of `page`: word -> the centre of its box,
-// from the top-left corner, and the page's size.
-struct Words {
-  double width = 0, height = 0;
-  std::map<std::string, std::pair<double, double>> at;
-};
-Words WordsOf(const Document& doc, int page) {
-  const std::string path = ::testing::TempDir() + "/centred-" + std::to_string(::getpid()) + ".pdf";
-  std::ofstream(path, std::ios::binary) << **doc.WriteToMemory();
-  const std::string html =
-      RunCommand(fmt::format("pdftotext -bbox -f {0} -l {0} '{1}' - 2>/dev/null", page, path));
-  std::filesystem::remove(path);
-  Words words;
-  std::istringstream in(html);
-  for (std::string line; std::getline(in, line);) {
-    if (const auto at = line.find("<page width=\""); at != std::string::npos)
-      std::sscanf(line.c_str() + at, "<page width=\"%lf\" height=\"%lf\"", &words.width,
-                  &words.height);
-    const auto at = line.find("<word xMin=\"");
-    if (at == std::string::npos) continue;
-    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    std::sscanf(line.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &x0,
-                &y0, &x1, &y1);
-    const auto open = line.find('>', at) + 1;
-    words.at[line.substr(open, line.find("</word>") - open)] = {(x0 + x1) / 2, (y0 + y1) / 2};
-  }
-  return words;
-}
 
 // A page whose crop box [20 20 180 280] holds a word near its top-left corner.
 TestPage CornerPage(int rotate) {
@@ -106,14 +57,14 @@ TEST(CentrePagesOn, ShowsEachPageAsAViewerDidInTheMiddle) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Document doc = Read(c.pdf);
+    Document doc = ReadTestPdf(c.pdf);
     ASSERT_TRUE(CentrePagesOn(doc, {400, 500}));
-    Document sheet = Written(doc);
+    Document sheet = ReadBack(doc);
     const PageGeometry& g = sheet.PageAt(1)->Geometry();
     EXPECT_EQ(g.media_box, (Rect{0, 0, 400, 500}));
     EXPECT_EQ(g.crop_box, g.media_box);
     EXPECT_EQ(g.rotation, 0);
-    const Words words = WordsOf(sheet, 1);
+    const PageWordCentres words = WordCentres(sheet, 1);
     EXPECT_DOUBLE_EQ(words.width, 400);
     ASSERT_TRUE(words.at.contains("TL"));
     EXPECT_NEAR(words.at.at("TL").first, c.tl.first, 8);
@@ -122,15 +73,16 @@ TEST(CentrePagesOn, ShowsEachPageAsAViewerDidInTheMiddle) {
 }
 
 TEST(CentrePagesOn, AnInheritedCropBoxNoLongerCutsThePage) {
-  Document doc = Read(TestPdf{.pages = {TestPage{.width = 100,
-                                                 .height = 100,
-                                                 .content = {"BT /F1 10 Tf 10 10 Td (LOW) Tj ET"},
-                                                 .extra = kHelvetica}},
-                              .pages_extra = "/CropBox [0 0 100 100]"});
+  Document doc =
+      ReadTestPdf(TestPdf{.pages = {TestPage{.width = 100,
+                                             .height = 100,
+                                             .content = {"BT /F1 10 Tf 10 10 Td (LOW) Tj ET"},
+                                             .extra = kHelvetica}},
+                          .pages_extra = "/CropBox [0 0 100 100]"});
   ASSERT_TRUE(CentrePagesOn(doc, {300, 300}));
-  Document sheet = Written(doc);
+  Document sheet = ReadBack(doc);
   EXPECT_EQ(sheet.PageAt(1)->Geometry().crop_box, (Rect{0, 0, 300, 300}));
-  const Words words = WordsOf(sheet, 1);
+  const PageWordCentres words = WordCentres(sheet, 1);
   ASSERT_TRUE(words.at.contains("LOW"));
   EXPECT_NEAR(words.at.at("LOW").second, 300 - 100 - 10 - 3, 6);
 }
@@ -141,7 +93,7 @@ TEST(CentrePagesOn, KeepsTheContentStreamAsItIsAndDropsThePagesOwnEntries) {
   const std::string marker = "(CONTENTMARKER) pop ";
   std::string big = marker;
   for (int i = 0; i < 2000; ++i) big += "0 0 m 10 10 l S\n";
-  Document doc = Read(
+  Document doc = ReadTestPdf(
       TestPdf{.pages = {TestPage{.content = {big},
                                  .extra = "/Annots [<< /Type /Annot /Subtype /Square "
                                           "/Rect [0 0 10 10] >>] /Group << /S /Transparency >>"}}});
@@ -155,7 +107,7 @@ TEST(CentrePagesOn, KeepsTheContentStreamAsItIsAndDropsThePagesOwnEntries) {
   EXPECT_EQ(count, 1u) << "the test source's content is not compressed, so it shows as it is";
   EXPECT_EQ((*bytes)->find("/Annots"), std::string::npos);
   EXPECT_EQ((*bytes)->find("/Transparency"), std::string::npos);
-  EXPECT_EQ(*Written(doc).PageAt(1)->DecodedContent(),
+  EXPECT_EQ(*ReadBack(doc).PageAt(1)->DecodedContent(),
             "q 1.00000 0.00000 0.00000 1.00000 202.36200 79.05500 cm /Fm0 Do Q ");
 }
 
@@ -175,11 +127,11 @@ TEST(CentrePagesOn, RefusesWithNoPageChanged) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Document doc = Read(c.pdf);
+    Document doc = ReadTestPdf(c.pdf);
     auto centred = CentrePagesOn(doc, {200, 200});
     ASSERT_FALSE(centred);
     EXPECT_EQ(centred.error().text(), c.error);
-    EXPECT_EQ(Written(doc).PageAt(1)->Geometry().media_box, (Rect{0, 0, 100, 100}));
+    EXPECT_EQ(ReadBack(doc).PageAt(1)->Geometry().media_box, (Rect{0, 0, 100, 100}));
   }
 }
 
