@@ -4,6 +4,7 @@
 
 #include "base/file_io.hpp"
 #include "base/release_later.hpp"
+#include "base/side_thread.hpp"
 #include "base/slash_path.hpp"
 #include "pdf/booklet/booklet.hpp"
 #include "pdf/vexlor/decode_budget.hpp"
@@ -106,9 +107,13 @@ base::Error ResizeError(const base::Error& cause) {
 // The source's pages given their bleed in place, as the plan's prepress part says.
 base::Result<void> ResizeToTrim(const Plan& plan, vexlor::Document& doc) {
   const pdf_resize::PageResizePositioner positioner(plan.imposition);
-  if (auto resized = pdf_resize::ResizeToTrimInPlace(
-          doc, &positioner, plan.prepress->source_trim, plan.imposition.docOnPageSize.value,
-          plan.imposition.pageSize, plan.prepress->bleed);
+  const api::Size& page = plan.imposition.pageSize;
+  // A trim that is the page size, as planning compares sizes, is placed as
+  // the page size: one a hair larger (595.28 pt for 210 mm) is not a resize.
+  const api::Size& on_page = plan.imposition.docOnPageSize.value;
+  if (auto resized = pdf_resize::ResizeToTrimInPlace(doc, &positioner, plan.prepress->source_trim,
+                                                     on_page.Equal(page) ? page : on_page, page,
+                                                     plan.prepress->bleed);
       !resized)
     return base::Fail(ResizeError(resized.error()));
   return {};
@@ -127,14 +132,11 @@ base::Result<PagesMade> MakePagesWithBleed(const Plan& plan, vexlor::Document so
     if (auto resized = ResizeToTrim(plan, *doc); !resized) return resized;
     return utils::WritePdf(*doc, plan.pages.path);
   };
-  PagesMade made;
-  try {
-    made.file_written = std::async(std::launch::async, write);
-  } catch (const std::system_error&) {  // no thread to be had: written here instead
-    std::promise<base::Result<void>> done;
-    done.set_value(write());
-    made.file_written = done.get_future();
-  }
+  // On a thread with the job's own stack: a deep page tree recurses as deep there.
+  auto task = std::make_shared<std::packaged_task<base::Result<void>()>>(write);
+  PagesMade made{.file_written = task->get_future(),
+                 .writer = base::SideThread::Start([task] { (*task)(); })};
+  if (!made.writer) (*task)();  // no thread to be had: written here instead
   if (auto resized = ResizeToTrim(plan, source); !resized) return base::Fail(resized.error());
   made.doc = std::move(source);
   return made;

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "base/error.hpp"
+#include "base/side_thread.hpp"
 #include "pdf/vexlor/document.hpp"
 #include "server/api/records.hpp"
 #include "server/imposer/plan.hpp"
@@ -34,6 +35,7 @@ using Handoff = std::optional<vexlor::Document>;
 struct PagesMade {
   Handoff doc;
   std::future<base::Result<void>> file_written;
+  std::optional<base::SideThread> writer;  // ended before the result goes
   base::Result<void> Finish();
 };
 

@@ -117,8 +117,14 @@ TEST_F(PdfWorkers, DeepAndSelfReferringSourcesAreServed) {
     const HttpReply info = Info(source);
     EXPECT_EQ(info.status, 200) << info.body;
     if (!c.impose) continue;
-    const HttpReply imposed = Impose(Request(source, dir_ / "out"));
+    api::ImposeRequest request = Request(source, dir_ / "out");
+    const HttpReply imposed = Impose(request);
     EXPECT_EQ(imposed.status, 200) << imposed.body;
+    // With bleed the pages file is made on a second thread, which reads the
+    // source again: it recurses as deep as the job's own.
+    request.imposition.prepress = api::Prepress{.bleed = 3.0};
+    const HttpReply with_bleed = Impose(request);
+    EXPECT_EQ(with_bleed.status, 200) << with_bleed.body;
   }
   ExpectServing();
 }

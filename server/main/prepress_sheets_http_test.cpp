@@ -15,6 +15,7 @@
 
 #include "pdf/booklet/test_sheets.hpp"
 #include "pdf/svg/test_raster.hpp"
+#include "pdf/vexlor/test_pdf.hpp"
 #include "pdf/vexlor/test_print_ready.hpp"
 #include "server/imposer/definitions/lookup.hpp"
 #include "server/imposer/engine_inputs.hpp"
@@ -436,6 +437,23 @@ TEST_F(PrepressSheetsHttp, APagesFileThatCannotBeWrittenFailsTheImpositionBefore
             fmt::format("make pages: create {}: not a regular file", made.pages.filepath));
   EXPECT_FALSE(std::filesystem::exists(made.sheets.filepath));
   EXPECT_TRUE(std::filesystem::is_directory(made.pages.filepath));
+}
+
+// Pages whose size is the final size as sizes are compared, but a hair
+// larger (A4 written as 595.28 x 841.89 pt), are placed at their size, not
+// refused as a resize to something smaller.
+TEST_F(PrepressSheetsHttp, PagesAHairLargerThanTheFinalSizeAreTakenAsIt) {
+  const std::string source = dir_.Write(
+      "a4.pdf", vexlor::testing::Serialise(
+                    vexlor::testing::TestPdf{.pages = std::vector<vexlor::testing::TestPage>(
+                                                 4, {.width = 595.28, .height = 841.89})}));
+  api::ImposeRequest request = Request(source, dir_ / "out", 2, {210, 297}, {0, 0});
+  request.imposition.sheetSize = {450, 640};
+  request.imposition.resizeMode.value = "fitMaxPageSize";
+  request.imposition.prepress = api::Prepress{.bleed = 3.0};
+  const api::ImposeResult result = Imposed(request);
+  EXPECT_NEAR(result.pages.size.width, 216, 0.01);
+  EXPECT_EQ(QpdfCheckProblems(result.sheets.filepath), "");
 }
 
 }  // namespace
