@@ -44,8 +44,8 @@ base::Result<void> CheckAndMake(const Plan& plan, vexlor::Document source) {
   auto pages = MakePages(plan, std::move(source));
   if (!pages) return base::Fail(base::Error::Wrap(ErrMakePages(), pages.error()));
   // A pages file still being written (with prepress) is waited for last,
-  // before the sheets file is written: its failure is reported first, as
-  // the first stage's, and the sheets file exists only with it.
+  // before the sheets file is renamed into place: its failure is reported
+  // first, as the first stage's, and the sheets file exists only with it.
   const auto pages_written = [&pages]() -> base::Result<void> {
     if (auto written = pages->Finish(); !written)
       return base::Fail(base::Error::Wrap(ErrMakePages(), written.error()));
@@ -57,11 +57,19 @@ base::Result<void> CheckAndMake(const Plan& plan, vexlor::Document source) {
     return base::Fail(base::Error::Wrap(ErrImpose(), imposed.error()));
   }
   auto sheets = BuildSheets(plan, std::move(*imposed));
-  if (auto written = pages_written(); !written) return written;
-  if (!sheets) return base::Fail(base::Error::Wrap(ErrMakeSheets(), sheets.error()));
-  if (!*sheets) return {};
-  if (auto written = WriteSheets(plan, std::move(**sheets)); !written)
+  if (!sheets || !*sheets) {
+    if (auto written = pages_written(); !written) return written;
+    if (!sheets) return base::Fail(base::Error::Wrap(ErrMakeSheets(), sheets.error()));
+    return {};
+  }
+  base::Result<void> pages_file;
+  auto written =
+      WriteSheets(plan, std::move(**sheets), [&] { return pages_file = pages_written(); });
+  if (!pages_file) return pages_file;
+  if (!written) {
+    if (auto pages_done = pages_written(); !pages_done) return pages_done;
     return base::Fail(base::Error::Wrap(ErrMakeSheets(), written.error()));
+  }
   return {};
 }
 
@@ -119,10 +127,27 @@ base::Result<void> ResizeToTrim(const Plan& plan, vexlor::Document& doc) {
   return {};
 }
 
-// Pages with bleed. The source's own pages are resized in place and handed
-// on, and a second document read from the same bytes is resized alike and
-// written on another thread meanwhile: writing the whole document is most of
-// the cost, and the next stage need not wait for it.
+// Whether every page's trim, as shown, is `page` (millimetres) as sizes are
+// compared: such pages keep their size on the pages with bleed.
+base::Result<bool> TrimsAreThePageSize(const vexlor::Document& doc, const api::Size& page) {
+  for (int number = 1; number <= doc.PageCount(); ++number) {
+    auto read = doc.PageAt(number);
+    if (!read) return base::Fail(read.error());
+    const vexlor::PageGeometry& geometry = read->Geometry();
+    const vexlor::Dim trim = geometry.ShownSize(geometry.trim_box);
+    if (!api::Size{vexlor::PointsToMm(trim.width), vexlor::PointsToMm(trim.height)}.Equal(page))
+      return false;
+  }
+  return true;
+}
+
+// Pages with bleed. A second document read from the same bytes is resized
+// and written on another thread, while this one goes on: writing the whole
+// document is most of the cost, and the next stage need not wait for it.
+// The source's own pages are resized in place and handed on; when every
+// trim already is the page size they are handed on as they are: imposed by
+// their trims they show what the resized pages show, since a cell cuts each
+// page within the bleed that resizing would cut it at.
 base::Result<PagesMade> MakePagesWithBleed(const Plan& plan, vexlor::Document source) {
   auto write = [&plan, bytes = source.SharedSourceBytes(),
                 budget = vexlor::DecodeBudget::Current()]() -> base::Result<void> {
@@ -137,7 +162,10 @@ base::Result<PagesMade> MakePagesWithBleed(const Plan& plan, vexlor::Document so
   PagesMade made{.file_written = task->get_future(),
                  .writer = base::SideThread::Start([task] { (*task)(); })};
   if (!made.writer) (*task)();  // no thread to be had: written here instead
-  if (auto resized = ResizeToTrim(plan, source); !resized) return base::Fail(resized.error());
+  auto as_they_are = TrimsAreThePageSize(source, plan.imposition.pageSize);
+  if (!as_they_are) return base::Fail(as_they_are.error());
+  if (!*as_they_are)
+    if (auto resized = ResizeToTrim(plan, source); !resized) return base::Fail(resized.error());
   made.doc = std::move(source);
   return made;
 }
@@ -165,8 +193,8 @@ base::Result<Plan> GeneratePagesAndImpose(const api::ImposeRequest& request) {
 }
 
 base::Result<void> PagesMade::Finish() {
-  if (!file_written.valid()) return {};
-  return file_written.get();
+  if (file_written.valid()) outcome = file_written.get();
+  return outcome;
 }
 
 base::Result<PagesMade> MakePages(const Plan& plan, vexlor::Document source) {
@@ -245,8 +273,9 @@ base::Result<Handoff> BuildSheets(const Plan& plan, Handoff imposed) {
   return sheets;
 }
 
-base::Result<void> WriteSheets(const Plan& plan, vexlor::Document sheets) {
-  auto written = utils::WritePdf(sheets, plan.sheets.path);
+base::Result<void> WriteSheets(const Plan& plan, vexlor::Document sheets,
+                               const std::function<base::Result<void>()>& ready) {
+  auto written = utils::WritePdfOnceReady(sheets, plan.sheets.path, ready);
   // Giving back the memory of a big document takes a while: the answer need
   // not wait for it.
   base::ReleaseLater(std::move(sheets));

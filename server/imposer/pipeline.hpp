@@ -3,6 +3,7 @@
 // request: read the source, plan, check, then the pages, imposed and sheets
 // files in turn, each stage skipping its work when its file exists and
 // overwriting was not asked for.
+#include <functional>
 #include <future>
 #include <optional>
 
@@ -36,6 +37,7 @@ struct PagesMade {
   Handoff doc;
   std::future<base::Result<void>> file_written;
   std::optional<base::SideThread> writer;  // ended before the result goes
+  base::Result<void> outcome;              // the file's, once Finish has waited for it
   base::Result<void> Finish();
 };
 
@@ -50,8 +52,10 @@ base::Result<Handoff> MakeImposed(const Plan& plan, Handoff pages);
 // without `imposed` the imposed file is read. None when the sheets file was
 // made before.
 base::Result<Handoff> BuildSheets(const Plan& plan, Handoff imposed);
-// Writes the sheets file; the document is given back once the job has
-// answered (base::ReleaseLater).
-base::Result<void> WriteSheets(const Plan& plan, vexlor::Document sheets);
+// Writes the sheets file, renamed into place once `ready` has succeeded (the
+// pages file written meanwhile is complete); the document is given back once
+// the job has answered (base::ReleaseLater).
+base::Result<void> WriteSheets(const Plan& plan, vexlor::Document sheets,
+                               const std::function<base::Result<void>()>& ready);
 
 }  // namespace imposer

@@ -10,10 +10,17 @@ base::Result<vexlor::Document> ReadPdf(const std::string& path) {
 }
 
 base::Result<void> WritePdf(const vexlor::Document& doc, const std::string& path) {
-  return WriteAtomically(path, [&](int fd, const std::string& temp_path) {
-    vexlor::FdSink sink(fd, temp_path);
-    return doc.Write(sink);
-  });
+  return WritePdfOnceReady(doc, path, [] { return base::Result<void>{}; });
+}
+
+base::Result<void> WritePdfOnceReady(const vexlor::Document& doc, const std::string& path,
+                                     const std::function<base::Result<void>()>& ready) {
+  auto file = AtomicFile::Create(path);
+  if (!file) return base::Fail(file.error());
+  vexlor::FdSink sink(file->fd(), file->temp_path());
+  if (auto written = doc.Write(sink); !written) return written;
+  if (auto done = ready(); !done) return done;
+  return file->Commit();
 }
 
 base::Result<vexlor::SeekableReader> CopyPdfContext(const vexlor::Document& doc) {

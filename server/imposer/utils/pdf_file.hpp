@@ -1,6 +1,7 @@
 #pragma once
 // Reading PDF files into documents and writing documents out, to files
 // (atomically) or to memory.
+#include <functional>
 #include <string>
 
 #include "base/error.hpp"
@@ -17,6 +18,12 @@ base::Result<vexlor::Document> ReadPdf(const std::string& path);
 // (AtomicFile: links followed, anything but a regular file refused, the mode
 // of a replaced file kept).
 base::Result<void> WritePdf(const vexlor::Document& doc, const std::string& path);
+
+// WritePdf whose file is renamed into place only once `ready` has succeeded
+// (its failure comes back as it is, and nothing is left): the writing need
+// not wait for what must be complete before the file may exist.
+base::Result<void> WritePdfOnceReady(const vexlor::Document& doc, const std::string& path,
+                                     const std::function<base::Result<void>()>& ready);
 
 // The document written as a complete PDF into memory: a reader at the start of
 // those bytes, unaffected by later changes to the document.
