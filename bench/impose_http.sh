@@ -49,7 +49,7 @@ for count in 0 1 4; do printf '%-10s %10.3f\n' "$count" "${best_by[$count]}"; do
 printf '\n%-16s %10s %10s %8s\n' document impose_s qpdf_s ratio
 for doc in book-a5-256:148:210 jpeg-a4-64:210:297 text-a4-2000:210:297 text-a4-20000:210:297; do
   IFS=: read -r name width height <<<"$doc"
-  rounds=5; [[ $name == text-a4-20000 ]] && rounds=2
+  rounds=5; [[ $name == text-a4-20000 ]] && rounds=3
   times=(); qpdfs=()
   for ((r = 0; r < rounds; r++)); do
     times+=("$(impose "$sources/$name.pdf" "$width" "$height" 2)")
