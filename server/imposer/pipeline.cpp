@@ -62,14 +62,9 @@ base::Result<void> CheckAndMake(const Plan& plan, vexlor::Document source) {
     if (!sheets) return base::Fail(base::Error::Wrap(ErrMakeSheets(), sheets.error()));
     return {};
   }
-  base::Result<void> pages_file;
-  auto written =
-      WriteSheets(plan, std::move(**sheets), [&] { return pages_file = pages_written(); });
-  if (!pages_file) return pages_file;
-  if (!written) {
-    if (auto pages_done = pages_written(); !pages_done) return pages_done;
-    return base::Fail(base::Error::Wrap(ErrMakeSheets(), written.error()));
-  }
+  auto written = WriteSheets(plan, std::move(**sheets), pages_written);
+  if (auto pages_done = pages_written(); !pages_done) return pages_done;
+  if (!written) return base::Fail(base::Error::Wrap(ErrMakeSheets(), written.error()));
   return {};
 }
 
