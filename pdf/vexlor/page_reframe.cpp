@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <map>
+#include <qpdf/QPDFPageObjectHelper.hh>
 
 #include "pdf/vexlor/content_writer.hpp"
 #include "pdf/vexlor/errors.hpp"
@@ -105,6 +106,49 @@ base::Result<void> CentrePagesOn(Document& doc, Dim size) {
       xobjects.replaceKey("/" + std::string(kFormName), internal::Resolve(qpdf, form.ref));
       object.getKey("/Resources").replaceKey("/XObject", xobjects);
       object.replaceKey("/Contents", content);
+    }
+    return base::Result<void>{};
+  });
+}
+
+base::Result<void> GrowPagesAroundTrim(Document& doc, double bleed) {
+  return Guarded([&]() -> base::Result<void> {
+    QPDF& qpdf = internal::Access::Qpdf(doc);
+    // Pages cut alike share the streams that cut them.
+    std::map<std::string, QPDFObjectHandle> cuts;
+    QPDFObjectHandle restore;
+    for (int number = 1; number <= doc.PageCount(); ++number) {
+      auto page = doc.PageAt(number);
+      if (!page) return base::Fail(page.error());
+      const PageGeometry& geometry = page->Geometry();
+      const Rect& trim = geometry.trim_box;
+      const Rect grown{trim.llx - bleed, trim.lly - bleed, trim.urx + bleed, trim.ury + bleed};
+      const Rect& artwork = geometry.bleed_box;
+      QPDFObjectHandle object = internal::Access::Object(*page);
+      const QPDFObjectHandle box =
+          QPDFObjectHandle::newFromRectangle({grown.llx, grown.lly, grown.urx, grown.ury});
+      object.replaceKey("/MediaBox", box);
+      object.replaceKey("/BleedBox", box);
+      object.replaceKey(
+          "/TrimBox", QPDFObjectHandle::newFromRectangle({trim.llx, trim.lly, trim.urx, trim.ury}));
+      object.removeKey("/ArtBox");
+      object.removeKey("/CropBox");
+      // A crop box the page tree hands down would cut the grown page.
+      if (!InheritedAttribute(object, "/CropBox").isNull()) object.replaceKey("/CropBox", box);
+      const bool within_artwork = artwork.llx <= grown.llx && artwork.lly <= grown.lly &&
+                                  artwork.urx >= grown.urx && artwork.ury >= grown.ury;
+      if (within_artwork || object.getKey("/Contents").isNull()) continue;
+      ContentWriter cut;
+      cut.Save().Rectangle(artwork.llx, artwork.lly, artwork.Width(), artwork.Height());
+      cut.Op("W").Op("n");
+      auto text = cut.Take();
+      if (!text) return base::Fail(text.error());
+      QPDFObjectHandle& before = cuts[*text];
+      if (!before.isInitialized()) before = NewFlateStream(qpdf, *text + "\n");
+      if (!restore.isInitialized()) restore = NewFlateStream(qpdf, "\nQ\n");
+      QPDFPageObjectHelper helper(object);
+      helper.addPageContents(before, true);
+      helper.addPageContents(restore, false);
     }
     return base::Result<void>{};
   });

@@ -26,4 +26,13 @@ base::Result<std::vector<PlacedForm>> EmptyPagesIntoForms(Document& doc, Dim siz
 // a page is larger than `size`.
 base::Result<void> CentrePagesOn(Document& doc, Dim size);
 
+// Gives every page of `doc` `bleed` points beyond its trim by its boxes
+// alone, in place: the media and bleed boxes become the trim box grown by
+// `bleed` on every side, the trim box stays, a crop or art box of its own
+// goes. What the page draws, its annotations and its /Rotate stay as they
+// are; what it draws is cut at its old bleed box when that is smaller, so
+// that no artwork beyond it appears. For pages whose trims already have the
+// final size.
+base::Result<void> GrowPagesAroundTrim(Document& doc, double bleed);
+
 }  // namespace imposer::vexlor

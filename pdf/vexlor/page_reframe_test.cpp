@@ -2,8 +2,13 @@
 #include "pdf/vexlor/page_reframe.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <array>
+#include <filesystem>
+#include <fstream>
 
 #include "base/error.hpp"
+#include "pdf/svg/test_raster.hpp"
 #include "pdf/vexlor/errors.hpp"
 #include "pdf/vexlor/test_documents.hpp"
 
@@ -133,6 +138,42 @@ TEST(CentrePagesOn, RefusesWithNoPageChanged) {
     EXPECT_EQ(centred.error().text(), c.error);
     EXPECT_EQ(ReadBack(doc).PageAt(1)->Geometry().media_box, (Rect{0, 0, 100, 100}));
   }
+}
+
+// A page whose artwork covers its whole media box, beyond its bleed box:
+// grown around its trim, it shows its artwork up to its old bleed box and
+// white beyond, its boxes the trim grown, its /Rotate kept.
+TEST(GrowPagesAroundTrim, GrowsTheBoxesAndCutsTheArtworkAtTheOldBleed) {
+  Document doc = ReadTestPdf(
+      TestPdf{.pages = {TestPage{.width = 500,
+                                 .height = 700,
+                                 .rotate = 90,
+                                 .content = {"0 0 1 rg 0 0 500 700 re f"},
+                                 .extra = "/BleedBox [50 50 450 650] /TrimBox [60 60 440 640] "
+                                          "/ArtBox [70 70 430 630]"}},
+              .pages_extra = "/CropBox [0 0 400 400]"});
+  ASSERT_TRUE(GrowPagesAroundTrim(doc, 20));
+  const Document grown = ReadBack(doc);
+  const PageGeometry& g = grown.PageAt(1)->Geometry();
+  EXPECT_EQ(g.media_box, (Rect{40, 40, 460, 660}));
+  EXPECT_EQ(g.crop_box, g.media_box) << "the inherited crop box no longer cuts it";
+  EXPECT_EQ(g.bleed_box, g.media_box);
+  EXPECT_EQ(g.trim_box, (Rect{60, 60, 440, 640}));
+  EXPECT_EQ(g.rotation, 90);
+
+  const std::string path = ::testing::TempDir() + "/grown-" + std::to_string(::getpid()) + ".pdf";
+  std::ofstream(path, std::ios::binary) << **grown.WriteToMemory();
+  // One pixel a point; turned, the page is 620 x 420.
+  const auto raster = imposer::testing::RasterOfFile(path, 1, 72, imposer::testing::Colours::kRgb);
+  std::filesystem::remove(path);
+  ASSERT_EQ(raster.width, 620);
+  ASSERT_EQ(raster.height, 420);
+  const std::array<unsigned char, 3> blue{0, 0, 255}, white{255, 255, 255};
+  EXPECT_EQ(raster.ColourAt(310, 210), blue);
+  EXPECT_EQ(raster.ColourAt(15, 15), blue) << "the artwork between the trim and the old bleed";
+  for (const auto& [x, y] :
+       {std::pair{4, 210}, std::pair{615, 210}, std::pair{310, 4}, std::pair{310, 415}})
+    EXPECT_EQ(raster.ColourAt(x, y), white) << x << ", " << y << ": beyond the old bleed box";
 }
 
 }  // namespace

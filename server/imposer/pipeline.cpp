@@ -8,6 +8,7 @@
 #include "base/slash_path.hpp"
 #include "pdf/booklet/booklet.hpp"
 #include "pdf/vexlor/decode_budget.hpp"
+#include "pdf/vexlor/errors.hpp"
 #include "pdf/vexlor/geometry.hpp"
 #include "pdf/vexlor/page_reframe.hpp"
 #include "server/imposer/engine_inputs.hpp"
@@ -144,12 +145,25 @@ base::Result<bool> TrimsAreThePageSize(const vexlor::Document& doc, const api::S
 // their trims they show what the resized pages show, since a cell cuts each
 // page within the bleed that resizing would cut it at.
 base::Result<PagesMade> MakePagesWithBleed(const Plan& plan, vexlor::Document source) {
-  auto write = [&plan, bytes = source.SharedSourceBytes(),
+  // Pages with bleed are redrawn pages: a PDF 2.0 source is refused here, as
+  // resizing refuses it, whatever size its pages have.
+  if (source.Version() >= vexlor::PdfVersion{2, 0})
+    return base::Fail(ResizeError(vexlor::ErrPdfV2Unsupported()));
+  auto as_they_are = TrimsAreThePageSize(source, plan.imposition.pageSize);
+  if (!as_they_are) return base::Fail(as_they_are.error());
+  auto write = [&plan, as_they_are = *as_they_are, bytes = source.SharedSourceBytes(),
                 budget = vexlor::DecodeBudget::Current()]() -> base::Result<void> {
     const vexlor::DecodeBudget job_budget(budget);  // the job's, shared
     auto doc = vexlor::Document::ReadBytes(bytes, plan.source.filepath);
     if (!doc) return base::Fail(doc.error());
-    if (auto resized = ResizeToTrim(plan, *doc); !resized) return resized;
+    // Pages of the final size only need their boxes grown.
+    if (as_they_are) {
+      if (auto grown = vexlor::GrowPagesAroundTrim(*doc, vexlor::MmToPoints(plan.prepress->bleed));
+          !grown)
+        return base::Fail(ResizeError(grown.error()));
+    } else if (auto resized = ResizeToTrim(plan, *doc); !resized) {
+      return resized;
+    }
     return utils::WritePdf(*doc, plan.pages.path);
   };
   // On a thread with the job's own stack: a deep page tree recurses as deep there.
@@ -157,8 +171,6 @@ base::Result<PagesMade> MakePagesWithBleed(const Plan& plan, vexlor::Document so
   PagesMade made{.file_written = task->get_future(),
                  .writer = base::SideThread::Start([task] { (*task)(); })};
   if (!made.writer) (*task)();  // no thread to be had: written here instead
-  auto as_they_are = TrimsAreThePageSize(source, plan.imposition.pageSize);
-  if (!as_they_are) return base::Fail(as_they_are.error());
   if (!*as_they_are)
     if (auto resized = ResizeToTrim(plan, source); !resized) return base::Fail(resized.error());
   made.doc = std::move(source);

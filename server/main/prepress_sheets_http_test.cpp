@@ -249,16 +249,23 @@ TEST_F(PrepressSheetsHttp, PagesKeepTheirBleedInTheirCellsWithMarksAroundAndSlug
       EXPECT_EQ(QpdfCheckProblems(file), "") << file;
 
     // The pages file: the final page plus the bleed all round, its trim inset.
+    // Where the boxes lie is the page's own; their sizes and insets are not.
     const double bleed = MmToPoints(c.bleed_mm);
-    const vexlor::Rect media{0, 0, MmToPoints(kA5.width) + 2 * bleed,
-                             MmToPoints(kA5.height) + 2 * bleed};
-    const vexlor::Rect trim{bleed, bleed, media.urx - bleed, media.ury - bleed};
     const auto boxes = BoxesOf(result.pages.filepath, c.pages);
-    for (const auto& [name, want] :
-         {std::pair{"MediaBox", media}, std::pair{"BleedBox", media}, std::pair{"TrimBox", trim}}) {
+    for (const char* name : {"MediaBox", "BleedBox", "TrimBox"}) {
       ASSERT_EQ(boxes.count(name), 1u) << name;
       ASSERT_EQ(boxes.at(name).size(), static_cast<std::size_t>(c.pages)) << name;
-      for (std::size_t page = 0; page < boxes.at(name).size(); ++page)
+    }
+    for (std::size_t page = 0; page < static_cast<std::size_t>(c.pages); ++page) {
+      const vexlor::Rect& media = boxes.at("MediaBox")[page];
+      const vexlor::Rect want_media{media.llx, media.lly,
+                                    media.llx + MmToPoints(kA5.width) + 2 * bleed,
+                                    media.lly + MmToPoints(kA5.height) + 2 * bleed};
+      const vexlor::Rect want_trim{media.llx + bleed, media.lly + bleed, want_media.urx - bleed,
+                                   want_media.ury - bleed};
+      for (const auto& [name, want] :
+           {std::pair{"MediaBox", want_media}, std::pair{"BleedBox", want_media},
+            std::pair{"TrimBox", want_trim}})
         EXPECT_TRUE(Near(boxes.at(name)[page], want, 0.01))
             << name << " of page " << page + 1 << ": " << Text(boxes.at(name)[page])
             << ", expected " << Text(want);
