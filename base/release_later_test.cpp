@@ -13,7 +13,9 @@ struct Probe {
   std::vector<std::string>* log;
   std::string name;
   Probe(std::vector<std::string>* l, std::string n) : log(l), name(std::move(n)) {}
-  Probe(Probe&& other) noexcept : log(other.log), name(std::move(other.name)) { other.log = nullptr; }
+  Probe(Probe&& other) noexcept : log(other.log), name(std::move(other.name)) {
+    other.log = nullptr;
+  }
   ~Probe() {
     if (log) log->push_back(name);
   }
