@@ -259,25 +259,25 @@ base::Result<Handoff> BuildSheets(const Plan& plan, Handoff imposed) {
   if (!doc) return base::Fail(doc.error());
 
   const api::Size& sheet = plan.sheets.size;
-  Handoff sheets = std::move(*doc);
+  vexlor::Document& sheets = *doc;
   if (!plan.SheetsAreTheImposedSides()) {
     // The sides are centred on the sheets in the same document: nothing the
     // sides draw is copied again.
-    if (auto centred = CentreOnSheets(*sheets, sheet); !centred)
+    if (auto centred = CentreOnSheets(sheets, sheet); !centred)
       // "reisze" as misspelt: clients match this text.
       return base::Fail(
           base::Error::WrapLabel("could not reisze imposed pdf onto sheets", centred.error()));
   }
   if (plan.prepress && plan.prepress->AnyMark())
-    if (auto marked = prepress::AddSheetMarks(*sheets, plan.prepress->side, plan.prepress->marks,
+    if (auto marked = prepress::AddSheetMarks(sheets, plan.prepress->side, plan.prepress->marks,
                                               SlugTexts(plan));
         !marked)
       return base::Fail(marked.error());
   const api::List<api::Overlay>& overlays = plan.imposition.overlays;
   if (overlays && !overlays->empty())
-    if (auto stamped = AddOverlays(*sheets, *overlays, sheet.width, sheet.height); !stamped)
+    if (auto stamped = AddOverlays(sheets, *overlays, sheet.width, sheet.height); !stamped)
       return base::Fail(stamped.error());
-  return sheets;
+  return std::move(*doc);
 }
 
 base::Result<void> WriteSheets(const Plan& plan, vexlor::Document sheets,

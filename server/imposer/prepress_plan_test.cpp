@@ -30,6 +30,14 @@ api::ImposeRequest WorkedRequest(const std::string& source) {
   return request;
 }
 
+// The worked example with 3 mm of bleed on a sheet the grown side fills exactly.
+api::ImposeRequest FilledSheetRequest(const std::string& source) {
+  api::ImposeRequest request = WorkedRequest(source);
+  request.imposition.sheetSize = {426, 606};
+  request.imposition.prepress = api::Prepress{.bleed = 3.0};
+  return request;
+}
+
 std::string Name(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 TEST(PrepressNames, SettingsEnterTheTextsOfTheFilesTheyChange) {
@@ -107,9 +115,7 @@ TEST(PrepressNames, EachSettingRenamesExactlyItsFilesAndTheOnesAfter) {
 
 TEST(PrepressNames, SheetsWithMarksAreNeverTheImposedFile) {
   TempDir dir;
-  api::ImposeRequest request = WorkedRequest(WriteSource(dir, {210, 297}));
-  request.imposition.sheetSize = {426, 606};
-  request.imposition.prepress = api::Prepress{.bleed = 3.0};
+  api::ImposeRequest request = FilledSheetRequest(WriteSource(dir, {210, 297}));
   auto plain = ResultOf(request);
   ASSERT_TRUE(plain);
   EXPECT_EQ(plain->sheets.filepath, plain->imposed.filepath);
@@ -164,9 +170,7 @@ TEST(PrepressPlan, CreepShiftsEverySheetTowardsItsSpine) {
 
 TEST(PrepressPlan, MarksNeedASheetLargerThanTheSide) {
   TempDir dir;
-  api::ImposeRequest request = WorkedRequest(WriteSource(dir, {210, 297}));
-  request.imposition.sheetSize = {426, 606};
-  request.imposition.prepress = api::Prepress{.bleed = 3.0};
+  api::ImposeRequest request = FilledSheetRequest(WriteSource(dir, {210, 297}));
   auto unmarked = PlanOf(request);
   ASSERT_TRUE(unmarked);
   EXPECT_TRUE(Validate(*unmarked)) << "the grown side fits exactly";

@@ -23,6 +23,7 @@
 #include "server/imposer/prepress/grid_lines.hpp"
 #include "server/imposer/prepress/side_layout.hpp"
 #include "server/imposer/prepress/test_side_pixels.hpp"
+#include "server/imposer/test_imposition.hpp"
 #include "server/main/impose_http_fixture.hpp"
 
 namespace imposer::imposer_test {
@@ -206,12 +207,9 @@ std::vector<std::string> MarkProblems(const char* band, std::vector<FoundLine> f
   return problems;
 }
 
+// A layout and the bleed the sides give its pages.
 struct SheetsCase {
-  std::int64_t nup;
-  const char* mode;
-  const char* binding;
-  const char* duplex;
-  int pages;
+  testing::LayoutCase layout;
   double bleed_mm = 3;
 };
 
@@ -219,26 +217,26 @@ class PrepressSheetsHttp : public ImposeHttp {};
 
 TEST_F(PrepressSheetsHttp, PagesKeepTheirBleedInTheirCellsWithMarksAroundAndSlugsOnEverySide) {
   const SheetsCase cases[] = {
-      {2, "booklet", "side", "none", 8},
-      {2, "perfect", "side", "none", 4},
-      {4, "booklet", "side", "none", 8},
-      {4, "perfect", "top", "long", 8},
-      {8, "booklet", "top", "long", 16},
-      {8, "perfect", "side", "short", 16},
+      {{2, "booklet", "side", "none", 8}},
+      {{2, "perfect", "side", "none", 4}},
+      {{4, "booklet", "side", "none", 8}},
+      {{4, "perfect", "top", "long", 8}},
+      {{8, "booklet", "top", "long", 16}},
+      {{8, "perfect", "side", "short", 16}},
       // The side leaves more room than the pages bring: white beyond their bleed.
-      {4, "booklet", "side", "none", 8, 5},
+      {{4, "booklet", "side", "none", 8}, 5},
   };
   const api::PrepressMarks kAllMarks{
       .crop = true, .fold = true, .registration = true, .slug = true};
-  for (const SheetsCase& c : cases) {
+  for (const auto& [c, bleed_mm] : cases) {
     SCOPED_TRACE(fmt::format("{}-up {} binding {}, {} pages, bleed {} mm", c.nup, c.mode, c.binding,
-                             c.pages, c.bleed_mm));
+                             c.pages, bleed_mm));
     const std::string source = PrintReadySource(dir_, c.pages);
     api::ImposeRequest request =
         Request(source, dir_ / "out", c.nup, kA5, {0, 0}, c.binding, c.mode, c.duplex);
-    const prepress::SideLayout side = ExpectedSide(request.imposition, c.bleed_mm);
+    const prepress::SideLayout side = ExpectedSide(request.imposition, bleed_mm);
     request.imposition.sheetSize = RoomySheet(side);
-    request.imposition.prepress = api::Prepress{.bleed = c.bleed_mm, .marks = kAllMarks};
+    request.imposition.prepress = api::Prepress{.bleed = bleed_mm, .marks = kAllMarks};
     const api::ImposeResult result = Imposed(request);
     ASSERT_FALSE(result.impositionChanges.binding.IsSet());
     ASSERT_FALSE(result.impositionChanges.pageSize.IsSet());
@@ -250,7 +248,7 @@ TEST_F(PrepressSheetsHttp, PagesKeepTheirBleedInTheirCellsWithMarksAroundAndSlug
 
     // The pages file: the final page plus the bleed all round, its trim inset.
     // Where the boxes lie is the page's own; their sizes and insets are not.
-    const double bleed = MmToPoints(c.bleed_mm);
+    const double bleed = MmToPoints(bleed_mm);
     const auto boxes = BoxesOf(result.pages.filepath, c.pages);
     for (const char* name : {"MediaBox", "BleedBox", "TrimBox"}) {
       ASSERT_EQ(boxes.count(name), 1u) << name;
