@@ -1,6 +1,6 @@
 #pragma once
 // The limits that keep a slow, huge or numerous client from taking the
-// service down. The defaults are the production values (see README, Limits).
+// service down. The defaults are the production values (see docs/limits.md).
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
