@@ -21,7 +21,8 @@ for file in README.md docs/*.md; do
   # Indented code and inline code spans hold no links.
   targets=$(grep -v '^    ' "$file" | sed 's/`[^`]*`//g' |
     grep -o '\](\([^) ]*\))' | sed 's/^](\(.*\))$/\1/' || true)
-  for target in $targets; do
+  while IFS= read -r target; do
+    [[ -z "$target" ]] && continue
     [[ "$target" =~ ^[a-z]+: ]] && continue
     path="${target%%#*}"
     anchor=""
@@ -40,6 +41,6 @@ for file in README.md docs/*.md; do
       echo "$file: link to $target: no heading #$anchor in $resolved" >&2
       broken=1
     fi
-  done
+  done <<<"$targets"
 done
 exit "$broken"
