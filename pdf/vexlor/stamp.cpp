@@ -325,10 +325,6 @@ base::Result<void> DrawOverPages(Document& doc, const std::map<int, ContentOverP
   });
 }
 
-base::Result<std::shared_ptr<const Document>> StampSourceFromFile(const std::string& path) {
-  return Shared(Document::ReadFile(path));
-}
-
 base::Result<std::shared_ptr<const Document>> StampSourceFromReader(const SeekableReader& reader) {
   return Shared(Document::Read(reader));
 }

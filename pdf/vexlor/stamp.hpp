@@ -86,8 +86,7 @@ struct ContentOverPage {
 // already there is replaced). Pages out of range fail with nothing drawn.
 base::Result<void> DrawOverPages(Document& doc, const std::map<int, ContentOverPage>& drawings);
 
-// A stamp source read from a file or from bytes in memory.
-base::Result<std::shared_ptr<const Document>> StampSourceFromFile(const std::string& path);
+// A stamp source read from bytes in memory.
 base::Result<std::shared_ptr<const Document>> StampSourceFromReader(const SeekableReader& reader);
 
 }  // namespace imposer::vexlor

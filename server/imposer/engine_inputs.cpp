@@ -17,8 +17,4 @@ booklet::Grid EngineGrid(const api::Grid& grid) {
   return {.cols = static_cast<int>(grid.cols), .rows = static_cast<int>(grid.rows)};
 }
 
-vexlor::Dim EngineSide(const api::Size& size) {
-  return {vexlor::MmToPoints(size.width), vexlor::MmToPoints(size.height)};
-}
-
 }  // namespace imposer

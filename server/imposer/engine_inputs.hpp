@@ -1,10 +1,9 @@
 #pragma once
-// The plan's slot list, grid and imposed size in the form the sheet engine
-// takes them.
+// The plan's slot list and grid in the form the sheet engine takes them (its
+// sizes by utils::ToPoints).
 #include <vector>
 
 #include "pdf/booklet/sheet_layout.hpp"
-#include "pdf/vexlor/geometry.hpp"
 #include "server/api/records.hpp"
 
 namespace imposer {
@@ -15,8 +14,5 @@ std::vector<booklet::Slot> EngineSlots(const api::ImposedPageOrderingInfo& slots
 
 // The catalogue's grid as the engine counts it.
 booklet::Grid EngineGrid(const api::Grid& grid);
-
-// A size in millimetres as the engine measures it, in points.
-vexlor::Dim EngineSide(const api::Size& size);
 
 }  // namespace imposer

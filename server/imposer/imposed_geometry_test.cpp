@@ -6,6 +6,7 @@
 #include "server/imposer/definitions/lookup.hpp"
 #include "server/imposer/engine_inputs.hpp"
 #include "server/imposer/test_imposition.hpp"
+#include "server/imposer/utils/size_units.hpp"
 
 namespace imposer {
 namespace {
@@ -54,7 +55,7 @@ TEST(ImposedSize, GridOfPageCellsTransposedAsTheCatalogueSays) {
     EXPECT_EQ(CellSize(imposition, entry), c.cell);
     const api::Size imposed = ImposedSize(imposition, entry);
     EXPECT_EQ(imposed, c.imposed);
-    const vexlor::Dim side = EngineSide(imposed);
+    const vexlor::Dim side = utils::ToPoints(imposed);
     EXPECT_EQ(side.width, c.width_pt);
     EXPECT_EQ(side.height, c.height_pt);
     const booklet::Grid grid = EngineGrid(entry.grid);

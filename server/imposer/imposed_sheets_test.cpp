@@ -9,8 +9,9 @@
 #include "server/imposer/definitions/lookup.hpp"
 #include "server/imposer/engine_inputs.hpp"
 #include "server/imposer/imposed_geometry.hpp"
-#include "server/imposer/page_ordering.hpp"
+#include "server/imposer/ordering/ordering.hpp"
 #include "server/imposer/test_imposition.hpp"
+#include "server/imposer/utils/size_units.hpp"
 
 namespace imposer {
 namespace {
@@ -35,12 +36,12 @@ TEST(ImposedSheets, EveryNumberInTheCellItsSlotNames) {
     const api::Imposition imposition =
         testing::MakeImposition(c.nup, page, c.binding, c.mode, c.duplex);
 
-    const auto ordering = GetOrdering(c.pages, imposition);
-    ASSERT_TRUE(ordering.has_value()) << ordering.error().text();
     const api::ImpositionInfo entry = definitions::GetInfo(c.nup, "").value();
-    const vexlor::Dim side = EngineSide(ImposedSize(imposition, entry));
+    const auto ordered = ordering::GetOrdering(entry, imposition, c.pages);
+    ASSERT_TRUE(ordered.has_value()) << ordered.error().text();
+    const vexlor::Dim side = utils::ToPoints(ImposedSize(imposition, entry));
     const booklet::Grid grid = EngineGrid(entry.grid);
-    const std::vector<booklet::Slot> slots = EngineSlots(*ordering);
+    const std::vector<booklet::Slot> slots = EngineSlots(*ordered);
 
     const std::vector<NumberedPage> pages(static_cast<std::size_t>(c.pages));
     auto doc = vexlor::Document::ReadBytes(

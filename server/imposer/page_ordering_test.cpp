@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "server/imposer/definitions/lookup.hpp"
+#include "server/imposer/ordering/ordering.hpp"
 #include "server/imposer/ordering/slot_notation.hpp"
-#include "server/imposer/page_ordering.hpp"
 
 namespace imposer {
 namespace {
@@ -33,10 +33,12 @@ std::string Ordered(const Case& c) {
   imposition.binding = c.binding;
   imposition.duplex = c.duplex;
   imposition.resizeMode = "fitMaxPageSize";
-  const auto slots = GetOrdering(c.pages, imposition);
+  // Looked up first, as the PageOrdering operation does.
+  const auto entry = definitions::GetInfo(c.nup, "");
+  if (!entry) return "error: " + entry.error().text();
+  const auto slots = ordering::GetOrdering(*entry, imposition, c.pages);
   if (!slots) return "error: " + slots.error().text();
-  return ordering::notation::FormatSlots(slots->value(), definitions::GetInfo(c.nup, "")->grid.cols,
-                                         c.nup);
+  return ordering::notation::FormatSlots(slots->value(), entry->grid.cols, c.nup);
 }
 
 void ExpectOrderings(const Case* begin, const Case* end) {

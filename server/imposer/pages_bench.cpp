@@ -90,7 +90,14 @@ void BM_ResizePdf2000(benchmark::State& state) {
   const std::string source = Numbered(2000);
   const std::string out = Dir() / "resized.pdf";
   for (auto _ : state) {
-    auto doc = imposer::pdf_resize::ResizePdf(source, 2000, nullptr, 210, 297, 190, 270, 210, 297);
+    auto read = imposer::utils::ReadPdf(source);
+    if (!read) {
+      state.SkipWithError(read.error().text().c_str());
+      break;
+    }
+    auto doc = imposer::pdf_resize::ResizeDocument(
+        std::make_shared<const imposer::vexlor::Document>(std::move(*read)), 2000,
+        [](int) { return imposer::vexlor::Anchor::Center; }, 210, 297, 190, 270, 210, 297);
     if (!doc) {
       state.SkipWithError(doc.error().text().c_str());
       break;

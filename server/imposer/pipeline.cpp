@@ -8,20 +8,18 @@
 #include "base/slash_path.hpp"
 #include "pdf/booklet/booklet.hpp"
 #include "pdf/vexlor/decode_budget.hpp"
-#include "pdf/vexlor/errors.hpp"
 #include "pdf/vexlor/geometry.hpp"
 #include "pdf/vexlor/page_reframe.hpp"
 #include "server/imposer/engine_inputs.hpp"
 #include "server/imposer/overlays.hpp"
-#include "server/imposer/pdf_resize/positioner.hpp"
 #include "server/imposer/pdf_resize/resize_pdf.hpp"
 #include "server/imposer/prepress/creep.hpp"
 #include "server/imposer/prepress/sheet_marks.hpp"
-#include "server/imposer/prepress/slug_text.hpp"
 #include "server/imposer/stage_errors.hpp"
 #include "server/imposer/utils/atomic_file.hpp"
 #include "server/imposer/utils/file_helpers.hpp"
 #include "server/imposer/utils/pdf_file.hpp"
+#include "server/imposer/utils/size_units.hpp"
 #include "server/imposer/validate.hpp"
 
 namespace imposer {
@@ -90,51 +88,20 @@ std::vector<booklet::Offset> CreepOffsets(const PrepressPlan& prepress, std::siz
   return offsets;
 }
 
-// The slug of every sheet page: front and back of sheet 1, then of sheet 2...
-std::vector<std::string> SlugTexts(const Plan& plan) {
-  std::vector<std::string> slugs;
-  if (!plan.prepress->marks.slug) return slugs;
-  const int pages = PageCount(plan.sheets.page_count);
-  for (int i = 0; i < pages; ++i)
-    slugs.push_back(prepress::SlugText(plan.source.filepath, i / 2 + 1, pages / 2, i % 2 == 0,
-                                       plan.imposition.nup, plan.imposition.impositionMode,
-                                       plan.imposition.binding));
-  return slugs;
-}
-
-// A failed resize of the source, as clients know it ("reisze" as misspelt:
-// clients match this text).
-base::Error ResizeError(const base::Error& cause) {
-  return base::Error::WrapLabel("could not reisze original pdf onto pages", cause);
+// Where each resized page sits on its page, by the plan's mode and binding.
+pdf_resize::AnchorOfPage PageAnchors(const Plan& plan) {
+  return [&plan](int page) { return pdf_resize::PageAnchor(plan.mode, plan.binding, page); };
 }
 
 // The source's pages given their bleed in place, as the plan's prepress part says.
 base::Result<void> ResizeToTrim(const Plan& plan, vexlor::Document& doc) {
-  const pdf_resize::PageResizePositioner positioner(plan.imposition);
-  const api::Size& page = plan.imposition.pageSize;
-  // A trim that is the page size, as planning compares sizes, is placed as
-  // the page size: one a hair larger (595.28 pt for 210 mm) is not a resize.
-  const api::Size& on_page = plan.imposition.docOnPageSize.value;
-  if (auto resized = pdf_resize::ResizeToTrimInPlace(doc, &positioner, plan.prepress->source_trim,
-                                                     on_page.Equal(page) ? page : on_page, page,
-                                                     plan.prepress->bleed);
+  const PrepressPlan& prepress = *plan.prepress;
+  if (auto resized =
+          pdf_resize::ResizeToTrimInPlace(doc, PageAnchors(plan), prepress.source_trim,
+                                          prepress.trim_on_page, plan.page, prepress.bleed);
       !resized)
-    return base::Fail(ResizeError(resized.error()));
+    return base::Fail(pdf_resize::SourceResizeError(resized.error()));
   return {};
-}
-
-// Whether every page's trim, as shown, is `page` (millimetres) as sizes are
-// compared: such pages keep their size on the pages with bleed.
-base::Result<bool> TrimsAreThePageSize(const vexlor::Document& doc, const api::Size& page) {
-  for (int number = 1; number <= doc.PageCount(); ++number) {
-    auto read = doc.PageAt(number);
-    if (!read) return base::Fail(read.error());
-    const vexlor::PageGeometry& geometry = read->Geometry();
-    const vexlor::Dim trim = geometry.ShownSize(geometry.trim_box);
-    if (!api::Size{vexlor::PointsToMm(trim.width), vexlor::PointsToMm(trim.height)}.Equal(page))
-      return false;
-  }
-  return true;
 }
 
 // Pages with bleed. A second document read from the same bytes is resized
@@ -145,13 +112,9 @@ base::Result<bool> TrimsAreThePageSize(const vexlor::Document& doc, const api::S
 // their trims they show what the resized pages show, since a cell cuts each
 // page within the bleed that resizing would cut it at.
 base::Result<PagesMade> MakePagesWithBleed(const Plan& plan, vexlor::Document source) {
-  // Pages with bleed are redrawn pages: a PDF 2.0 source is refused here, as
-  // resizing refuses it, whatever size its pages have.
-  if (source.Version() >= vexlor::PdfVersion{2, 0})
-    return base::Fail(ResizeError(vexlor::ErrPdfV2Unsupported()));
-  auto as_they_are = TrimsAreThePageSize(source, plan.imposition.pageSize);
-  if (!as_they_are) return base::Fail(as_they_are.error());
-  auto write = [&plan, as_they_are = *as_they_are, bytes = source.SharedSourceBytes(),
+  if (plan.pages_refused) return base::Fail(*plan.pages_refused);
+  const bool as_they_are = plan.pages_from == PagesFrom::kTrimsGrown;
+  auto write = [&plan, as_they_are, bytes = source.SharedSourceBytes(),
                 budget = vexlor::DecodeBudget::Current()]() -> base::Result<void> {
     const vexlor::DecodeBudget job_budget(budget);  // the job's, shared
     auto doc = vexlor::Document::ReadBytes(bytes, plan.source.filepath);
@@ -160,7 +123,7 @@ base::Result<PagesMade> MakePagesWithBleed(const Plan& plan, vexlor::Document so
     if (as_they_are) {
       if (auto grown = vexlor::GrowPagesAroundTrim(*doc, vexlor::MmToPoints(plan.prepress->bleed));
           !grown)
-        return base::Fail(ResizeError(grown.error()));
+        return base::Fail(pdf_resize::SourceResizeError(grown.error()));
     } else if (auto resized = ResizeToTrim(plan, *doc); !resized) {
       return resized;
     }
@@ -171,7 +134,7 @@ base::Result<PagesMade> MakePagesWithBleed(const Plan& plan, vexlor::Document so
   PagesMade made{.file_written = task->get_future(),
                  .writer = base::SideThread::Start([task] { (*task)(); })};
   if (!made.writer) (*task)();  // no thread to be had: written here instead
-  if (!*as_they_are)
+  if (!as_they_are)
     if (auto resized = ResizeToTrim(plan, source); !resized) return base::Fail(resized.error());
   made.doc = std::move(source);
   return made;
@@ -179,10 +142,7 @@ base::Result<PagesMade> MakePagesWithBleed(const Plan& plan, vexlor::Document so
 
 // The imposed sides made sheets of `sheet` in place, each side in the middle.
 base::Result<void> CentreOnSheets(vexlor::Document& doc, const api::Size& sheet) {
-  if (auto centred = vexlor::CentrePagesOn(
-          doc, {vexlor::MmToPoints(sheet.width), vexlor::MmToPoints(sheet.height)});
-      !centred)
-    return centred;
+  if (auto centred = vexlor::CentrePagesOn(doc, utils::ToPoints(sheet)); !centred) return centred;
   return doc.SetCatalogVersion("1.7");
 }
 
@@ -209,7 +169,7 @@ base::Result<PagesMade> MakePages(const Plan& plan, vexlor::Document source) {
   if (Found(plan, plan.pages)) return PagesMade{};  // the next stage reads the file made before
   if (auto dir = utils::MkdirP(base::DirPart(path), 0700); !dir) return base::Fail(dir.error());
 
-  if (plan.PagesAreTheSource()) {
+  if (plan.pages_from == PagesFrom::kSource) {
     // The pages file is the source byte for byte: the bytes in hand, read
     // once for this request, never the path again, which may name another
     // file by now.
@@ -223,15 +183,13 @@ base::Result<PagesMade> MakePages(const Plan& plan, vexlor::Document source) {
     return PagesMade{.doc = std::move(source)};
   }
   if (plan.prepress) return MakePagesWithBleed(plan, std::move(source));
-  const api::Imposition& imposition = plan.imposition;
-  const api::Size& doc_on_page = imposition.docOnPageSize.value;
-  const pdf_resize::PageResizePositioner positioner(imposition);
+  const api::Size& doc_on_page = plan.doc_on_page;
   auto resized =
       pdf_resize::ResizeDocument(std::make_shared<const vexlor::Document>(std::move(source)),
-                                 PageCount(plan.source.numberPages), &positioner,
+                                 PageCount(plan.source.numberPages), PageAnchors(plan),
                                  plan.source.size.width, plan.source.size.height, doc_on_page.width,
                                  doc_on_page.height, plan.pages.size.width, plan.pages.size.height);
-  if (!resized) return base::Fail(ResizeError(resized.error()));
+  if (!resized) return base::Fail(pdf_resize::SourceResizeError(resized.error()));
   if (auto written = utils::WritePdf(*resized, path); !written) return base::Fail(written.error());
   return PagesMade{.doc = std::move(*resized)};
 }
@@ -245,7 +203,7 @@ base::Result<Handoff> MakeImposed(const Plan& plan, Handoff pages) {
   if (auto placed = plan.prepress ? booklet::ImposeTrimmedPages(
                                         *doc, plan.prepress->side.size, plan.prepress->side.cells,
                                         slots, CreepOffsets(*plan.prepress, slots.size()))
-                                  : booklet::ImposePages(*doc, EngineSide(plan.imposed.size),
+                                  : booklet::ImposePages(*doc, utils::ToPoints(plan.imposed.size),
                                                          EngineGrid(plan.entry.grid), slots);
       !placed)
     return base::Fail(placed.error());
@@ -254,13 +212,14 @@ base::Result<Handoff> MakeImposed(const Plan& plan, Handoff pages) {
 }
 
 base::Result<Handoff> BuildSheets(const Plan& plan, Handoff imposed) {
-  if (Found(plan, plan.sheets)) return std::nullopt;
+  // The sheets are the imposed file, which the imposed stage made or found.
+  if (plan.sheets_from == SheetsFrom::kImposedFile || Found(plan, plan.sheets)) return std::nullopt;
   auto doc = TakeOrRead(imposed, plan.imposed.path);
   if (!doc) return base::Fail(doc.error());
 
   const api::Size& sheet = plan.sheets.size;
   vexlor::Document& sheets = *doc;
-  if (!plan.SheetsAreTheImposedSides()) {
+  if (plan.sheets_from == SheetsFrom::kCentred) {
     // The sides are centred on the sheets in the same document: nothing the
     // sides draw is copied again.
     if (auto centred = CentreOnSheets(sheets, sheet); !centred)
@@ -270,12 +229,11 @@ base::Result<Handoff> BuildSheets(const Plan& plan, Handoff imposed) {
   }
   if (plan.prepress && plan.prepress->AnyMark())
     if (auto marked = prepress::AddSheetMarks(sheets, plan.prepress->side, plan.prepress->marks,
-                                              SlugTexts(plan));
+                                              plan.prepress->slugs);
         !marked)
       return base::Fail(marked.error());
-  const api::List<api::Overlay>& overlays = plan.imposition.overlays;
-  if (overlays && !overlays->empty())
-    if (auto stamped = AddOverlays(sheets, *overlays, sheet.width, sheet.height); !stamped)
+  if (!plan.overlays.empty())
+    if (auto stamped = AddOverlays(sheets, plan.overlays, sheet.width, sheet.height); !stamped)
       return base::Fail(stamped.error());
   return std::move(*doc);
 }

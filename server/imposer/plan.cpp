@@ -4,36 +4,25 @@
 
 #include <algorithm>
 
-#include "base/log.hpp"
 #include "base/slash_path.hpp"
+#include "pdf/vexlor/errors.hpp"
 #include "server/imposer/definitions/lookup.hpp"
 #include "server/imposer/file_settings.hpp"
 #include "server/imposer/imposed_geometry.hpp"
+#include "server/imposer/ordering/ordering.hpp"
 #include "server/imposer/ordering/steps.hpp"
-#include "server/imposer/page_ordering.hpp"
+#include "server/imposer/pdf_resize/resize_pdf.hpp"
 #include "server/imposer/stage_errors.hpp"
 #include "server/imposer/utils/md5.hpp"
 #include "server/imposer/utils/pdf_info.hpp"
 
 namespace imposer {
 
-bool Plan::PagesAreTheSource() const {
-  return !prepress && imposition.docOnPageSize.value.Equal(imposition.pageSize);
-}
-
-bool Plan::SheetsAreTheImposedSides() const { return imposed.size.Equal(sheets.size); }
-
 api::Size DocOnPageSize(const api::ResizeMode& resize_mode, const api::Size& doc,
                         const api::Size& page) {
-  double scale = std::min(page.width / doc.width, page.height / doc.height);
-  if (resize_mode == "usePdfSize") {
-    if (!doc.Larger(page)) scale = 1;
-  } else if (resize_mode == "fitMaxPageSize") {
-    if (doc.Equal(page)) scale = 1;
-  } else {
-    base::LogLine(fmt::format("resizeMode='{}' not supported. using scale=1", resize_mode.value));
-    scale = 1;
-  }
+  // Only usePdfSize keeps a smaller page as it is; fitMaxPageSize fits it.
+  const bool natural = resize_mode == "usePdfSize" ? !doc.Larger(page) : doc.Equal(page);
+  const double scale = natural ? 1 : std::min(page.width / doc.width, page.height / doc.height);
   return {doc.width * scale, doc.height * scale};
 }
 
@@ -65,12 +54,13 @@ void SettleSizes(const api::ImpositionInfo& entry, const api::Size& source,
 }
 
 // The three files of a settled imposition, each named by the digest of the
-// settings that make it, in `dir`.
+// settings that make it, in `dir`; the sheets are the imposed file when
+// `sheets_from` says so.
 struct FileNames {
   std::string pages, imposed, sheets;
 };
 FileNames NamesOf(const api::Imposition& imposition, const std::optional<PrepressPlan>& prepress,
-                  const api::Size& imposed_size, const std::string& dir) {
+                  const api::Size& imposed_size, SheetsFrom sheets_from, const std::string& dir) {
   api::Opt<PagesPrepressSettings> pages_prepress;
   api::Opt<ImposedPrepressSettings> imposed_prepress;
   api::Opt<SheetsPrepressSettings> sheets_prepress;
@@ -107,16 +97,33 @@ FileNames NamesOf(const api::Imposition& imposition, const std::optional<Prepres
       .prepress = sheets_prepress,
   });
   const std::string imposed = base::JoinPath({dir, fmt::format("imposed-{}.pdf", imposed_digest)});
-  // The sheets add nothing to the sides: no overlay and no mark to draw.
-  const bool nothing_drawn =
-      (!imposition.overlays || imposition.overlays->empty()) && !(prepress && prepress->AnyMark());
   return {
       .pages = base::JoinPath({dir, fmt::format("pages-{}.pdf", pages_digest)}),
       .imposed = imposed,
-      .sheets = imposed_size.Equal(imposition.sheetSize) && nothing_drawn
+      .sheets = sheets_from == SheetsFrom::kImposedFile
                     ? imposed
                     : base::JoinPath({dir, fmt::format("sheets-{}.pdf", sheets_digest)}),
   };
+}
+
+// How the pages are made: with prepress, by the source's trims, read here
+// since the pages stage must not decide it. A source they cannot be made
+// from is noted, for that stage to refuse.
+PagesFrom PagesFromSource(const vexlor::Document& source, Plan& plan) {
+  if (!plan.prepress)
+    return plan.doc_on_page.Equal(plan.page) ? PagesFrom::kSource : PagesFrom::kResized;
+  // Pages with bleed are redrawn pages: a PDF 2.0 source is refused, as
+  // resizing refuses it, whatever size its pages have.
+  if (source.Version() >= vexlor::PdfVersion{2, 0}) {
+    plan.pages_refused = pdf_resize::SourceResizeError(vexlor::ErrPdfV2Unsupported());
+    return PagesFrom::kResizedByTrim;
+  }
+  auto as_they_are = TrimsAreThePageSize(source, plan.page);
+  if (!as_they_are) {
+    plan.pages_refused = as_they_are.error();
+    return PagesFrom::kResizedByTrim;
+  }
+  return *as_they_are ? PagesFrom::kTrimsGrown : PagesFrom::kResizedByTrim;
 }
 
 api::PdfInfo FileFacts(const PlannedFile& file) {
@@ -132,45 +139,57 @@ api::PdfInfo FileFacts(const PlannedFile& file) {
 base::Result<Plan> MakePlan(const api::ImposeRequest& request, const vexlor::Document& source) {
   auto facts = utils::PdfInfoOf(source, request.filepath);
   if (!facts) return base::Fail(base::Error::Wrap(ErrPdfInfo(), facts.error()));
-  Plan plan{.source = std::move(*facts),
-            .imposition = request.imposition,
-            .overwrite = request.overwrite.Or(false)};
-  auto entry = definitions::GetInfo(plan.imposition.nup, plan.imposition.variantId);
+  Plan plan{.source = std::move(*facts), .overwrite = request.overwrite.Or(false)};
+  // The request's imposition, settled here and read no further than planning.
+  api::Imposition imposition = request.imposition;
+  auto entry = definitions::GetInfo(imposition.nup, imposition.variantId);
   if (!entry) return base::Fail(entry.error());
   plan.entry = std::move(*entry);
   // With prepress the source's size is its finished page, the trim.
   api::Size source_size = plan.source.size;
-  if (plan.imposition.prepress.IsSet()) {
+  if (imposition.prepress.IsSet()) {
     auto trim = SourceTrim(source);
     if (!trim) return base::Fail(base::Error::Wrap(ErrPdfInfo(), trim.error()));
     source_size = *trim;
   }
-  if (!plan.imposition.docOnPageSize.IsSet())
-    SettleSizes(plan.entry, source_size, plan.imposition, plan.changes);
+  if (!imposition.docOnPageSize.IsSet())
+    SettleSizes(plan.entry, source_size, imposition, plan.changes);
+  plan.page = imposition.pageSize;
+  plan.doc_on_page = imposition.docOnPageSize.value;
+  plan.mode = imposition.impositionMode;
+  plan.binding = imposition.binding;
+  plan.binding_type = imposition.BindingType();
+  if (imposition.overlays) plan.overlays = *imposition.overlays;
 
-  const api::Imposition& imposition = plan.imposition;
-  plan.cell = CellSize(imposition, plan.entry);
+  const api::Size cell = CellSize(imposition, plan.entry);
   api::Size imposed_size = ImposedSize(imposition, plan.entry);
   api::Size page_size = imposition.pageSize;
   const std::int64_t page_count = plan.source.numberPages;
-  auto slots = GetOrdering(page_count, imposition, plan.entry);
+  auto slots = ordering::GetOrdering(plan.entry, imposition, page_count);
   if (!slots) return base::Fail(slots.error());
   plan.slots = std::move(*slots);
   const std::int64_t sheet_sides = ordering::SheetSideCount(page_count, imposition.nup);
   if (imposition.prepress.IsSet()) {
-    auto prepress = PlanPrepress(imposition, plan.entry, plan.cell, sheet_sides,
-                                 plan.source.filepath, source_size);
+    auto prepress =
+        PlanPrepress(imposition, plan.entry, cell, sheet_sides, plan.source.filepath, source_size);
     if (!prepress) return base::Fail(prepress.error());
     plan.prepress = std::move(*prepress);
-    imposed_size = PrepressImposedSize(*plan.prepress, plan.cell);
+    imposed_size = PrepressImposedSize(*plan.prepress, cell);
     const double bleeds = 2 * plan.prepress->bleed;
     page_size = {page_size.width + bleeds, page_size.height + bleeds};
   }
+  plan.pages_from = PagesFromSource(source, plan);
 
+  // The sheets add nothing to the sides: no overlay and no mark to draw.
+  const bool nothing_drawn = plan.overlays.empty() && !(plan.prepress && plan.prepress->AnyMark());
+  const bool one_size = imposed_size.Equal(imposition.sheetSize);
+  plan.sheets_from = !one_size       ? SheetsFrom::kCentred
+                     : nothing_drawn ? SheetsFrom::kImposedFile
+                                     : SheetsFrom::kImposedSides;
   // The digest of the bytes just read, so that the file is read once.
   const std::string dir =
       base::JoinPath({request.outputDirBase, utils::Md5Hex(source.SourceBytes())});
-  FileNames names = NamesOf(imposition, plan.prepress, imposed_size, dir);
+  FileNames names = NamesOf(imposition, plan.prepress, imposed_size, plan.sheets_from, dir);
   plan.pages = {std::move(names.pages), page_count, page_size};
   plan.imposed = {std::move(names.imposed), sheet_sides, imposed_size};
   plan.sheets = {std::move(names.sheets), sheet_sides, imposition.sheetSize};

@@ -1,10 +1,17 @@
 #pragma once
-// The plan of one imposition: everything the stages need, settled once from
+// The plan of one imposition: every value the stages need, settled once from
 // the request and the source before any file is made. Stages take it as a
-// const reference and read nothing else of the request.
+// const reference, read nothing else of the request and decide nothing again.
+//
+// Sizes are in millimetres, the unit clients give them in and are told them
+// in, and the unit the file names are digested from: kept as settled, they
+// reach the answer and the digests unchanged, and each becomes points once,
+// by utils::ToPoints, where it is handed to the engine. The prepress side
+// layout alone is in points: it is engine geometry, laid out once here.
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/error.hpp"
 #include "pdf/vexlor/document.hpp"
@@ -20,42 +27,64 @@ struct PlannedFile {
   api::Size size;  // of every page
 };
 
+// How the pages file is made from the source.
+enum class PagesFrom {
+  kSource,         // the source's bytes: it sits on the page at its own size, no prepress
+  kResized,        // every page fitted by its crop box onto the page size
+  kTrimsGrown,     // prepress, every trim the page size: the boxes grown by the bleed
+  kResizedByTrim,  // prepress: every page resized by its trim onto the page with bleed
+};
+
+// How the sheets file is made from the imposed sides.
+enum class SheetsFrom {
+  kImposedFile,   // the same file: one size, nothing drawn on the sides
+  kImposedSides,  // the sides as they are, with overlays or marks drawn on them
+  kCentred,       // each side centred on a larger sheet
+};
+
 struct Plan {
   api::PdfInfo source;        // the source's facts as read, its path among them
   api::ImpositionInfo entry;  // the catalogue entry, looked up once
-  // The request's imposition with page size, binding and document-on-page
-  // size settled, and what settling changed for the client to see.
-  api::Imposition imposition;
+
+  // The settled imposition: the page size turned and the binding changed as
+  // the catalogue entry asks (unless the request gives the document-on-page
+  // size), and what that changed, for the client to see.
+  api::Size page;         // the final, trimmed page
+  api::Size doc_on_page;  // the size each source page (its trim, with prepress) takes on it
+  api::ImpositionMode mode;
+  api::Binding binding;
+  api::BindingType binding_type;       // of `page` and `binding`
+  std::vector<api::Overlay> overlays;  // drawn on every sheet
   api::ImposeResultImpositionChanges changes;
-  api::Size cell;  // one page cell on an imposed side; entry.grid of them make the side
   api::ImposedPageOrderingInfo slots;  // slot k in cell k mod nup of side k div nup
+
   // Every source page on the page size, grown by the bleed all round when
   // there is prepress.
   PlannedFile pages;
-  // The sides, `cell` by `entry.grid`, set apart at cuts and grown by the
-  // bleed when there is prepress (the size of `prepress->side`).
+  PagesFrom pages_from = PagesFrom::kSource;
+  // The sides: entry.grid cells of the page size (turned as the entry turns
+  // pages), set apart at cuts and grown by the bleed when there is prepress
+  // (the size of `prepress->side`).
   PlannedFile imposed;
-  PlannedFile sheets;      // the sides on the sheet size, with the overlays and marks
+  PlannedFile sheets;  // the sides on the sheet size, with the overlays and marks
+  SheetsFrom sheets_from = SheetsFrom::kImposedFile;
   bool overwrite = false;  // files that exist are made again
   // Pages placed by their trim, with bleed, creep and marks: present exactly
   // when the imposition has prepress settings.
   std::optional<PrepressPlan> prepress;
-
-  // The pages file is the source as it is: the document sits on the page at
-  // its own size, without prepress. Otherwise every page is resized.
-  bool PagesAreTheSource() const;
-  // The sheets are the imposed sides as they are: both have one size.
-  // Otherwise each side is put onto a sheet.
-  bool SheetsAreTheImposedSides() const;
+  // Why the pages cannot be made from this source (prepress: a PDF 2.0
+  // source, or a page whose trim cannot be read): the pages stage fails with
+  // it when it has them to make.
+  std::optional<base::Error> pages_refused;
 };
 
 // The plan of `request` for `source`, the document read from request.filepath:
 // page size, binding and document-on-page size settled from the catalogue
 // entry and the source's page size, or its first page's trim with prepress
 // (unless the request gives the document-on-page size), the slot list, the
-// prepress geometry, and the three files named by digests of the settings
-// that make them, in outputDirBase/<MD5 of the source>/.
-// Writes nothing. A source without facts fails behind ErrPdfInfo.
+// prepress geometry, how each file is made, and the three files named by
+// digests of the settings that make them, in outputDirBase/<MD5 of the
+// source>/. Writes nothing. A source without facts fails behind ErrPdfInfo.
 base::Result<Plan> MakePlan(const api::ImposeRequest& request, const vexlor::Document& source);
 
 // What the client is told of a plan.

@@ -6,6 +6,7 @@
 #include "server/imposer/pipeline.hpp"
 #include "server/imposer/plan_test_support.hpp"
 #include "server/imposer/stage_errors.hpp"
+#include "server/imposer/utils/file_helpers.hpp"
 #include "server/imposer/utils/md5.hpp"
 #include "server/imposer/utils/pdf_file.hpp"
 #include "server/imposer/utils/test_temp_dir.hpp"
@@ -101,8 +102,8 @@ TEST(MakePlan, SettlesPageSizeAndBindingFromTheCatalogue) {
     auto plan = PlanOf(request);
     ASSERT_TRUE(plan) << plan.error().text();
     const api::ImposeResultImpositionChanges& changes = ImposeResultOf(*plan).impositionChanges;
-    EXPECT_EQ(plan->imposition.pageSize, c.want_page);
-    EXPECT_EQ(plan->imposition.binding.value, c.want_binding);
+    EXPECT_EQ(plan->page, c.want_page);
+    EXPECT_EQ(plan->binding.value, c.want_binding);
     EXPECT_EQ(changes.pageSize.IsSet(), c.page_changed);
     if (c.page_changed) {
       EXPECT_EQ(changes.pageSize.value, c.want_page);
@@ -112,7 +113,9 @@ TEST(MakePlan, SettlesPageSizeAndBindingFromTheCatalogue) {
       EXPECT_EQ(changes.binding.value.value, c.want_binding);
     }
     EXPECT_EQ(changes.docOnPageSize.IsSet(), c.page_changed || c.binding_changed);
-    EXPECT_TRUE(plan->imposition.docOnPageSize.IsSet());
+    if (changes.docOnPageSize.IsSet()) {
+      EXPECT_EQ(changes.docOnPageSize.value, plan->doc_on_page);
+    }
     EXPECT_EQ(plan->pages.size, c.want_page);
   }
 }
@@ -123,8 +126,8 @@ TEST(MakePlan, ARequestWithItsOwnDocOnPageSizeKeepsItsSettings) {
   request.imposition.docOnPageSize = api::Size{100, 200};
   auto plan = PlanOf(request);
   ASSERT_TRUE(plan) << plan.error().text();
-  EXPECT_EQ(plan->imposition.binding.value, "top");
-  EXPECT_EQ(plan->imposition.docOnPageSize.value, (api::Size{100, 200}));
+  EXPECT_EQ(plan->binding.value, "top");
+  EXPECT_EQ(plan->doc_on_page, (api::Size{100, 200}));
   EXPECT_TRUE(NoChanges(plan->changes));
 }
 
@@ -181,7 +184,6 @@ TEST(DocOnPageSize, FitsOrKeepsTheSourceSize) {
       {"usePdfSize", {297, 420}, {210, 420 * (210.0 / 297)}},
       {"fitMaxPageSize", {148, 210}, {148 * (297.0 / 210), 297}},
       {"fitMaxPageSize", {210.1, 297.1}, {210.1, 297.1}},  // equal within 0.1 %
-      {"stretch", {100, 100}, {100, 100}},
   };
   for (const Case& c : cases) {
     const api::Size got = DocOnPageSize(c.mode, c.doc, {210, 297});
@@ -203,13 +205,44 @@ TEST(SourceReadOnce, ThePagesFileIsTheSourceAsPlanningReadIt) {
   ASSERT_TRUE(source) << source.error().text();
   auto plan = MakePlan(request, *source);
   ASSERT_TRUE(plan) << plan.error().text();
-  ASSERT_TRUE(plan->PagesAreTheSource());
+  ASSERT_EQ(plan->pages_from, PagesFrom::kSource);
 
   WriteSource(dir, {148, 210}, 3);  // another document under the same name
   auto made = MakePages(*plan, std::move(*source));
   ASSERT_TRUE(made) << made.error().text();
   EXPECT_TRUE(made->doc.has_value());  // handed on to the next stage
   EXPECT_EQ(utils::testing::ReadFileBytes(plan->pages.path), planned_bytes);
+}
+
+// Sheets that are the imposed file are written once, by the imposed stage:
+// asked to overwrite, the sheets stage builds nothing to write again, where a
+// sheets file of its own is built.
+TEST(BuildSheets, SheetsThatAreTheImposedFileAreNotBuiltAgain) {
+  TempDir dir;
+  const std::string source_path = WriteSource(dir, {210, 297});
+  api::ImposeRequest request = Request(source_path, 4, {210, 297}, "side");
+  request.outputDirBase = dir / "out";
+  request.overwrite = true;
+  for (const api::Size sheet : {api::Size{420, 594}, api::Size{450, 640}}) {
+    SCOPED_TRACE(sheet.String());
+    request.imposition.sheetSize = sheet;
+    auto source = utils::ReadPdf(source_path);
+    ASSERT_TRUE(source) << source.error().text();
+    auto plan = MakePlan(request, *source);
+    ASSERT_TRUE(plan) << plan.error().text();
+    const bool same_file = plan->sheets.path == plan->imposed.path;
+    EXPECT_EQ(same_file, (sheet == api::Size{420, 594}));
+    EXPECT_EQ(same_file, plan->sheets_from == SheetsFrom::kImposedFile);
+
+    auto pages = MakePages(*plan, std::move(*source));
+    ASSERT_TRUE(pages) << pages.error().text();
+    auto imposed = MakeImposed(*plan, std::move(pages->doc));
+    ASSERT_TRUE(imposed && *imposed) << (imposed ? "nothing imposed" : imposed.error().text());
+    ASSERT_TRUE(utils::FileExists(plan->imposed.path));
+    auto sheets = BuildSheets(*plan, std::move(*imposed));
+    ASSERT_TRUE(sheets) << sheets.error().text();
+    EXPECT_EQ(sheets->has_value(), !same_file);
+  }
 }
 
 }  // namespace

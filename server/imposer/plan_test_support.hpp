@@ -7,6 +7,7 @@
 #include "pdf/vexlor/test_pdf.hpp"
 #include "server/imposer/plan.hpp"
 #include "server/imposer/utils/pdf_file.hpp"
+#include "server/imposer/utils/size_units.hpp"
 #include "server/imposer/utils/test_temp_dir.hpp"
 
 namespace imposer::testing {
@@ -14,9 +15,9 @@ namespace imposer::testing {
 // A source of `pages` pages of `mm` millimetres.
 inline std::string WriteSource(const utils::testing::TempDir& dir, api::Size mm, int pages = 8) {
   vexlor::testing::TestPdf pdf;
+  const vexlor::Dim points = utils::ToPoints(mm);
   for (int i = 0; i < pages; ++i)
-    pdf.pages.push_back(
-        {.width = vexlor::MmToPoints(mm.width), .height = vexlor::MmToPoints(mm.height)});
+    pdf.pages.push_back({.width = points.width, .height = points.height});
   return dir.Write("source.pdf", vexlor::testing::Serialise(pdf));
 }
 

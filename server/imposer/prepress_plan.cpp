@@ -6,13 +6,16 @@
 #include "server/imposer/prepress/grid_lines.hpp"
 #include "server/imposer/prepress/sheet_fit.hpp"
 #include "server/imposer/prepress/slug_text.hpp"
+#include "server/imposer/utils/size_units.hpp"
 
 namespace imposer {
 
 namespace {
 
-vexlor::Dim InPoints(const api::Size& mm) {
-  return {vexlor::MmToPoints(mm.width), vexlor::MmToPoints(mm.height)};
+// The page's effective trim box as the page is shown, in millimetres.
+api::Size ShownTrim(const vexlor::Page& page) {
+  const vexlor::PageGeometry& geometry = page.Geometry();
+  return utils::ToMm(geometry.ShownSize(geometry.trim_box));
 }
 
 // The largest sheet any side's marks need: every slug but the sheet number and
@@ -35,9 +38,16 @@ vexlor::Dim SheetNeed(const PrepressPlan& plan, const api::Imposition& impositio
 base::Result<api::Size> SourceTrim(const vexlor::Document& source) {
   auto page = source.PageAt(1);
   if (!page) return base::Fail(page.error());
-  const vexlor::PageGeometry& geometry = page->Geometry();
-  const vexlor::Dim shown = geometry.ShownSize(geometry.trim_box);
-  return api::Size{vexlor::PointsToMm(shown.width), vexlor::PointsToMm(shown.height)};
+  return ShownTrim(*page);
+}
+
+base::Result<bool> TrimsAreThePageSize(const vexlor::Document& source, const api::Size& page) {
+  for (int number = 1; number <= source.PageCount(); ++number) {
+    auto read = source.PageAt(number);
+    if (!read) return base::Fail(read.error());
+    if (!ShownTrim(*read).Equal(page)) return false;
+  }
+  return true;
 }
 
 base::Result<PrepressPlan> PlanPrepress(const api::Imposition& imposition,
@@ -55,9 +65,12 @@ base::Result<PrepressPlan> PlanPrepress(const api::Imposition& imposition,
                 .slug = marks.slug.Or(false)},
       .source_trim = source_trim,
   };
+  const api::Size& on_page = imposition.docOnPageSize.value;
+  plan.trim_on_page = on_page.Equal(imposition.pageSize) ? imposition.pageSize : on_page;
   const api::BindingType binding = imposition.BindingType();
-  plan.side = prepress::LayOutSide(InPoints(cell), prepress::ClassifyGridLines(entry, binding),
-                                   vexlor::MmToPoints(plan.bleed));
+  plan.side =
+      prepress::LayOutSide(utils::ToPoints(cell), prepress::ClassifyGridLines(entry, binding),
+                           vexlor::MmToPoints(plan.bleed));
   const int sheets = static_cast<int>(sheet_sides / 2);
   if (plan.creep > 0) {
     auto spines = prepress::CellSpines(entry, binding);
@@ -68,6 +81,14 @@ base::Result<PrepressPlan> PlanPrepress(const api::Imposition& imposition,
       plan.creep_shifts.push_back(vexlor::MmToPoints(prepress::CreepShift(plan.creep, s, sheets)));
   }
   plan.sheet_need = SheetNeed(plan, imposition, sheets, source_path);
+  if (plan.marks.slug) {
+    const int pages = static_cast<int>(sheet_sides);
+    plan.slugs.reserve(static_cast<std::size_t>(pages));
+    for (int i = 0; i < pages; ++i)
+      plan.slugs.push_back(prepress::SlugText(source_path, i / 2 + 1, pages / 2, i % 2 == 0,
+                                              imposition.nup, imposition.impositionMode,
+                                              imposition.binding));
+  }
   return plan;
 }
 

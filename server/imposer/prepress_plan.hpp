@@ -3,6 +3,7 @@
 // defaults, and the geometry they give one imposed side, settled once so that
 // every stage places pages, bleed, creep and marks alike.
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,6 +24,10 @@ struct PrepressPlan {
   // The source's finished page: the first page's trim box as shown
   // (millimetres). Planning fits it, not the crop box, onto the page.
   api::Size source_trim;
+  // The size each trim takes on the page (millimetres): the page size itself
+  // when the two are equal as sizes are compared, so that a trim a hair
+  // larger (595.28 pt for 210 mm) is placed as the page, not resized.
+  api::Size trim_on_page;
   // One imposed side in points: cells of the final page size, cuts opened by
   // twice the bleed, the bleed all round. Its size is the imposed size.
   prepress::SideLayout side;
@@ -33,12 +38,19 @@ struct PrepressPlan {
   // The smallest sheet (points) that holds a side centred with its marks,
   // the longest slug included; the side's size when no mark is on.
   vexlor::Dim sheet_need;
+  // With the slug mark: the slug of every sheet page, front and back of sheet
+  // 1, then of sheet 2...
+  std::vector<std::string> slugs;
 
   bool AnyMark() const { return marks.crop || marks.fold || marks.registration || marks.slug; }
 };
 
 // The first page's effective trim box as the page is shown, in millimetres.
 base::Result<api::Size> SourceTrim(const vexlor::Document& source);
+
+// Whether every page's trim, as shown, is `page` (millimetres) as sizes are
+// compared: such pages keep their size on the pages with bleed.
+base::Result<bool> TrimsAreThePageSize(const vexlor::Document& source, const api::Size& page);
 
 // The prepress plan of a settled imposition that has prepress settings: `cell`
 // the page cell (millimetres), `sheet_sides` the sides made, `source_path` the

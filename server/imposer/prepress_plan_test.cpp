@@ -140,7 +140,7 @@ TEST(PrepressPlan, SidesGrowPagesGetTheirBleedAndTheSourceIsNeverCopied) {
   EXPECT_NEAR(vexlor::PointsToMm(plan->prepress->side.size.width), 426, 1e-9);
   EXPECT_NEAR(vexlor::PointsToMm(plan->prepress->side.size.height), 606, 1e-9);
   EXPECT_EQ(plan->prepress->side.cells.size(), 4u);
-  EXPECT_FALSE(plan->PagesAreTheSource()) << "pages placed by their trim are always made";
+  EXPECT_NE(plan->pages_from, PagesFrom::kSource) << "pages placed by their trim are always made";
   EXPECT_TRUE(plan->prepress->spines.empty());
   EXPECT_TRUE(plan->prepress->creep_shifts.empty());
   EXPECT_EQ(plan->prepress->sheet_need, plan->prepress->side.size);
@@ -148,7 +148,7 @@ TEST(PrepressPlan, SidesGrowPagesGetTheirBleedAndTheSourceIsNeverCopied) {
   request.imposition.prepress = {};
   auto without = PlanOf(request);
   ASSERT_TRUE(without);
-  EXPECT_TRUE(without->PagesAreTheSource());
+  EXPECT_EQ(without->pages_from, PagesFrom::kSource);
   EXPECT_EQ(without->imposed.size, (api::Size{420, 594}));
 }
 
@@ -237,11 +237,11 @@ TEST(PrepressPlan, PlanningMeasuresTheSourceByItsTrim) {
     ASSERT_TRUE(plan) << plan.error().text();
     EXPECT_NEAR(plan->prepress->source_trim.width, c.want_trim.width, 1e-9);
     EXPECT_NEAR(plan->prepress->source_trim.height, c.want_trim.height, 1e-9);
-    EXPECT_EQ(plan->imposition.pageSize, c.want_page);
+    EXPECT_EQ(plan->page, c.want_page);
     // The trim is fitted onto the page: an A5 trim is the page, whatever its bleed.
     const api::Size fitted = DocOnPageSize("fitMaxPageSize", c.want_trim, c.want_page);
-    EXPECT_NEAR(plan->imposition.docOnPageSize.value.width, fitted.width, 1e-9);
-    EXPECT_NEAR(plan->imposition.docOnPageSize.value.height, fitted.height, 1e-9);
+    EXPECT_NEAR(plan->doc_on_page.width, fitted.width, 1e-9);
+    EXPECT_NEAR(plan->doc_on_page.height, fitted.height, 1e-9);
   }
 
   // Without prepress the same source is fitted by its media box, bleed and all.
@@ -249,7 +249,7 @@ TEST(PrepressPlan, PlanningMeasuresTheSourceByItsTrim) {
   request.imposition.resizeMode.value = "fitMaxPageSize";
   auto plain = PlanOf(request);
   ASSERT_TRUE(plain);
-  EXPECT_LT(plain->imposition.docOnPageSize.value.height, 209);
+  EXPECT_LT(plain->doc_on_page.height, 209);
 }
 
 TEST(PrepressPlan, CorpusFileWithEveryBoxIsMeasuredByItsTrim) {

@@ -6,6 +6,7 @@
 #include "pdf/svg/svg_to_pdf.hpp"
 #include "pdf/vexlor/geometry.hpp"
 #include "server/api/utf8.hpp"
+#include "server/imposer/utils/size_units.hpp"
 
 namespace imposer {
 
@@ -24,8 +25,8 @@ std::string OverlayWrapper(std::string_view svg, double width_mm, double height_
 
 base::Result<vexlor::SeekableReader> SvgToPdf(std::string_view svg, double width_mm,
                                               double height_mm) {
-  auto pdf = svg::RenderPdf(OverlayWrapper(svg, width_mm, height_mm),
-                            {vexlor::MmToPoints(width_mm), vexlor::MmToPoints(height_mm)},
+  const vexlor::Dim page = utils::ToPoints({width_mm, height_mm});
+  auto pdf = svg::RenderPdf(OverlayWrapper(svg, width_mm, height_mm), {page.width, page.height},
                             vexlor::kPointsPerMm);
   if (!pdf) return base::Fail(pdf.error());
   return vexlor::SeekableReader(std::make_shared<const std::string>(std::move(*pdf)));

@@ -4,29 +4,25 @@
 
 #include "server/imposer/prepress/sheet_fit.hpp"
 #include "server/imposer/utils/document_bounds.hpp"
+#include "server/imposer/utils/size_units.hpp"
 
 namespace imposer {
 
 base::Result<void> Validate(const Plan& plan) {
   const api::ImpositionInfo& entry = plan.entry;
-  const api::Imposition& imposition = plan.imposition;
-  if (!entry.IsBindingConstraintMet(imposition.BindingType()))
+  if (!entry.IsBindingConstraintMet(plan.binding_type))
     return base::Fail(fmt::format("binding type must be {} for layout nup={} {}",
                                   entry.bindingConstraint.value.value, entry.nup, entry.variantId));
-  if (const std::size_t overlays = imposition.overlays ? imposition.overlays->size() : 0;
-      overlays > kMaxOverlays)
+  if (const std::size_t overlays = plan.overlays.size(); overlays > kMaxOverlays)
     return base::Fail(
         fmt::format("overlay count {} exceeds the maximum of {} overlays", overlays, kMaxOverlays));
   if (plan.imposed.size.LargerWithTol(plan.sheets.size))
     return base::Fail(
         fmt::format("imposed size must be less than sheet size. imposed:{}, sheet:{}mm",
                     plan.imposed.size.String(), plan.sheets.size.String()));
-  if (plan.prepress && plan.prepress->AnyMark()) {
-    const api::Size& sheet = plan.sheets.size;
-    return prepress::CheckSheetHoldsMarks(
-        plan.prepress->sheet_need,
-        {vexlor::MmToPoints(sheet.width), vexlor::MmToPoints(sheet.height)});
-  }
+  if (plan.prepress && plan.prepress->AnyMark())
+    return prepress::CheckSheetHoldsMarks(plan.prepress->sheet_need,
+                                          utils::ToPoints(plan.sheets.size));
   return {};
 }
 
@@ -34,10 +30,10 @@ base::Result<void> CheckPlannedDocuments(const Plan& plan) {
   const auto bounded = [](const PlannedFile& file) {
     return utils::CheckDocumentBounds(file.page_count, file.size.width, file.size.height);
   };
-  if (!plan.PagesAreTheSource())
+  if (plan.pages_from != PagesFrom::kSource)
     if (auto pages = bounded(plan.pages); !pages) return pages;
   if (auto imposed = bounded(plan.imposed); !imposed) return imposed;
-  if (plan.SheetsAreTheImposedSides()) return {};
+  if (plan.sheets_from != SheetsFrom::kCentred) return {};
   return bounded(plan.sheets);
 }
 

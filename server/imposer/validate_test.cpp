@@ -13,12 +13,10 @@ Plan PlanOf(std::int64_t nup, api::Size page, const char* binding, api::Size imp
             api::Size sheet = {2, 2}) {
   Plan plan;
   plan.entry = definitions::GetInfo(nup, "").value();
-  api::Imposition& i = plan.imposition;
-  i.nup = nup;
-  i.pageSize = page;
-  i.binding.value = binding;
-  i.impositionMode.value = "booklet";
-  i.duplex.value = "long";
+  plan.page = page;
+  plan.binding.value = binding;
+  plan.binding_type = api::BindingTypeFromOrientationBinding(page.Orientation(), plan.binding);
+  plan.mode.value = "booklet";
   plan.imposed.size = imposed;
   plan.sheets.size = sheet;
   return plan;
@@ -49,9 +47,9 @@ TEST(Validate, TheBindingMustMeetTheCataloguesConstraint) {
 
 TEST(Validate, OverlaysBeyondTheMaximumAreRefused) {
   Plan plan = PlanOf(4, {210, 297}, "side");
-  plan.imposition.overlays = std::vector<api::Overlay>(kMaxOverlays);
+  plan.overlays = std::vector<api::Overlay>(kMaxOverlays);
   EXPECT_TRUE(Validate(plan));
-  plan.imposition.overlays->emplace_back();
+  plan.overlays.emplace_back();
   auto many = Validate(plan);
   ASSERT_FALSE(many);
   EXPECT_EQ(many.error().text(), "overlay count 257 exceeds the maximum of 256 overlays");
@@ -62,12 +60,15 @@ TEST(Validate, OverlaysBeyondTheMaximumAreRefused) {
 TEST(CheckPlannedDocuments, BoundsTheDocumentsTheStagesMake) {
   const auto plan_of = [](bool pages_resized, bool sheets_resized) {
     Plan plan = PlanOf(4, {210, 297}, "side");
-    plan.imposition.docOnPageSize = api::Size{210, 297};
-    if (pages_resized) plan.imposition.docOnPageSize = api::Size{100, 297};
+    plan.pages_from = pages_resized ? PagesFrom::kResized : PagesFrom::kSource;
     plan.pages = {.path = "pages.pdf", .page_count = 8, .size = {210, 297}};
     plan.imposed = {.path = "imposed.pdf", .page_count = 2, .size = {420, 594}};
     plan.sheets = {.path = "sheets.pdf", .page_count = 2, .size = {420, 594}};
-    if (sheets_resized) plan.sheets.size = {450, 640};
+    plan.sheets_from = SheetsFrom::kImposedSides;
+    if (sheets_resized) {
+      plan.sheets.size = {450, 640};
+      plan.sheets_from = SheetsFrom::kCentred;
+    }
     return plan;
   };
   const std::string too_many = "page count 20001 exceeds the maximum of 20000 pages";

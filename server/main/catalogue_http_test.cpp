@@ -106,6 +106,8 @@ TEST_F(CatalogueHttp, PageOrderingFailuresAreErrorsWithoutKind) {
       {OrderingRequest(100001, 4, "booklet", "side", "none"),
        "page count 100001 exceeds the maximum of 100000 pages"},
       {OrderingRequest(8, 3, "booklet", "side", "none"), "info for nup=3 not found"},
+      // The entry is looked up before the page count is bounded.
+      {OrderingRequest(100001, 3, "booklet", "side", "none"), "info for nup=3 not found"},
   };
   for (const auto& c : cases) {
     const auto reply = Post("/page-ordering", c.request);

@@ -13,6 +13,7 @@
 #include "pdf/vexlor/test_pdf.hpp"
 #include "server/api/codec.hpp"
 #include "server/api/records.hpp"
+#include "server/imposer/utils/size_units.hpp"
 #include "server/imposer/utils/test_temp_dir.hpp"
 #include "server/main/test_support/http_client.hpp"
 #include "server/main/test_support/impose_request.hpp"
@@ -44,9 +45,9 @@ class ImposeHttp : public ::testing::Test {
   // A PDF of `pages` pages of exactly `size`, written as `name` into the test's folder.
   std::string ExactSource(const std::string& name, api::Size size, int pages = 8) const {
     vexlor::testing::TestPdf pdf;
+    const vexlor::Dim points = utils::ToPoints(size);
     for (int i = 0; i < pages; ++i)
-      pdf.pages.push_back(
-          {.width = vexlor::MmToPoints(size.width), .height = vexlor::MmToPoints(size.height)});
+      pdf.pages.push_back({.width = points.width, .height = points.height});
     return dir_.Write(name, vexlor::testing::Serialise(pdf));
   }
 

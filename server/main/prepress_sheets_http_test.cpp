@@ -61,7 +61,7 @@ prepress::SideLayout ExpectedSide(api::Imposition imposition, double bleed_mm) {
   imposition.docOnPageSize = kA5;
   const api::ImpositionInfo entry = definitions::GetInfo(imposition.nup, "").value();
   const api::Size cell = CellSize(imposition, entry);
-  return prepress::LayOutSide({MmToPoints(cell.width), MmToPoints(cell.height)},
+  return prepress::LayOutSide(utils::ToPoints(cell),
                               prepress::ClassifyGridLines(entry, imposition.BindingType()),
                               MmToPoints(bleed_mm));
 }

@@ -12,6 +12,7 @@
 #include "server/imposer/engine_inputs.hpp"
 #include "server/imposer/imposed_geometry.hpp"
 #include "server/imposer/test_imposition.hpp"
+#include "server/imposer/utils/size_units.hpp"
 #include "server/main/impose_http_fixture.hpp"
 
 namespace imposer::imposer_test {
@@ -77,7 +78,7 @@ TEST_F(ImposeHttp, EveryNumberInItsCellFacingItsWayOverlaysOnTheirSides) {
     api::Imposition settled = request.imposition;
     settled.docOnPageSize = a5;
     const api::ImpositionInfo entry = definitions::GetInfo(c.nup, "").value();
-    const vexlor::Dim side = EngineSide(ImposedSize(settled, entry));
+    const vexlor::Dim side = utils::ToPoints(ImposedSize(settled, entry));
     const double imposed_w = side.width, imposed_h = side.height;
     request.imposition.sheetSize = {vexlor::PointsToMm(imposed_w) + 40,
                                     vexlor::PointsToMm(imposed_h) + 40};
@@ -95,7 +96,7 @@ TEST_F(ImposeHttp, EveryNumberInItsCellFacingItsWayOverlaysOnTheirSides) {
       cell = {cell.llx + dx, cell.lly + dy, cell.urx + dx, cell.ury + dy};
     }
     const NumberedPage page{
-        .media_box = {0, 0, vexlor::MmToPoints(a5.width), vexlor::MmToPoints(a5.height)}};
+        .media_box = {0, 0, utils::ToPoints(a5).width, utils::ToPoints(a5).height}};
     const std::vector<NumberedPage> pages(static_cast<std::size_t>(c.pages), page);
     const auto sides = booklet::testing::WordsOf(result.sheets.filepath);
     ASSERT_EQ(sides.size(), static_cast<std::size_t>(result.sheets.numberPages));

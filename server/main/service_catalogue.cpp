@@ -2,7 +2,7 @@
 // slot list of an imposition for a page count. Failures go back unchanged;
 // NewError makes them error answers without a kind.
 #include "server/imposer/definitions/lookup.hpp"
-#include "server/imposer/page_ordering.hpp"
+#include "server/imposer/ordering/ordering.hpp"
 #include "server/main/service.hpp"
 
 namespace imposer::server_main {
@@ -15,7 +15,10 @@ base::Result<api::ImpositionInfo> Service::InfoImposition(const api::InfoImposit
 // adjustments do not apply here.
 base::Result<api::ImposedPageOrderingInfo> Service::PageOrdering(
     const api::PageOrderingRequest& request) {
-  return imposer::GetOrdering(request.nPages, request.imposition);
+  const api::Imposition& imposition = request.imposition;
+  auto entry = definitions::GetInfo(imposition.nup, imposition.variantId);
+  if (!entry) return base::Fail(entry.error());
+  return ordering::GetOrdering(*entry, imposition, request.nPages);
 }
 
 }  // namespace imposer::server_main

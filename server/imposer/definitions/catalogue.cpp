@@ -116,6 +116,4 @@ const CatalogueTable& Catalogue() {
   return table;
 }
 
-void Init() { (void)Catalogue(); }
-
 }  // namespace imposer::definitions

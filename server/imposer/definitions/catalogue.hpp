@@ -11,10 +11,8 @@ namespace imposer::definitions {
 
 using CatalogueTable = std::map<std::int64_t, std::vector<api::ImpositionInfo>>;
 
-// The table; built on first use.
+// The table; built on first use (the server calls it at start, so that the
+// table is complete before the first request).
 const CatalogueTable& Catalogue();
-
-// Builds the table now, so that it is complete before the first request.
-void Init();
 
 }  // namespace imposer::definitions

@@ -8,25 +8,16 @@
 
 namespace imposer::ordering {
 
-base::Result<api::ImposedPageOrderingInfo> GetOrdering(
-    std::int64_t nup, std::string_view variant_id, const api::Orientation& orientation,
-    const api::Binding& binding, const api::ImpositionMode& mode, const api::DuplexAxis& duplex,
-    std::int64_t page_count) {
-  const auto entry = definitions::GetInfo(nup, variant_id);
-  if (!entry) return base::Fail(entry.error());
-  return GetOrdering(*entry, orientation, binding, mode, duplex, page_count);
-}
-
 base::Result<api::ImposedPageOrderingInfo> GetOrdering(const api::ImpositionInfo& entry,
-                                                       const api::Orientation& orientation,
-                                                       const api::Binding& binding,
-                                                       const api::ImpositionMode& mode,
-                                                       const api::DuplexAxis& duplex,
+                                                       const api::Imposition& imposition,
                                                        std::int64_t page_count) {
+  const api::Orientation orientation = imposition.pageSize.Orientation();
+  const api::Binding& binding = imposition.binding;
+  const api::DuplexAxis& duplex = imposition.duplex;
   const std::int64_t nup = entry.nup;
   const api::BindingType binding_type =
       api::BindingTypeFromOrientationBinding(orientation, binding);
-  auto rule = definitions::GetImpRule(entry, mode, binding_type);
+  auto rule = definitions::GetImpRule(entry, imposition.impositionMode, binding_type);
   if (!rule) return base::Fail(rule.error());
   if (auto checked = rule->ValidateLen(nup); !checked) return base::Fail(checked.error());
   const bool transposed = entry.IsPageTransposedOnSheet(orientation, binding);

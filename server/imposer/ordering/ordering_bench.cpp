@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "server/imposer/definitions/lookup.hpp"
 #include "server/imposer/ordering/ordering.hpp"
 
 namespace {
@@ -21,9 +22,19 @@ BENCHMARK(BM_BaselineAllocateSlots)->Unit(benchmark::kMicrosecond);
 
 void BM_GetOrdering(benchmark::State& state, std::int64_t nup, const char* mode,
                     const char* duplex) {
+  const auto entry = imposer::definitions::GetInfo(nup, "");
+  if (!entry) {
+    state.SkipWithError(entry.error().text().c_str());
+    return;
+  }
+  const imposer::api::Imposition imposition{.nup = nup,
+                                            .pageSize = {210, 297},
+                                            .impositionMode = mode,
+                                            .binding = "side",
+                                            .duplex = duplex};
   for (auto _ : state) {
-    auto slots = imposer::ordering::GetOrdering(nup, "", "portrait", "side", mode, duplex,
-                                                imposer::ordering::kMaxPageCount);
+    auto slots =
+        imposer::ordering::GetOrdering(*entry, imposition, imposer::ordering::kMaxPageCount);
     if (!slots) state.SkipWithError(slots.error().text().c_str());
     benchmark::DoNotOptimize(slots);
   }

@@ -79,7 +79,25 @@ TEST_F(SpreadsFixture, OnlyOrderedSequencesAreSupported) {
   EXPECT_EQ(spreads.error().text(), "seqKind not supported workAndTurn");
 }
 
-// Arguments of the ordering module's GetOrdering, with the slots expected.
+// The slot list of the catalogue's nup entry for pages of `orientation`
+// (A4 either way), looked up first as the services do.
+base::Result<api::ImposedPageOrderingInfo> OrderingOf(
+    std::int64_t nup, const api::Orientation& orientation, const api::Binding& binding,
+    const api::ImpositionMode& mode, const api::DuplexAxis& duplex, std::int64_t pages) {
+  const auto entry = definitions::GetInfo(nup, "");
+  if (!entry) return base::Fail(entry.error());
+  const api::Size a4{210, 297};
+  const api::Imposition imposition{
+      .nup = nup,
+      .pageSize = orientation == "landscape" ? a4.Transpose() : a4,
+      .impositionMode = mode,
+      .binding = binding,
+      .duplex = duplex,
+  };
+  return GetOrdering(*entry, imposition, pages);
+}
+
+// Arguments of GetOrdering, with the slots expected.
 struct OrderingCase {
   std::int64_t nup;
   const char* orientation;
@@ -91,7 +109,7 @@ struct OrderingCase {
 };
 
 std::string Ordered(const OrderingCase& c) {
-  const auto slots = GetOrdering(c.nup, "", c.orientation, c.binding, c.mode, c.duplex, c.pages);
+  const auto slots = OrderingOf(c.nup, c.orientation, c.binding, c.mode, c.duplex, c.pages);
   if (!slots) return "error: " + slots.error().text();
   const std::int64_t cols = definitions::GetInfo(c.nup, "")->grid.cols;
   return FormatSlots(slots->value(), cols, c.nup);
@@ -121,7 +139,7 @@ TEST(GetOrdering, SlotLists) {
 }
 
 TEST(GetOrdering, NoPagesGiveAPresentEmptyList) {
-  const auto slots = GetOrdering(4, "", "portrait", "side", "booklet", "none", 0);
+  const auto slots = OrderingOf(4, "portrait", "side", "booklet", "none", 0);
   ASSERT_TRUE(slots.has_value());
   ASSERT_TRUE(slots->has_value());
   EXPECT_TRUE((*slots)->empty());
@@ -132,7 +150,7 @@ TEST(GetOrdering, NegativeCountsGiveAnEmptyList) {
     for (std::int64_t pages :
          {std::int64_t{-1}, std::int64_t{-7}, std::int64_t{-8}, std::int64_t{-9},
           std::int64_t{-kMaxPageCount - 1}, std::numeric_limits<std::int64_t>::min()}) {
-      const auto slots = GetOrdering(4, "", "portrait", "side", mode, "none", pages);
+      const auto slots = OrderingOf(4, "portrait", "side", mode, "none", pages);
       ASSERT_TRUE(slots.has_value()) << mode << " " << pages;
       ASSERT_TRUE(slots->has_value());
       EXPECT_TRUE((*slots)->empty()) << mode << " " << pages;
@@ -142,12 +160,12 @@ TEST(GetOrdering, NegativeCountsGiveAnEmptyList) {
 
 TEST(GetOrdering, ThePageCountIsBounded) {
   for (const char* mode : {"booklet", "perfect"}) {
-    const auto largest = GetOrdering(4, "", "portrait", "side", mode, "long", kMaxPageCount);
+    const auto largest = OrderingOf(4, "portrait", "side", mode, "long", kMaxPageCount);
     ASSERT_TRUE(largest.has_value()) << mode;
     EXPECT_EQ((*largest)->size(), static_cast<std::size_t>(kMaxPageCount));
 
     for (std::int64_t pages : {kMaxPageCount + 1, std::numeric_limits<std::int64_t>::max()}) {
-      const auto over = GetOrdering(4, "", "portrait", "side", mode, "long", pages);
+      const auto over = OrderingOf(4, "portrait", "side", mode, "long", pages);
       ASSERT_FALSE(over.has_value()) << mode << " " << pages;
       EXPECT_EQ(over.error().text(),
                 "page count " + std::to_string(pages) + " exceeds the maximum of 100000 pages");
@@ -160,7 +178,7 @@ TEST(GetOrdering, EveryPageAppearsOnceAndBlanksFillTheRest) {
     for (const char* mode : {"booklet", "perfect"}) {
       for (std::int64_t pages : {1, 7, 8, 13, 40, 41}) {
         const auto slots =
-            GetOrdering(nup, "", "portrait", "side", mode, "short", pages).value().value();
+            OrderingOf(nup, "portrait", "side", mode, "short", pages).value().value();
         const std::int64_t sheets = (pages + 2 * nup - 1) / (2 * nup);
         ASSERT_EQ(static_cast<std::int64_t>(slots.size()), sheets * 2 * nup)
             << nup << mode << pages;
@@ -178,13 +196,8 @@ TEST(GetOrdering, EveryPageAppearsOnceAndBlanksFillTheRest) {
   }
 }
 
-TEST(GetOrdering, LookupFailuresComeFirst) {
-  for (std::int64_t pages : {std::int64_t{8}, kMaxPageCount + 1}) {
-    const auto slots = GetOrdering(3, "", "portrait", "side", "booklet", "none", pages);
-    ASSERT_FALSE(slots.has_value());
-    EXPECT_EQ(slots.error().text(), "info for nup=3 not found");
-  }
-  const auto mode = GetOrdering(4, "", "portrait", "side", "saddle", "none", 8);
+TEST(GetOrdering, AModeWithoutRuleFails) {
+  const auto mode = OrderingOf(4, "portrait", "side", "saddle", "none", 8);
   ASSERT_FALSE(mode.has_value());
   EXPECT_EQ(mode.error().text(), "could not find ordering rule for mode=saddle");
 }

@@ -46,24 +46,22 @@ TEST(GetScale, ResizedLargerThanOutputFails) {
   EXPECT_FALSE(GetScale({100, 200}, {210, 297.002}, {210, 297}));
 }
 
-TEST(Positioners, AnchorByModeAndBinding) {
+TEST(PageAnchor, ByModeAndBinding) {
   using vexlor::Anchor;
-  api::Imposition booklet_side{.impositionMode = "booklet", .binding = "side"};
-  api::Imposition booklet_top{.impositionMode = "booklet", .binding = "top"};
-  api::Imposition perfect{.impositionMode = "perfect", .binding = "side"};
   const struct {
-    const Positioner& positioner;
+    const char* mode;
+    const char* binding;
     Anchor pages[3];
   } cases[] = {
-      {PageResizePositioner(booklet_side), {Anchor::Left, Anchor::Right, Anchor::Left}},
-      {PageResizePositioner(booklet_top),
-       {Anchor::TopCenter, Anchor::BottomCenter, Anchor::TopCenter}},
-      {PageResizePositioner(perfect), {Anchor::Center, Anchor::Center, Anchor::Center}},
-      {CentredPositioner(), {Anchor::Center, Anchor::Center, Anchor::Center}},
+      {"booklet", "side", {Anchor::Left, Anchor::Right, Anchor::Left}},
+      {"booklet", "top", {Anchor::TopCenter, Anchor::BottomCenter, Anchor::TopCenter}},
+      {"perfect", "side", {Anchor::Center, Anchor::Center, Anchor::Center}},
+      {"perfect", "top", {Anchor::Center, Anchor::Center, Anchor::Center}},
   };
   for (const auto& c : cases)
     for (int page = 1; page <= 3; ++page)
-      EXPECT_EQ(c.positioner.AnchorOf(page), c.pages[page - 1]) << page;
+      EXPECT_EQ(PageAnchor(c.mode, c.binding, page), c.pages[page - 1])
+          << c.mode << " " << c.binding << " page " << page;
 }
 
 }  // namespace

@@ -2,13 +2,11 @@
 
 namespace imposer::pdf_resize {
 
-vexlor::Anchor CentredPositioner::AnchorOf(int) const { return vexlor::Anchor::Center; }
-
-vexlor::Anchor PageResizePositioner::AnchorOf(int page) const {
+vexlor::Anchor PageAnchor(const api::ImpositionMode& mode, const api::Binding& binding, int page) {
   using vexlor::Anchor;
-  if (mode_ == "perfect") return Anchor::Center;
+  if (mode == "perfect") return Anchor::Center;
   const bool odd = page % 2 != 0;
-  if (binding_ == "side") return odd ? Anchor::Left : Anchor::Right;
+  if (binding == "side") return odd ? Anchor::Left : Anchor::Right;
   return odd ? Anchor::TopCenter : Anchor::BottomCenter;
 }
 

@@ -26,6 +26,16 @@ std::string BlackPages(int count, const std::string& header = "%PDF-1.4") {
   return vexlor::testing::Serialise(pdf);
 }
 
+// Every page centred.
+vexlor::Anchor Centred(int) { return vexlor::Anchor::Center; }
+
+// The document in the PDF file at `path`, as the stages share it.
+std::shared_ptr<const vexlor::Document> Read(const std::string& path) {
+  auto doc = utils::ReadPdf(path);
+  EXPECT_TRUE(doc) << doc.error().text();
+  return std::make_shared<const vexlor::Document>(std::move(*doc));
+}
+
 // Where the black lands on output page `page`, one pixel per millimetre.
 imposer::testing::Raster::Box BlackOn(const vexlor::Document& doc, int page) {
   utils::testing::TempDir dir;
@@ -33,9 +43,9 @@ imposer::testing::Raster::Box BlackOn(const vexlor::Document& doc, int page) {
   return imposer::testing::RasterOfFile(dir / "out.pdf", page).DarkBox(128);
 }
 
-TEST(ResizePdf, PagesAnchoredByModeAndBinding) {
+TEST(ResizeDocument, PagesAnchoredByModeAndBinding) {
   utils::testing::TempDir dir;
-  const std::string source = dir.Write("source.pdf", BlackPages(2));
+  const auto source = Read(dir.Write("source.pdf", BlackPages(2)));
   const struct {
     const char* mode;
     const char* binding;
@@ -46,9 +56,8 @@ TEST(ResizePdf, PagesAnchoredByModeAndBinding) {
       {"perfect", "side", {55, 48, 154, 248}, {55, 48, 154, 248}},
   };
   for (const auto& c : cases) {
-    const PageResizePositioner positioner(
-        api::Imposition{.impositionMode = c.mode, .binding = c.binding});
-    auto doc = ResizePdf(source, 2, &positioner, 100, 200, 100, 200, 210, 297);
+    const auto anchor_of = [&c](int page) { return PageAnchor(c.mode, c.binding, page); };
+    auto doc = ResizeDocument(source, 2, anchor_of, 100, 200, 100, 200, 210, 297);
     ASSERT_TRUE(doc) << doc.error().text();
     ASSERT_EQ(doc->PageCount(), 2);
     const std::pair<int, imposer::testing::Raster::Box> expected[] = {{1, c.page1}, {2, c.page2}};
@@ -62,11 +71,11 @@ TEST(ResizePdf, PagesAnchoredByModeAndBinding) {
   }
 }
 
-TEST(ResizePdf, RelativeScaleFitsTheResizedSize) {
+TEST(ResizeDocument, RelativeScaleFitsTheResizedSize) {
   utils::testing::TempDir dir;
-  const std::string source = dir.Write("source.pdf", BlackPages(1));
+  const auto source = Read(dir.Write("source.pdf", BlackPages(1)));
   // Portrait source: its height becomes the resized height, 150 of 300 mm.
-  auto doc = ResizePdf(source, 1, nullptr, 100, 200, 150, 150, 300, 300);
+  auto doc = ResizeDocument(source, 1, Centred, 100, 200, 150, 150, 300, 300);
   ASSERT_TRUE(doc) << doc.error().text();
   const auto got = BlackOn(*doc, 1);
   EXPECT_NEAR(got.y1 - got.y0, 149, 1);
@@ -74,7 +83,7 @@ TEST(ResizePdf, RelativeScaleFitsTheResizedSize) {
   EXPECT_NEAR(got.x0, 112, 1);
 }
 
-TEST(ResizePdf, RotatedCroppedSourceComesOutAsAViewerShowsIt) {
+TEST(ResizeDocument, RotatedCroppedSourceComesOutAsAViewerShowsIt) {
   utils::testing::TempDir dir;
   // A 300 x 200 point crop of a larger page, turned a quarter; black in the
   // crop's left 50 points, which a viewer shows as the top strip.
@@ -86,7 +95,7 @@ TEST(ResizePdf, RotatedCroppedSourceComesOutAsAViewerShowsIt) {
   const std::string source = dir.Write("rotated.pdf", vexlor::testing::Serialise(pdf));
   const double w = 200 / kPt;
   const double h = 300 / kPt;
-  auto doc = ResizePdf(source, 1, nullptr, w, h, w, h, w, h);
+  auto doc = ResizeDocument(Read(source), 1, Centred, w, h, w, h, w, h);
   ASSERT_TRUE(doc) << doc.error().text();
   ASSERT_TRUE(utils::WritePdf(*doc, dir / "out.pdf"));
   const auto shown = imposer::testing::RasterOfFile(source, 1, 72);
@@ -103,16 +112,17 @@ TEST(ResizePdf, RotatedCroppedSourceComesOutAsAViewerShowsIt) {
   EXPECT_EQ(resized.CountDarker(200), shown.CountDarker(200));
 }
 
-TEST(ResizePdf, PdfTwoSourceFailsWithTheLibraryError) {
+TEST(ResizeDocument, PdfTwoSourceFailsWithTheLibraryError) {
   utils::testing::TempDir dir;
-  const std::string source = dir.Write("v2.pdf", BlackPages(1, "%PDF-2.0"));
-  const auto doc = ResizePdf(source, 1, nullptr, 100, 200, 100, 200, 210, 297);
+  const auto source = Read(dir.Write("v2.pdf", BlackPages(1, "%PDF-2.0")));
+  const auto doc = ResizeDocument(source, 1, Centred, 100, 200, 100, 200, 210, 297);
   ASSERT_FALSE(doc);
   EXPECT_EQ(doc.error().text(), "vexlor: PDF 2.0 unsupported for this operation");
 }
 
-TEST(ResizePdf, ScaleFailureComesFirst) {
-  const auto doc = ResizePdf("/nonexistent.pdf", 1, nullptr, 210, 297, 220, 300, 210, 297);
+TEST(ResizeDocument, ScaleFailureComesFirst) {
+  // No source is needed to refuse an impossible resize.
+  const auto doc = ResizeDocument(nullptr, 1, Centred, 210, 297, 220, 300, 210, 297);
   ASSERT_FALSE(doc);
   EXPECT_EQ(doc.error().text(),
             "unsupported resize - must have resized <= output. input:210.0x297.0, "
@@ -131,29 +141,27 @@ using vexlor::testing::ColourBytes;
 using vexlor::testing::PrintReadyColour;
 
 // A5 pages with 3 mm of bleed put onto A4 pages that keep 3 mm of bleed, at
-// their natural size: the trim lands where the positioner anchors it on the
+// their natural size: the trim lands where it is anchored on the
 // new trim, the artwork runs 3 mm beyond it, and the rest stays white.
 TEST(ResizeToTrimInPlace, TrimAnchoredOnTheTrimWithItsBleed) {
   const auto bytes = std::make_shared<const std::string>(
       vexlor::testing::PrintReadyPdf(vexlor::testing::PrintReady{.pages = 2}));
-  const CentredPositioner centred;
-  const PageResizePositioner booklet(
-      api::Imposition{.impositionMode = "booklet", .binding = "side"});
+  const auto booklet = [](int page) { return PageAnchor("booklet", "side", page); };
   const struct {
     const char* name;
-    const Positioner* positioner;
+    AnchorOfPage anchor_of;
     int page;
     Raster::Box colour;  // millimetres from the top left of the 216 x 303 mm page
   } cases[] = {
-      {"centred", &centred, 1, {31, 44, 184, 259}},
-      {"booklet odd page left", &booklet, 1, {0, 44, 153, 259}},
-      {"booklet even page right", &booklet, 2, {62, 44, 215, 259}},
+      {"centred", Centred, 1, {31, 44, 184, 259}},
+      {"booklet odd page left", booklet, 1, {0, 44, 153, 259}},
+      {"booklet even page right", booklet, 2, {62, 44, 215, 259}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto doc = vexlor::Document::ReadBytes(bytes, "ready");
     ASSERT_TRUE(doc) << doc.error().text();
-    auto resized = ResizeToTrimInPlace(*doc, c.positioner, {148, 210}, {148, 210}, {210, 297}, 3);
+    auto resized = ResizeToTrimInPlace(*doc, c.anchor_of, {148, 210}, {148, 210}, {210, 297}, 3);
     ASSERT_TRUE(resized) << resized.error().text();
     auto page = doc->PageAt(c.page);
     ASSERT_TRUE(page);

@@ -17,6 +17,7 @@
 #include "server/imposer/prepress/side_layout.hpp"
 #include "server/imposer/prepress/spine.hpp"
 #include "server/imposer/prepress/test_side_pixels.hpp"
+#include "server/imposer/utils/size_units.hpp"
 
 namespace imposer::prepress {
 namespace {
@@ -163,11 +164,12 @@ TEST(SheetMarks, EveryMarkAroundTheCentredSideAndNoneOnAPage) {
   const std::string side = ImposedSide(layout, 3);
   auto imposed = vexlor::Document::ReadBytes(std::make_shared<const std::string>(side), "side");
   ASSERT_TRUE(imposed);
-  const api::Size side_mm{PointsToMm(layout.size.width), PointsToMm(layout.size.height)};
+  const api::Size side_mm = utils::ToMm(layout.size);
   const api::Size sheet_mm{350, 490};
   auto sheets = pdf_resize::ResizeDocument(
-      std::make_shared<const vexlor::Document>(std::move(*imposed)), 1, nullptr, side_mm.width,
-      side_mm.height, side_mm.width, side_mm.height, sheet_mm.width, sheet_mm.height);
+      std::make_shared<const vexlor::Document>(std::move(*imposed)), 1,
+      [](int) { return vexlor::Anchor::Center; }, side_mm.width, side_mm.height, side_mm.width,
+      side_mm.height, sheet_mm.width, sheet_mm.height);
   ASSERT_TRUE(sheets) << sheets.error().text();
   auto unmarked_bytes = sheets->WriteToMemory();
   ASSERT_TRUE(unmarked_bytes);

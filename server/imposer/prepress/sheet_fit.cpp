@@ -5,16 +5,9 @@
 #include <algorithm>
 
 #include "server/api/records.hpp"
+#include "server/imposer/utils/size_units.hpp"
 
 namespace imposer::prepress {
-
-namespace {
-
-api::Size InMm(vexlor::Dim d) {
-  return {vexlor::PointsToMm(d.width), vexlor::PointsToMm(d.height)};
-}
-
-}  // namespace
 
 vexlor::Dim CentredSheetNeed(const SideLayout& layout, const MarkOptions& options,
                              std::string_view slug_text) {
@@ -27,8 +20,8 @@ vexlor::Dim CentredSheetNeed(const SideLayout& layout, const MarkOptions& option
 }
 
 base::Result<void> CheckSheetHoldsMarks(vexlor::Dim needed, vexlor::Dim sheet) {
-  const api::Size need = InMm(needed);
-  const api::Size have = InMm(sheet);
+  const api::Size need = utils::ToMm(needed);
+  const api::Size have = utils::ToMm(sheet);
   if (!need.LargerWithTol(have)) return {};
   return base::Fail(
       fmt::format("imposed area with marks must fit on the sheet. needed:{}, sheet:{}mm",

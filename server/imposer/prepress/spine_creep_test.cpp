@@ -70,8 +70,12 @@ TEST(CellSpines, LieOnFoldsBetweenTheTwoPagesOfASpread) {
     // Portrait pages bound at the side are long-edge bound, at the top short-edge bound.
     const api::Binding binding = c.binding == "long" ? "side" : "top";
     const std::int64_t pages = 3 * 2 * c.entry.nup;
-    auto slots =
-        ordering::GetOrdering(c.entry.nup, "", "portrait", binding, "booklet", "none", pages);
+    const api::Imposition imposition{.nup = c.entry.nup,
+                                     .pageSize = {210, 297},
+                                     .impositionMode = "booklet",
+                                     .binding = binding,
+                                     .duplex = "none"};
+    auto slots = ordering::GetOrdering(c.entry, imposition, pages);
     ASSERT_TRUE(slots && *slots) << slots.error().text();
     const std::vector<api::ImposedPageOrderingInfoItem>& order = **slots;
     ASSERT_EQ(order.size(), static_cast<std::size_t>(pages));

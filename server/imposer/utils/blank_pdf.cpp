@@ -10,6 +10,7 @@
 #include "server/imposer/utils/file_helpers.hpp"
 #include "server/imposer/utils/numbered_name.hpp"
 #include "server/imposer/utils/pdf_file.hpp"
+#include "server/imposer/utils/size_units.hpp"
 
 namespace imposer::utils {
 namespace {
@@ -46,7 +47,7 @@ base::Result<vexlor::Document> CreateBlankPdf(std::int64_t pages, const std::str
                                               double width_mm, double height_mm) {
   if (auto checked = CheckBlank(pages, width_mm, height_mm); !checked)
     return base::Fail(checked.error());
-  const vexlor::Dim size{vexlor::MmToPoints(width_mm), vexlor::MmToPoints(height_mm)};
+  const vexlor::Dim size = ToPoints({width_mm, height_mm});
   auto doc = vexlor::Document::NewEmpty(size);
   if (!doc) return base::Fail(doc.error());
   const std::vector<vexlor::BlankPage> described(

@@ -2,14 +2,11 @@
 
 #include "pdf/vexlor/document.hpp"
 #include "server/imposer/utils/pdf_file.hpp"
+#include "server/imposer/utils/size_units.hpp"
 
 namespace imposer::utils {
 
 namespace {
-
-api::Size ToMm(vexlor::Dim points) {
-  return {vexlor::PointsToMm(points.width), vexlor::PointsToMm(points.height)};
-}
 
 // The common rotation of the rotated pages, or that they differ. Unrotated pages take no part.
 struct RotationTally {

@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
   imposer::server_main::TuneAllocatorForServing();
   imposer::server_main::RaiseDescriptorLimit();
   // The fixed catalogue before anything else.
-  imposer::definitions::Init();
+  (void)imposer::definitions::Catalogue();
 
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   if (!args.empty() && args.front() == imposer::server_main::kPdfWorkerFlag)
