@@ -135,11 +135,10 @@ base::Result<std::optional<PlacedPages::Form>> PageForm(vexlor::Document& docume
   return PlacedPages::Form{*made, boxes.placed, boxes.shown != boxes.placed};
 }
 
-// How the pages of one run are placed: by which box, how each cell is
-// drawn, and each slot's move (none when empty).
+// How the pages of one run are placed: by which box, and each slot's move
+// (none when empty).
 struct Placement {
   PlaceBy by = PlaceBy::kCropBox;
-  CellStyle style;
   std::span<const Offset> shifts;
 };
 
@@ -177,8 +176,7 @@ base::Result<void> PlacePage(vexlor::Document& document, int number, SheetSide& 
   // A form drawn unmoved within its box stays inside the cell: no clip needed.
   Trimming trimming{.shift = shift};
   if (known->second.beyond_box || shift != Offset{}) trimming.clip = cell.clip;
-  DrawPageInCell(side.content, known->second.box, cell.trim, name, placement.style, rotate,
-                 trimming);
+  DrawPageInCell(side.content, known->second.box, cell.trim, name, rotate, trimming);
   return {};
 }
 
@@ -216,11 +214,7 @@ base::Result<void> FillSides(vexlor::Document& document, const vexlor::Rect& med
       if (auto done = CloseSide(document, media_box, side, pages); !done) return done;
     const Slot& slot = slots[i];
     const CellBoxes& cell = cells[i % cells.size()];
-    if (slot.blank) {
-      if (placement.style.background)
-        FillRect(side.content, cell.trim, placement.style.background->ToRgb());
-      continue;
-    }
+    if (slot.blank) continue;
     const Offset shift = i < placement.shifts.size() ? placement.shifts[i] : Offset{};
     if (auto done =
             PlacePage(document, slot.number, side, placed, cell, placement, slot.rotate, shift);
@@ -266,13 +260,12 @@ base::Result<void> MakeSides(vexlor::Document& document, const vexlor::Dim& side
 }  // namespace
 
 base::Result<void> ImposePages(vexlor::Document& document, const vexlor::Dim& side,
-                               const Grid& grid, std::span<const Slot> slots,
-                               const CellStyle& style) {
+                               const Grid& grid, std::span<const Slot> slots) {
   std::vector<CellBoxes> cells;
   for (const vexlor::Rect& cell : RectsForGrid(side, grid)) cells.push_back({cell, cell});
   if (cells.empty())
     return base::Fail(fmt::format("booklet: no cells for grid {}x{}", grid.cols, grid.rows));
-  return MakeSides(document, side, cells, slots, {.style = style});
+  return MakeSides(document, side, cells, slots, {});
 }
 
 base::Result<void> ImposeTrimmedPages(vexlor::Document& document, const vexlor::Dim& side,

@@ -17,8 +17,7 @@ namespace imposer::booklet {
 // empty side. Fails for a grid without cells. On failure the document still
 // shows its old pages and holds new, unreferenced objects.
 base::Result<void> ImposePages(vexlor::Document& document, const vexlor::Dim& side,
-                               const Grid& grid, std::span<const Slot> slots,
-                               const CellStyle& style = {});
+                               const Grid& grid, std::span<const Slot> slots);
 
 // The same for pages placed by their trim boxes, for sides whose pages keep
 // their bleed: slot k's page has its trim box (the crop box when it has

@@ -16,10 +16,9 @@ using testing::NumberedPage;
 struct Layout {
   vexlor::Dim side;
   Grid grid;
-  CellStyle style;
 };
 
-// A grid of `cell`-sized cells, drawn in the default style.
+// A grid of `cell`-sized cells.
 Layout Cells(int cols, int rows, vexlor::Dim cell = {200, 300}) {
   return {.side = {cols * cell.width, rows * cell.height}, .grid = {cols, rows}};
 }
@@ -34,7 +33,7 @@ base::Result<Imposed> Impose(const std::vector<NumberedPage>& pages, const Layou
   auto doc = vexlor::Document::ReadBytes(
       std::make_shared<const std::string>(testing::NumberedPdf(pages)), "numbered");
   if (!doc) return base::Fail(doc.error());
-  if (auto done = ImposePages(*doc, layout.side, layout.grid, slots, layout.style); !done)
+  if (auto done = ImposePages(*doc, layout.side, layout.grid, slots); !done)
     return base::Fail(done.error());
   std::string out;
   vexlor::StringSink sink(out);
@@ -102,20 +101,12 @@ TEST(ImposePages, EmptyListGivesOneEmptySide) {
   EXPECT_EQ(imposed->document.PageAt(1)->Geometry().media_box, (vexlor::Rect{0, 0, 400, 300}));
 }
 
-TEST(ImposePages, BlankSlotsFilledOnlyWithABackgroundColour) {
+TEST(ImposePages, BlankSlotsDrawNothing) {
   const std::vector<Slot> slots = {{1}, {0, false, true}};
   auto plain = Impose(std::vector<NumberedPage>(1), Cells(2, 1), slots);
   ASSERT_TRUE(plain.has_value()) << plain.error().text();
   EXPECT_EQ(SideContent(*plain, 1),
             "q 1.00000 0.00000 0.00000 1.00000 0.00000 0.00000 cm /Fm1 Do Q ");
-
-  Layout white = Cells(2, 1);
-  white.style.background = Colour32{1, 1, 1};
-  auto filled = Impose(std::vector<NumberedPage>(1), white, slots);
-  ASSERT_TRUE(filled.has_value()) << filled.error().text();
-  EXPECT_EQ(SideContent(*filled, 1),
-            "q 1.00000 0.00000 0.00000 1.00000 0.00000 0.00000 cm /Fm1 Do Q "
-            "q 1.00 1.00 1.00 RG 1.00 1.00 1.00 rg 200.00 0.00 200.00 300.00 re B Q ");
 }
 
 TEST(ImposePages, PagesShowAsAViewerShowsTheSource) {

@@ -7,29 +7,6 @@
 
 namespace imposer::booklet {
 
-namespace {
-
-void DrawBorder(vexlor::ContentWriter& out, const vexlor::Rect& cell) {
-  out.Raw("[]0 d 0.1 w ");
-  out.MoveTo(cell.llx, cell.lly)
-      .LineTo(cell.urx, cell.lly)
-      .LineTo(cell.urx, cell.ury)
-      .LineTo(cell.llx, cell.ury)
-      .Op("s");
-}
-
-// The four strips between the cell and its inner cell: bottom and top across
-// the full width, left and right between them.
-void FillMargin(vexlor::ContentWriter& out, const vexlor::Rect& cell, double margin,
-                const vexlor::Rgb& colour) {
-  FillRect(out, {cell.llx, cell.lly, cell.urx, cell.lly + margin}, colour);
-  FillRect(out, {cell.llx, cell.ury - margin, cell.urx, cell.ury}, colour);
-  FillRect(out, {cell.llx, cell.lly + margin, cell.llx + margin, cell.ury - margin}, colour);
-  FillRect(out, {cell.urx - margin, cell.lly + margin, cell.urx, cell.ury - margin}, colour);
-}
-
-}  // namespace
-
 std::vector<vexlor::Rect> RectsForGrid(const vexlor::Dim& side, const Grid& grid) {
   if (grid.cols < 1 || grid.rows < 1) return {};
   const double cell_width = side.width / grid.cols;
@@ -44,19 +21,9 @@ std::vector<vexlor::Rect> RectsForGrid(const vexlor::Dim& side, const Grid& grid
   return cells;
 }
 
-void FillRect(vexlor::ContentWriter& out, const vexlor::Rect& rect, const vexlor::Rgb& colour) {
-  out.Save().StrokeColour(colour).FillColour(colour);
-  out.Rectangle(rect.llx, rect.lly, rect.Width(), rect.Height()).Op("B").Restore();
-}
-
 void DrawPageInCell(vexlor::ContentWriter& out, const vexlor::Rect& box, const vexlor::Rect& cell,
-                    std::string_view name, const CellStyle& style, bool rotate,
-                    const Trimming& trimming) {
-  if (style.border) DrawBorder(out, cell);
-  const double m = style.margin;
-  const vexlor::Rect inner{cell.llx + m, cell.lly + m, cell.urx - m, cell.ury - m};
-  const BestFit fit = BestFitRectIntoRect(box, inner, /*enforce=*/true, /*scale_up=*/false);
-  if (style.background && m > 0) FillMargin(out, cell, m, style.background->ToRgb());
+                    std::string_view name, bool rotate, const Trimming& trimming) {
+  const BestFit fit = BestFitRectIntoRect(box, cell, /*enforce=*/true, /*scale_up=*/false);
 
   const int r = fit.rotation + (rotate ? 180 : 0);
   const double sx = fit.w / box.Width();
@@ -77,8 +44,8 @@ void DrawPageInCell(vexlor::ContentWriter& out, const vexlor::Rect& box, const v
     default:
       break;
   }
-  dx += inner.llx + trimming.shift.x;
-  dy += inner.lly + trimming.shift.y;
+  dx += cell.llx + trimming.shift.x;
+  dy += cell.lly + trimming.shift.y;
 
   out.Save();
   if (const auto& clip = trimming.clip)

@@ -1,6 +1,6 @@
 #pragma once
-// The content-stream text of a sheet side: cell rectangles, placed pages,
-// frames and fills. Pure text; no PDF objects.
+// The content-stream text of a sheet side: cell rectangles and placed pages.
+// Pure text; no PDF objects.
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -16,9 +16,6 @@ namespace imposer::booklet {
 // cells for a grid without a column or a row.
 std::vector<vexlor::Rect> RectsForGrid(const vexlor::Dim& side, const Grid& grid);
 
-// "q R G B RG R G B rg llx lly w h re B Q ": fills and strokes `rect` in `colour`.
-void FillRect(vexlor::ContentWriter& out, const vexlor::Rect& rect, const vexlor::Rgb& colour);
-
 // How a page placed by its trim keeps its bleed: its drawing cut at `clip`
 // (side coordinates) and moved by `shift` after it is fitted, the clip
 // staying where it is.
@@ -28,12 +25,9 @@ struct Trimming {
 };
 
 // Draws the form `name`, whose box is `box`, fitted into `cell` and turned by
-// a quarter turn when that fits it better: the frame when the style has a
-// border, the margin fill when it has a background, then
-// "q <matrix> cm /name Do Q " ("q <clip> re W n <matrix> cm ..." with a
-// clip). `rotate` adds a half turn.
+// a quarter turn when that fits it better: "q <matrix> cm /name Do Q "
+// ("q <clip> re W n <matrix> cm ..." with a clip). `rotate` adds a half turn.
 void DrawPageInCell(vexlor::ContentWriter& out, const vexlor::Rect& box, const vexlor::Rect& cell,
-                    std::string_view name, const CellStyle& style, bool rotate,
-                    const Trimming& trimming = {});
+                    std::string_view name, bool rotate, const Trimming& trimming = {});
 
 }  // namespace imposer::booklet

@@ -150,6 +150,11 @@ base::Result<void> Document::Write(ByteSink& sink) const {
     // Dictionaries go into compressed object streams (PDF 1.5): a sheet side's
     // page, resources and forms cost tens of bytes instead of hundreds.
     writer.setObjectStreamMode(qpdf_o_generate);
+    // The /ID is a digest of the bytes written before it, taken as they pass,
+    // so the same document gives the same file on every run and machine. An
+    // encrypted source is written encrypted, and its /ID, an input to the
+    // encryption, has to be made before anything is written.
+    writer.setDeterministicID(!impl_->qpdf->isEncrypted());
     writer.write();
     return {};
   });

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <thread>
 
 #include "pdf/vexlor/errors.hpp"
 #include "pdf/vexlor/internal/qpdf_access.hpp"
@@ -225,6 +228,73 @@ TEST(DocumentWrite, RoundTripsAndKeepsStreamBytes) {
   // Nothing larger than a handful of bytes was added: the images were not inflated.
   EXPECT_LT(bytes.size(),
             std::filesystem::file_size(CorpusFile("cairo-firefox-large-images.pdf")) * 11 / 10);
+}
+
+// The two strings of the last /ID in a file, as lower-case hex ("no /ID" without one).
+std::vector<std::string> IdOf(std::string_view bytes) {
+  const std::size_t at = bytes.rfind("/ID");
+  if (at == std::string::npos) return {"no /ID"};
+  std::vector<std::string> halves;
+  std::string_view rest = bytes.substr(at, bytes.find(']', at) - at);
+  for (std::size_t open = rest.find('<'); open != std::string::npos; open = rest.find('<', open)) {
+    const std::size_t close = rest.find('>', open);
+    std::string half(rest.substr(open + 1, close - open - 1));
+    for (char& c : half) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    halves.push_back(std::move(half));
+    open = close;
+  }
+  return halves;
+}
+
+// The /ID comes from what is written, not from the clock: the same document
+// written a second later, and a document made again alike, give the same
+// bytes; any change of content gives another /ID.
+TEST(DocumentWrite, SameDocumentSameBytesWithAnIdOfItsContent) {
+  const auto made = [](std::string content) {
+    auto doc = ReadPdf(TestPdf{.pages = {TestPage{}, TestPage{.content = {content}}}});
+    EXPECT_TRUE(doc) << doc.error().text();
+    EXPECT_TRUE(doc->SetCatalogVersion("1.7"));  // a change made after reading
+    return std::move(*doc);
+  };
+  const Document doc = made("0 0 m 5 5 l S\n");
+  const std::string first = WriteToMemory(doc);
+  // The clock's second changes between the writes: a time-seeded /ID would change with it.
+  const auto second_of = [] {
+    return std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+  };
+  for (const auto start = second_of(); second_of() == start;)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(WriteToMemory(doc), first);
+  EXPECT_EQ(WriteToMemory(made("0 0 m 5 5 l S\n")), first);
+  EXPECT_EQ(IdOf(first).size(), 2u);
+
+  const std::string other = WriteToMemory(made("0 0 m 6 5 l S\n"));
+  EXPECT_NE(IdOf(other), IdOf(first));
+}
+
+// A read file keeps the first half of its /ID; the second comes from the
+// content. An encrypted file is still written, its /ID made as before.
+TEST(DocumentWrite, ReadFilesKeepTheirFirstIdAndEncryptedFilesStillWrite) {
+  auto doc = Document::ReadFile(CorpusFile("latex-pdftex-paper-14p.pdf"));
+  ASSERT_TRUE(doc);
+  const std::string written = WriteToMemory(*doc);
+  EXPECT_EQ(WriteToMemory(*doc), written);
+  const std::vector<std::string> id = IdOf(written);
+  const std::vector<std::string> original = IdOf(doc->SourceBytes());
+  ASSERT_EQ(id.size(), 2u);
+  ASSERT_EQ(original.size(), 2u);
+  EXPECT_EQ(id[0], original[0]);
+  EXPECT_NE(id[1], original[1]);
+
+  for (const char* name :
+       {"encrypted-aes128-empty-user-pw.pdf", "encrypted-aes256-empty-user-pw.pdf"}) {
+    auto encrypted = Document::ReadFile(CorpusFile(name));
+    ASSERT_TRUE(encrypted) << name;
+    const std::string bytes = WriteToMemory(*encrypted);
+    auto read = Document::ReadBytes(std::make_shared<const std::string>(bytes), name);
+    ASSERT_TRUE(read) << name << ": " << read.error().text();
+    EXPECT_EQ(read->PageCount(), encrypted->PageCount()) << name;
+  }
 }
 
 class FailingSink final : public ByteSink {

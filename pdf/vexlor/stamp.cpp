@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <cmath>
-#include <numbers>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 #include "pdf/vexlor/errors.hpp"
@@ -26,8 +25,6 @@ struct Drawing {
 };
 
 base::Result<void> CheckStamp(const Stamp& stamp) {
-  if (!(stamp.opacity >= 0 && stamp.opacity <= 1))
-    return base::Fail(fmt::format("vexlor: opacity {} outside 0 to 1", stamp.opacity));
   if (const auto* page = std::get_if<PageStamp>(&stamp.content)) {
     if (page->own_form) return {};
     if (!page->source) return base::Fail("vexlor: page stamp without a source document");
@@ -108,16 +105,6 @@ class SharedObjects {
     return found = qpdf_.makeIndirectObject(dict);
   }
 
-  QPDFObjectHandle Opacity(double opacity) {
-    auto& found = opacities_[opacity];
-    if (found.isInitialized()) return found;
-    QPDFObjectHandle dict = QPDFObjectHandle::newDictionary();
-    dict.replaceKey("/Type", QPDFObjectHandle::newName("/ExtGState"));
-    dict.replaceKey("/ca", QPDFObjectHandle::newReal(opacity, 5, true));
-    dict.replaceKey("/CA", QPDFObjectHandle::newReal(opacity, 5, true));
-    return found = qpdf_.makeIndirectObject(dict);
-  }
-
   // "q", put before a stamped page's own content.
   QPDFObjectHandle SaveState() { return Content("q\n"); }
 
@@ -136,7 +123,6 @@ class SharedObjects {
   Document& doc_;
   QPDF& qpdf_;
   std::map<std::string, QPDFObjectHandle> fonts_;
-  std::map<double, QPDFObjectHandle> opacities_;
   std::map<std::string, QPDFObjectHandle> contents_;
 };
 
@@ -177,8 +163,8 @@ base::Result<Drawing> TextDrawing(SharedObjects& shared, QPDFObjectHandle page,
                  .operators = std::move(*operators)};
 }
 
-// The matrix that scales the drawing's box, turns it about its centre and
-// puts that centre where the anchor and the offset say on `page_box`.
+// The matrix that scales the drawing's box and puts its centre where the
+// anchor says on `page_box`.
 Matrix Placement(const Stamp& stamp, const Drawing& drawing, const Rect& page_box) {
   const double w = drawing.width;
   const double h = drawing.height;
@@ -191,12 +177,8 @@ Matrix Placement(const Stamp& stamp, const Drawing& drawing, const Rect& page_bo
     sx *= w / h >= 1 ? page_w / w : page_h / h;
   }
   const double sy = stamp.anchor == Anchor::Full ? (h > 0 ? page_h / h : 1) : sx;
-
-  const double radians = stamp.rotation * std::numbers::pi / 180;
-  const double cos = std::cos(radians);
-  const double sin = std::sin(radians);
-  const double bound_w = std::abs(sx * w * cos) + std::abs(sy * h * sin);
-  const double bound_h = std::abs(sx * w * sin) + std::abs(sy * h * cos);
+  const double placed_w = std::abs(sx * w);
+  const double placed_h = std::abs(sy * h);
 
   double cx = page_box.llx + page_w / 2;
   double cy = page_box.lly + page_h / 2;
@@ -204,12 +186,12 @@ Matrix Placement(const Stamp& stamp, const Drawing& drawing, const Rect& page_bo
     case Anchor::TopLeft:
     case Anchor::Left:
     case Anchor::BottomLeft:
-      cx = page_box.llx + bound_w / 2;
+      cx = page_box.llx + placed_w / 2;
       break;
     case Anchor::TopRight:
     case Anchor::Right:
     case Anchor::BottomRight:
-      cx = page_box.urx - bound_w / 2;
+      cx = page_box.urx - placed_w / 2;
       break;
     default:
       break;
@@ -218,29 +200,25 @@ Matrix Placement(const Stamp& stamp, const Drawing& drawing, const Rect& page_bo
     case Anchor::TopLeft:
     case Anchor::TopCenter:
     case Anchor::TopRight:
-      cy = page_box.ury - bound_h / 2;
+      cy = page_box.ury - placed_h / 2;
       break;
     case Anchor::BottomLeft:
     case Anchor::BottomCenter:
     case Anchor::BottomRight:
-      cy = page_box.lly + bound_h / 2;
+      cy = page_box.lly + placed_h / 2;
       break;
     default:
       break;
   }
-  cx += MmToPoints(stamp.offset_x_mm);
-  cy += MmToPoints(stamp.offset_y_mm);
 
-  // Scale, then turn, then move: the box centre (left + w / 2, bottom + h / 2)
-  // lands on (cx, cy).
-  const double x0 = -sx * (drawing.left + w / 2);
-  const double y0 = -sy * (drawing.bottom + h / 2);
-  return {.a = cos * sx,
-          .b = sin * sx,
-          .c = -sin * sy,
-          .d = cos * sy,
-          .e = cx + cos * x0 - sin * y0,
-          .f = cy + sin * x0 + cos * y0};
+  // Scale, then move: the box centre (left + w / 2, bottom + h / 2) lands on
+  // (cx, cy). `c` is written "-0", as stamped pages have always shown it.
+  return {.a = sx,
+          .b = 0,
+          .c = -0.0,
+          .d = sy,
+          .e = cx - sx * (drawing.left + w / 2),
+          .f = cy - sy * (drawing.bottom + h / 2)};
 }
 
 // "q" before the page's content, `text` after it.
@@ -265,12 +243,6 @@ base::Result<void> StampPage(SharedObjects& shared, int number, const std::vecto
     if (!made) return base::Fail(made.error());
     const Drawing& drawing = *made;
     content.Save();
-    if (stamp.opacity < 1) {
-      content
-          .Name(ResourceName(ResourceCategory(object, "/ExtGState"), "VxG",
-                             shared.Opacity(stamp.opacity)))
-          .Op("gs");
-    }
     if (const auto& clip = stamp.clip)
       content.Rectangle(clip->llx, clip->lly, clip->Width(), clip->Height()).Op("W").Op("n");
     content.Concat(Placement(stamp, drawing, stamp.frame.value_or(crop_box)))
@@ -281,11 +253,6 @@ base::Result<void> StampPage(SharedObjects& shared, int number, const std::vecto
   if (!text) return base::Fail(text.error());
   WrapPageContent(shared, object, "\n" + *text);
   return {};
-}
-
-base::Result<std::shared_ptr<const Document>> Shared(base::Result<Document> doc) {
-  if (!doc) return base::Fail(doc.error());
-  return std::make_shared<const Document>(std::move(*doc));
 }
 
 }  // namespace
@@ -325,8 +292,17 @@ base::Result<void> DrawOverPages(Document& doc, const std::map<int, ContentOverP
   });
 }
 
-base::Result<std::shared_ptr<const Document>> StampSourceFromReader(const SeekableReader& reader) {
-  return Shared(Document::Read(reader));
+base::Result<void> InlineStreamLengths(Document& doc) {
+  return Guarded([&]() -> base::Result<void> {
+    for (QPDFObjectHandle object : internal::Access::Qpdf(doc).getAllObjects()) {
+      if (!object.isStream()) continue;
+      QPDFObjectHandle dict = object.getDict();
+      QPDFObjectHandle length = dict.getKey("/Length");
+      if (length.isIndirect() && length.isInteger())
+        dict.replaceKey("/Length", QPDFObjectHandle::newInteger(length.getIntValue()));
+    }
+    return base::Result<void>{};
+  });
 }
 
 }  // namespace imposer::vexlor

@@ -50,10 +50,6 @@ struct Stamp {
   std::variant<PageStamp, TextStamp> content;
   StampScale scale;
   vexlor::Anchor anchor = vexlor::Anchor::Center;
-  double offset_x_mm = 0;  // to the right
-  double offset_y_mm = 0;  // upwards
-  double rotation = 0;     // degrees counter-clockwise about the stamp's centre
-  double opacity = 1;
   // The box of the page the stamp is scaled and anchored in; the page's crop
   // box when unset.
   std::optional<Rect> frame;
@@ -69,9 +65,9 @@ using StampsByPage = std::map<int, std::vector<Stamp>>;
 // state so that it cannot disturb the stamps), then declares /Version 1.7 in
 // the catalog. Everything is checked before any page changes: a page beyond
 // the document, a source of PDF version 2.0 (ErrPdfV2Unsupported), an
-// unknown font, text a standard font cannot show, an opacity outside [0, 1]
-// or a render mode outside 0 to 7 fail with nothing drawn. Placement is
-// relative to each stamp's frame, by default its page's crop box.
+// unknown font, text a standard font cannot show or a render mode outside
+// 0 to 7 fail with nothing drawn. Placement is relative to each stamp's
+// frame, by default its page's crop box.
 base::Result<void> AddStamps(Document& doc, const StampsByPage& stamps);
 
 // Operators drawn over a page as they are, and the resources they name: a
@@ -86,7 +82,9 @@ struct ContentOverPage {
 // already there is replaced). Pages out of range fail with nothing drawn.
 base::Result<void> DrawOverPages(Document& doc, const std::map<int, ContentOverPage>& drawings);
 
-// A stamp source read from bytes in memory.
-base::Result<std::shared_ptr<const Document>> StampSourceFromReader(const SeekableReader& reader);
+// Puts each stream length that is an object of its own (as some writers
+// make them) into its stream's dictionary, so that a page imported from the
+// document copies only the objects it draws, not those lengths as well.
+base::Result<void> InlineStreamLengths(Document& doc);
 
 }  // namespace imposer::vexlor

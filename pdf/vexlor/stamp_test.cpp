@@ -27,10 +27,10 @@ std::shared_ptr<const Document> Source(const std::string& header, int pages = 1)
   testing::TestPdf pdf{.header = header};
   for (int i = 0; i < pages; ++i)
     pdf.pages.push_back({.width = 50, .height = 20, .content = {"0 0 50 20 re f"}});
-  auto source = StampSourceFromReader(
-      SeekableReader(std::make_shared<const std::string>(testing::Serialise(pdf))));
+  auto source =
+      Document::ReadBytes(std::make_shared<const std::string>(testing::Serialise(pdf)), "source");
   EXPECT_TRUE(source) << source.error().text();
-  return *source;
+  return std::make_shared<const Document>(std::move(*source));
 }
 
 imposer::testing::Raster Shown(const Document& doc, int page) {
@@ -88,9 +88,6 @@ TEST(AddStamps, RefusedStampsChangeNothing) {
       {1,
        {.content = TextStamp{.text = "1", .render_mode = 8}},
        "vexlor: text render mode 8 outside 0 to 7"},
-      {1,
-       {.content = TextStamp{.text = "1"}, .opacity = 1.5},
-       "vexlor: opacity 1.5 outside 0 to 1"},
   };
   for (const auto& c : cases) {
     Document doc = Blank(2);
@@ -133,7 +130,7 @@ TEST(AddStamps, PagesStampedAlikeDrawAlike) {
   const Stamp centred{.content = PageStamp{source, 1}, .scale = {1, true}};
   for (int page = 1; page <= 3; ++page) stamps[page] = {centred};
   Stamp moved = centred;
-  moved.offset_x_mm = 5;
+  moved.anchor = Anchor::Left;
   stamps[4] = {moved};
   ASSERT_TRUE(AddStamps(doc, stamps));
   std::vector<std::string> keys;
@@ -143,42 +140,25 @@ TEST(AddStamps, PagesStampedAlikeDrawAlike) {
   EXPECT_NE(keys[0], keys[3]);
   // The last of the pages that share their streams still shows the stamp centred.
   EXPECT_NEAR(Shown(doc, 3).DarkBox(200).x0, 75, 1);
-  EXPECT_NEAR(Shown(doc, 4).DarkBox(200).x0, 75 + MmToPoints(5), 1);
+  EXPECT_NEAR(Shown(doc, 4).DarkBox(200).x0, 0, 1);
 }
 
-TEST(AddStamps, AnchorsOffsetsRotationAndOpacity) {
+TEST(AddStamps, AnchorsAndScales) {
   const auto source = Source("%PDF-1.4");  // a black 50 x 20 point box
   const struct {
     Stamp stamp;
     imposer::testing::Raster::Box box;  // pixels = points on a 200 x 100 page, from the top left
-    unsigned char grey;
   } cases[] = {
       {{.content = PageStamp{source, 1}, .scale = {1, true}, .anchor = Anchor::TopLeft},
-       {0, 0, 49, 19},
-       0},
+       {0, 0, 49, 19}},
       {{.content = PageStamp{source, 1}, .scale = {1, true}, .anchor = Anchor::BottomRight},
-       {150, 80, 199, 99},
-       0},
-      {{.content = PageStamp{source, 1},
-        .scale = {1, true},
-        .anchor = Anchor::Center,
-        .offset_x_mm = 10,
-        .offset_y_mm = 5},
-       {104, 26, 153, 45},
-       0},
-      {{.content = PageStamp{source, 1},
-        .scale = {1, true},
-        .anchor = Anchor::Left,
-        .rotation = 90},
-       {0, 25, 19, 74},
-       0},
+       {150, 80, 199, 99}},
+      {{.content = PageStamp{source, 1}, .scale = {1, true}, .anchor = Anchor::TopCenter},
+       {75, 0, 124, 19}},
       {{.content = PageStamp{source, 1}, .scale = {0.5, false}, .anchor = Anchor::Center},
-       {50, 30, 149, 69},
-       0},
-      {{.content = PageStamp{source, 1}, .anchor = Anchor::Full}, {0, 0, 199, 99}, 0},
-      {{.content = PageStamp{source, 1}, .scale = {1, true}, .opacity = 0.5},
-       {75, 40, 124, 59},
-       127},
+       {50, 30, 149, 69}},
+      {{.content = PageStamp{source, 1}, .anchor = Anchor::Full}, {0, 0, 199, 99}},
+      {{.content = PageStamp{source, 1}, .scale = {1, true}}, {75, 40, 124, 59}},
   };
   for (const auto& c : cases) {
     Document doc = Blank(1);
@@ -189,7 +169,7 @@ TEST(AddStamps, AnchorsOffsetsRotationAndOpacity) {
     EXPECT_NEAR(box.y0, c.box.y0, 1);
     EXPECT_NEAR(box.x1, c.box.x1, 1);
     EXPECT_NEAR(box.y1, c.box.y1, 1);
-    EXPECT_NEAR(raster.At((c.box.x0 + c.box.x1) / 2, (c.box.y0 + c.box.y1) / 2), c.grey, 3);
+    EXPECT_NEAR(raster.At((c.box.x0 + c.box.x1) / 2, (c.box.y0 + c.box.y1) / 2), 0, 3);
   }
 }
 

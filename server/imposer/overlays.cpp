@@ -6,25 +6,22 @@
 #include "server/imposer/svg_to_pdf.hpp"
 #include "server/imposer/utils/document_bounds.hpp"
 #include "server/imposer/utils/page_content.hpp"
-#include "server/imposer/utils/pdf_file.hpp"
 
 namespace imposer {
 namespace {
 
-// An overlay ready for stamping: its one-page PDF and the page it goes on
-// (every page when unset).
+// An overlay ready for stamping: its one-page PDF, tagged, and the page it
+// goes on (every page when unset).
 struct OverlayPdf {
-  vexlor::SeekableReader reader;
+  std::shared_ptr<const vexlor::Document> source;
   api::OptInt page_number;
 };
 
-// Stamps the overlays, each read once and shared by all its pages.
+// Stamps the overlays, each imported once and shared by all its pages.
 base::Result<void> AddWatermarks(vexlor::Document& doc, const std::vector<OverlayPdf>& overlays) {
   vexlor::StampsByPage stamps;
   for (const OverlayPdf& overlay : overlays) {
-    auto source = vexlor::StampSourceFromReader(overlay.reader);
-    if (!source) return base::Fail(source.error());
-    const vexlor::Stamp stamp{.content = vexlor::PageStamp{.source = *source, .page = 1},
+    const vexlor::Stamp stamp{.content = vexlor::PageStamp{.source = overlay.source, .page = 1},
                               .scale = {.factor = 1, .absolute = false},
                               .anchor = vexlor::Anchor::Center};
     if (overlay.page_number.set) {
@@ -57,22 +54,23 @@ base::Result<void> AddOverlays(vexlor::Document& doc, const std::vector<api::Ove
     if (!pdf)
       return base::Fail(
           base::Error::WithCause(fmt::format("could not create overlay pdf #{}", i), pdf.error()));
-    auto tagged = SetOverlayPageContentMetadata(*pdf, overlays[i].kind.value);
-    if (!tagged) return base::Fail(tagged.error());
-    ready.push_back({.reader = std::move(*tagged), .page_number = overlays[i].pageNumber});
+    auto source = vexlor::Document::Read(*pdf);
+    if (!source) return base::Fail(source.error());
+    if (auto tagged = SetOverlayPageContentMetadata(*source, overlays[i].kind.value); !tagged)
+      return base::Fail(tagged.error());
+    if (auto inlined = vexlor::InlineStreamLengths(*source); !inlined)
+      return base::Fail(inlined.error());
+    ready.push_back({.source = std::make_shared<const vexlor::Document>(std::move(*source)),
+                     .page_number = overlays[i].pageNumber});
   }
   return AddWatermarks(doc, ready);
 }
 
-base::Result<vexlor::SeekableReader> SetOverlayPageContentMetadata(
-    const vexlor::SeekableReader& reader, std::string_view kind) {
-  auto doc = vexlor::Document::Read(reader);
-  if (!doc) return base::Fail(doc.error());
-  auto content = utils::GetPdfPageContent(*doc, 1);
+base::Result<void> SetOverlayPageContentMetadata(vexlor::Document& overlay, std::string_view kind) {
+  auto content = utils::GetPdfPageContent(overlay, 1);
   if (!content) return base::Fail(content.error());
   *content += fmt::format("\n% MIRVEK-OVERLAY kind={}\n", kind);
-  if (auto set = utils::SetPdfPageContent(*doc, 1, *content); !set) return base::Fail(set.error());
-  return utils::CopyPdfContext(*doc);
+  return utils::SetPdfPageContent(overlay, 1, *content);
 }
 
 }  // namespace imposer

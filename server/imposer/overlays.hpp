@@ -14,17 +14,17 @@ namespace imposer {
 // How long the overlays of one request may take to draw, all together.
 inline constexpr std::chrono::seconds kOverlayRenderingBudget{60};
 
-// Each overlay drawn into a PDF of the sheet size, tagged with its kind and
-// stamped over its page (or every page), in list order. Nothing is stamped
+// Each overlay drawn into a PDF of the sheet size, read once, tagged with its
+// kind and stamped over its page (or every page), in list order: its page
+// becomes one form of `doc`, shared by every page it is stamped on. Nothing is stamped
 // unless every overlay converts; a failed conversion gives "could not create
 // overlay pdf #<index>". Once the drawing has taken kOverlayRenderingBudget,
 // the next overlay is not begun: "overlays took longer than 60 s to draw".
 base::Result<void> AddOverlays(vexlor::Document& doc, const std::vector<api::Overlay>& overlays,
                                double width_mm, double height_mm);
 
-// The overlay PDF with "\n% MIRVEK-OVERLAY kind=<kind>\n" appended to its
-// page's content.
-base::Result<vexlor::SeekableReader> SetOverlayPageContentMetadata(
-    const vexlor::SeekableReader& reader, std::string_view kind);
+// Appends "\n% MIRVEK-OVERLAY kind=<kind>\n" to the content of the overlay
+// PDF's page.
+base::Result<void> SetOverlayPageContentMetadata(vexlor::Document& overlay, std::string_view kind);
 
 }  // namespace imposer

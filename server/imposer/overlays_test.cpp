@@ -137,10 +137,10 @@ TEST_F(Overlays, FailuresDrawNothing) {
 TEST_F(Overlays, TaggedPdfEndsWithTheMarker) {
   const auto pdf = SvgToPdf("<rect width=\"5\" height=\"5\"/>", 100, 100);
   ASSERT_TRUE(pdf);
-  const auto tagged = SetOverlayPageContentMetadata(*pdf, "pageNumbersOverlay");
-  ASSERT_TRUE(tagged) << tagged.error().text();
-  auto doc = vexlor::Document::Read(*tagged);
+  auto doc = vexlor::Document::Read(*pdf);
   ASSERT_TRUE(doc);
+  const auto tagged = SetOverlayPageContentMetadata(*doc, "pageNumbersOverlay");
+  ASSERT_TRUE(tagged) << tagged.error().text();
   const auto page = doc->PageAt(1);
   ASSERT_TRUE(page);
   const auto content = page->DecodedContent();

@@ -15,6 +15,7 @@
 #include "server/imposer/stage_errors.hpp"
 #include "server/imposer/utils/md5.hpp"
 #include "server/imposer/utils/pdf_info.hpp"
+#include "server/imposer/utils/size_units.hpp"
 
 namespace imposer {
 
@@ -186,6 +187,11 @@ base::Result<Plan> MakePlan(const api::ImposeRequest& request, const vexlor::Doc
   plan.sheets_from = !one_size       ? SheetsFrom::kCentred
                      : nothing_drawn ? SheetsFrom::kImposedFile
                                      : SheetsFrom::kImposedSides;
+  if (plan.prepress && plan.sheets_from == SheetsFrom::kCentred) {
+    const vexlor::Dim sheet = utils::ToPoints(imposition.sheetSize);
+    const vexlor::Dim& side = plan.prepress->side.size;
+    plan.prepress->side_origin = {(sheet.width - side.width) / 2, (sheet.height - side.height) / 2};
+  }
   // The digest of the bytes just read, so that the file is read once.
   const std::string dir =
       base::JoinPath({request.outputDirBase, utils::Md5Hex(source.SourceBytes())});

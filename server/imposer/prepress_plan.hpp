@@ -38,6 +38,9 @@ struct PrepressPlan {
   // The smallest sheet (points) that holds a side centred with its marks,
   // the longest slug included; the side's size when no mark is on.
   vexlor::Dim sheet_need;
+  // Where the side's lower left corner lies on its sheet (points): in the
+  // middle of a larger sheet, else at the sheet's own corner.
+  prepress::Offset side_origin;
   // With the slug mark: the slug of every sheet page, front and back of sheet
   // 1, then of sheet 2...
   std::vector<std::string> slugs;

@@ -175,7 +175,9 @@ TEST(SheetMarks, EveryMarkAroundTheCentredSideAndNoneOnAPage) {
   ASSERT_TRUE(unmarked_bytes);
   constexpr MarkOptions kAll{.crop = true, .fold = true, .registration = true, .slug = true};
   const std::vector<std::string> slugs = {"job.pdf | sheet 1 of 1 | front"};
-  ASSERT_TRUE(AddSheetMarks(*sheets, layout, kAll, slugs));
+  const Offset origin{(MmToPoints(sheet_mm.width) - layout.size.width) / 2,
+                      (MmToPoints(sheet_mm.height) - layout.size.height) / 2};
+  ASSERT_TRUE(AddSheetMarks(*sheets, layout, origin, kAll, slugs));
   auto marked_bytes = sheets->WriteToMemory();
   ASSERT_TRUE(marked_bytes);
   TempFile marked("marked.pdf", **marked_bytes), unmarked("unmarked.pdf", **unmarked_bytes);
@@ -185,8 +187,6 @@ TEST(SheetMarks, EveryMarkAroundTheCentredSideAndNoneOnAPage) {
   const Raster before = imposer::testing::RasterOfFile(unmarked.path(), 1, 72);
   const Raster after = imposer::testing::RasterOfFile(marked.path(), 1, 72);
   ASSERT_EQ(after.width, before.width);
-  const Offset origin{(MmToPoints(sheet_mm.width) - layout.size.width) / 2,
-                      (MmToPoints(sheet_mm.height) - layout.size.height) / 2};
   const SheetMarks marks = PlaceMarks(layout, origin, kAll, slugs[0]);
   ASSERT_FALSE(marks.crop.empty());
   ASSERT_FALSE(marks.fold.empty());
@@ -229,7 +229,7 @@ TEST(SheetMarks, OneSlugASheet) {
   auto doc = vexlor::Document::NewEmpty({100, 100});
   ASSERT_TRUE(doc);
   const SideLayout layout = Layout(4, "long", 3);
-  const auto added = AddSheetMarks(*doc, layout, {.slug = true}, std::vector<std::string>{"a"});
+  const auto added = AddSheetMarks(*doc, layout, {}, {.slug = true}, std::vector<std::string>{"a"});
   ASSERT_FALSE(added);
   EXPECT_EQ(added.error().text(), "prepress: 1 slug texts for 0 sheets");
 }

@@ -24,7 +24,7 @@ base::Result<std::string> Operators(const SheetMarks& marks, MarkResources& need
 
 }  // namespace
 
-base::Result<void> AddSheetMarks(vexlor::Document& sheets, const SideLayout& layout,
+base::Result<void> AddSheetMarks(vexlor::Document& sheets, const SideLayout& layout, Offset origin,
                                  const MarkOptions& options,
                                  std::span<const std::string> slug_texts) {
   const int pages = sheets.PageCount();
@@ -36,11 +36,6 @@ base::Result<void> AddSheetMarks(vexlor::Document& sheets, const SideLayout& lay
   std::map<int, vexlor::ContentOverPage> marks, slugs;
   MarkResources needed;
   for (int number = 1; number <= pages; ++number) {
-    auto page = sheets.PageAt(number);
-    if (!page) return base::Fail(page.error());
-    const vexlor::Rect crop = page->Geometry().crop_box;
-    const Offset origin{crop.llx + (crop.Width() - layout.size.width) / 2,
-                        crop.lly + (crop.Height() - layout.size.height) / 2};
     const std::string_view slug =
         options.slug ? std::string_view(slug_texts[static_cast<std::size_t>(number - 1)]) : "";
     SheetMarks placed = PlaceMarks(layout, origin, options, slug);

@@ -27,9 +27,9 @@ TEST(PageContent, SetThenGetGivesTheTextBackAfterAWrite) {
   ASSERT_TRUE(SetPdfPageContent(doc, 1, text));
   EXPECT_EQ(*GetPdfPageContent(doc, 1), text);
 
-  auto reader = CopyPdfContext(doc);
-  ASSERT_TRUE(reader);
-  auto copy = vexlor::Document::Read(*reader);
+  auto bytes = doc.WriteToMemory();
+  ASSERT_TRUE(bytes);
+  auto copy = vexlor::Document::ReadBytes(*bytes, "copy");
   ASSERT_TRUE(copy);
   EXPECT_EQ(*GetPdfPageContent(*copy, 1), text);
   EXPECT_EQ(*GetPdfPageContent(*copy, 2), "0 0 m 10 10 l S\n");  // the other page is untouched

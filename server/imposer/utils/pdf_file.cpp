@@ -23,10 +23,4 @@ base::Result<void> WritePdfOnceReady(const vexlor::Document& doc, const std::str
   return file->Commit();
 }
 
-base::Result<vexlor::SeekableReader> CopyPdfContext(const vexlor::Document& doc) {
-  auto bytes = doc.WriteToMemory();
-  if (!bytes) return base::Fail(bytes.error());
-  return vexlor::SeekableReader(std::move(*bytes));
-}
-
 }  // namespace imposer::utils

@@ -1,6 +1,6 @@
 #pragma once
-// Reading PDF files into documents and writing documents out, to files
-// (atomically) or to memory.
+// Reading PDF files into documents and writing documents out to files
+// (atomically).
 #include <functional>
 #include <string>
 
@@ -24,9 +24,5 @@ base::Result<void> WritePdf(const vexlor::Document& doc, const std::string& path
 // not wait for what must be complete before the file may exist.
 base::Result<void> WritePdfOnceReady(const vexlor::Document& doc, const std::string& path,
                                      const std::function<base::Result<void>()>& ready);
-
-// The document written as a complete PDF into memory: a reader at the start of
-// those bytes, unaffected by later changes to the document.
-base::Result<vexlor::SeekableReader> CopyPdfContext(const vexlor::Document& doc);
 
 }  // namespace imposer::utils

@@ -10,7 +10,6 @@
 #include "pdf/vexlor/test_corpus.hpp"
 #include "pdf/vexlor/test_pdf.hpp"
 #include "server/imposer/utils/atomic_file.hpp"
-#include "server/imposer/utils/page_content.hpp"
 #include "server/imposer/utils/test_temp_dir.hpp"
 
 namespace imposer::utils {
@@ -103,22 +102,6 @@ TEST(WriteAtomically, ReplacesTheTargetWhole) {
   }));
   EXPECT_EQ(ReadFileBytes(target), "new");
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"t"});
-}
-
-TEST(CopyPdfContext, IsASnapshotAtTheStart) {
-  vexlor::Document doc = FourPages();
-  auto reader = CopyPdfContext(doc);
-  ASSERT_TRUE(reader) << reader.error().text();
-  EXPECT_EQ(reader->Position(), 0);
-  const std::string snapshot = *reader->Bytes();
-  EXPECT_TRUE(snapshot.starts_with("%PDF-1."));
-
-  ASSERT_TRUE(SetPdfPageContent(doc, 1, "changed"));
-  EXPECT_EQ(*reader->Bytes(), snapshot);
-  auto copy = vexlor::Document::Read(*reader);
-  ASSERT_TRUE(copy);
-  EXPECT_EQ(copy->PageCount(), 4);
-  EXPECT_EQ(*GetPdfPageContent(*copy, 1), "0 0 m 10 10 l S\n");
 }
 
 TEST(ReadPdf, ReadsWholeFilesAndReportsFailures) {
