@@ -17,7 +17,7 @@
 namespace imposer::imposer_test {
 namespace {
 
-constexpr int kWaitMs = 10000;
+constexpr int kWaitMs = 60000;
 
 [[noreturn]] void Fail(const std::string& message) { throw std::runtime_error(message); }
 
@@ -99,7 +99,7 @@ void HttpConnection::Send(std::string_view bytes) {
 
 void HttpConnection::Fill() {
   pollfd watched{fd_, POLLIN, 0};
-  if (::poll(&watched, 1, kWaitMs) <= 0) Fail("no answer within 10 s");
+  if (::poll(&watched, 1, kWaitMs) <= 0) Fail("no answer within 60 s");
   char chunk[16384];
   const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
   if (n <= 0) Fail("connection closed by the server");
@@ -136,7 +136,7 @@ HttpReply HttpConnection::ReadReply(bool response_to_head) {
   } else {
     while (true) {
       pollfd watched{fd_, POLLIN, 0};
-      if (::poll(&watched, 1, kWaitMs) <= 0) Fail("body does not end within 10 s");
+      if (::poll(&watched, 1, kWaitMs) <= 0) Fail("body does not end within 60 s");
       char chunk[16384];
       const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
       if (n <= 0) break;

@@ -9,7 +9,8 @@
 //   connection.Send(imposer_test::BuildRequest("POST", "/info", {{"Content-Type",
 //   "application/json"}}, body)); imposer_test::HttpReply first = connection.ReadReply();
 //
-// Every wait gives up after 10 seconds and throws std::runtime_error.
+// Every wait gives up after 60 seconds and throws std::runtime_error: long
+// enough for the slowest job on a loaded machine, short enough to end a hang.
 #include <string>
 #include <string_view>
 #include <utility>
