@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+
+#include "base/os_error.hpp"
 #include "server/imposer/utils/md5.hpp"
 #include "server/imposer/utils/test_temp_dir.hpp"
 
@@ -105,6 +108,7 @@ TEST(CopyFile, MissingDestinationDirectoryNamesTheCause) {
   ASSERT_FALSE(copied);
   EXPECT_EQ(copied.error().text(), "could not copy file. create " + (dir / "missing/out.pdf") +
                                        ": no such file or directory");
+  EXPECT_TRUE(base::HasOsError(copied.error(), ENOENT));
 }
 
 TEST(CopyFile, MissingSourceIsTheOpenError) {
