@@ -13,10 +13,7 @@ namespace {
 using base::Error;
 using base::Fail;
 
-const Error& ErrMaxDepth() {
-  static const Error err = Error::Sentinel("depth: maximum");
-  return err;
-}
+IMPOSER_SENTINEL(ErrMaxDepth, "depth: maximum")
 
 bool IsDigit(int c) { return c >= '0' && c <= '9'; }
 
@@ -71,11 +68,6 @@ struct DepthScope {
 };
 
 }  // namespace
-
-const Error& ErrUnexpectedEof() {
-  static const Error err = Error::Sentinel("unexpected EOF");
-  return err;
-}
 
 Error BadByte(std::string_view body, std::size_t offset) {
   const auto byte = static_cast<unsigned char>(body[offset]);

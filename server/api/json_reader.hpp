@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "base/error.hpp"
+#include "base/sentinel.hpp"
 
 namespace imposer::api::json {
 
@@ -88,6 +89,6 @@ class Reader {
 
 // "unexpected byte %d %q at %d" for the byte of the body at `offset`.
 base::Error BadByte(std::string_view body, std::size_t offset);
-const base::Error& ErrUnexpectedEof();
+IMPOSER_SENTINEL(ErrUnexpectedEof, "unexpected EOF")
 
 }  // namespace imposer::api::json

@@ -12,7 +12,7 @@
 #include "server/api/openapi_examples.hpp"
 #include "server/api/operations.hpp"
 #include "server/api/records.hpp"
-#include "server/api/server.hpp"
+#include "server/api/server_answers.hpp"
 
 namespace imposer::api {
 namespace {

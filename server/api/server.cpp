@@ -9,6 +9,7 @@
 #include "server/api/media_type.hpp"
 #include "server/api/operations.hpp"
 #include "server/api/route_path.hpp"
+#include "server/api/server_answers.hpp"
 
 namespace imposer::api {
 namespace {
@@ -53,19 +54,16 @@ base::Result<void> WriteSuccess(HttpResponse& response, const Result& result) {
 
 // Every failure answered goes through here or WriteFailure, so that the
 // response names the failure it reports.
-void AnswerFailure(const ServerConfig& config, const HttpRequest& request, HttpResponse& response,
-                   const base::Error& err) {
+void AnswerFailure(HttpResponse& response, const base::Error& err) {
   response.failure = err;
-  config.ErrorHandler(request, response, err);
+  AnswerError(response, err);
 }
 
-void WriteErrorResponse(const ServerConfig& config, const HttpRequest& request,
-                        HttpResponse& response, const ErrorStatusCode& status) {
+void WriteErrorResponse(HttpResponse& response, const ErrorStatusCode& status) {
   // An invalid error record must not turn a failure into an empty success:
   // the error handler answers instead.
   if (auto valid = Validate(status); !valid)
-    return AnswerFailure(config, request, response,
-                         base::Error::WrapLabel("validate", valid.error()));
+    return AnswerFailure(response, base::Error::WrapLabel("validate", valid.error()));
   response.headers.Set("Content-Type", kJsonResponseType);
   response.status = status.StatusCode == 0 ? 200 : static_cast<int>(status.StatusCode);
   response.body = EncodeJson(status.Response);
@@ -73,38 +71,36 @@ void WriteErrorResponse(const ServerConfig& config, const HttpRequest& request,
 
 // An operation's failure: a status the failure carries itself, the error
 // handler for "not implemented", else the Handler's own error answer.
-void WriteFailure(Handler& handler, const ServerConfig& config, const HttpRequest& request,
-                  HttpResponse& response, const base::Error& err) {
+void WriteFailure(Handler& handler, HttpResponse& response, const base::Error& err) {
   response.failure = err;
   if (const auto* status = base::As<ErrorStatusCode>(err))
-    return WriteErrorResponse(config, request, response, *status);
-  if (base::Is(err, ErrNotImplemented())) return AnswerFailure(config, request, response, err);
-  WriteErrorResponse(config, request, response, handler.NewError(err));
+    return WriteErrorResponse(response, *status);
+  if (base::Is(err, ErrNotImplemented())) return AnswerFailure(response, err);
+  WriteErrorResponse(response, handler.NewError(err));
 }
 
 // The frame shared by every operation.
 template <class Op>
-void RunOperation(const OperationInfo& operation, Handler& handler, const ServerConfig& config,
-                  const HttpRequest& request, HttpResponse& response) {
+void RunOperation(const OperationInfo& operation, Handler& handler, const HttpRequest& request,
+                  HttpResponse& response) {
   using Result = typename Op::result_type;
   auto record = ReadRequest<typename Op::request_type, Op::checked>(request);
   if (!record)
-    return AnswerFailure(config, request, response,
+    return AnswerFailure(response,
                          MakeRequestDecodeError(operation.name, operation.id, record.error()));
   auto result = (handler.*Op::call)(*record);
-  if (!result) return WriteFailure(handler, config, request, response, result.error());
+  if (!result) return WriteFailure(handler, response, result.error());
   if constexpr (std::is_void_v<Result>) {
     response.status = 200;  // no body, no Content-Type
   } else {
     if (auto written = WriteSuccess(response, *result); !written)
-      AnswerFailure(config, request, response, written.error());
+      AnswerFailure(response, written.error());
   }
 }
 
 struct Route {
   OperationInfo operation;
-  void (*run)(const OperationInfo&, Handler&, const ServerConfig&, const HttpRequest&,
-              HttpResponse&);
+  void (*run)(const OperationInfo&, Handler&, const HttpRequest&, HttpResponse&);
 };
 
 constexpr auto kRoutes = std::apply(
@@ -122,8 +118,8 @@ const Route* FindRoute(std::string_view path) {
 
 }  // namespace
 
-Server::Server(Handler& handler, ServerConfig config, std::vector<StaticResource> resources)
-    : handler_(&handler), config_(std::move(config)), resources_(std::move(resources)) {}
+Server::Server(Handler& handler, std::vector<StaticResource> resources)
+    : handler_(&handler), resources_(std::move(resources)) {}
 
 const StaticResource* Server::FindResource(std::string_view path) const {
   for (const StaticResource& resource : resources_)
@@ -136,26 +132,25 @@ void Server::ServeHTTP(const HttpRequest& request, HttpResponse& response) const
   if (const StaticResource* resource = path ? FindResource(*path) : nullptr)
     return ServeResource(*resource, request, response);
   const Route* route = path ? FindRoute(*path) : nullptr;
-  if (!route) return config_.NotFound(request, response);
-  if (request.method != "POST") return config_.MethodNotAllowed(request, response, "POST");
-  route->run(route->operation, *handler_, config_, request, response);
+  if (!route) return AnswerNotFound(response);
+  if (request.method != "POST") return AnswerMethodNotAllowed(response, "POST");
+  route->run(route->operation, *handler_, request, response);
 }
 
 void Server::ServeFailure(const HttpRequest& request, HttpResponse& response,
                           const base::Error& err) const {
   const auto path = RoutePath(request.target);
-  if (!(path && FindRoute(*path))) return AnswerFailure(config_, request, response, err);
-  WriteFailure(*handler_, config_, request, response, err);
+  if (!(path && FindRoute(*path))) return AnswerFailure(response, err);
+  WriteFailure(*handler_, response, err);
 }
 
-void Server::AnswerError(const HttpRequest& request, HttpResponse& response,
-                         const base::Error& err) const {
-  AnswerFailure(config_, request, response, err);
+void Server::AnswerError(const HttpRequest&, HttpResponse& response, const base::Error& err) const {
+  AnswerFailure(response, err);
 }
 
 void Server::ServeResource(const StaticResource& resource, const HttpRequest& request,
                            HttpResponse& response) const {
-  if (request.method != "GET") return config_.MethodNotAllowed(request, response, "GET");
+  if (request.method != "GET") return AnswerMethodNotAllowed(response, "GET");
   response.headers.Set("Content-Type", resource.content_type);
   response.headers.Set("X-Content-Type-Options", "nosniff");
   response.status = 200;

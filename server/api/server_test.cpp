@@ -73,7 +73,7 @@ class ServerTest : public ::testing::Test {
   }
 
   ::testing::StrictMock<MockHandler> handler_;
-  Server server_{handler_, DefaultServerConfig()};
+  Server server_{handler_};
 };
 
 TEST_F(ServerTest, PathsThatNameNoOperationGetTheNotFoundAnswerWhateverTheMethod) {
@@ -330,9 +330,8 @@ namespace {
 class StaticResourceTest : public ServerTest {
  protected:
   StaticResourceTest() {
-    server_ = Server(handler_, DefaultServerConfig(),
-                     {{"/", "text/html; charset=utf-8", "<p>page</p>"},
-                      {"/doc.json", "application/json", "{}"}});
+    server_ = Server(handler_, {{"/", "text/html; charset=utf-8", "<p>page</p>"},
+                                {"/doc.json", "application/json", "{}"}});
   }
 };
 

@@ -46,6 +46,14 @@ HttpHandler WithFailureLog(HttpHandler next, LogSink log) {
                                                         api::HttpResponse& response) {
     const auto start = std::chrono::steady_clock::now();
     next(request, response);
+    // A status that cannot be sent is the server's fault: it goes out as a
+    // 500, so it is logged as one.
+    if (!IsSendableStatus(response.status)) {
+      const base::Error unsendable(fmt::format("status {} cannot be sent", response.status));
+      response.failure =
+          response.failure ? base::Error::Wrap(unsendable, *response.failure) : unsendable;
+      response.status = 500;
+    }
     if (response.status != 500) return;
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     const std::string chain =

@@ -6,8 +6,9 @@
 //
 //   operation Impose: 500 after 0.042 s: pdf worker ended: crashed: Segmentation fault
 //
-// The time runs from the request read whole to the answer made. Other
-// statuses are the client's to act on and leave no line.
+// The time runs from the request read whole to the answer made. A status
+// that cannot be sent becomes a 500 here and is logged as one. Other statuses
+// are the client's to act on and leave no line.
 #include <functional>
 #include <string_view>
 

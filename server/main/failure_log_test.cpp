@@ -19,9 +19,10 @@ api::HttpRequest Request(std::string target) {
   return request;
 }
 
-// The lines logged while the inner handler answers `status` with `failure`.
+// The lines logged while the inner handler answers `status` with `failure`;
+// the status sent is `sent`.
 std::vector<std::string> Logged(const api::HttpRequest& request, int status,
-                                std::optional<base::Error> failure) {
+                                std::optional<base::Error> failure, int sent) {
   std::vector<std::string> lines;
   api::HttpResponse response;
   WithFailureLog(
@@ -30,8 +31,22 @@ std::vector<std::string> Logged(const api::HttpRequest& request, int status,
         answer.failure = failure;
       },
       [&](std::string_view line) { lines.emplace_back(line); })(request, response);
-  EXPECT_EQ(response.status, status);
+  EXPECT_EQ(response.status, sent);
   return lines;
+}
+
+std::vector<std::string> Logged(const api::HttpRequest& request, int status,
+                                std::optional<base::Error> failure) {
+  return Logged(request, status, std::move(failure), status);
+}
+
+// "<who>: 500 after <t> s: <chain>" split into who and chain.
+void ExpectLine(const std::string& line, const std::string& who, const std::string& chain) {
+  std::smatch parts;
+  ASSERT_TRUE(std::regex_match(line, parts, std::regex(R"((.*): 500 after \d+\.\d{3} s: (.*))")))
+      << line;
+  EXPECT_EQ(parts[1].str(), who);
+  EXPECT_EQ(parts[2].str(), chain);
 }
 
 TEST(FailureLogLayer, A500IsLoggedWithTheOperationTheTimeAndTheWholeChain) {
@@ -56,13 +71,28 @@ TEST(FailureLogLayer, A500IsLoggedWithTheOperationTheTimeAndTheWholeChain) {
   for (const Case& c : cases) {
     const std::vector<std::string> lines = Logged(Request(c.target), 500, c.failure);
     ASSERT_EQ(lines.size(), 1u) << c.target;
-    std::smatch parts;
-    ASSERT_TRUE(
-        std::regex_match(lines[0], parts, std::regex(R"((.*): 500 after \d+\.\d{3} s: (.*))")))
-        << lines[0];
-    EXPECT_EQ(parts[1].str(), c.who);
-    EXPECT_EQ(parts[2].str(), c.expected);
+    ExpectLine(lines[0], c.who, c.expected);
   }
+}
+
+TEST(FailureLogLayer, AStatusThatCannotBeSentBecomesALogged500) {
+  struct Case {
+    int status;
+    std::optional<base::Error> failure;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {0, std::nullopt, "status 0 cannot be sent"},
+      {99, std::nullopt, "status 99 cannot be sent"},
+      {1000, base::Error("boom"), "status 1000 cannot be sent: boom"},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string> lines = Logged(Request("/impose"), c.status, c.failure, 500);
+    ASSERT_EQ(lines.size(), 1u) << c.status;
+    ExpectLine(lines[0], "operation Impose", c.expected);
+  }
+  for (int status : {100, 999})
+    EXPECT_TRUE(Logged(Request("/impose"), status, std::nullopt).empty()) << status;
 }
 
 TEST(FailureLogLayer, OtherStatusesAreNotLogged) {

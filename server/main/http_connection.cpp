@@ -80,8 +80,9 @@ bool ExpectsContinue(const RequestParser& parser) {
 }
 
 Response ToBeastResponse(api::HttpResponse&& plain, bool keep_alive, unsigned request_version) {
-  // A status outside the three-digit range cannot be sent; such an answer is a fault of the server.
-  const int status = plain.status >= 100 && plain.status <= 999 ? plain.status : 500;
+  // The failure log makes a status that cannot be sent a logged 500; a
+  // handler without that layer still gets no broken status line.
+  const int status = IsSendableStatus(plain.status) ? plain.status : 500;
   Response response;
   response.result(static_cast<unsigned>(status));
   response.version(11);

@@ -283,7 +283,7 @@ class BodyBudgetOverConnections : public ConnectionTest,
   }
 
   Service service_;
-  api::Server router_{service_, api::DefaultServerConfig()};
+  api::Server router_{service_};
 };
 
 TEST_P(BodyBudgetOverConnections, ABodyBeyondWhatIsFreeGetsTheBusyAnswer) {

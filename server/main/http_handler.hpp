@@ -9,4 +9,7 @@ namespace imposer::server_main {
 
 using HttpHandler = std::function<void(const api::HttpRequest&, api::HttpResponse&)>;
 
+// Whether `status` can go on a status line, which holds three digits.
+inline bool IsSendableStatus(int status) { return status >= 100 && status <= 999; }
+
 }  // namespace imposer::server_main

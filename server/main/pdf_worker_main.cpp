@@ -140,7 +140,7 @@ int RunPdfWorker(std::span<const std::string_view> args) {
   TuneAllocatorForJobs();
 
   Service service;
-  const api::Server server(service, api::DefaultServerConfig());
+  const api::Server server(service);
   const HttpHandler handler =
       WithRecovery([&server](const api::HttpRequest& request, api::HttpResponse& response) {
         server.ServeHTTP(request, response);

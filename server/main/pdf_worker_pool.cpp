@@ -53,11 +53,6 @@ std::vector<std::string> PdfWorkerArguments(const PdfWorkerLimits& limits) {
 
 }  // namespace
 
-const base::Error& ErrPdfWorkerEnded() {
-  static const base::Error err = base::Error::Sentinel("pdf worker ended");
-  return err;
-}
-
 PdfWorkerPool::PdfWorkerPool(std::string executable, std::size_t size, PdfWorkerLimits limits)
     : executable_(std::move(executable)), size_(size == 0 ? 1 : size), limits_(limits) {}
 
@@ -132,7 +127,7 @@ void PdfWorkerPool::Release(Worker worker) {
   idle_changed_.notify_one();
 }
 
-base::Error PdfWorkerPool::End(Worker& worker, std::string_view why) {
+base::Error PdfWorkerPool::End(Worker& worker, const base::Error& cause, std::string_view why) {
   // A worker that has begun to exit keeps the status it ends with; one that
   // has not (it hangs, or wrote nonsense) must not outlive its job.
   ::kill(worker.pid, SIGKILL);
@@ -146,7 +141,7 @@ base::Error PdfWorkerPool::End(Worker& worker, std::string_view why) {
     --running_;
     idle_changed_.notify_one();
   }
-  return base::Error::Wrap(ErrPdfWorkerEnded(), base::Error(std::move(how)));
+  return base::Error::Wrap(ErrPdfWorkerEnded(), base::Error::WithCause(std::move(how), cause));
 }
 
 base::Result<api::HttpResponse> PdfWorkerPool::Serve(const api::HttpRequest& request) {
@@ -158,19 +153,16 @@ base::Result<api::HttpResponse> PdfWorkerPool::Serve(const api::HttpRequest& req
   ::setsockopt(worker->channel.get(), SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
 
   if (auto sent = WriteFrame(worker->channel.get(), EncodeRequest(request)); !sent)
-    return base::Fail(End(*worker, ""));
+    return base::Fail(End(*worker, sent.error()));
   auto answer = ReadFrame(worker->channel.get());
   if (!answer) {
     if (base::HasOsError(answer.error(), EAGAIN) || base::HasOsError(answer.error(), EWOULDBLOCK))
-      return base::Fail(
-          End(*worker, fmt::format("time limit of {} s exceeded", limits_.wall_time.count())));
-    return base::Fail(End(*worker, ""));
+      return base::Fail(End(*worker, answer.error(),
+                            fmt::format("time limit of {} s exceeded", limits_.wall_time.count())));
+    return base::Fail(End(*worker, answer.error()));
   }
   auto response = DecodeResponse(*answer);
-  if (!response) {
-    base::Error ended = End(*worker, response.error().text());
-    return base::Fail(ended);
-  }
+  if (!response) return base::Fail(End(*worker, response.error(), response.error().text()));
   Release(std::move(*worker));
   return response;
 }

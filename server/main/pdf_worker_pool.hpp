@@ -13,13 +13,14 @@
 
 #include "base/error.hpp"
 #include "base/file_io.hpp"
+#include "base/sentinel.hpp"
 #include "server/api/http_message.hpp"
 #include "server/main/pdf_worker_limits.hpp"
 
 namespace imposer::server_main {
 
 // "pdf worker ended": a job's worker ended before answering; the cause says how.
-const base::Error& ErrPdfWorkerEnded();
+IMPOSER_SENTINEL(ErrPdfWorkerEnded, "pdf worker ended")
 
 class PdfWorkerPool {
  public:
@@ -44,8 +45,9 @@ class PdfWorkerPool {
   base::Result<Worker> Acquire();
   void Release(Worker worker);
   // The worker is ended if it still runs, reaped, and its slot freed; the
-  // error says why (`why`, else how it ended).
-  base::Error End(Worker& worker, std::string_view why);
+  // error says why (`why`, else how it ended) and keeps `cause`, the failure
+  // that made the job give up on the worker, in its chain.
+  base::Error End(Worker& worker, const base::Error& cause, std::string_view why = "");
   base::Result<Worker> Spawn() const;
 
   const std::string executable_;

@@ -109,7 +109,7 @@ class ThrowingOnce : public api::Handler {
 
 TEST(HandlerChain, AnExceptionInAnOperationIsRecoveredInsideTheCorsLayerAndTheNextRequestIsServed) {
   ThrowingOnce service;
-  const api::Server server(service, api::DefaultServerConfig());
+  const api::Server server(service);
   const HttpHandler chain = ServerWrappers(server, OriginPolicy({"https://a"}));
 
   api::HttpResponse first;

@@ -74,7 +74,8 @@ void PutHeaders(std::string& out, const api::HttpHeaders& headers) {
 }
 
 base::Error Malformed(std::string_view what) {
-  return base::Error(std::string("pdf worker: malformed ") + std::string(what));
+  return base::Error::WithCause(ErrMalformedFrame().text() + " " + std::string(what),
+                                ErrMalformedFrame());
 }
 
 // Reads exactly `size` bytes; false at the end of the stream before the first.
@@ -96,11 +97,6 @@ base::Result<bool> ReadExactly(int fd, char* out, std::size_t size) {
 }
 
 }  // namespace
-
-const base::Error& ErrNoMoreFrames() {
-  static const base::Error err = base::Error::Sentinel("pdf worker: no more frames");
-  return err;
-}
 
 std::string EncodeRequest(const api::HttpRequest& request) {
   std::string out;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/error.hpp"
+#include "base/sentinel.hpp"
 #include "server/api/http_message.hpp"
 
 namespace imposer::server_main {
@@ -22,8 +23,12 @@ base::Result<api::HttpResponse> DecodeResponse(std::string_view bytes);
 base::Result<void> WriteFrame(int fd, std::string_view payload);
 
 // Reads one frame. A stream that ends before the frame's first byte gives
-// ErrNoMoreFrames; one that ends inside a frame is an error of its own.
+// ErrNoMoreFrames; one that ends inside a frame is malformed.
 base::Result<std::string> ReadFrame(int fd);
-const base::Error& ErrNoMoreFrames();
+IMPOSER_SENTINEL(ErrNoMoreFrames, "pdf worker: no more frames")
+
+// The cause of every frame or message that cannot be decoded: "pdf worker:
+// malformed <what>".
+IMPOSER_SENTINEL(ErrMalformedFrame, "pdf worker: malformed")
 
 }  // namespace imposer::server_main

@@ -37,6 +37,7 @@ TEST(WorkerFrames, ATruncatedResponseIsRefused) {
     auto got = DecodeResponse(std::string_view(bytes).substr(0, cut));
     ASSERT_FALSE(got) << cut;
     EXPECT_EQ(got.error().text(), "pdf worker: malformed response");
+    EXPECT_TRUE(base::Is(got.error(), ErrMalformedFrame()));
   }
 }
 

@@ -35,8 +35,9 @@ base::Result<void> CopyFile(const std::string& source, const std::string& destin
   auto in = base::OpenFile(source, O_RDONLY);
   if (!in) return base::Fail(in.error());
   auto out = AtomicFile::Create(destination);
-  // The cause is kept as text only.
-  if (!out) return base::Fail(fmt::format("could not copy file. {}", out.error().text()));
+  if (!out)
+    return base::Fail(base::Error::WithCause(
+        fmt::format("could not copy file. {}", out.error().text()), out.error()));
   auto copied = base::ReadChunks(in->get(), source, [&](std::string_view piece) {
     return base::WriteAll(out->fd(), piece, out->temp_path());
   });

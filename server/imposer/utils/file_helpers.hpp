@@ -18,7 +18,7 @@ base::Result<void> MkdirP(const std::string& path, unsigned mode = 0700);
 // AtomicFile (links followed, mode kept or made as for any new file), so a
 // failed copy never leaves a destination that looks complete. A destination
 // that cannot be created or is not a regular file fails with
-// "could not copy file. <cause>".
+// "could not copy file. <cause>", the cause kept in its chain.
 base::Result<void> CopyFile(const std::string& source, const std::string& destination);
 
 }  // namespace imposer::utils

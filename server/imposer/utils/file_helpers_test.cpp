@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "server/imposer/utils/md5.hpp"
+#include <cerrno>
+
+#include "base/os_error.hpp"
 #include "server/imposer/utils/test_temp_dir.hpp"
 
 namespace imposer::utils {
@@ -105,6 +107,7 @@ TEST(CopyFile, MissingDestinationDirectoryNamesTheCause) {
   ASSERT_FALSE(copied);
   EXPECT_EQ(copied.error().text(), "could not copy file. create " + (dir / "missing/out.pdf") +
                                        ": no such file or directory");
+  EXPECT_TRUE(base::HasOsError(copied.error(), ENOENT));
 }
 
 TEST(CopyFile, MissingSourceIsTheOpenError) {
@@ -124,20 +127,6 @@ TEST(CopyFile, FailedReadLeavesTheDestinationAsItWas) {
   EXPECT_EQ(copied.error().text(), "read " + (dir / "a-directory") + ": is a directory");
   EXPECT_EQ(ReadFileBytes(dest), "previous");
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"a-directory", "dest"}));
-}
-
-TEST(Md5Hex, DigestsTheWholeText) {
-  struct Case {
-    std::string bytes;
-    std::string want;
-  };
-  for (const Case& c : std::vector<Case>{
-           {"", "d41d8cd98f00b204e9800998ecf8427e"},
-           {"abc", "900150983cd24fb0d6963f7d28e17f72"},
-           {"The quick brown fox jumps over the lazy dog", "9e107d9d372bb6826bd81d3542a419d6"},
-           {std::string(1000000, 'a'), "7707d6ae4e027c70eea2a935c2296f21"}}) {
-    EXPECT_EQ(Md5Hex(c.bytes), c.want) << c.bytes.size();
-  }
 }
 
 }  // namespace

@@ -57,8 +57,7 @@ int main(int argc, char** argv) {
   const auto& command_line = std::get<imposer::server_main::CommandLine>(parsed);
 
   imposer::server_main::Service service;
-  const imposer::api::Server api_server(service, imposer::api::DefaultServerConfig(),
-                                        imposer::server_main::PublicDocuments());
+  const imposer::api::Server api_server(service, imposer::server_main::PublicDocuments());
 
   auto listener = imposer::server_main::Listener::Listen(command_line.listen, command_line.port);
   if (!listener) {

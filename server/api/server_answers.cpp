@@ -1,22 +1,10 @@
+#include "server/api/server_answers.hpp"
+
 #include "server/api/frame_errors.hpp"
 #include "server/api/json_writer.hpp"
-#include "server/api/server.hpp"
 
 namespace imposer::api {
 namespace {
-
-void AnswerNotFound(const HttpRequest&, HttpResponse& response) {
-  response.headers.Set("Content-Type", "text/plain; charset=utf-8");
-  response.headers.Set("X-Content-Type-Options", "nosniff");
-  response.status = 404;
-  response.body = "404 page not found\n";
-}
-
-void AnswerMethodNotAllowed(const HttpRequest&, HttpResponse& response, std::string_view allowed) {
-  response.headers.Set("Allow", allowed);
-  response.status = 405;
-  response.body.clear();
-}
 
 template <class Payload>
 bool Carries(const base::Error& err) {
@@ -50,18 +38,29 @@ const ErrorHandlerAnswer& AnswerFor(const base::Error& err) {
   return std::end(kAnswers)[-1];
 }
 
-void AnswerError(const HttpRequest&, HttpResponse& response, const base::Error& err) {
+}  // namespace
+
+std::span<const ErrorHandlerAnswer> ErrorHandlerAnswers() { return kAnswers; }
+
+void AnswerNotFound(HttpResponse& response) {
+  response.headers.Set("Content-Type", "text/plain; charset=utf-8");
+  response.headers.Set("X-Content-Type-Options", "nosniff");
+  response.status = 404;
+  response.body = "404 page not found\n";
+}
+
+void AnswerMethodNotAllowed(HttpResponse& response, std::string_view allowed) {
+  response.headers.Set("Allow", allowed);
+  response.status = 405;
+  response.body.clear();
+}
+
+void AnswerError(HttpResponse& response, const base::Error& err) {
   response.headers.Set("Content-Type", "application/json");
   const ErrorHandlerAnswer& answer = AnswerFor(err);
   response.status = answer.status;
   if (!answer.header_name.empty()) response.headers.Set(answer.header_name, answer.header_value);
   response.body = "{\"error_message\":" + QuoteJsonHtmlSafe(err.text()) + "}";
 }
-
-}  // namespace
-
-std::span<const ErrorHandlerAnswer> ErrorHandlerAnswers() { return kAnswers; }
-
-ServerConfig DefaultServerConfig() { return {AnswerNotFound, AnswerMethodNotAllowed, AnswerError}; }
 
 }  // namespace imposer::api
