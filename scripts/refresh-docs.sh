@@ -9,9 +9,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build}"
-cmake --build "$build" -j2 --target imposer server_main_test
+cmake --build "$build" -j2 --target imposer server_http_tests_test
 IMPOSER_BIN_DIR="$(cd "$build/bin" && pwd)" IMPOSER_WRITE_EXAMPLES=1 \
-  "$build/bin/server_main_test" --gtest_filter='ApiExamples.*' --gtest_brief=1
+  "$build/bin/server_http_tests_test" --gtest_filter='ApiExamples.*' --gtest_brief=1
 cmake --build "$build" -j2 --target imposer-openapi
 "$build/bin/imposer-openapi" docs/openapi.json
 tools/build-docs.sh docs/openapi.json docs/api-reference.html

@@ -1,0 +1,24 @@
+// The two catalogue operations: an entry of the imposition catalogue, and the
+// slot list of an imposition for a page count. Failures go back unchanged;
+// NewError makes them error answers without a kind.
+#include "server/imposer/definitions/lookup.hpp"
+#include "server/imposer/ordering/ordering.hpp"
+#include "server/main/service/service.hpp"
+
+namespace imposer::server_main {
+
+base::Result<api::ImpositionInfo> Service::InfoImposition(const api::InfoImpositionReq& request) {
+  return definitions::GetInfo(request.nup, request.variantId);
+}
+
+// The imposition is used as given: planning's page-size and binding
+// adjustments do not apply here.
+base::Result<api::ImposedPageOrderingInfo> Service::PageOrdering(
+    const api::PageOrderingRequest& request) {
+  const api::Imposition& imposition = request.imposition;
+  auto entry = definitions::GetInfo(imposition.nup, imposition.variantId);
+  if (!entry) return base::Fail(entry.error());
+  return ordering::GetOrdering(*entry, imposition, request.nPages);
+}
+
+}  // namespace imposer::server_main

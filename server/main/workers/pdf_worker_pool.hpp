@@ -1,0 +1,62 @@
+#pragma once
+// PDF work runs in worker processes, one job at a time each: a job that
+// crashes, exhausts its memory or runs past its time ends its worker, never
+// the service. Workers are started with exec from the service's own
+// executable (a fresh process, not a fork of the threaded server), kept for
+// later jobs, and replaced when they end.
+#include <sys/types.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "base/error.hpp"
+#include "base/file_io.hpp"
+#include "base/sentinel.hpp"
+#include "server/api/http_message.hpp"
+#include "server/main/workers/pdf_worker_limits.hpp"
+
+namespace imposer::server_main {
+
+// "pdf worker ended": a job's worker ended before answering; the cause says how.
+IMPOSER_SENTINEL(ErrPdfWorkerEnded, "pdf worker ended")
+
+class PdfWorkerPool {
+ public:
+  // Up to `size` workers run `executable` --pdf-worker with the limits.
+  PdfWorkerPool(std::string executable, std::size_t size, PdfWorkerLimits limits);
+  PdfWorkerPool(const PdfWorkerPool&) = delete;
+  PdfWorkerPool& operator=(const PdfWorkerPool&) = delete;
+  // Ends every worker.
+  ~PdfWorkerPool();
+
+  // Runs `request` on an idle worker, waiting for one when all are busy, and
+  // gives its answer. A worker that ends before answering, or runs past the
+  // wall time (it is then killed), gives an error wrapping ErrPdfWorkerEnded.
+  base::Result<api::HttpResponse> Serve(const api::HttpRequest& request);
+
+ private:
+  struct Worker {
+    pid_t pid = -1;
+    base::UniqueFd channel;
+  };
+
+  base::Result<Worker> Acquire();
+  void Release(Worker worker);
+  // The worker is ended if it still runs, reaped, and its slot freed; the
+  // error says why (`why`, else how it ended) and keeps `cause`, the failure
+  // that made the job give up on the worker, in its chain.
+  base::Error End(Worker& worker, const base::Error& cause, std::string_view why = "");
+  base::Result<Worker> Spawn() const;
+
+  const std::string executable_;
+  const std::size_t size_;
+  const PdfWorkerLimits limits_;
+  std::mutex mutex_;
+  std::condition_variable idle_changed_;
+  std::vector<Worker> idle_;
+  std::size_t running_ = 0;  // idle and busy
+};
+
+}  // namespace imposer::server_main
