@@ -6,5 +6,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j2 --target imposer_utils_bench
-"$build/bench/imposer_utils_bench" --benchmark_min_time=1
+cmake --build "$build" -j2 --target imposer_pdf_files_bench
+"$build/bench/imposer_pdf_files_bench" --benchmark_min_time=1

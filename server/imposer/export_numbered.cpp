@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "server/imposer/overlays.hpp"
-#include "server/imposer/utils/blank_pdf.hpp"
-#include "server/imposer/utils/pdf_file.hpp"
+#include "server/imposer/utils/numbered/blank_pdf.hpp"
+#include "server/imposer/utils/pdf_files/pdf_file.hpp"
 
 namespace imposer {
 

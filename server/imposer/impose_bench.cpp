@@ -15,11 +15,11 @@
 #include <functional>
 #include <random>
 
+#include "base/bench_command.hpp"
 #include "base/release_later.hpp"
 #include "pdf/vexlor/test_pdf.hpp"
 #include "server/imposer/pipeline.hpp"
-#include "server/imposer/utils/bench_command.hpp"
-#include "server/imposer/utils/blank_pdf.hpp"
+#include "server/imposer/utils/numbered/blank_pdf.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "server/imposer/definitions/lookup.hpp"
 #include "server/imposer/engine_inputs.hpp"
 #include "server/imposer/test_imposition.hpp"
-#include "server/imposer/utils/size_units.hpp"
+#include "server/imposer/utils/pdf_files/size_units.hpp"
 
 namespace imposer {
 namespace {

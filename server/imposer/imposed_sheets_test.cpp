@@ -11,7 +11,7 @@
 #include "server/imposer/imposed_geometry.hpp"
 #include "server/imposer/ordering/ordering.hpp"
 #include "server/imposer/test_imposition.hpp"
-#include "server/imposer/utils/size_units.hpp"
+#include "server/imposer/utils/pdf_files/size_units.hpp"
 
 namespace imposer {
 namespace {

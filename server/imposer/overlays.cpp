@@ -4,8 +4,8 @@
 
 #include "pdf/vexlor/stamp.hpp"
 #include "server/imposer/svg_to_pdf.hpp"
-#include "server/imposer/utils/document_bounds.hpp"
-#include "server/imposer/utils/page_content.hpp"
+#include "server/imposer/utils/pdf_files/document_bounds.hpp"
+#include "server/imposer/utils/pdf_files/page_content.hpp"
 
 namespace imposer {
 namespace {

@@ -9,9 +9,9 @@
 
 #include "pdf/svg/test_raster.hpp"
 #include "server/imposer/svg_to_pdf.hpp"
-#include "server/imposer/utils/blank_pdf.hpp"
-#include "server/imposer/utils/pdf_file.hpp"
-#include "server/imposer/utils/test_temp_dir.hpp"
+#include "server/imposer/utils/files/test_temp_dir.hpp"
+#include "server/imposer/utils/numbered/blank_pdf.hpp"
+#include "server/imposer/utils/pdf_files/pdf_file.hpp"
 
 namespace imposer {
 namespace {

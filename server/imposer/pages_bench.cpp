@@ -11,12 +11,12 @@
 #include <filesystem>
 #include <string>
 
+#include "base/bench_command.hpp"
 #include "server/imposer/overlays.hpp"
 #include "server/imposer/pdf_resize/resize_pdf.hpp"
-#include "server/imposer/utils/bench_command.hpp"
-#include "server/imposer/utils/blank_pdf.hpp"
-#include "server/imposer/utils/pdf_file.hpp"
-#include "server/imposer/utils/test_temp_dir.hpp"
+#include "server/imposer/utils/files/test_temp_dir.hpp"
+#include "server/imposer/utils/numbered/blank_pdf.hpp"
+#include "server/imposer/utils/pdf_files/pdf_file.hpp"
 
 namespace {
 

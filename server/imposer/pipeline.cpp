@@ -16,10 +16,10 @@
 #include "server/imposer/prepress/creep.hpp"
 #include "server/imposer/prepress/sheet_marks.hpp"
 #include "server/imposer/stage_errors.hpp"
-#include "server/imposer/utils/atomic_file.hpp"
-#include "server/imposer/utils/file_helpers.hpp"
-#include "server/imposer/utils/pdf_file.hpp"
-#include "server/imposer/utils/size_units.hpp"
+#include "server/imposer/utils/files/atomic_file.hpp"
+#include "server/imposer/utils/files/file_helpers.hpp"
+#include "server/imposer/utils/pdf_files/pdf_file.hpp"
+#include "server/imposer/utils/pdf_files/size_units.hpp"
 #include "server/imposer/validate.hpp"
 
 namespace imposer {

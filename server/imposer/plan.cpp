@@ -13,9 +13,9 @@
 #include "server/imposer/ordering/steps.hpp"
 #include "server/imposer/pdf_resize/resize_pdf.hpp"
 #include "server/imposer/stage_errors.hpp"
-#include "server/imposer/utils/md5.hpp"
-#include "server/imposer/utils/pdf_info.hpp"
-#include "server/imposer/utils/size_units.hpp"
+#include "server/imposer/utils/digests/md5.hpp"
+#include "server/imposer/utils/pdf_files/pdf_info.hpp"
+#include "server/imposer/utils/pdf_files/size_units.hpp"
 
 namespace imposer {
 

@@ -6,10 +6,10 @@
 #include "server/imposer/pipeline.hpp"
 #include "server/imposer/plan_test_support.hpp"
 #include "server/imposer/stage_errors.hpp"
-#include "server/imposer/utils/file_helpers.hpp"
-#include "server/imposer/utils/md5.hpp"
-#include "server/imposer/utils/pdf_file.hpp"
-#include "server/imposer/utils/test_temp_dir.hpp"
+#include "server/imposer/utils/digests/md5.hpp"
+#include "server/imposer/utils/files/file_helpers.hpp"
+#include "server/imposer/utils/files/test_temp_dir.hpp"
+#include "server/imposer/utils/pdf_files/pdf_file.hpp"
 
 namespace imposer {
 namespace {

@@ -6,9 +6,9 @@
 #include "pdf/vexlor/geometry.hpp"
 #include "pdf/vexlor/test_pdf.hpp"
 #include "server/imposer/plan.hpp"
-#include "server/imposer/utils/pdf_file.hpp"
-#include "server/imposer/utils/size_units.hpp"
-#include "server/imposer/utils/test_temp_dir.hpp"
+#include "server/imposer/utils/files/test_temp_dir.hpp"
+#include "server/imposer/utils/pdf_files/pdf_file.hpp"
+#include "server/imposer/utils/pdf_files/size_units.hpp"
 
 namespace imposer::testing {
 

@@ -6,7 +6,7 @@
 #include "server/imposer/prepress/grid_lines.hpp"
 #include "server/imposer/prepress/sheet_fit.hpp"
 #include "server/imposer/prepress/slug_text.hpp"
-#include "server/imposer/utils/size_units.hpp"
+#include "server/imposer/utils/pdf_files/size_units.hpp"
 
 namespace imposer {
 

@@ -8,7 +8,7 @@
 
 #include "pdf/vexlor/test_corpus.hpp"
 #include "server/imposer/plan_test_support.hpp"
-#include "server/imposer/utils/md5.hpp"
+#include "server/imposer/utils/digests/md5.hpp"
 #include "server/imposer/validate.hpp"
 
 namespace imposer {

@@ -6,7 +6,7 @@
 #include "pdf/svg/svg_to_pdf.hpp"
 #include "pdf/vexlor/geometry.hpp"
 #include "server/api/utf8.hpp"
-#include "server/imposer/utils/size_units.hpp"
+#include "server/imposer/utils/pdf_files/size_units.hpp"
 
 namespace imposer {
 

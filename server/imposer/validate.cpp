@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 
 #include "server/imposer/prepress/sheet_fit.hpp"
-#include "server/imposer/utils/document_bounds.hpp"
-#include "server/imposer/utils/size_units.hpp"
+#include "server/imposer/utils/pdf_files/document_bounds.hpp"
+#include "server/imposer/utils/pdf_files/size_units.hpp"
 
 namespace imposer {
 

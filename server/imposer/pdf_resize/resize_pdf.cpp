@@ -7,8 +7,8 @@
 #include "pdf/vexlor/page_reframe.hpp"
 #include "pdf/vexlor/stamp.hpp"
 #include "server/imposer/pdf_resize/get_scale.hpp"
-#include "server/imposer/utils/blank_pdf.hpp"
-#include "server/imposer/utils/size_units.hpp"
+#include "server/imposer/utils/numbered/blank_pdf.hpp"
+#include "server/imposer/utils/pdf_files/size_units.hpp"
 
 namespace imposer::pdf_resize {
 

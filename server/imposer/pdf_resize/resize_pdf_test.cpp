@@ -6,8 +6,8 @@
 #include "pdf/vexlor/print_boxes.hpp"
 #include "pdf/vexlor/test_pdf.hpp"
 #include "pdf/vexlor/test_print_ready.hpp"
-#include "server/imposer/utils/pdf_file.hpp"
-#include "server/imposer/utils/test_temp_dir.hpp"
+#include "server/imposer/utils/files/test_temp_dir.hpp"
+#include "server/imposer/utils/pdf_files/pdf_file.hpp"
 
 namespace imposer::pdf_resize {
 namespace {

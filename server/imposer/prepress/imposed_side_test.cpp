@@ -17,7 +17,7 @@
 #include "server/imposer/prepress/side_layout.hpp"
 #include "server/imposer/prepress/spine.hpp"
 #include "server/imposer/prepress/test_side_pixels.hpp"
-#include "server/imposer/utils/size_units.hpp"
+#include "server/imposer/utils/pdf_files/size_units.hpp"
 
 namespace imposer::prepress {
 namespace {

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "server/api/records.hpp"
-#include "server/imposer/utils/size_units.hpp"
+#include "server/imposer/utils/pdf_files/size_units.hpp"
 
 namespace imposer::prepress {
 

@@ -21,7 +21,7 @@
 #include "server/api/codec.hpp"
 #include "server/api/json_writer.hpp"
 #include "server/api/openapi.hpp"
-#include "server/imposer/utils/test_temp_dir.hpp"
+#include "server/imposer/utils/files/test_temp_dir.hpp"
 #include "server/main/test_support/http_client.hpp"
 #include "server/main/test_support/imposer_process.hpp"
 #include "server/main/test_support/tmpfs.hpp"

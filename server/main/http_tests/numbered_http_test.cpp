@@ -12,7 +12,7 @@
 #include "pdf/svg/test_text_boxes.hpp"
 #include "pdf/vexlor/document.hpp"
 #include "server/api/codec.hpp"
-#include "server/imposer/utils/test_temp_dir.hpp"
+#include "server/imposer/utils/files/test_temp_dir.hpp"
 #include "server/main/test_support/http_client.hpp"
 #include "server/main/test_support/imposer_process.hpp"
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "server/api/codec.hpp"
-#include "server/imposer/utils/test_temp_dir.hpp"
+#include "server/imposer/utils/files/test_temp_dir.hpp"
 #include "server/main/test_support/http_client.hpp"
 #include "server/main/test_support/imposer_process.hpp"
 

@@ -9,7 +9,7 @@
 #include "pdf/vexlor/test_corpus.hpp"
 #include "pdf/vexlor/test_pdf.hpp"
 #include "server/api/codec.hpp"
-#include "server/imposer/utils/test_temp_dir.hpp"
+#include "server/imposer/utils/files/test_temp_dir.hpp"
 #include "server/main/test_support/http_client.hpp"
 #include "server/main/test_support/imposer_process.hpp"
 

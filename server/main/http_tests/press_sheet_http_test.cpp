@@ -12,7 +12,7 @@
 #include "server/imposer/engine_inputs.hpp"
 #include "server/imposer/imposed_geometry.hpp"
 #include "server/imposer/test_imposition.hpp"
-#include "server/imposer/utils/size_units.hpp"
+#include "server/imposer/utils/pdf_files/size_units.hpp"
 #include "server/main/http_tests/impose_http_fixture.hpp"
 
 namespace imposer::imposer_test {

@@ -10,9 +10,9 @@
 #include "server/imposer/export_numbered.hpp"
 #include "server/imposer/pipeline.hpp"
 #include "server/imposer/stage_errors.hpp"
-#include "server/imposer/utils/blank_pdf.hpp"
-#include "server/imposer/utils/file_helpers.hpp"
-#include "server/imposer/utils/numbered_name.hpp"
+#include "server/imposer/utils/files/file_helpers.hpp"
+#include "server/imposer/utils/numbered/blank_pdf.hpp"
+#include "server/imposer/utils/numbered/numbered_name.hpp"
 #include "server/main/workers/pdf_worker_pool.hpp"
 
 namespace imposer::server_main {

@@ -1,4 +1,4 @@
-#include "server/imposer/utils/pdf_info.hpp"
+#include "server/imposer/utils/pdf_files/pdf_info.hpp"
 #include "server/main/service/service.hpp"
 
 namespace imposer::server_main {

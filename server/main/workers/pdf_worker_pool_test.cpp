@@ -8,7 +8,7 @@
 #include <string>
 
 #include "base/os_error.hpp"
-#include "server/imposer/utils/test_temp_dir.hpp"
+#include "server/imposer/utils/files/test_temp_dir.hpp"
 #include "server/main/workers/worker_frames.hpp"
 
 namespace imposer::server_main {

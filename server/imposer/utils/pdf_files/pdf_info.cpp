@@ -1,8 +1,8 @@
-#include "server/imposer/utils/pdf_info.hpp"
+#include "server/imposer/utils/pdf_files/pdf_info.hpp"
 
 #include "pdf/vexlor/document.hpp"
-#include "server/imposer/utils/pdf_file.hpp"
-#include "server/imposer/utils/size_units.hpp"
+#include "server/imposer/utils/pdf_files/pdf_file.hpp"
+#include "server/imposer/utils/pdf_files/size_units.hpp"
 
 namespace imposer::utils {
 

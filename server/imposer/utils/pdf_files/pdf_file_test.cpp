@@ -1,4 +1,4 @@
-#include "server/imposer/utils/pdf_file.hpp"
+#include "server/imposer/utils/pdf_files/pdf_file.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -9,8 +9,8 @@
 #include "base/os_error.hpp"
 #include "pdf/vexlor/test_corpus.hpp"
 #include "pdf/vexlor/test_pdf.hpp"
-#include "server/imposer/utils/atomic_file.hpp"
-#include "server/imposer/utils/test_temp_dir.hpp"
+#include "server/imposer/utils/files/atomic_file.hpp"
+#include "server/imposer/utils/files/test_temp_dir.hpp"
 
 namespace imposer::utils {
 namespace {

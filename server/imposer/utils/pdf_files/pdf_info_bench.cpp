@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "base/bench_command.hpp"
 #include "base/file_io.hpp"
 #include "pdf/vexlor/test_corpus.hpp"
-#include "server/imposer/utils/bench_command.hpp"
-#include "server/imposer/utils/md5.hpp"
-#include "server/imposer/utils/pdf_info.hpp"
+#include "server/imposer/utils/digests/md5.hpp"
+#include "server/imposer/utils/pdf_files/pdf_info.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "server/imposer/utils/blank_pdf.hpp"
+#include "server/imposer/utils/numbered/blank_pdf.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,9 +8,9 @@
 #include "pdf/svg/test_raster.hpp"
 #include "pdf/svg/test_text_boxes.hpp"
 #include "pdf/vexlor/geometry.hpp"
-#include "server/imposer/utils/page_content.hpp"
-#include "server/imposer/utils/pdf_file.hpp"
-#include "server/imposer/utils/test_temp_dir.hpp"
+#include "server/imposer/utils/files/test_temp_dir.hpp"
+#include "server/imposer/utils/pdf_files/page_content.hpp"
+#include "server/imposer/utils/pdf_files/pdf_file.hpp"
 
 namespace imposer::utils {
 namespace {

@@ -1,7 +1,7 @@
-#include "server/imposer/utils/pdf_file.hpp"
+#include "server/imposer/utils/pdf_files/pdf_file.hpp"
 
 #include "pdf/vexlor/byte_sink.hpp"
-#include "server/imposer/utils/atomic_file.hpp"
+#include "server/imposer/utils/files/atomic_file.hpp"
 
 namespace imposer::utils {
 

@@ -1,10 +1,10 @@
-#include "server/imposer/utils/page_content.hpp"
+#include "server/imposer/utils/pdf_files/page_content.hpp"
 
 #include <gtest/gtest.h>
 
 #include "pdf/vexlor/test_corpus.hpp"
 #include "pdf/vexlor/test_pdf.hpp"
-#include "server/imposer/utils/pdf_file.hpp"
+#include "server/imposer/utils/pdf_files/pdf_file.hpp"
 
 namespace imposer::utils {
 namespace {

@@ -1,4 +1,4 @@
-#include "server/imposer/utils/blank_pdf.hpp"
+#include "server/imposer/utils/numbered/blank_pdf.hpp"
 
 #include <vector>
 
@@ -6,11 +6,11 @@
 #include "pdf/vexlor/blank_pages.hpp"
 #include "pdf/vexlor/geometry.hpp"
 #include "pdf/vexlor/stamp.hpp"
-#include "server/imposer/utils/document_bounds.hpp"
-#include "server/imposer/utils/file_helpers.hpp"
-#include "server/imposer/utils/numbered_name.hpp"
-#include "server/imposer/utils/pdf_file.hpp"
-#include "server/imposer/utils/size_units.hpp"
+#include "server/imposer/utils/files/file_helpers.hpp"
+#include "server/imposer/utils/numbered/numbered_name.hpp"
+#include "server/imposer/utils/pdf_files/document_bounds.hpp"
+#include "server/imposer/utils/pdf_files/pdf_file.hpp"
+#include "server/imposer/utils/pdf_files/size_units.hpp"
 
 namespace imposer::utils {
 namespace {

@@ -1,4 +1,4 @@
-#include "server/imposer/utils/write_target.hpp"
+#include "server/imposer/utils/files/write_target.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "server/imposer/utils/md5.hpp"
+#include "server/imposer/utils/digests/md5.hpp"
 
 #include <gtest/gtest.h>
 

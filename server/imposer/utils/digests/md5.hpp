@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "server/imposer/utils/value_text.hpp"
+#include "server/imposer/utils/digests/value_text.hpp"
 
 namespace imposer::utils {
 

@@ -1,4 +1,4 @@
-#include "server/imposer/utils/file_helpers.hpp"
+#include "server/imposer/utils/files/file_helpers.hpp"
 
 #include <fcntl.h>
 #include <fmt/format.h>
@@ -7,7 +7,7 @@
 
 #include "base/file_io.hpp"
 #include "base/os_error.hpp"
-#include "server/imposer/utils/atomic_file.hpp"
+#include "server/imposer/utils/files/atomic_file.hpp"
 
 namespace imposer::utils {
 

@@ -1,4 +1,4 @@
-#include "server/imposer/utils/page_content.hpp"
+#include "server/imposer/utils/pdf_files/page_content.hpp"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,4 @@
-#include "server/imposer/utils/temp_files.hpp"
+#include "server/imposer/utils/files/temp_files.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>

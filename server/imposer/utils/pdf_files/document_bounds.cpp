@@ -1,4 +1,4 @@
-#include "server/imposer/utils/document_bounds.hpp"
+#include "server/imposer/utils/pdf_files/document_bounds.hpp"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,4 @@
-#include "server/imposer/utils/atomic_file.hpp"
+#include "server/imposer/utils/files/atomic_file.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "server/imposer/utils/temp_files.hpp"
-#include "server/imposer/utils/test_temp_dir.hpp"
+#include "server/imposer/utils/files/temp_files.hpp"
+#include "server/imposer/utils/files/test_temp_dir.hpp"
 
 namespace imposer::utils {
 namespace {

@@ -1,4 +1,4 @@
-#include "server/imposer/utils/pdf_info.hpp"
+#include "server/imposer/utils/pdf_files/pdf_info.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include "pdf/vexlor/geometry.hpp"
 #include "pdf/vexlor/test_corpus.hpp"
 #include "pdf/vexlor/test_pdf.hpp"
-#include "server/imposer/utils/test_temp_dir.hpp"
+#include "server/imposer/utils/files/test_temp_dir.hpp"
 
 namespace imposer::utils {
 namespace {

@@ -1,4 +1,4 @@
-#include "server/imposer/utils/atomic_file.hpp"
+#include "server/imposer/utils/files/atomic_file.hpp"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -8,8 +8,8 @@
 #include <cerrno>
 
 #include "base/os_error.hpp"
-#include "server/imposer/utils/temp_files.hpp"
-#include "server/imposer/utils/write_target.hpp"
+#include "server/imposer/utils/files/temp_files.hpp"
+#include "server/imposer/utils/files/write_target.hpp"
 
 namespace imposer::utils {
 

@@ -1,10 +1,10 @@
-#include "server/imposer/utils/numbered_name.hpp"
+#include "server/imposer/utils/numbered/numbered_name.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "server/imposer/utils/document_bounds.hpp"
+#include "server/imposer/utils/pdf_files/document_bounds.hpp"
 
 namespace imposer::utils {
 namespace {

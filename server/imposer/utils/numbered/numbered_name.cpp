@@ -1,4 +1,4 @@
-#include "server/imposer/utils/numbered_name.hpp"
+#include "server/imposer/utils/numbered/numbered_name.hpp"
 
 #include <fmt/format.h>
 

@@ -1,9 +1,9 @@
-#include "server/imposer/utils/value_text.hpp"
+#include "server/imposer/utils/digests/value_text.hpp"
 
 #include <gtest/gtest.h>
 
 #include "server/imposer/file_settings.hpp"
-#include "server/imposer/utils/md5.hpp"
+#include "server/imposer/utils/digests/md5.hpp"
 
 namespace imposer::utils {
 namespace {

@@ -1,4 +1,4 @@
-#include "server/imposer/utils/file_helpers.hpp"
+#include "server/imposer/utils/files/file_helpers.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -6,7 +6,7 @@
 #include <cerrno>
 
 #include "base/os_error.hpp"
-#include "server/imposer/utils/test_temp_dir.hpp"
+#include "server/imposer/utils/files/test_temp_dir.hpp"
 
 namespace imposer::utils {
 namespace {
