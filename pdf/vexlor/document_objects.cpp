@@ -191,7 +191,7 @@ base::Result<ObjRef> Document::CopyEffectiveResources(int number) {
   auto page = PageAt(number);
   if (!page) return base::Fail(page.error());
   return Guarded([&]() -> base::Result<ObjRef> {
-    QPDFObjectHandle resources = InheritedAttribute(internal::Access::Object(*page), "/Resources");
+    QPDFObjectHandle resources = EffectiveResources(internal::Access::Object(*page));
     QPDFObjectHandle copy =
         resources.isDictionary() ? resources.shallowCopy() : QPDFObjectHandle::newDictionary();
     return internal::RefOf(impl_->qpdf->makeIndirectObject(copy));

@@ -24,6 +24,9 @@ bool IsOwnedBy(QPDF& target, QPDFObjectHandle object) { return object.getOwningQ
 // they are target's own; direct containers member by member, since the
 // copier takes indirect objects only.
 QPDFObjectHandle CopyForeign(QPDF& target, QPDFObjectHandle foreign) {
+  // A page or page-tree node is no resource; the copier does not copy one
+  // and hands back an object the target cannot hold.
+  if (foreign.isIndirect() && IsPageTreeObject(foreign)) return QPDFObjectHandle::newNull();
   if (foreign.isIndirect())
     return IsOwnedBy(target, foreign) ? foreign : target.copyForeignObject(foreign);
   if (foreign.isDictionary()) {
@@ -98,7 +101,7 @@ base::Result<PlacedForm> MakeForm(QPDF& target, const Page& page, const AreaBoxe
                                shown.llx, shown.lly, shown.urx, shown.ury)));
   const QPDFObjectHandle::Matrix showing = ShowingMatrix(shown, g.rotation);
   dict.replaceKey("/Matrix", QPDFObjectHandle::newArray(showing));
-  QPDFObjectHandle resources = InheritedAttribute(internal::Access::Object(page), "/Resources");
+  QPDFObjectHandle resources = EffectiveResources(internal::Access::Object(page));
   dict.replaceKey("/Resources", resources.isDictionary() ? CopyForeign(target, resources)
                                                          : QPDFObjectHandle::newDictionary());
   const Dim size = g.rotation % 180 == 0 ? shown.Size() : Dim{shown.Height(), shown.Width()};

@@ -33,6 +33,23 @@ QPDFObjectHandle InheritedAttribute(QPDFObjectHandle page, const std::string& ke
   return QPDFObjectHandle::newNull();
 }
 
+bool IsPageTreeObject(QPDFObjectHandle resources) {
+  if (!resources.isDictionary()) return false;
+  return resources.isPageObject() || resources.isPagesObject() || resources.hasKey("/Kids") ||
+         resources.hasKey("/Parent");
+}
+
+QPDFObjectHandle EffectiveResources(QPDFObjectHandle page) {
+  QPDFObjectHandle resources = InheritedAttribute(page, "/Resources");
+  if (!IsPageTreeObject(resources)) return resources;
+  static const char* const kCategories[] = {"/ExtGState", "/ColorSpace", "/Pattern", "/Shading",
+                                            "/XObject",   "/Font",       "/ProcSet", "/Properties"};
+  QPDFObjectHandle categories = QPDFObjectHandle::newDictionary();
+  for (const char* key : kCategories)
+    if (resources.hasKey(key)) categories.replaceKey(key, resources.getKey(key));
+  return categories;
+}
+
 namespace {
 
 // A rectangle of four numbers with a positive area, corners normalised.
@@ -158,7 +175,7 @@ base::Result<std::string> Page::DrawingKey() const {
     const Rect& crop = impl_->geometry.crop_box;
     return fmt::format("{} {} {} {} {} | {} | {}", crop.llx, crop.lly, crop.urx, crop.ury,
                        impl_->geometry.rotation, impl_->object.getKey("/Contents").unparse(),
-                       InheritedAttribute(impl_->object, "/Resources").unparse());
+                       EffectiveResources(impl_->object).unparse());
   });
 }
 

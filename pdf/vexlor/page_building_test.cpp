@@ -178,6 +178,55 @@ TEST(ImportPageAsForm, EachPageIsImportedOnceAndImagesStayAsTheyAre) {
   EXPECT_EQ(ReadBack(*doc).PageCount(), 3);
 }
 
+// Malformed but readable: the page names a page-tree object as its
+// resources. Imported, it shows with the resource categories that object
+// holds, and neither document takes the page tree along (copying it whole
+// once left the copy holding objects of the source, which crashed on
+// destruction).
+TEST(ImportPageAsForm, ResourcesThatArePageTreeObjectsGiveTheirCategoriesAlone) {
+  const std::string content = "BT /F1 12 Tf 20 50 Td (HELLO) Tj ET";
+  const std::string stream =
+      fmt::format("<< /Length {} >>\nstream\n{}\nendstream", content.size(), content);
+  const std::string font = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
+  struct Case {
+    std::string name, pages, page;
+  };
+  for (const Case& c : {
+           Case{"the page tree root",
+                "<< /Type /Pages /Kids [3 0 R] /Count 1 /Font << /F1 5 0 R >> >>",
+                "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 4 0 R "
+                "/Resources 2 0 R >>"},
+           Case{"the page itself", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 4 0 R "
+                "/Font << /F1 5 0 R >> /Resources 3 0 R >>"},
+       }) {
+    SCOPED_TRACE(c.name);
+    auto source = Document::ReadBytes(
+        std::make_shared<const std::string>(testing::SerialiseObjects(
+            {"<< /Type /Catalog /Pages 2 0 R >>", c.pages, c.page, stream, font})),
+        "resources");
+    ASSERT_TRUE(source) << source.error().text();
+    auto doc = Document::NewEmpty({1, 1});
+    ASSERT_TRUE(doc);
+    auto form = doc->ImportPageAsForm(*source, 1);
+    ASSERT_TRUE(form) << form.error().text();
+    const ObjRef pages = PageTree(*doc);
+    AppendPage(*doc, pages, form->size, "q /S Do Q", Dict{{"XObject", Dict{{"S", form->ref}}}});
+    ASSERT_TRUE(doc->UsePageTree(pages));
+    source = base::Result<Document>(base::Fail(base::Error("dropped")));  // the copy outlives it
+
+    const Document written = ReadBack(*doc);
+    EXPECT_EQ(written.PageCount(), 1);
+    EXPECT_TRUE(WordCentres(*doc).at.contains("HELLO"));
+    // The new document's page and its tree are all it holds of pages: no
+    // page or page-tree node of the source came along.
+    int page_objects = 0;
+    for (QPDFObjectHandle object : internal::Access::Qpdf(written).getAllObjects())
+      page_objects += object.isPageObject() || object.isPagesObject();
+    EXPECT_EQ(page_objects, 2);
+  }
+}
+
 // Pages 1 to 3 name one content stream and one resources dictionary; page 3
 // shows another crop box, page 4 the same as 1 and 2 turned.
 TEST(ImportPageAsForm, PagesThatDrawAlikeShareOneFormAndStreamsStayEncoded) {

@@ -75,8 +75,8 @@ std::string ResourceName(QPDFObjectHandle dict, std::string_view prefix, QPDFObj
 // page has none, and its sub-dictionary `key`.
 QPDFObjectHandle ResourceCategory(QPDFObjectHandle page, const std::string& key) {
   QPDFObjectHandle resources = page.getKey("/Resources");
-  if (!resources.isDictionary()) {
-    QPDFObjectHandle inherited = InheritedAttribute(page, "/Resources");
+  if (!resources.isDictionary() || IsPageTreeObject(resources)) {
+    QPDFObjectHandle inherited = EffectiveResources(page);
     resources =
         inherited.isDictionary() ? inherited.shallowCopy() : QPDFObjectHandle::newDictionary();
     page.replaceKey("/Resources", resources);

@@ -61,6 +61,17 @@ inline ObjRef RefOf(const QPDFObjectHandle& object) {
 // ancestor in the page tree that has it; null when none has it.
 QPDFObjectHandle InheritedAttribute(QPDFObjectHandle page, const std::string& key);
 
+// The page's resources dictionary, its own or inherited; null when it has
+// none. A page-tree node or a page named as the resources (a malformed but
+// readable file) gives a new direct dictionary of its resource categories
+// alone: copied or imported whole it would drag the page tree along, which
+// the copier cannot take.
+QPDFObjectHandle EffectiveResources(QPDFObjectHandle page);
+
+// Whether `resources` is a page-tree node or a page rather than a resources
+// dictionary.
+bool IsPageTreeObject(QPDFObjectHandle resources);
+
 // The page's effective boxes and rotation.
 PageGeometry ResolveGeometry(QPDFObjectHandle page);
 

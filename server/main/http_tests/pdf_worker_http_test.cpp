@@ -3,14 +3,20 @@
 // service goes on answering everyone else.
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <map>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "pdf/booklet/test_sheets.hpp"
 #include "server/api/codec.hpp"
 #include "server/api/records.hpp"
 #include "server/imposer/utils/files/test_temp_dir.hpp"
@@ -59,6 +65,56 @@ long PeakResidentKib(int pid) {
   for (std::string line; std::getline(status, line);)
     if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
   return -1;
+}
+
+// The processor time a process has used so far, in clock ticks; -1 once it
+// is gone.
+long CpuTicks(pid_t pid) {
+  std::ifstream stat(fmt::format("/proc/{}/stat", pid));
+  std::string text;
+  if (!std::getline(stat, text)) return -1;
+  // Fields after the command name, which ends at the last ')': state is the
+  // 3rd field of the line, utime and stime the 14th and 15th.
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string field;
+  long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14) utime = std::stol(field);
+    if (i == 15) stime = std::stol(field);
+  }
+  return utime + stime;
+}
+
+// The processes whose parent is `parent`.
+std::vector<pid_t> ChildrenOf(pid_t parent) {
+  std::vector<pid_t> children;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string text;
+    if (!std::getline(stat, text) || text.rfind(')') == std::string::npos) continue;
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string state;
+    pid_t ppid = 0;
+    if (fields >> state >> ppid && ppid == parent) children.push_back(std::stoi(name));
+  }
+  return children;
+}
+
+// The first child of `parent` seen using the processor (a tenth of a second
+// of it within half a minute), or 0.
+pid_t BusyChild(pid_t parent) {
+  std::map<pid_t, long> before;
+  for (int attempt = 0; attempt < 3000; ++attempt) {
+    for (pid_t child : ChildrenOf(parent)) {
+      const long ticks = CpuTicks(child);
+      auto [seen, added] = before.try_emplace(child, ticks);
+      if (!added && ticks - seen->second >= 10) return child;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return 0;
 }
 
 class PdfWorkers : public ::testing::Test {
@@ -129,18 +185,45 @@ TEST_F(PdfWorkers, DeepAndSelfReferringSourcesAreServed) {
   ExpectServing();
 }
 
-// The parser crashes on this damaged object stream: the worker ends alone,
-// the client is told so, and the next job gets a new worker.
+// Pages whose resources name a page-tree object, or hold one: resized onto a
+// smaller page, with and without bleed, they impose into sound sheets.
+TEST_F(PdfWorkers, PageTreeObjectsNamedAsResourcesImpose) {
+  for (const std::string file : {"res_to_pages.pdf", "res_is_pages.pdf"}) {
+    for (const bool bleed : {false, true}) {
+      SCOPED_TRACE(file + (bleed ? " with bleed" : ""));
+      api::ImposeRequest request = ImposeRequestOf(
+          HostileFile(file), dir_ / "out", {.page = {148, 210}, .resize = "fitMaxPageSize"});
+      if (bleed) request.imposition.prepress = api::Prepress{.bleed = 3.0};
+      const HttpReply reply = Impose(request);
+      ASSERT_EQ(reply.status, 200) << reply.body;
+      auto result = api::DecodeJson<api::ImposeResult>(reply.body);
+      ASSERT_TRUE(result) << reply.body;
+      EXPECT_EQ(booklet::testing::QpdfCheckProblems(result->sheets.filepath), "");
+    }
+  }
+  ExpectServing();
+}
+
+// A worker that crashes mid-job ends alone: the client is told so, nothing
+// of the job stands under the sheets file's name, and the next job gets a
+// new worker. The crash is a SIGSEGV sent to the worker once it is seen busy
+// with an overlay that takes seconds to draw.
 TEST_F(PdfWorkers, ACrashEndsTheWorkerNotTheService) {
-  const HttpReply reply = Impose(Request(HostileFile("os_rot_flip.pdf"), dir_ / "out"));
+  api::ImposeRequest slow = Request(Numbered(4), dir_ / "out");
+  slow.imposition.overlays = std::vector<api::Overlay>{Overlay(
+      R"svg(<filter id="f"><feTurbulence baseFrequency="0.9" numOctaves="150"/></filter>)svg"
+      R"svg(<rect width="450" height="640" filter="url(#f)"/>)svg")};
+  std::future<HttpReply> slow_reply = std::async(std::launch::async, [&] { return Impose(slow); });
+  const pid_t busy = BusyChild(server_->pid());
+  ASSERT_GT(busy, 0) << "no worker was seen busy";
+  ASSERT_EQ(::kill(busy, SIGSEGV), 0);
+  const HttpReply reply = slow_reply.get();
   ASSERT_EQ(reply.status, 500) << reply.body;
   const api::Error error = ErrorOf(reply);
   EXPECT_EQ(error.message, "pdf worker ended: crashed: Segmentation fault");
   EXPECT_EQ(error.kind, api::OptErrorKind("pdfWorkerEnded"));
-  // Nothing of the failed job stands under a final name.
   for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_ / "out"))
-    EXPECT_FALSE(entry.is_regular_file() &&
-                 entry.path().filename().string().starts_with("imposed-"))
+    EXPECT_FALSE(entry.is_regular_file() && entry.path().filename().string().starts_with("sheets-"))
         << entry.path();
   ExpectServing();
 }
