@@ -23,6 +23,7 @@
 #include "server/api/openapi.hpp"
 #include "server/imposer/utils/files/test_temp_dir.hpp"
 #include "server/main/test_support/http_client.hpp"
+#include "server/main/test_support/impose_request.hpp"
 #include "server/main/test_support/imposer_process.hpp"
 #include "server/main/test_support/tmpfs.hpp"
 
@@ -60,8 +61,12 @@ class ApiExamples : public ::testing::Test {
 
   Exchange Call(std::string_view operation, std::string_view path, const std::string& request,
                 std::string_view content_type = "application/json") {
+    return CallOn(server_, operation, path, request, content_type);
+  }
+  Exchange CallOn(const ImposerProcess& server, std::string_view operation, std::string_view path,
+                  const std::string& request, std::string_view content_type = "application/json") {
     const HttpReply reply =
-        Send(server_.port(), "POST", path, {{"Content-Type", std::string(content_type)}}, request);
+        Send(server.port(), "POST", path, {{"Content-Type", std::string(content_type)}}, request);
     return {std::string(operation), Shown(request), reply.status, Shown(reply.body)};
   }
 
@@ -132,8 +137,8 @@ TEST_F(ApiExamples, AreTheServicesRealExchanges) {
           R"({{"outputDirBase":{},"numberedPages":{{"pages":8,"size":{{"width":148,"height":210}}}}}})",
           Path("proofs")));
   operations["generateNumbered"] = numbered;
-  // The numbered PDF has an ID made of the time it was written; a source of
-  // fixed bytes keeps the output folder's name, its digest, the same.
+  // A source as a layout program writes it, of fixed bytes: the output
+  // folder's name, its digest, stays the same.
   dir_.Write("brochure.pdf", Brochure("%PDF-1.7"));
   const std::string source = "brochure.pdf";
   operations["pdfInfo"] =
@@ -170,14 +175,18 @@ TEST_F(ApiExamples, AreTheServicesRealExchanges) {
   kinds["unsupportedPdfV2"] =
       Call("impose", "/impose",
            ImposeRequest("v2.pdf", "jobs", Imposition(4, R"({"width":105,"height":148})")));
-  // A damaged object stream that crashes the PDF library while the pages are
-  // resized: the worker running the job ends, and the service answers.
-  fs::copy_file(std::string(IMPOSER_CORPUS_DIR) + "/../hostile/os_rot_flip.pdf",
-                dir_ / "damaged.pdf");
-  kinds["pdfWorkerEnded"] =
-      Call("impose", "/impose",
-           ImposeRequest("damaged.pdf", "jobs",
-                         Imposition(4, R"({"width":148,"height":210})", "fitMaxPageSize")));
+  // An overlay that takes longer to draw than a service that gives each job
+  // a second allows: the worker running the job is ended, and the service
+  // answers.
+  const ImposerProcess one_second = ImposerProcess::Start({"-pdf-wall-seconds", "1"});
+  kinds["pdfWorkerEnded"] = CallOn(
+      one_second, "impose", "/impose",
+      fmt::format(
+          R"({{"filepath":{},"outputDirBase":{},"imposition":{{"nup":4,"variantId":"",)"
+          R"("pageSize":{{"width":148,"height":210}},"sheetSize":{{"width":320,"height":450}},)"
+          R"("impositionMode":"booklet","binding":"side","duplex":"long",)"
+          R"("resizeMode":"usePdfSize","overlays":[{{"kind":"centerMarks","svg":{}}}]}}}})",
+          Path(source), Path("jobs"), api::EncodeJson(std::string(kSlowOverlaySvg))));
   const bool can_fill_a_disk = ::geteuid() == 0;
   std::optional<Tmpfs> disk;
   if (can_fill_a_disk) {

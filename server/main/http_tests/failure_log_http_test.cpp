@@ -41,7 +41,8 @@ std::string NumberedBody(const std::string& out_dir) {
 
 class FailureLog : public ::testing::Test {
  protected:
-  FailureLog() : server_(ImposerProcess::Start({"-pdf-workers", "1"})) {}
+  // Jobs have a second: the one that must run out of time does so at once.
+  FailureLog() : server_(ImposerProcess::Start({"-pdf-workers", "1", "-pdf-wall-seconds", "1"})) {}
 
   // What the service logs while answering `body` on `path`.
   std::string LoggedWhile(std::string_view path, const std::string& body, HttpReply& reply) {
@@ -72,10 +73,8 @@ TEST_F(FailureLog, Every500LeavesOneLineWithTheOperationTimeAndChain) {
       {"/generate-numbered", NumberedBody(not_a_folder), "GenerateNumbered"},
       // A renderer's failure behind the client's text.
       {"/impose", ImposeBody(source, dir_ / "out", "<svg"), "Impose"},
-      // A worker that crashes: the serving process answers for it.
-      {"/impose",
-       ImposeBody(std::string(IMPOSER_CORPUS_DIR) + "/../hostile/os_rot_flip.pdf", dir_ / "out"),
-       "Impose"},
+      // A worker that runs out of time: the serving process answers for it.
+      {"/impose", ImposeBody(source, dir_ / "out", std::string(kSlowOverlaySvg)), "Impose"},
   };
   const std::regex line(R"(operation (\w+): 500 after \d+\.\d{3} s: (.*)\n)");
   for (const Case& c : cases) {

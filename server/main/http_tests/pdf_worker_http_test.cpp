@@ -210,9 +210,7 @@ TEST_F(PdfWorkers, PageTreeObjectsNamedAsResourcesImpose) {
 // with an overlay that takes seconds to draw.
 TEST_F(PdfWorkers, ACrashEndsTheWorkerNotTheService) {
   api::ImposeRequest slow = Request(Numbered(4), dir_ / "out");
-  slow.imposition.overlays = std::vector<api::Overlay>{Overlay(
-      R"svg(<filter id="f"><feTurbulence baseFrequency="0.9" numOctaves="150"/></filter>)svg"
-      R"svg(<rect width="450" height="640" filter="url(#f)"/>)svg")};
+  slow.imposition.overlays = std::vector<api::Overlay>{Overlay(std::string(kSlowOverlaySvg))};
   std::future<HttpReply> slow_reply = std::async(std::launch::async, [&] { return Impose(slow); });
   const pid_t busy = BusyChild(server_->pid());
   ASSERT_GT(busy, 0) << "no worker was seen busy";
@@ -262,9 +260,7 @@ TEST_F(PdfWorkers, AJobPastItsTimeIsEndedWhileOthersAreServed) {
     return Post(short_jobs.port(), path, body);
   };
   api::ImposeRequest slow = Request(Numbered(4), dir_ / "out");
-  slow.imposition.overlays = std::vector<api::Overlay>{Overlay(
-      R"svg(<filter id="f"><feTurbulence baseFrequency="0.9" numOctaves="150"/></filter>)svg"
-      R"svg(<rect width="450" height="640" filter="url(#f)"/>)svg")};
+  slow.imposition.overlays = std::vector<api::Overlay>{Overlay(std::string(kSlowOverlaySvg))};
   std::future<HttpReply> slow_reply =
       std::async(std::launch::async, [&] { return call("/impose", api::EncodeJson(slow)); });
   // Wait until the slow job holds its worker.

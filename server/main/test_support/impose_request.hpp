@@ -2,6 +2,7 @@
 // Impose requests as the HTTP tests send them: a layout and the rest usual.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "server/api/records.hpp"
 
@@ -16,6 +17,13 @@ struct Layout {
   const char* duplex = "none";
   const char* resize = "usePdfSize";
 };
+
+// An overlay's SVG that takes the renderer seconds to draw on a sheet of up
+// to 450 x 640 mm: a job with it holds its worker long enough to be seen
+// busy, or to run past a short time limit.
+inline constexpr std::string_view kSlowOverlaySvg =
+    R"svg(<filter id="f"><feTurbulence baseFrequency="0.9" numOctaves="150"/></filter>)svg"
+    R"svg(<rect width="450" height="640" filter="url(#f)"/>)svg";
 
 // No overlays; overwrite absent.
 inline api::ImposeRequest ImposeRequestOf(const std::string& source, const std::string& out_dir,
