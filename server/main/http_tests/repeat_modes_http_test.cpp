@@ -153,6 +153,38 @@ TEST_F(RepeatModesHttp, ACardStepAndRepeatFillsEveryCellUprightWithItsBackBehind
   }
 }
 
+// /page-ordering answers what /impose lays out: the same grid, chosen from
+// the page and sheet sizes, and the same slots; the numbers land in the
+// cells those slots name.
+TEST_F(RepeatModesHttp, PageOrderingShowsTheSlotsImposeUses) {
+  const api::Size a6{105, 148};
+  const std::string source = Numbered(dir_ / "src", 13, a6);
+  for (const char* mode : {"cutAndStack", "stepAndRepeat"}) {
+    SCOPED_TRACE(mode);
+    const api::ImposeRequest request =
+        Request(source, dir_ / mode, 8, a6, kSra3, "side", mode, "short");
+    const api::ImposeResult result = Imposed(request);
+    const HttpReply ordering = Call(
+        "/page-ordering",
+        fmt::format(R"({{"nPages":13,"imposition":{}}})", api::EncodeJson(request.imposition)));
+    ASSERT_EQ(ordering.status, 200) << ordering.body;
+    EXPECT_EQ(api::DecodeJson<api::ImposedPageOrderingInfo>(ordering.body).value(),
+              result.imposedPageOrderingInfo);
+    // 8 A6 pages on SRA3: only 2 x 4 turned (296 x 420) fits.
+    EXPECT_EQ(result.impositionChanges.grid, api::Opt<api::Grid>(api::Grid{2, 4}));
+    const auto& slots = *result.imposedPageOrderingInfo;
+    const auto sides = WordsOf(result.sheets.filepath);
+    ASSERT_EQ(sides.size() * 8, slots.size());
+    for (std::size_t k = 0; k < slots.size(); ++k) {
+      if (slots[k].isBlank) continue;
+      int shown = 0;
+      for (const auto& word : sides[k / 8].words)
+        shown += word.text == std::to_string(slots[k].pageNumber);
+      EXPECT_GE(shown, 1) << "slot " << k << " page " << slots[k].pageNumber;
+    }
+  }
+}
+
 TEST_F(RepeatModesHttp, GridsAndSheetsThatCannotHoldThemAreRefused) {
   const std::string source = dir_.Write("card.pdf", CardSource());
   api::ImposeRequest request =
