@@ -162,7 +162,8 @@ struct Imposition {
       "How a document is laid out on press sheets. The settings that shape a file are part of "
       "its name: pages file (docOnPageSize, pageSize, binding, impositionMode, prepress with "
       "its bleed), imposed file (those, nup, variantId, the imposed size, duplex unless it is "
-      "none, and the creep), sheets file (those, sheetSize, overlays and the marks). resizeMode "
+      "none, the creep, and grid when given), sheets file (those, sheetSize, overlays and the "
+      "marks). resizeMode "
       "acts through docOnPageSize.";
   static constexpr auto Fields() {
     using I = Imposition;
@@ -313,7 +314,9 @@ struct PageOrderingRequest {
                  "Page count of the document, at most 100000; 0 or less gives an empty list."),
         Required("imposition", &PageOrderingRequest::imposition,
                  "The layout, as for /impose. Only nup, variantId, the orientation of pageSize, "
-                 "binding, impositionMode and duplex act here; no file is read or written.")};
+                 "binding, impositionMode and duplex act here, and in stepAndRepeat and "
+                 "cutAndStack grid, or else pageSize, sheetSize and the bleed, which choose it; "
+                 "no file is read or written.")};
   }
 };
 
