@@ -82,15 +82,22 @@ using ErrorKind = Enum<ErrorKindTag>;
 
 struct ImpositionModeTag {
   static constexpr std::string_view name = "ImpositionMode";
-  static constexpr std::array<std::string_view, 2> values{"booklet", "perfect"};
+  static constexpr std::array<std::string_view, 4> values{"booklet", "perfect", "stepAndRepeat",
+                                                          "cutAndStack"};
   static constexpr std::string_view description = "Order of the pages on the sheets.";
-  static constexpr std::array<ValueDescription, 2> value_descriptions{{
+  static constexpr std::array<ValueDescription, 4> value_descriptions{{
       {"booklet",
        "saddle-stitched booklet: the sheets are nested and folded, the first and last pages share "
        "the outer sheet"},
       {"perfect",
        "perfect binding: each sheet carries consecutive pages, front and back, and the folded or "
        "cut sheets are stacked"},
+      {"stepAndRepeat",
+       "every cell of a side shows the same page, for cards and labels: pages 2k+1 and 2k+2 fill "
+       "the front and back of sheet k"},
+      {"cutAndStack",
+       "numbered jobs cut as a stack: record r (pages 2r+1 and 2r+2) goes to sheet r mod S, cell "
+       "r div S, for S sheets; the stacked sheets cut into piles give the records in order"},
   }};
 };
 using ImpositionMode = Enum<ImpositionModeTag>;

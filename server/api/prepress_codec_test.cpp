@@ -117,6 +117,9 @@ TEST(PrepressSettings, CreepIsForBookletsOnly) {
   };
   const Case cases[] = {
       {WithPrepress(R"({"creep":1})", "perfect"), creep_in_perfect},
+      {WithPrepress(R"({"creep":0.5})", "cutAndStack"),
+       "invalid: imposition (invalid: prepress (invalid: creep (value 0.500000 needs "
+       "impositionMode booklet, not cutAndStack)))"},
       {WithPrepress(R"({"creep":1})"), "ok"},
       {WithPrepress(R"({"creep":0,"bleed":3})", "perfect"), "ok"},
       {WithPrepress(R"({"bleed":3})", "perfect"), "ok"},

@@ -156,19 +156,22 @@ struct Imposition {
   ResizeMode resizeMode;
   List<Overlay> overlays;
   Opt<Prepress> prepress;
+  Opt<Grid> grid;
   static constexpr std::string_view kName = "Imposition";
   static constexpr std::string_view kDescription =
       "How a document is laid out on press sheets. The settings that shape a file are part of "
       "its name: pages file (docOnPageSize, pageSize, binding, impositionMode, prepress with "
       "its bleed), imposed file (those, nup, variantId, the imposed size, duplex unless it is "
-      "none, and the creep), sheets file (those, sheetSize, overlays and the marks). resizeMode "
+      "none, the creep, and grid when given), sheets file (those, sheetSize, overlays and the "
+      "marks). resizeMode "
       "acts through docOnPageSize.";
   static constexpr auto Fields() {
     using I = Imposition;
     return std::tuple{
         Required("nup", &I::nup, MinInt{2},
                  "Pages on one side of a sheet: 2, 4, 6, 8 or 10, the counts of the catalogue "
-                 "(see /info-imposition); another count fails the request."),
+                 "(see /info-imposition), another count failing the request; any count in "
+                 "stepAndRepeat and cutAndStack, which need no catalogue entry."),
         Required("variantId", &I::variantId,
                  "Variant of the catalogue entry; \"\" is the one variant of every entry."),
         Optional("docOnPageSize", &I::docOnPageSize,
@@ -186,7 +189,8 @@ struct Imposition {
         Required("impositionMode", &I::impositionMode, "Order of the pages on the sheets."),
         Required("binding", &I::binding,
                  "Edge of the final page that is bound. It may be changed to meet the catalogue "
-                 "entry's binding constraint (reported in impositionChanges)."),
+                 "entry's binding constraint (reported in impositionChanges). stepAndRepeat and "
+                 "cutAndStack bind nothing: it is kept as sent and only names the files."),
         Required("duplex", &I::duplex,
                  "How the back of a sheet lies against its front. Unless it is none, it is part of "
                  "the imposed and sheets files' names."),
@@ -197,12 +201,23 @@ struct Imposition {
                  "Drawings stamped on the press sheets, in order, each over the ones before it."),
         Optional("prepress", &I::prepress,
                  "Trim, bleed, creep and printer's marks for print-ready PDFs. Left out, pages "
-                 "are fitted by their crop box and nothing else changes.")};
+                 "are fitted by their crop box and nothing else changes."),
+        Optional("grid", &I::grid,
+                 "stepAndRepeat and cutAndStack only (another mode fails the request): the "
+                 "cells of a side, cols x rows, which must equal nup. Left out, the shape of nup "
+                 "cells that fits the sheet is chosen, the page upright or turned, leaving the "
+                 "widest margin on the sheet's tighter side; with prepress the cells are set "
+                 "twice the bleed apart, every grid line being a cut. When given it is part of "
+                 "the imposed file's name.")};
   }
   friend bool operator==(const Imposition&, const Imposition&) = default;
 
   api::BindingType BindingType() const;
-  // Creep belongs to booklets: pages of a perfect-bound book are not nested.
+  // Page after page on the sheets with cells of a free shape, no catalogue
+  // entry: stepAndRepeat and cutAndStack.
+  bool IsRepeatMode() const;
+  // Creep belongs to booklets: pages of any other mode are not nested. A grid
+  // belongs to the modes without a catalogue entry and holds nup cells.
   std::optional<FieldError> RuleBetweenFields() const;
 };
 
@@ -299,7 +314,9 @@ struct PageOrderingRequest {
                  "Page count of the document, at most 100000; 0 or less gives an empty list."),
         Required("imposition", &PageOrderingRequest::imposition,
                  "The layout, as for /impose. Only nup, variantId, the orientation of pageSize, "
-                 "binding, impositionMode and duplex act here; no file is read or written.")};
+                 "binding, impositionMode and duplex act here, and in stepAndRepeat and "
+                 "cutAndStack grid, or else pageSize, sheetSize and the bleed, which choose it; "
+                 "no file is read or written.")};
   }
 };
 
@@ -478,6 +495,7 @@ struct ImposeResultImpositionChanges {
   OptSize pageSize;
   OptSize docOnPageSize;
   OptBinding binding;
+  Opt<Grid> grid;
   static constexpr std::string_view kName = "ImposeResultImpositionChanges";
   static constexpr std::string_view kDescription =
       "Settings the service changed from the request's; empty when it changed none (always "
@@ -493,7 +511,10 @@ struct ImposeResultImpositionChanges {
                  "The document-on-page size worked out; present when pageSize or binding changed."),
         Optional("binding", &R::binding,
                  "The binding changed to meet the catalogue entry's binding constraint; present "
-                 "only when it changed.")};
+                 "only when it changed."),
+        Optional("grid", &R::grid,
+                 "stepAndRepeat and cutAndStack without grid: the shape of the cells chosen for "
+                 "the sheet.")};
   }
 };
 

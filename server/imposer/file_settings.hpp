@@ -79,6 +79,9 @@ struct ImposedFileSettings {
   // the text, and the names, as they were.
   api::DuplexAxis duplex = api::DuplexAxis::Of("none");
   api::Opt<ImposedPrepressSettings> prepress;
+  // The cells as the request shapes them; left out (the catalogue's, or the
+  // shape chosen for the sheet) it leaves the text as it was.
+  api::Opt<api::Grid> grid;
   static constexpr std::string_view kName = "cfgHashImposed";
   static constexpr auto Fields() {
     using R = ImposedFileSettings;
@@ -90,7 +93,8 @@ struct ImposedFileSettings {
         api::Required("Binding", &R::binding),
         api::Required("ImposedSize", &R::imposed_size),
         api::RequiredOmittedAt("Duplex", &R::duplex, api::DuplexAxis::Literal("none")),
-        api::RequiredOmittedAt("Prepress", &R::prepress, api::Opt<ImposedPrepressSettings>{})};
+        api::RequiredOmittedAt("Prepress", &R::prepress, api::Opt<ImposedPrepressSettings>{}),
+        api::RequiredOmittedAt("Grid", &R::grid, api::Opt<api::Grid>{})};
   }
 };
 

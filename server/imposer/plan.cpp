@@ -6,11 +6,11 @@
 
 #include "base/slash_path.hpp"
 #include "pdf/vexlor/errors.hpp"
-#include "server/imposer/definitions/lookup.hpp"
+#include "server/imposer/definitions/repeat_entry.hpp"
 #include "server/imposer/file_settings.hpp"
 #include "server/imposer/imposed_geometry.hpp"
 #include "server/imposer/ordering/ordering.hpp"
-#include "server/imposer/ordering/steps.hpp"
+#include "server/imposer/pdf_resize/positioner.hpp"
 #include "server/imposer/pdf_resize/resize_pdf.hpp"
 #include "server/imposer/stage_errors.hpp"
 #include "server/imposer/utils/digests/md5.hpp"
@@ -78,7 +78,7 @@ FileNames NamesOf(const api::Imposition& imposition, const std::optional<Prepres
       .doc_on_page_size = imposition.docOnPageSize.value,
       .page_size = imposition.pageSize,
       .binding = imposition.binding,
-      .is_perfect_bound = imposition.impositionMode == "perfect",
+      .is_perfect_bound = pdf_resize::PagesCentred(imposition.impositionMode),
       .prepress = pages_prepress,
   });
   const std::string imposed_digest = utils::HashMd5(ImposedFileSettings{
@@ -90,6 +90,7 @@ FileNames NamesOf(const api::Imposition& imposition, const std::optional<Prepres
       .imposed_size = imposed_size,
       .duplex = imposition.duplex,
       .prepress = imposed_prepress,
+      .grid = imposition.grid,
   });
   const std::string sheets_digest = utils::HashMd5(SheetsFileSettings{
       .imposed_digest = imposed_digest,
@@ -143,9 +144,10 @@ base::Result<Plan> MakePlan(const api::ImposeRequest& request, const vexlor::Doc
   Plan plan{.source = std::move(*facts), .overwrite = request.overwrite.Or(false)};
   // The request's imposition, settled here and read no further than planning.
   api::Imposition imposition = request.imposition;
-  auto entry = definitions::GetInfo(imposition.nup, imposition.variantId);
+  auto entry = definitions::EntryFor(imposition);
   if (!entry) return base::Fail(entry.error());
   plan.entry = std::move(*entry);
+  if (imposition.IsRepeatMode() && !imposition.grid.IsSet()) plan.changes.grid = plan.entry.grid;
   // With prepress the source's size is its finished page, the trim.
   api::Size source_size = plan.source.size;
   if (imposition.prepress.IsSet()) {
@@ -169,7 +171,7 @@ base::Result<Plan> MakePlan(const api::ImposeRequest& request, const vexlor::Doc
   auto slots = ordering::GetOrdering(plan.entry, imposition, page_count);
   if (!slots) return base::Fail(slots.error());
   plan.slots = std::move(*slots);
-  const std::int64_t sheet_sides = ordering::SheetSideCount(page_count, imposition.nup);
+  const auto sheet_sides = static_cast<std::int64_t>(plan.slots->size()) / plan.entry.nup;
   if (imposition.prepress.IsSet()) {
     auto prepress =
         PlanPrepress(imposition, plan.entry, cell, sheet_sides, plan.source.filepath, source_size);

@@ -43,8 +43,10 @@ enum class SheetsFrom {
 };
 
 struct Plan {
-  api::PdfInfo source;        // the source's facts as read, its path among them
-  api::ImpositionInfo entry;  // the catalogue entry, looked up once
+  api::PdfInfo source;  // the source's facts as read, its path among them
+  // The catalogue entry, looked up once; in stepAndRepeat and cutAndStack
+  // the entry made from the imposition (definitions::RepeatEntry).
+  api::ImpositionInfo entry;
 
   // The settled imposition: the page size turned and the binding changed as
   // the catalogue entry asks (unless the request gives the document-on-page

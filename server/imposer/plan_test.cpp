@@ -21,7 +21,7 @@ using testing::WriteSource;
 using utils::testing::TempDir;
 
 bool NoChanges(const api::ImposeResultImpositionChanges& c) {
-  return !c.pageSize.IsSet() && !c.binding.IsSet() && !c.docOnPageSize.IsSet();
+  return !c.pageSize.IsSet() && !c.binding.IsSet() && !c.docOnPageSize.IsSet() && !c.grid.IsSet();
 }
 
 TEST(MakePlan, NamesTheFilesByTheDigestsOfTheirSettings) {
@@ -68,6 +68,47 @@ TEST(MakePlan, NamesTheFilesByTheDigestsOfTheirSettings) {
                   ".pdf");
     EXPECT_NE(again->sheets.filepath, result->sheets.filepath);
   }
+}
+
+// The new modes' pages are made as perfect mode's, centred, and share their
+// name; the grid joins the imposed file's text only when the request gives it.
+TEST(MakePlan, TheGridNamesTheImposedFileOnlyWhenGiven) {
+  TempDir dir;
+  const api::Size a6{105, 148};
+  const std::string source = WriteSource(dir, a6);
+  api::ImposeRequest request = Request(source, 4, a6, "side");
+  request.imposition.docOnPageSize = a6;
+  request.imposition.impositionMode.value = "perfect";
+  const auto perfect = ResultOf(request);
+  ASSERT_TRUE(perfect) << perfect.error().text();
+  const std::string out_dir = "out/base/" + utils::Md5Hex(utils::testing::ReadFileBytes(source));
+  const std::string pages_digest =
+      perfect->pages.filepath.substr(out_dir.size() + std::string("/pages-").size(), 32);
+
+  request.imposition.impositionMode.value = "stepAndRepeat";
+  const auto chosen = ResultOf(request);
+  ASSERT_TRUE(chosen) << chosen.error().text();
+  EXPECT_EQ(chosen->pages.filepath, perfect->pages.filepath);
+  // On 1000 x 1400 the turned column (148 x 420) leaves the widest margins.
+  EXPECT_EQ(chosen->impositionChanges.grid, api::Opt<api::Grid>(api::Grid{1, 4}));
+  EXPECT_EQ(chosen->imposed.size, (api::Size{148, 420}));
+  EXPECT_EQ(chosen->imposed.numberPages, 8);
+  EXPECT_EQ(chosen->imposed.filepath,
+            out_dir + "/imposed-" +
+                utils::Md5Hex("{" + pages_digest + " 4  stepAndRepeat side {148 420} long}") +
+                ".pdf");
+
+  request.imposition.grid = api::Grid{1, 4};
+  const auto given = ResultOf(request);
+  ASSERT_TRUE(given) << given.error().text();
+  EXPECT_FALSE(given->impositionChanges.grid.IsSet());
+  EXPECT_EQ(given->pages.filepath, perfect->pages.filepath);
+  // Given, the grid keeps the page upright: 105 x 592.
+  EXPECT_EQ(given->imposed.filepath,
+            out_dir + "/imposed-" +
+                utils::Md5Hex("{" + pages_digest +
+                              " 4  stepAndRepeat side {105 592} long {{1 4} true}}") +
+                ".pdf");
 }
 
 TEST(MakePlan, SettlesPageSizeAndBindingFromTheCatalogue) {

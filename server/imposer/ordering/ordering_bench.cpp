@@ -4,7 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "server/imposer/definitions/lookup.hpp"
+#include "server/imposer/definitions/repeat_entry.hpp"
 #include "server/imposer/ordering/ordering.hpp"
 
 namespace {
@@ -22,16 +22,17 @@ BENCHMARK(BM_BaselineAllocateSlots)->Unit(benchmark::kMicrosecond);
 
 void BM_GetOrdering(benchmark::State& state, std::int64_t nup, const char* mode,
                     const char* duplex) {
-  const auto entry = imposer::definitions::GetInfo(nup, "");
+  const imposer::api::Imposition imposition{.nup = nup,
+                                            .pageSize = {210, 297},
+                                            .sheetSize = {1000, 1400},
+                                            .impositionMode = mode,
+                                            .binding = "side",
+                                            .duplex = duplex};
+  const auto entry = imposer::definitions::EntryFor(imposition);
   if (!entry) {
     state.SkipWithError(entry.error().text().c_str());
     return;
   }
-  const imposer::api::Imposition imposition{.nup = nup,
-                                            .pageSize = {210, 297},
-                                            .impositionMode = mode,
-                                            .binding = "side",
-                                            .duplex = duplex};
   for (auto _ : state) {
     auto slots =
         imposer::ordering::GetOrdering(*entry, imposition, imposer::ordering::kMaxPageCount);
@@ -45,6 +46,11 @@ BENCHMARK_CAPTURE(BM_GetOrdering, booklet_4up, 4, "booklet", "short")
 BENCHMARK_CAPTURE(BM_GetOrdering, booklet_8up, 8, "booklet", "long")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_GetOrdering, perfect_4up, 4, "perfect", "long")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_GetOrdering, perfect_10up, 10, "perfect", "short")
+    ->Unit(benchmark::kMicrosecond);
+// A side per page: ten times the slots of the others, the largest list there is.
+BENCHMARK_CAPTURE(BM_GetOrdering, step_and_repeat_10up, 10, "stepAndRepeat", "long")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_GetOrdering, cut_and_stack_10up, 10, "cutAndStack", "long")
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -119,11 +119,38 @@ function assertAccepted(operation, response, request) {
   assert.ok(!response.body.includes("decode request"), context);
 }
 
+// The requests that keep the rules between an imposition's fields, which a
+// schema cannot state: a grid belongs to the modes without a catalogue entry
+// and holds nup cells, creep to booklets. An imposition with a grid is sent
+// without it, and again in stepAndRepeat with a grid of nup cells and no creep.
+function keepingFieldRules(request) {
+  let variants = [request];
+  const visit = (node, pathTo) => {
+    if (!node || typeof node !== "object" || Array.isArray(node)) return;
+    if ("grid" in node && "impositionMode" in node) {
+      const at = (root) => pathTo.reduce((n, key) => n[key], root);
+      variants = variants.flatMap((variant) => {
+        const without = structuredClone(variant);
+        delete at(without).grid;
+        const repeat = structuredClone(variant);
+        const imposition = at(repeat);
+        imposition.impositionMode = "stepAndRepeat";
+        imposition.grid = { cols: imposition.nup, rows: 1 };
+        if (imposition.prepress) imposition.prepress.creep = 0;
+        return [without, repeat];
+      });
+    }
+    for (const [key, child] of Object.entries(node)) visit(child, [...pathTo, key]);
+  };
+  visit(request, []);
+  return variants;
+}
+
 for (const full of [false, true]) {
   test(`a request built from each schema${full ? " with every optional key" : ""} is accepted`, async () => {
     for (const operation of operations) {
-      const request = example(requestSchema(operation), "", full);
-      assertAccepted(operation, await post(`${service.url}${operation}`, request), request);
+      for (const request of keepingFieldRules(example(requestSchema(operation), "", full)))
+        assertAccepted(operation, await post(`${service.url}${operation}`, request), request);
     }
   });
 }

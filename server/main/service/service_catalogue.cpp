@@ -2,6 +2,7 @@
 // slot list of an imposition for a page count. Failures go back unchanged;
 // NewError makes them error answers without a kind.
 #include "server/imposer/definitions/lookup.hpp"
+#include "server/imposer/definitions/repeat_entry.hpp"
 #include "server/imposer/ordering/ordering.hpp"
 #include "server/main/service/service.hpp"
 
@@ -16,7 +17,7 @@ base::Result<api::ImpositionInfo> Service::InfoImposition(const api::InfoImposit
 base::Result<api::ImposedPageOrderingInfo> Service::PageOrdering(
     const api::PageOrderingRequest& request) {
   const api::Imposition& imposition = request.imposition;
-  auto entry = definitions::GetInfo(imposition.nup, imposition.variantId);
+  auto entry = definitions::EntryFor(imposition);
   if (!entry) return base::Fail(entry.error());
   return ordering::GetOrdering(*entry, imposition, request.nPages);
 }
