@@ -26,6 +26,21 @@ inline std::string ImpositionWith(std::string_view more) {
   return kImposition.substr(0, kImposition.size() - 1) + "," + std::string(more) + "}";
 }
 
+// `imposition` (as `kImposition` writes it) in `mode` instead of booklet.
+inline std::string InMode(std::string imposition, std::string_view mode) {
+  imposition.replace(imposition.find("\"booklet\""), 9, "\"" + std::string(mode) + "\"");
+  return imposition;
+}
+
+// What decoding and then validating an ImposeRequest `body` says: "ok" or
+// the first failure.
+inline std::string DecodeAndValidate(const std::string& body) {
+  auto request = DecodeJson<ImposeRequest>(body);
+  if (!request) return request.error().text();
+  auto valid = Validate(*request);
+  return valid ? "ok" : valid.error().text();
+}
+
 template <class T>
 std::string DecodeText(std::string_view body) {
   auto decoded = DecodeJson<T>(body);

@@ -10,21 +10,14 @@
 namespace imposer::api {
 namespace {
 
+using testing::DecodeAndValidate;
 using testing::ImposeBody;
 using testing::ImpositionWith;
-
-std::string DecodeAndValidate(const std::string& body) {
-  auto request = DecodeJson<ImposeRequest>(body);
-  if (!request) return request.error().text();
-  auto valid = Validate(*request);
-  return valid ? "ok" : valid.error().text();
-}
+using testing::InMode;
 
 // The 4-up imposition of the test requests in `mode`, with `more` members.
 std::string Body(std::string_view mode, std::string_view more = "") {
-  std::string imposition = more.empty() ? testing::kImposition : ImpositionWith(more);
-  imposition.replace(imposition.find("\"booklet\""), 9, "\"" + std::string(mode) + "\"");
-  return ImposeBody(imposition);
+  return ImposeBody(InMode(more.empty() ? testing::kImposition : ImpositionWith(more), mode));
 }
 
 TEST(ImpositionGrid, OnlyTheNewModesTakeOneOfNupCells) {

@@ -11,22 +11,14 @@
 namespace imposer::api {
 namespace {
 
+using testing::DecodeAndValidate;
 using testing::ImposeBody;
 using testing::ImpositionWith;
-
-// What decoding and then validating `body` says: "ok" or the first failure.
-std::string DecodeAndValidate(const std::string& body) {
-  auto request = DecodeJson<ImposeRequest>(body);
-  if (!request) return request.error().text();
-  auto valid = Validate(*request);
-  return valid ? "ok" : valid.error().text();
-}
+using testing::InMode;
 
 std::string WithPrepress(std::string_view prepress, std::string_view mode = "booklet") {
-  std::string imposition = ImpositionWith(std::string(R"("prepress":)") + std::string(prepress));
-  if (mode != "booklet")
-    imposition.replace(imposition.find("\"booklet\""), 9, "\"" + std::string(mode) + "\"");
-  return ImposeBody(imposition);
+  return ImposeBody(
+      InMode(ImpositionWith(std::string(R"("prepress":)") + std::string(prepress)), mode));
 }
 
 // The text of a value that fails in `prepress` at byte `bad` of the body.
