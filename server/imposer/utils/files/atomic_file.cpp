@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "base/os_error.hpp"
+#include "base/work_tally.hpp"
 #include "server/imposer/utils/files/temp_files.hpp"
 #include "server/imposer/utils/files/write_target.hpp"
 
@@ -87,11 +88,14 @@ AtomicFile::~AtomicFile() {
 base::Result<void> AtomicFile::Commit() {
   if (::fchmod(fd_.get(), mode_) != 0) return base::Fail(base::OsError("chmod " + temp_path_));
   if (::fsync(fd_.get()) != 0) return base::Fail(base::OsError("sync " + temp_path_));
+  struct stat written;
+  if (::fstat(fd_.get(), &written) != 0) return base::Fail(base::OsError("stat " + temp_path_));
   if (auto closed = fd_.Close(temp_path_); !closed) return closed;
   if (::rename(temp_path_.c_str(), target_.c_str()) != 0)
     return base::Fail(base::OsError("rename " + temp_path_ + " " + target_));
   committed_ = true;
   lock_ = base::UniqueFd();
+  base::CountBytesWritten(static_cast<std::uint64_t>(written.st_size));
   return SyncDirectory(dir_);
 }
 
