@@ -65,6 +65,12 @@ base::Result<AtomicFile> AtomicFile::Create(const std::string& target) {
     // leaves it unlocked, and the other writers cannot lock it either.
     while (::flock(fd.get(), LOCK_EX) != 0 && errno == EINTR) {
     }
+    // Another writer's clean-up took the file before it was locked: start
+    // again under a new name.
+    if (!NamesOpenFile(temp_path, fd.get())) {
+      if (attempt == kCreateAttempts) return base::Fail(base::OsError(context, ENOENT));
+      continue;
+    }
     base::UniqueFd lock(::fcntl(fd.get(), F_DUPFD_CLOEXEC, 0));
     AtomicFile file(resolved->path, resolved->dir, std::move(temp_path), std::move(fd),
                     std::move(lock));
