@@ -1,9 +1,9 @@
 #pragma once
-// The service's health as a load balancer asks for it at /healthz: 200
-// {"status":"ok"} while it takes work; 503 {"status":"draining"} once a stop
-// signal came (it finishes what it has begun and takes nothing new), and 503
-// {"status":"pdf workers cannot start"} while the last attempt to start a PDF
-// worker failed. Reading it takes two atomic loads.
+// The service's health as a load balancer asks for it at /healthz
+// (status_documents.hpp): ok while it takes work; draining, with 503, once a
+// stop signal came (it finishes what it has begun and takes nothing new);
+// "pdf workers cannot start", with 503, while the last attempt to start a
+// PDF worker failed. Reading it takes two atomic loads.
 #include <atomic>
 
 #include "server/api/server.hpp"

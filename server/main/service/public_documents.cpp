@@ -3,6 +3,7 @@
 #include <string>
 
 #include "server/api/openapi.hpp"
+#include "server/api/status_documents.hpp"
 #include "server/main/service/preview_page.hpp"
 
 namespace imposer::server_main {
