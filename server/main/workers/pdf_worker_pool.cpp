@@ -75,7 +75,7 @@ class JobInMetrics {
   JobInMetrics(const JobInMetrics&) = delete;
   JobInMetrics& operator=(const JobInMetrics&) = delete;
 
-  void Started() const {
+  void Started() {
     if (metrics_) metrics_->JobStarted(std::chrono::steady_clock::now() - since_);
     started_ = true;
   }
@@ -83,7 +83,7 @@ class JobInMetrics {
  private:
   ServiceMetrics* metrics_;
   std::chrono::steady_clock::time_point since_ = std::chrono::steady_clock::now();
-  mutable bool started_ = false;
+  bool started_ = false;
 };
 
 }  // namespace
@@ -187,7 +187,7 @@ base::Error PdfWorkerPool::End(Worker& worker, const base::Error& cause, std::st
 }
 
 base::Result<api::HttpResponse> PdfWorkerPool::Serve(const api::HttpRequest& request) {
-  const JobInMetrics job(metrics_);
+  JobInMetrics job(metrics_);
   auto worker = Acquire();
   if (!worker) return base::Fail(worker.error());
   job.Started();
