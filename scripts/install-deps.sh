@@ -8,6 +8,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   libboost-dev libqpdf-dev librsvg2-dev libcairo2-dev libssl-dev libfmt-dev zlib1g-dev
+  prometheus-cpp-dev
 )
 test_tools=0
 case "${1:-}" in
@@ -18,6 +19,9 @@ case "${1:-}" in
       qpdf poppler-utils curl wrk ccache
       clang libclang-rt-14-dev
       chromium
+      # The cluster test's balancer; promtool (from prometheus, about 100 MB
+      # installed) checks the metrics text. systemd-analyze checks the unit.
+      haproxy prometheus systemd
     )
     test_tools=1
     ;;

@@ -10,6 +10,7 @@
 #include "server/api/frame_errors.hpp"
 #include "server/api/json_writer.hpp"
 #include "server/api/openapi_examples.hpp"
+#include "server/api/openapi_status.hpp"
 #include "server/api/operations.hpp"
 #include "server/api/records.hpp"
 #include "server/api/server_answers.hpp"
@@ -499,6 +500,7 @@ std::string BuildDocument() {
   StringObjectSchema(components, kInternalErrorSchema, "error",
                      "an operation that stopped on an internal error",
                      "`There was an internal error: ` and what went wrong.");
+  components.emplace(kHealthSchema, HealthSchemaJson());
   SharedResponses shared;
   AddErrorHandlerResponses(shared);
   AddFailureResponse(shared, components);
@@ -540,6 +542,7 @@ std::string BuildDocument() {
   out.FieldStart("paths");
   out.ObjectStart();
   ForEachOperation([&](const auto& op) { WriteOperation(out, op, shared, components); });
+  WriteStatusPaths(out);
   out.ObjectEnd();
   out.FieldStart("components");
   out.ObjectStart();

@@ -1,5 +1,7 @@
 #include "server/api/route_path.hpp"
 
+#include "server/api/operations.hpp"
+
 namespace imposer::api {
 namespace {
 
@@ -47,6 +49,11 @@ std::optional<std::string> RoutePath(std::string_view target) {
     i += 2;
   }
   return path;
+}
+
+const OperationInfo* RoutedOperation(std::string_view target) {
+  const auto path = RoutePath(target);
+  return path ? FindOperation(*path) : nullptr;
 }
 
 }  // namespace imposer::api

@@ -13,4 +13,8 @@ namespace imposer::api {
 // path names no route.
 std::optional<std::string> RoutePath(std::string_view target);
 
+struct OperationInfo;
+// The operation `target` routes to by its path, or nullptr.
+const OperationInfo* RoutedOperation(std::string_view target);
+
 }  // namespace imposer::api

@@ -118,18 +118,18 @@ const Route* FindRoute(std::string_view path) {
 
 }  // namespace
 
-Server::Server(Handler& handler, std::vector<StaticResource> resources)
+Server::Server(Handler& handler, std::vector<Resource> resources)
     : handler_(&handler), resources_(std::move(resources)) {}
 
-const StaticResource* Server::FindResource(std::string_view path) const {
-  for (const StaticResource& resource : resources_)
+const Resource* Server::FindResource(std::string_view path) const {
+  for (const Resource& resource : resources_)
     if (resource.path == path) return &resource;
   return nullptr;
 }
 
 void Server::ServeHTTP(const HttpRequest& request, HttpResponse& response) const {
   const auto path = RoutePath(request.target);
-  if (const StaticResource* resource = path ? FindResource(*path) : nullptr)
+  if (const Resource* resource = path ? FindResource(*path) : nullptr)
     return ServeResource(*resource, request, response);
   const Route* route = path ? FindRoute(*path) : nullptr;
   if (!route) return AnswerNotFound(response);
@@ -148,11 +148,17 @@ void Server::AnswerError(const HttpRequest&, HttpResponse& response, const base:
   AnswerFailure(response, err);
 }
 
-void Server::ServeResource(const StaticResource& resource, const HttpRequest& request,
+void Server::ServeResource(const Resource& resource, const HttpRequest& request,
                            HttpResponse& response) const {
   if (request.method != "GET") return AnswerMethodNotAllowed(response, "GET");
   response.headers.Set("Content-Type", resource.content_type);
   response.headers.Set("X-Content-Type-Options", "nosniff");
+  if (resource.live) {
+    ResourceAnswer answer = resource.live();
+    response.status = answer.status;
+    response.body = std::move(answer.body);
+    return;
+  }
   response.status = 200;
   response.body = resource.body;
 }

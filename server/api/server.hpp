@@ -3,6 +3,7 @@
 // operation's frame (read and check the request record, call the Handler,
 // write the result or the error). Unknown paths, wrong methods and requests
 // that cannot be read are answered here without calling the Handler.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,18 +14,27 @@
 
 namespace imposer::api {
 
-// A fixed document answered to GET on its path, such as a page for people or
-// the API description; other methods get the method-not-allowed answer.
-struct StaticResource {
+// What a live resource answers at the moment of a request.
+struct ResourceAnswer {
+  int status = 200;
+  std::string body;
+};
+
+// A document answered to GET on its path, such as a page for people or the
+// API description; other methods get the method-not-allowed answer. Fixed
+// documents are `body`; a live one (the service's health, its metrics) is made
+// by `live` at each request.
+struct Resource {
   std::string path;
   std::string content_type;
   std::string body;
+  std::function<ResourceAnswer()> live;
 };
 
 class Server {
  public:
   // `handler` must outlive the server. `resources` take paths no operation uses.
-  explicit Server(Handler& handler, std::vector<StaticResource> resources = {});
+  explicit Server(Handler& handler, std::vector<Resource> resources = {});
 
   // Routes and answers one request; safe to call from any number of threads.
   void ServeHTTP(const HttpRequest& request, HttpResponse& response) const;
@@ -38,12 +48,12 @@ class Server {
                    const base::Error& err) const;
 
  private:
-  const StaticResource* FindResource(std::string_view path) const;
-  void ServeResource(const StaticResource& resource, const HttpRequest& request,
+  const Resource* FindResource(std::string_view path) const;
+  void ServeResource(const Resource& resource, const HttpRequest& request,
                      HttpResponse& response) const;
 
   Handler* handler_;
-  std::vector<StaticResource> resources_;
+  std::vector<Resource> resources_;
 };
 
 }  // namespace imposer::api

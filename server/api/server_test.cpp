@@ -326,16 +326,22 @@ TEST_F(ServerTest, AnErrorRecordWithAnUnlistedKindIsNotSentAsASuccess) {
 namespace imposer::api {
 namespace {
 
-// A server with two fixed documents beside the operations.
-class StaticResourceTest : public ServerTest {
+// A server with two fixed documents and a live one beside the operations.
+class ResourceTest : public ServerTest {
  protected:
-  StaticResourceTest() {
-    server_ = Server(handler_, {{"/", "text/html; charset=utf-8", "<p>page</p>"},
-                                {"/doc.json", "application/json", "{}"}});
+  ResourceTest() {
+    server_ = Server(handler_, {{"/", "text/html; charset=utf-8", "<p>page</p>", {}},
+                                {"/doc.json", "application/json", "{}", {}},
+                                {"/live", "text/plain", "", [this] {
+                                   return ResourceAnswer{.status = live_status_,
+                                                         .body = std::to_string(++live_calls_)};
+                                 }}});
   }
+  int live_status_ = 200;
+  int live_calls_ = 0;
 };
 
-TEST_F(StaticResourceTest, GetAnswersTheDocumentWithItsContentType) {
+TEST_F(ResourceTest, GetAnswersTheDocumentWithItsContentType) {
   const std::pair<std::string_view, std::string_view> cases[] = {
       {"/", "<p>page</p>"}, {"/?x=1", "<p>page</p>"}, {"/doc.json", "{}"}, {"/%64oc.json", "{}"}};
   for (const auto& [target, body] : cases) {
@@ -348,7 +354,18 @@ TEST_F(StaticResourceTest, GetAnswersTheDocumentWithItsContentType) {
   EXPECT_EQ(Serve(Request("GET", "/doc.json")).headers.Get("Content-Type"), "application/json");
 }
 
-TEST_F(StaticResourceTest, OtherMethodsGetMethodNotAllowedWithGet) {
+TEST_F(ResourceTest, ALiveResourceIsMadeAtEachRequestWithItsStatus) {
+  EXPECT_EQ(Serve(Request("GET", "/live")).body, "1");
+  live_status_ = 503;
+  const HttpResponse response = Serve(Request("GET", "/live"));
+  EXPECT_EQ(response.status, 503);
+  EXPECT_EQ(response.body, "2");
+  EXPECT_EQ(response.headers.Get("Content-Type"), "text/plain");
+  EXPECT_EQ(Serve(Post("/live", "{}")).status, 405);
+  EXPECT_EQ(live_calls_, 2) << "a refused method makes nothing";
+}
+
+TEST_F(ResourceTest, OtherMethodsGetMethodNotAllowedWithGet) {
   for (std::string_view method : {"POST", "PUT", "HEAD", "DELETE", "OPTIONS", "get"}) {
     HttpRequest request = Post("/", "{}");
     request.method = method;
@@ -360,7 +377,7 @@ TEST_F(StaticResourceTest, OtherMethodsGetMethodNotAllowedWithGet) {
   }
 }
 
-TEST_F(StaticResourceTest, OtherPathsAndTheOperationsAnswerAsBefore) {
+TEST_F(ResourceTest, OtherPathsAndTheOperationsAnswerAsBefore) {
   for (std::string_view target : {"/doc.json/", "//", "/index.html", "/doc.json%2F"})
     EXPECT_EQ(Serve(Request("GET", std::string(target))).status, 404) << target;
   EXPECT_EQ(Serve(Request("GET", "/info")).status, 405);

@@ -6,6 +6,7 @@
 #include "base/release_later.hpp"
 #include "base/side_thread.hpp"
 #include "base/slash_path.hpp"
+#include "base/work_tally.hpp"
 #include "pdf/booklet/booklet.hpp"
 #include "pdf/vexlor/decode_budget.hpp"
 #include "pdf/vexlor/geometry.hpp"
@@ -38,7 +39,9 @@ base::Result<void> CheckAndMake(const Plan& plan, vexlor::Document source) {
   if (auto bounded = CheckPlannedDocuments(plan); !bounded)
     return base::Fail(base::Error::Wrap(ErrValidation(), bounded.error()));
   // The sheets file is made last, so the others were made with it.
-  if (Found(plan, plan.sheets)) return {};
+  const bool found = Found(plan, plan.sheets);
+  base::CountCacheLookup(found);
+  if (found) return {};
 
   auto pages = MakePages(plan, std::move(source));
   if (!pages) return base::Fail(base::Error::Wrap(ErrMakePages(), pages.error()));

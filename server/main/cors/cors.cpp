@@ -49,8 +49,7 @@ bool IsPreflight(const api::HttpRequest& request) {
 
 // The operation at the request's path when it uses files, else nullptr.
 const api::OperationInfo* FileOperation(const api::HttpRequest& request) {
-  const auto path = api::RoutePath(request.target);
-  const api::OperationInfo* operation = path ? api::FindOperation(*path) : nullptr;
+  const api::OperationInfo* operation = api::RoutedOperation(request.target);
   return operation && operation->uses_files ? operation : nullptr;
 }
 

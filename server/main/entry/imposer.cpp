@@ -22,7 +22,9 @@
 #include "server/main/http/descriptor_limit.hpp"
 #include "server/main/http/http_server.hpp"
 #include "server/main/http/listener.hpp"
+#include "server/main/metrics/service_metrics.hpp"
 #include "server/main/service/handler_chain.hpp"
+#include "server/main/service/health.hpp"
 #include "server/main/service/pdf_worker_main.hpp"
 #include "server/main/service/public_documents.hpp"
 #include "server/main/service/service.hpp"
@@ -56,9 +58,6 @@ int main(int argc, char** argv) {
   }
   const auto& command_line = std::get<imposer::server_main::CommandLine>(parsed);
 
-  imposer::server_main::Service service;
-  const imposer::api::Server api_server(service, imposer::server_main::PublicDocuments());
-
   auto listener = imposer::server_main::Listener::Listen(command_line.listen, command_line.port);
   if (!listener) {
     imposer::base::LogLine(listener.error().text());
@@ -78,16 +77,23 @@ int main(int argc, char** argv) {
   const std::size_t worker_count = command_line.pdf_workers > 0
                                        ? static_cast<std::size_t>(command_line.pdf_workers)
                                        : std::max(1u, std::thread::hardware_concurrency());
+  imposer::server_main::ServiceMetrics metrics;
   imposer::server_main::PdfWorkerPool workers("/proc/self/exe", worker_count,
-                                              command_line.pdf_limits);
+                                              command_line.pdf_limits, &metrics);
+  imposer::server_main::Health health(&workers);
+  imposer::server_main::Service service;
+  const imposer::api::Server api_server(service,
+                                        imposer::server_main::PublicDocuments(&health, &metrics));
   imposer::server_main::HttpServer http_server(
       imposer::server_main::ServerWrappers(
-          api_server, imposer::server_main::OriginPolicy(command_line.allow_origins), &workers),
+          api_server, imposer::server_main::OriginPolicy(command_line.allow_origins), &workers,
+          &metrics),
       imposer::server_main::HttpServerLimits{},
       imposer::server_main::HttpServerThreads{.pdf = worker_count});
-  std::thread([&http_server, stop_signals] {
+  std::thread([&http_server, &health, stop_signals] {
     int signal = 0;
     sigwait(&stop_signals, &signal);
+    health.BeginDraining();
     http_server.Stop();
   }).detach();
 

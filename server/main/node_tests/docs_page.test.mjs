@@ -74,13 +74,27 @@ function exampleLines(value) {
 }
 
 test("every operation is on the page with its description and request example", async () => {
-  const operations = Object.entries(doc.paths);
+  const operations = Object.entries(doc.paths).filter(([, item]) => item.post);
   assert.equal(operations.length, 7);
   for (const [route, { post }] of operations) {
     await page.locator('[data-component-name="Menu/MenuItem"]', { hasText: post.summary }).first().click();
     const example = post.requestBody.content["application/json"].examples.works.value;
     // The description is Markdown: code spans show without their backticks.
     const lines = [post.description.replaceAll("`", ""), `POST\n${route}`, ...exampleLines(example)];
+    await page.waitForFunction((expected) => expected.every((line) => document.body.innerText.includes(line)),
+                               lines, { timeout: 10000 }).catch(() => {});
+    const text = await page.evaluate(() => document.body.innerText);
+    for (const line of lines) assert.ok(text.includes(line), `${route}: ${line}`);
+  }
+  assert.deepEqual(pageErrors, []);
+});
+
+test("the status documents are on the page with their description", async () => {
+  const documents = Object.entries(doc.paths).filter(([, item]) => item.get);
+  assert.deepEqual(documents.map(([route]) => route), ["/healthz", "/metrics"]);
+  for (const [route, { get }] of documents) {
+    await page.locator('[data-component-name="Menu/MenuItem"]', { hasText: get.summary }).first().click();
+    const lines = [get.description.replaceAll("`", ""), `GET\n${route}`];
     await page.waitForFunction((expected) => expected.every((line) => document.body.innerText.includes(line)),
                                lines, { timeout: 10000 }).catch(() => {});
     const text = await page.evaluate(() => document.body.innerText);

@@ -101,7 +101,7 @@ test("every answer to an operation of the description is true to it", async (t) 
   for (const exchange of all) {
     if (exchange.method === null) { ++unparsed; continue; }
     const operation = routedPath(exchange.target);
-    if (exchange.method !== "POST" || !doc.paths[operation]) { ++outside; continue; }
+    if (exchange.method !== "POST" || !doc.paths[operation]?.post) { ++outside; continue; }
     const key = `${operation} ${exchange.status}`;
     seen.set(key, (seen.get(key) ?? 0) + 1);
     for (const problem of problems(operation, exchange))
@@ -113,7 +113,7 @@ test("every answer to an operation of the description is true to it", async (t) 
   t.diagnostic([...seen].sort().map(([key, count]) => `${key}: ${count}`).join(", "));
   assert.deepEqual(failures.slice(0, 20), []);
   // The tests exercise every operation's success and its main refusals.
-  for (const operation of Object.keys(doc.paths)) {
+  for (const operation of Object.keys(doc.paths).filter((route) => doc.paths[route].post)) {
     assert.ok(seen.get(`${operation} 200`) > 0, `no success of ${operation} was checked`);
     assert.ok(seen.get(`${operation} 400`) > 0, `no refusal of ${operation} was checked`);
   }

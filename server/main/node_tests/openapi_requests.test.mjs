@@ -14,6 +14,7 @@ import { post, startService } from "./service.mjs";
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../../..");
 const operations = ["/export", "/export-numbered", "/generate-numbered", "/impose", "/info",
                     "/info-imposition", "/page-ordering"];
+const statusDocuments = ["/healthz", "/metrics"];
 let service, served, servedText, doc, scratch;
 
 before(async () => {
@@ -65,7 +66,7 @@ test("GET /openapi.json serves the checked-in description", async () => {
   assert.equal(served.headers.get("content-type"), "application/json");
   assert.equal(servedText, fs.readFileSync(path.join(root, "docs/openapi.json"), "utf8"));
   assert.equal(doc.openapi, "3.1.0");
-  assert.deepEqual(Object.keys(doc.paths).sort(), operations);
+  assert.deepEqual(Object.keys(doc.paths).sort(), [...operations, ...statusDocuments].sort());
   for (const operation of operations) {
     const post = doc.paths[operation].post;
     assert.ok(post.operationId && post.summary, operation);
@@ -77,7 +78,7 @@ test("GET /openapi.json serves the checked-in description", async () => {
 test("the description describes every operation, schema, property and enumeration value", () => {
   const missing = [];
   for (const [route, item] of Object.entries(doc.paths))
-    if (!item.post.description) missing.push(`operation ${route}`);
+    if (!(item.post ?? item.get).description) missing.push(`operation ${route}`);
   const visit = (schema, where) => {
     if (schema.properties) {
       for (const [key, property] of Object.entries(schema.properties)) {
@@ -96,18 +97,36 @@ test("the description describes every operation, schema, property and enumeratio
   assert.deepEqual(missing, []);
 });
 
-test("GET / serves the preview page; other methods on it, /openapi.json and /docs get 405 with Allow: GET", async () => {
+test("GET / serves the preview page; other methods on it and the other documents get 405 with Allow: GET", async () => {
   const page = await fetch(`${service.url}/`);
   assert.equal(page.status, 200);
   assert.equal(page.headers.get("content-type"), "text/html; charset=utf-8");
   assert.equal(await page.text(), fs.readFileSync(path.join(root, "server/main/preview/index.html"), "utf8"));
-  for (const target of ["/", "/openapi.json", "/docs"]) {
+  for (const target of ["/", "/openapi.json", "/docs", ...statusDocuments]) {
     for (const method of ["POST", "PUT", "DELETE"]) {
       const response = await fetch(`${service.url}${target}`, { method, body: method === "DELETE" ? undefined : "{}" });
       assert.equal(response.status, 405, `${method} ${target}`);
       assert.equal(response.headers.get("allow"), "GET", `${method} ${target}`);
     }
   }
+});
+
+// A balancer's health check and a scraper of any origin get the status
+// documents as described, like the other documents.
+test("GET /healthz and /metrics answer as described, to any origin", async () => {
+  const health = await fetch(`${service.url}/healthz`, { headers: { Origin: "https://monitor.example" } });
+  assert.equal(health.status, 200);
+  assert.equal(health.headers.get("access-control-allow-origin"), "*");
+  const described = doc.paths["/healthz"].get.responses["200"].content;
+  assert.deepEqual(Object.keys(described), [health.headers.get("content-type")]);
+  const body = await health.json();
+  assert.deepEqual(body, { status: "ok" });
+  assert.ok(resolve(described["application/json"].schema).properties.status.enum.includes(body.status));
+
+  const metrics = await fetch(`${service.url}/metrics`);
+  assert.equal(metrics.status, 200);
+  assert.deepEqual(Object.keys(doc.paths["/metrics"].get.responses["200"].content), [metrics.headers.get("content-type")]);
+  assert.match(await metrics.text(), /^# HELP imposer_/m);
 });
 
 // Accepted: the request got past decoding and validation, whatever the

@@ -6,7 +6,7 @@ import fs from "node:fs";
 import net from "node:net";
 import path from "node:path";
 
-async function freePort() {
+export async function freePort() {
   const server = net.createServer();
   server.listen(0, "127.0.0.1");
   await once(server, "listening");
@@ -16,7 +16,7 @@ async function freePort() {
   return port;
 }
 
-function connects(port) {
+export function connects(port) {
   return new Promise((resolve) => {
     const socket = net.connect(port, "127.0.0.1");
     socket.once("connect", () => { socket.destroy(); resolve(true); });
@@ -24,11 +24,13 @@ function connects(port) {
   });
 }
 
-export async function startService() {
+// `args` go to the executable after the port; `port` (a free one by default)
+// lets a test start an instance again where it ran before.
+export async function startService({ args = [], port } = {}) {
   const dir = process.env.IMPOSER_BIN_DIR;
   if (!dir) throw new Error("IMPOSER_BIN_DIR is not set (run the test through ctest)");
-  const port = await freePort();
-  const child = spawn(`${dir}/imposer`, ["-port", String(port)], { stdio: ["ignore", "ignore", "pipe"] });
+  port ??= await freePort();
+  const child = spawn(`${dir}/imposer`, ["-port", String(port), ...args], { stdio: ["ignore", "ignore", "pipe"] });
   let stderr = "";
   child.stderr.on("data", (chunk) => { stderr += chunk; });
   const deadline = Date.now() + 10000;
@@ -41,8 +43,16 @@ export async function startService() {
   }
   return {
     url: `http://127.0.0.1:${port}`,
+    port,
+    pid: child.pid,
+    stderr: () => stderr,
+    async kill() {
+      if (child.exitCode !== null || child.signalCode !== null) return;
+      child.kill("SIGKILL");
+      await once(child, "exit");
+    },
     async stop() {
-      if (child.exitCode !== null) return;
+      if (child.exitCode !== null || child.signalCode !== null) return;
       child.kill("SIGTERM");
       await once(child, "exit");
     },

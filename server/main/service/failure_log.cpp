@@ -16,8 +16,7 @@ namespace {
 
 // "operation <Name>" where the path routes to one, else the method and target.
 std::string OperationOf(const api::HttpRequest& request) {
-  const auto path = api::RoutePath(request.target);
-  if (const api::OperationInfo* operation = path ? api::FindOperation(*path) : nullptr)
+  if (const api::OperationInfo* operation = api::RoutedOperation(request.target))
     return fmt::format("operation {}", operation->name);
   return fmt::format("{} {}", request.method, request.target);
 }

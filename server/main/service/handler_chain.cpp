@@ -3,13 +3,14 @@
 #include "server/main/cors/cors.hpp"
 #include "server/main/service/failure_log.hpp"
 #include "server/main/service/recovery.hpp"
+#include "server/main/service/request_metrics.hpp"
 #include "server/main/workers/pdf_work.hpp"
 
 namespace imposer::server_main {
 
-HttpHandler ServerWrappers(const api::Server& server, OriginPolicy origins,
-                           PdfWorkerPool* workers) {
-  return WithFailureLog(WithCors(
+HttpHandler ServerWrappers(const api::Server& server, OriginPolicy origins, PdfWorkerPool* workers,
+                           ServiceMetrics* metrics) {
+  HttpHandler chain = WithFailureLog(WithCors(
       WithRecovery(
           [&server, workers](const api::HttpRequest& request, api::HttpResponse& response) {
             // A body that could not be read is answered here: there is no job.
@@ -30,6 +31,7 @@ HttpHandler ServerWrappers(const api::Server& server, OriginPolicy origins,
       std::move(origins),
       [&server](const api::HttpRequest& request, api::HttpResponse& response,
                 const base::Error& err) { server.AnswerError(request, response, err); }));
+  return metrics ? WithRequestMetrics(std::move(chain), *metrics) : chain;
 }
 
 }  // namespace imposer::server_main

@@ -15,6 +15,7 @@
 #include "base/log.hpp"
 #include "base/memory_bound.hpp"
 #include "base/release_later.hpp"
+#include "base/work_tally.hpp"
 #include "pdf/vexlor/decode_budget.hpp"
 #include "server/api/server.hpp"
 #include "server/main/service/recovery.hpp"
@@ -108,7 +109,8 @@ void* ServeJobs(void* argument) {
         (*loop.handler)(*request, response);
       }
       *request = {};
-      if (auto sent = WriteFrame(kChannelFd, EncodeResponse(response)); !sent) {
+      if (auto sent = WriteFrame(kChannelFd, EncodeResponse(response, base::TakeWorkTally()));
+          !sent) {
         base::LogLine(sent.error().text());
         loop.status = 1;
         return nullptr;

@@ -3,16 +3,24 @@
 #include <string>
 
 #include "server/api/openapi.hpp"
+#include "server/api/status_documents.hpp"
 #include "server/main/service/preview_page.hpp"
 
 namespace imposer::server_main {
 
-std::vector<api::StaticResource> PublicDocuments() {
-  return {
-      {"/", "text/html; charset=utf-8", std::string(PreviewPage())},
-      {"/openapi.json", "application/json", api::OpenApiDocument()},
-      {"/docs", "text/html; charset=utf-8", std::string(DocsPage())},
+std::vector<api::Resource> PublicDocuments(const Health* health, const ServiceMetrics* metrics) {
+  std::vector<api::Resource> documents{
+      {"/", "text/html; charset=utf-8", std::string(PreviewPage()), {}},
+      {"/openapi.json", "application/json", api::OpenApiDocument(), {}},
+      {"/docs", "text/html; charset=utf-8", std::string(DocsPage()), {}},
   };
+  if (health)
+    documents.push_back(
+        {"/healthz", "application/json", "", [health] { return health->Answer(); }});
+  if (metrics)
+    documents.push_back({"/metrics", "text/plain; version=0.0.4; charset=utf-8", "",
+                         [metrics] { return api::ResourceAnswer{.body = metrics->Text()}; }});
+  return documents;
 }
 
 }  // namespace imposer::server_main

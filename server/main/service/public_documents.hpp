@@ -1,13 +1,18 @@
 #pragma once
-// The fixed documents the service answers to GET beside its operations: the
+// The documents the service answers to GET beside its operations: the
 // layout preview page at "/", the API's OpenAPI description at
-// "/openapi.json" and its reference page at "/docs".
+// "/openapi.json" and its reference page at "/docs"; and, when given, its
+// health at "/healthz" and its metrics at "/metrics" (Prometheus text).
 #include <vector>
 
 #include "server/api/server.hpp"
+#include "server/main/metrics/service_metrics.hpp"
+#include "server/main/service/health.hpp"
 
 namespace imposer::server_main {
 
-std::vector<api::StaticResource> PublicDocuments();
+// `health` and `metrics`, when given, must outlive the documents.
+std::vector<api::Resource> PublicDocuments(const Health* health = nullptr,
+                                           const ServiceMetrics* metrics = nullptr);
 
 }  // namespace imposer::server_main

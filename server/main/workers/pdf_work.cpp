@@ -7,8 +7,7 @@ namespace imposer::server_main {
 
 bool StartsPdfWork(std::string_view method, std::string_view target) {
   if (method != "POST") return false;
-  const auto path = api::RoutePath(target);
-  const api::OperationInfo* operation = path ? api::FindOperation(*path) : nullptr;
+  const api::OperationInfo* operation = api::RoutedOperation(target);
   return operation && operation->uses_files;
 }
 

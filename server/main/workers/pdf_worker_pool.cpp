@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 #include <fmt/format.h>
@@ -25,24 +26,31 @@ namespace {
 // The worker's end of the channel, as the worker finds it.
 constexpr int kWorkerChannelFd = 3;
 
-std::string HowItEnded(int status, const PdfWorkerLimits& limits) {
+struct HowEnded {
+  WorkerEndCause cause;
+  std::string text;
+};
+
+HowEnded HowItEnded(int status, const PdfWorkerLimits& limits) {
   if (WIFEXITED(status)) {
     switch (WEXITSTATUS(status)) {
       case kWorkerOutOfMemory:
-        return fmt::format("out of memory (bound {} MiB)", limits.memory_bytes >> 20);
+        return {WorkerEndCause::kMemory,
+                fmt::format("out of memory (bound {} MiB)", limits.memory_bytes >> 20)};
       case kWorkerOverlaysTooSlow:
-        return "overlays took longer than their rendering time limit";
+        return {WorkerEndCause::kWallTime, "overlays took longer than their rendering time limit"};
       default:
-        return fmt::format("exited with status {}", WEXITSTATUS(status));
+        return {WorkerEndCause::kOther, fmt::format("exited with status {}", WEXITSTATUS(status))};
     }
   }
   if (WIFSIGNALED(status)) {
     const int signal = WTERMSIG(status);
     if (signal == SIGXCPU)
-      return fmt::format("processor time limit of {} s exceeded", limits.cpu_time.count());
-    return fmt::format("crashed: {}", strsignal(signal));
+      return {WorkerEndCause::kProcessorTime,
+              fmt::format("processor time limit of {} s exceeded", limits.cpu_time.count())};
+    return {WorkerEndCause::kCrash, fmt::format("crashed: {}", strsignal(signal))};
   }
-  return "ended";
+  return {WorkerEndCause::kOther, "ended"};
 }
 
 // The arguments that start a worker with `limits`, after the executable.
@@ -51,10 +59,41 @@ std::vector<std::string> PdfWorkerArguments(const PdfWorkerLimits& limits) {
           std::to_string(limits.cpu_time.count()), std::to_string(limits.stack_bytes)};
 }
 
+// A job's place in the metrics: waiting from construction, running from
+// Started, gone at destruction. A job that got no worker (none could be
+// started) ends its wait when it gives up.
+class JobInMetrics {
+ public:
+  explicit JobInMetrics(ServiceMetrics* metrics) : metrics_(metrics) {
+    if (metrics_) metrics_->JobWaiting();
+  }
+  ~JobInMetrics() {
+    if (!metrics_) return;
+    if (!started_) Started();
+    metrics_->JobEnded();
+  }
+  JobInMetrics(const JobInMetrics&) = delete;
+  JobInMetrics& operator=(const JobInMetrics&) = delete;
+
+  void Started() {
+    if (metrics_) metrics_->JobStarted(std::chrono::steady_clock::now() - since_);
+    started_ = true;
+  }
+
+ private:
+  ServiceMetrics* metrics_;
+  std::chrono::steady_clock::time_point since_ = std::chrono::steady_clock::now();
+  bool started_ = false;
+};
+
 }  // namespace
 
-PdfWorkerPool::PdfWorkerPool(std::string executable, std::size_t size, PdfWorkerLimits limits)
-    : executable_(std::move(executable)), size_(size == 0 ? 1 : size), limits_(limits) {}
+PdfWorkerPool::PdfWorkerPool(std::string executable, std::size_t size, PdfWorkerLimits limits,
+                             ServiceMetrics* metrics)
+    : executable_(std::move(executable)),
+      size_(size == 0 ? 1 : size),
+      limits_(limits),
+      metrics_(metrics) {}
 
 PdfWorkerPool::~PdfWorkerPool() {
   for (Worker& worker : idle_) {
@@ -113,6 +152,7 @@ base::Result<PdfWorkerPool::Worker> PdfWorkerPool::Acquire() {
   ++running_;
   lock.unlock();
   auto worker = Spawn();
+  start_failing_ = !worker;
   if (!worker) {
     lock.lock();
     --running_;
@@ -127,7 +167,8 @@ void PdfWorkerPool::Release(Worker worker) {
   idle_changed_.notify_one();
 }
 
-base::Error PdfWorkerPool::End(Worker& worker, const base::Error& cause, std::string_view why) {
+base::Error PdfWorkerPool::End(Worker& worker, const base::Error& cause, std::string_view why,
+                               WorkerEndCause why_cause) {
   // A worker that has begun to exit keeps the status it ends with; one that
   // has not (it hangs, or wrote nonsense) must not outlive its job.
   ::kill(worker.pid, SIGKILL);
@@ -135,18 +176,21 @@ base::Error PdfWorkerPool::End(Worker& worker, const base::Error& cause, std::st
   int status = 0;
   while (::waitpid(worker.pid, &status, 0) < 0 && errno == EINTR) {
   }
-  std::string how = why.empty() ? HowItEnded(status, limits_) : std::string(why);
+  HowEnded how = why.empty() ? HowItEnded(status, limits_) : HowEnded{why_cause, std::string(why)};
+  if (metrics_) metrics_->CountWorkerEnd(how.cause);
   {
     std::lock_guard lock(mutex_);
     --running_;
     idle_changed_.notify_one();
   }
-  return base::Error::Wrap(ErrPdfWorkerEnded(), base::Error::WithCause(std::move(how), cause));
+  return base::Error::Wrap(ErrPdfWorkerEnded(), base::Error::WithCause(std::move(how.text), cause));
 }
 
 base::Result<api::HttpResponse> PdfWorkerPool::Serve(const api::HttpRequest& request) {
+  JobInMetrics job(metrics_);
   auto worker = Acquire();
   if (!worker) return base::Fail(worker.error());
+  job.Started();
 
   // The wall time bounds the wait for the whole answer.
   const timeval wait{.tv_sec = static_cast<time_t>(limits_.wall_time.count()), .tv_usec = 0};
@@ -158,13 +202,15 @@ base::Result<api::HttpResponse> PdfWorkerPool::Serve(const api::HttpRequest& req
   if (!answer) {
     if (base::HasOsError(answer.error(), EAGAIN) || base::HasOsError(answer.error(), EWOULDBLOCK))
       return base::Fail(End(*worker, answer.error(),
-                            fmt::format("time limit of {} s exceeded", limits_.wall_time.count())));
+                            fmt::format("time limit of {} s exceeded", limits_.wall_time.count()),
+                            WorkerEndCause::kWallTime));
     return base::Fail(End(*worker, answer.error()));
   }
-  auto response = DecodeResponse(*answer);
-  if (!response) return base::Fail(End(*worker, response.error(), response.error().text()));
+  auto decoded = DecodeResponse(*answer);
+  if (!decoded) return base::Fail(End(*worker, decoded.error(), decoded.error().text()));
   Release(std::move(*worker));
-  return response;
+  if (metrics_) metrics_->AddWork(decoded->tally);
+  return std::move(decoded->response);
 }
 
 }  // namespace imposer::server_main

@@ -6,6 +6,7 @@
 // later jobs, and replaced when they end.
 #include <sys/types.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -15,6 +16,7 @@
 #include "base/file_io.hpp"
 #include "base/sentinel.hpp"
 #include "server/api/http_message.hpp"
+#include "server/main/metrics/service_metrics.hpp"
 #include "server/main/workers/pdf_worker_limits.hpp"
 
 namespace imposer::server_main {
@@ -24,8 +26,11 @@ IMPOSER_SENTINEL(ErrPdfWorkerEnded, "pdf worker ended")
 
 class PdfWorkerPool {
  public:
-  // Up to `size` workers run `executable` --pdf-worker with the limits.
-  PdfWorkerPool(std::string executable, std::size_t size, PdfWorkerLimits limits);
+  // Up to `size` workers run `executable` --pdf-worker with the limits. The
+  // jobs, their waits and the workers' ends are counted in `metrics`, when
+  // given, which must outlive the pool.
+  PdfWorkerPool(std::string executable, std::size_t size, PdfWorkerLimits limits,
+                ServiceMetrics* metrics = nullptr);
   PdfWorkerPool(const PdfWorkerPool&) = delete;
   PdfWorkerPool& operator=(const PdfWorkerPool&) = delete;
   // Ends every worker.
@@ -35,6 +40,9 @@ class PdfWorkerPool {
   // gives its answer. A worker that ends before answering, or runs past the
   // wall time (it is then killed), gives an error wrapping ErrPdfWorkerEnded.
   base::Result<api::HttpResponse> Serve(const api::HttpRequest& request);
+
+  // Whether the last attempt to start a worker failed (none succeeded since).
+  bool start_failing() const { return start_failing_; }
 
  private:
   struct Worker {
@@ -46,17 +54,21 @@ class PdfWorkerPool {
   void Release(Worker worker);
   // The worker is ended if it still runs, reaped, and its slot freed; the
   // error says why (`why`, else how it ended) and keeps `cause`, the failure
-  // that made the job give up on the worker, in its chain.
-  base::Error End(Worker& worker, const base::Error& cause, std::string_view why = "");
+  // that made the job give up on the worker, in its chain. The end is counted
+  // by its cause (`why_cause` with `why`).
+  base::Error End(Worker& worker, const base::Error& cause, std::string_view why = "",
+                  WorkerEndCause why_cause = WorkerEndCause::kOther);
   base::Result<Worker> Spawn() const;
 
   const std::string executable_;
   const std::size_t size_;
   const PdfWorkerLimits limits_;
+  ServiceMetrics* const metrics_;
   std::mutex mutex_;
   std::condition_variable idle_changed_;
   std::vector<Worker> idle_;
   std::size_t running_ = 0;  // idle and busy
+  std::atomic<bool> start_failing_ = false;
 };
 
 }  // namespace imposer::server_main

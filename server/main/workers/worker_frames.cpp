@@ -120,7 +120,7 @@ base::Result<api::HttpRequest> DecodeRequest(std::string_view bytes) {
   return request;
 }
 
-std::string EncodeResponse(const api::HttpResponse& response) {
+std::string EncodeResponse(const api::HttpResponse& response, const base::WorkTally& tally) {
   std::string out;
   PutNumber(out, static_cast<std::uint64_t>(response.status));
   PutHeaders(out, response.headers);
@@ -128,22 +128,28 @@ std::string EncodeResponse(const api::HttpResponse& response) {
   // The failure crosses as its chain text: the log needs no more of it.
   PutNumber(out, response.failure ? 1 : 0);
   PutText(out, response.failure ? base::ChainText(*response.failure) : "");
+  PutNumber(out, tally.cache_hits);
+  PutNumber(out, tally.cache_misses);
+  PutNumber(out, tally.bytes_written);
   return out;
 }
 
-base::Result<api::HttpResponse> DecodeResponse(std::string_view bytes) {
+base::Result<WorkerAnswer> DecodeResponse(std::string_view bytes) {
   Fields fields(bytes);
-  api::HttpResponse response;
+  WorkerAnswer answer;
+  api::HttpResponse& response = answer.response;
+  base::WorkTally& tally = answer.tally;
   std::uint64_t status = 0;
   std::uint64_t failed = 0;
   std::string failure;
   if (!fields.Number(status) || status < 100 || status > 599 || !fields.Headers(response.headers) ||
       !fields.Text(response.body) || !fields.Number(failed) || !fields.Text(failure) ||
-      !fields.AtEnd())
+      !fields.Number(tally.cache_hits) || !fields.Number(tally.cache_misses) ||
+      !fields.Number(tally.bytes_written) || !fields.AtEnd())
     return base::Fail(Malformed("response"));
   response.status = static_cast<int>(status);
   if (failed != 0) response.failure = base::Error(std::move(failure));
-  return response;
+  return answer;
 }
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include "base/error.hpp"
 #include "base/sentinel.hpp"
+#include "base/work_tally.hpp"
 #include "server/api/http_message.hpp"
 
 namespace imposer::server_main {
@@ -15,9 +16,16 @@ namespace imposer::server_main {
 std::string EncodeRequest(const api::HttpRequest& request);
 base::Result<api::HttpRequest> DecodeRequest(std::string_view bytes);
 
+// What a worker gives back for one job: the response and the tally of the
+// job's file work (for the service's metrics).
+struct WorkerAnswer {
+  api::HttpResponse response;
+  base::WorkTally tally;
+};
+
 // The response's failure crosses as a plain error of its chain text.
-std::string EncodeResponse(const api::HttpResponse& response);
-base::Result<api::HttpResponse> DecodeResponse(std::string_view bytes);
+std::string EncodeResponse(const api::HttpResponse& response, const base::WorkTally& tally = {});
+base::Result<WorkerAnswer> DecodeResponse(std::string_view bytes);
 
 // Writes `payload` behind its length (eight bytes, little-endian).
 base::Result<void> WriteFrame(int fd, std::string_view payload);

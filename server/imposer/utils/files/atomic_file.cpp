@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "base/os_error.hpp"
+#include "base/work_tally.hpp"
 #include "server/imposer/utils/files/temp_files.hpp"
 #include "server/imposer/utils/files/write_target.hpp"
 
@@ -64,6 +65,12 @@ base::Result<AtomicFile> AtomicFile::Create(const std::string& target) {
     // leaves it unlocked, and the other writers cannot lock it either.
     while (::flock(fd.get(), LOCK_EX) != 0 && errno == EINTR) {
     }
+    // Another writer's clean-up took the file before it was locked: start
+    // again under a new name.
+    if (!NamesOpenFile(temp_path, fd.get())) {
+      if (attempt == kCreateAttempts) return base::Fail(base::OsError(context, ENOENT));
+      continue;
+    }
     base::UniqueFd lock(::fcntl(fd.get(), F_DUPFD_CLOEXEC, 0));
     AtomicFile file(resolved->path, resolved->dir, std::move(temp_path), std::move(fd),
                     std::move(lock));
@@ -87,11 +94,14 @@ AtomicFile::~AtomicFile() {
 base::Result<void> AtomicFile::Commit() {
   if (::fchmod(fd_.get(), mode_) != 0) return base::Fail(base::OsError("chmod " + temp_path_));
   if (::fsync(fd_.get()) != 0) return base::Fail(base::OsError("sync " + temp_path_));
+  struct stat written;
+  if (::fstat(fd_.get(), &written) != 0) return base::Fail(base::OsError("stat " + temp_path_));
   if (auto closed = fd_.Close(temp_path_); !closed) return closed;
   if (::rename(temp_path_.c_str(), target_.c_str()) != 0)
     return base::Fail(base::OsError("rename " + temp_path_ + " " + target_));
   committed_ = true;
   lock_ = base::UniqueFd();
+  base::CountBytesWritten(static_cast<std::uint64_t>(written.st_size));
   return SyncDirectory(dir_);
 }
 

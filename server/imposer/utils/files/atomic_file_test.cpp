@@ -223,9 +223,11 @@ TEST(AtomicFile, AbandonedTemporaryFilesOfTheTargetAreRemovedByItsNextWrite) {
   };
   const Case cases[] = {
       {"partly written, writer gone", ".out.pdf-a1B2c3D4e5", "%PDF-1.7 part", false, false, true},
-      {"empty and old, writer gone", ".out.pdf-Zz09Zz09Zz", "", true, false, true},
+      {"empty, writer gone", ".out.pdf-Zz09Zz09Zz", "", false, false, true},
       {"partly written, writer alive", ".out.pdf-LiveLive00", "%PDF-1.7 part", true, true, false},
-      {"empty and fresh: perhaps not locked yet", ".out.pdf-Fresh00000", "", false, false, false},
+      // Its writer, once it holds the lock, finds the name gone and starts again.
+      {"empty and fresh: perhaps not locked yet", ".out.pdf-Fresh00000", "", false, false, true},
+      {"empty, writer alive", ".out.pdf-LiveEmpty0", "", false, true, false},
       {"another target's", ".other.pdf-a1B2c3D4e5", "%PDF", true, false, false},
       {"a longer target's", ".out.pdf.bak-a1B2c3D4e5", "%PDF", true, false, false},
       {"suffix too short", ".out.pdf-a1B2c3D4e", "%PDF", true, false, false},
@@ -274,6 +276,20 @@ TEST(AtomicFile, AWriterOfTheSameTargetLeavesALiveWritersFileAlone) {
   ASSERT_TRUE(first) << first.error().text();
   EXPECT_EQ(ReadFileBytes(target), "first writer");
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"out.pdf"});
+}
+
+// What a writer checks once it holds its lock: a clean-up may have removed
+// its file, or another file may have taken the name since.
+TEST(NamesOpenFile, OnlyWhileThePathLeadsToTheOpenFile) {
+  TempDir dir;
+  const std::string path = dir.Write(".out.pdf-a1B2c3D4e5", "");
+  const base::UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  ASSERT_TRUE(file);
+  EXPECT_TRUE(NamesOpenFile(path, file.get()));
+  ASSERT_EQ(::unlink(path.c_str()), 0);
+  EXPECT_FALSE(NamesOpenFile(path, file.get())) << "removed";
+  dir.Write(".out.pdf-a1B2c3D4e5", "");
+  EXPECT_FALSE(NamesOpenFile(path, file.get())) << "another file under the name";
 }
 
 TEST(TempPrefix, ShortensLongNamesBetweenCharacters) {

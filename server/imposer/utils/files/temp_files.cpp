@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <climits>
 #include <memory>
 #include <random>
@@ -22,19 +21,8 @@ constexpr char kSuffixChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTU
 // "." before the name, "-" and the suffix after it.
 constexpr std::size_t kLongestName = NAME_MAX - 2 - kSuffixLength;
 
-// Far beyond the instant between a writer's creating its file and locking it.
-constexpr std::chrono::minutes kEmptyTempAge{10};
-
 bool IsSuffixChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-
-bool OlderThan(const struct stat& st, std::chrono::seconds age) {
-  const auto modified = std::chrono::system_clock::time_point(
-      std::chrono::seconds(st.st_mtim.tv_sec) +
-      std::chrono::duration_cast<std::chrono::system_clock::duration>(
-          std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
-  return std::chrono::system_clock::now() - modified > age;
 }
 
 // Removes the entry when it is a temporary file no writer holds.
@@ -44,10 +32,8 @@ void RemoveIfAbandoned(int dir_fd, const char* entry) {
   base::UniqueFd file(
       ::openat(dir_fd, entry, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (!file || ::flock(file.get(), LOCK_EX | LOCK_NB) != 0) return;  // a writer holds it
-  // Read under the lock: the writer, were it alive, could not be writing now.
   struct stat locked;
   if (::fstat(file.get(), &locked) != 0) return;
-  if (locked.st_size == 0 && !OlderThan(locked, kEmptyTempAge)) return;
   // Still the same file under that name (not one another cleaner removed and a
   // writer made anew), then gone while the lock keeps any writer out.
   if (::fstatat(dir_fd, entry, &named, AT_SYMLINK_NOFOLLOW) != 0 || named.st_ino != locked.st_ino ||
@@ -92,6 +78,15 @@ void RemoveAbandonedTemps(const std::string& dir, std::string_view name) {
   const std::string prefix = TempPrefix(name);
   while (const dirent* entry = ::readdir(listing.get()))
     if (IsTempName(entry->d_name, prefix)) RemoveIfAbandoned(::dirfd(listing.get()), entry->d_name);
+}
+
+bool NamesOpenFile(const std::string& path, int fd) {
+  struct stat opened;
+  struct stat named;
+  // A file removed while open has no links left; on NFS, where another
+  // machine removed it, fstat may fail as the server no longer knows it.
+  return ::fstat(fd, &opened) == 0 && opened.st_nlink > 0 && ::stat(path.c_str(), &named) == 0 &&
+         named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
 }
 
 }  // namespace imposer::utils

@@ -5,8 +5,14 @@
 //
 // A writer holds an exclusive flock(2) on its temporary file from just after
 // creating it until the name is gone (renamed over the target or removed),
-// and writes nothing before it holds it. The lock goes with the process, so a
-// killed writer's file is the only kind that is both unlocked and not empty.
+// and writes nothing before it holds it. The lock goes with the process, so
+// an unlocked file is a killed writer's, or one created an instant ago and
+// not locked yet: a cleaner may remove that one, and its writer, finding
+// once it holds the lock that the name no longer leads to its file
+// (NamesOpenFile), starts again under a new name. Removal so relies on the
+// lock alone, never on a file's age, which clocks of different machines
+// sharing a folder would disagree about. On NFS, flock is a lock the server
+// keeps for every client (docs/cluster.md).
 #include <string>
 #include <string_view>
 
@@ -25,9 +31,11 @@ std::string NewTempName(std::string_view prefix);
 bool IsTempName(std::string_view entry, std::string_view prefix);
 
 // Removes from `dir` the temporary files of the target `name` that no writer
-// holds: unlocked and not empty, or unlocked, empty and older than ten
-// minutes (an empty one may be a writer's that has not taken its lock yet).
-// Best effort: whatever cannot be examined or removed stays, silently.
+// holds (unlocked). Best effort: whatever cannot be examined or removed
+// stays, silently.
 void RemoveAbandonedTemps(const std::string& dir, std::string_view name);
+
+// Whether `path` still leads to the open file `fd`, which has a name.
+bool NamesOpenFile(const std::string& path, int fd);
 
 }  // namespace imposer::utils
