@@ -18,10 +18,10 @@ inline constexpr std::string_view kLineFamily = "DejaVu Sans";
 double LineWidth(std::string_view utf8, double size);
 
 struct LinePdf {
-  std::string bytes;     // one page, `width` wide and `ascent + descent` high
-  double width = 0;      // points: the line's advance
-  double ascent = 0;     // points above the baseline
-  double descent = 0;    // points below it
+  std::string bytes;   // one page, `width` wide and `ascent + descent` high
+  double width = 0;    // points: the line's advance
+  double ascent = 0;   // points above the baseline
+  double descent = 0;  // points below it
 };
 
 // `utf8` set at `size` points on a page just large enough for the line, its

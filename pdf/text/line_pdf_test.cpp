@@ -45,7 +45,7 @@ TEST(RenderLine, EveryScriptReadsBackAsWritten) {
       {"r\xc3\xa9sum\xc3\xa9 caf\xc3\xa9.pdf", false},                  // résumé café.pdf
       {"\xce\x95\xce\xbb\xce\xbb\xce\xac\xce\xb4\xce\xb1.pdf", false},  // Ελλάδα.pdf
       {"\xe4\xb8\xad\xe6\x96\x87\xe6\x96\x87\xe4\xbb\xb6.pdf", false},  // 中文文件.pdf
-      {"\xd8\xaa\xd9\x82\xd8\xb1\xd9\x8a\xd8\xb1", true},              // تقرير
+      {"\xd8\xaa\xd9\x82\xd8\xb1\xd9\x8a\xd8\xb1", true},               // تقرير
   };
   for (const auto& [line, right_to_left] : cases) {
     SCOPED_TRACE(line);
