@@ -47,10 +47,7 @@ Layout LayOut(std::string_view utf8, double size) {
   return layout;
 }
 
-struct Extent {
-  double width, ascent, descent;
-};
-Extent Measure(PangoLayout* layout) {
+LineMetrics Measure(PangoLayout* layout) {
   PangoRectangle logical;
   pango_layout_get_extents(layout, nullptr, &logical);
   const double baseline = static_cast<double>(pango_layout_get_baseline(layout)) / PANGO_SCALE;
@@ -70,14 +67,14 @@ base::Error CairoError(std::string_view what, cairo_status_t status) {
 
 }  // namespace
 
-double LineWidth(std::string_view utf8, double size) {
-  return Measure(LayOut(utf8, size).get()).width;
+LineMetrics MeasureLine(std::string_view utf8, double size) {
+  return Measure(LayOut(utf8, size).get());
 }
 
 base::Result<LinePdf> RenderLine(std::string_view utf8, double size) {
   Layout layout = LayOut(utf8, size);
-  const Extent extent = Measure(layout.get());
-  LinePdf line{.width = extent.width, .ascent = extent.ascent, .descent = extent.descent};
+  const LineMetrics extent = Measure(layout.get());
+  LinePdf line{.metrics = extent};
   std::unique_ptr<cairo_surface_t, SurfaceDestroy> surface(cairo_pdf_surface_create_for_stream(
       AppendToString, &line.bytes, extent.width, extent.ascent + extent.descent));
   if (auto status = cairo_surface_status(surface.get()); status != CAIRO_STATUS_SUCCESS)

@@ -14,14 +14,20 @@ namespace imposer::text {
 // installed fonts that have them.
 inline constexpr std::string_view kLineFamily = "DejaVu Sans";
 
-// The advance width of `utf8` set at `size` points, in points.
-double LineWidth(std::string_view utf8, double size);
+// The measure of a line set at some size, in points.
+struct LineMetrics {
+  double width = 0;    // its advance
+  double ascent = 0;   // above the baseline
+  double descent = 0;  // below it
+  friend bool operator==(const LineMetrics&, const LineMetrics&) = default;
+};
+
+// `utf8` set at `size` points, measured.
+LineMetrics MeasureLine(std::string_view utf8, double size);
 
 struct LinePdf {
-  std::string bytes;   // one page, `width` wide and `ascent + descent` high
-  double width = 0;    // points: the line's advance
-  double ascent = 0;   // points above the baseline
-  double descent = 0;  // points below it
+  std::string bytes;  // one page, as wide as the line and ascent + descent high
+  LineMetrics metrics;
 };
 
 // `utf8` set at `size` points on a page just large enough for the line, its

@@ -54,10 +54,10 @@ TEST(RenderLine, EveryScriptReadsBackAsWritten) {
     const std::string read = ReadBack(pdf->bytes);
     EXPECT_EQ(right_to_left ? WithoutMarksAndSpaces(read) : read, line);
     EXPECT_NE(pdf->bytes.find("/ToUnicode"), std::string::npos);
-    EXPECT_NEAR(pdf->width, LineWidth(line, 6), 1e-9);
-    EXPECT_GT(pdf->width, 0);
-    EXPECT_GT(pdf->ascent, 0);
-    EXPECT_GT(pdf->descent, 0);
+    EXPECT_EQ(pdf->metrics, MeasureLine(line, 6));
+    EXPECT_GT(pdf->metrics.width, 0);
+    EXPECT_GT(pdf->metrics.ascent, 0);
+    EXPECT_GT(pdf->metrics.descent, 0);
   }
 }
 
@@ -66,8 +66,9 @@ TEST(RenderLine, SameLineSameBytesAndWidthGrowsWithTheText) {
   auto b = RenderLine("\xe4\xb8\xad\xe6\x96\x87", 6);
   ASSERT_TRUE(a && b);
   EXPECT_EQ(a->bytes.substr(a->bytes.find("obj")), b->bytes.substr(b->bytes.find("obj")));
-  EXPECT_LT(LineWidth("\xe4\xb8\xad", 6), LineWidth("\xe4\xb8\xad\xe6\x96\x87", 6));
-  EXPECT_NEAR(LineWidth("\xe4\xb8\xad", 12), 2 * LineWidth("\xe4\xb8\xad", 6), 1e-6);
+  EXPECT_LT(MeasureLine("\xe4\xb8\xad", 6).width, MeasureLine("\xe4\xb8\xad\xe6\x96\x87", 6).width);
+  EXPECT_NEAR(MeasureLine("\xe4\xb8\xad", 12).width, 2 * MeasureLine("\xe4\xb8\xad", 6).width,
+              1e-6);
 }
 
 }  // namespace

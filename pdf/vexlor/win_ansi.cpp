@@ -15,22 +15,7 @@ constexpr std::array<char32_t, 32> kHighCodes = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,  // 98
 };
 
-// The next character of `text` from `at`, which it moves past; nothing for
-// a malformed sequence.
-std::optional<char32_t> NextCharacter(std::string_view text, std::size_t& at) {
-  const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
-  const std::uint8_t lead = byte(at);
-  const int extra = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
-  if (extra < 0 || at + static_cast<std::size_t>(extra) >= text.size()) return std::nullopt;
-  char32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
-  for (int i = 1; i <= extra; ++i) {
-    const std::uint8_t next = byte(at + static_cast<std::size_t>(i));
-    if ((next & 0xC0) != 0x80) return std::nullopt;
-    c = (c << 6) | (next & 0x3F);
-  }
-  at += static_cast<std::size_t>(extra) + 1;
-  return c;
-}
+}  // namespace
 
 std::optional<char> WinAnsiCode(char32_t c) {
   if (c < 32 || c == 127) return '?';
@@ -38,20 +23,6 @@ std::optional<char> WinAnsiCode(char32_t c) {
   const auto* found = std::find(kHighCodes.begin(), kHighCodes.end(), c);
   if (c == 0 || found == kHighCodes.end()) return std::nullopt;
   return static_cast<char>(0x80 + (found - kHighCodes.begin()));
-}
-
-}  // namespace
-
-std::optional<std::string> ToWinAnsi(std::string_view text) {
-  std::string out;
-  for (std::size_t at = 0; at < text.size();) {
-    const std::optional<char32_t> c = NextCharacter(text, at);
-    if (!c) return std::nullopt;
-    const std::optional<char> code = WinAnsiCode(*c);
-    if (!code) return std::nullopt;
-    out.push_back(*code);
-  }
-  return out;
 }
 
 double WinAnsiWidth(const StandardFont& font, std::string_view text, double size) {

@@ -6,25 +6,32 @@
 namespace imposer::vexlor {
 namespace {
 
-TEST(ToWinAnsi, LatinLettersAndPunctuationHaveCodesOtherScriptsNone) {
+TEST(WinAnsiCode, LatinLettersAndPunctuationHaveCodesOtherScriptsNone) {
   struct Case {
-    const char* utf8;
-    std::optional<std::string> win_ansi;
+    char32_t c;
+    std::optional<char> code;
   };
   const Case cases[] = {
-      {"plain.pdf", "plain.pdf"},
-      {"r\xc3\xa9sum\xc3\xa9 \xc3\xbc\xc3\x9f", "r\xe9sum\xe9 \xfc\xdf"},  // résumé üß
-      {"\xe2\x82\xac \xe2\x80\xa6 \xc5\x93", "\x80 \x85 \x9c"},            // € … œ
-      {"tab\there\x7f", "tab?here?"},
-      {"\xce\x95", std::nullopt},      // Greek Ε
-      {"\xe4\xb8\xad", std::nullopt},  // 中
-      {"caf\xe9", std::nullopt},       // Latin-1, not UTF-8
-      {"cut \xc3", std::nullopt},      // a sequence cut short
-      {"\xe2\x82", std::nullopt},
+      {U'a', 'a'},
+      {U'~', '~'},
+      {U'\t', '?'},
+      {0x7F, '?'},
+      {U'\u00e9', '\xe9'},
+      {U'\u00ff', '\xff'},
+      {U'\u00a0', '\xa0'},
+      {U'\u20ac', '\x80'},
+      {U'\u2026', '\x85'},
+      {U'\u0153', '\x9c'},
+      {U'\u0178', '\x9f'},
+      {0x81, std::nullopt},
+      {0x9D, std::nullopt},
+      {U'\u0395', std::nullopt},
+      {U'\u4e2d', std::nullopt},
+      {U'\u0100', std::nullopt},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.utf8);
-    EXPECT_EQ(ToWinAnsi(c.utf8), c.win_ansi);
+    SCOPED_TRACE(static_cast<int>(c.c));
+    EXPECT_EQ(WinAnsiCode(c.c), c.code);
   }
 }
 
