@@ -36,6 +36,7 @@ Layout LayOut(std::string_view utf8, double size) {
   cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_NONE);
   pango_cairo_context_set_font_options(context.get(), options.get());
   pango_context_set_round_glyph_positions(context.get(), FALSE);
+  pango_context_set_base_dir(context.get(), PANGO_DIRECTION_LTR);
   Layout layout(pango_layout_new(context.get()));
   std::unique_ptr<PangoFontDescription, FontDescriptionFree> font(pango_font_description_new());
   const std::string family(kLineFamily);
@@ -43,6 +44,7 @@ Layout LayOut(std::string_view utf8, double size) {
   pango_font_description_set_absolute_size(font.get(), size * PANGO_SCALE);
   pango_layout_set_font_description(layout.get(), font.get());
   pango_layout_set_single_paragraph_mode(layout.get(), TRUE);
+  pango_layout_set_auto_dir(layout.get(), FALSE);
   pango_layout_set_text(layout.get(), utf8.data(), static_cast<int>(utf8.size()));
   return layout;
 }

@@ -3,7 +3,12 @@
 #include <memory>
 #include <string>
 
+#include <fmt/format.h>
+
+#include <cstdint>
+
 #include "pdf/text/line_pdf.hpp"
+#include "server/api/utf8.hpp"
 
 namespace imposer::prepress {
 
@@ -43,6 +48,24 @@ void Targets(const std::vector<Target>& targets, vexlor::ContentWriter& out) {
   out.Op("S");
 }
 
+// `utf8` as a PDF text string in hex: UTF-16BE after its byte order mark.
+std::string Utf16HexString(std::string_view utf8) {
+  std::string hex = "<FEFF";
+  const auto unit = [&](std::uint32_t u) { hex += fmt::format("{:04X}", u); };
+  for (std::size_t at = 0; at < utf8.size();) {
+    const api::utf8::Rune rune = api::utf8::Decode(utf8, at);
+    at += rune.size;
+    const std::uint32_t c = rune.value;
+    if (c < 0x10000) {
+      unit(c);
+    } else {
+      unit(0xD800 + ((c - 0x10000) >> 10));
+      unit(0xDC00 + ((c - 0x10000) & 0x3FF));
+    }
+  }
+  return hex + ">";
+}
+
 // The slug, its name and details read along its baseline; a name Helvetica
 // lacks is the name's form, the details following it.
 void Slug(const SlugLine& line, vexlor::ContentWriter& out, MarkResources& needed) {
@@ -61,8 +84,12 @@ void Slug(const SlugLine& line, vexlor::ContentWriter& out, MarkResources& neede
   double advance = 0;
   if (!line.name.win_ansi) {
     needed.slug_name_form = true;
+    // The name's text as written, for readers that would otherwise take a
+    // right-to-left run in a left-to-right line glyph by glyph.
+    out.Name("Span").Raw("<</ActualText ").Raw(Utf16HexString(line.name.utf8)).Raw(">> ");
+    out.Op("BDC");
     out.Save().Concat({c, s, -s, c, line.x, line.y}).Concat({1, 0, 0, 1, 0, -line.name.descent});
-    out.DrawXObject(kSlugNameFormName).Restore();
+    out.DrawXObject(kSlugNameFormName).Restore().Op("EMC");
     advance = line.name.width;
   }
   font();
