@@ -18,8 +18,24 @@ constexpr short kHelveticaWidths[95] = {
     334, 260, 334, 584,                                                               // { to ~
 };
 
-constexpr StandardFont kHelvetica{
-    .base_font = "Helvetica", .ascender = 718, .descender = -207, .widths = kHelveticaWidths};
+// Helvetica's advance widths of the codes 128 to 255 (those from 160 are
+// Latin-1's characters).
+constexpr short kHelveticaHighWidths[128] = {
+    556, 278, 222, 556, 333, 1000, 556,  556,  333, 1000, 667, 333, 1000, 278, 611, 278,  // 80
+    278, 222, 222, 333, 333, 350,  556,  1000, 333, 1000, 500, 333, 944,  278, 500, 667,  // 90
+    278, 333, 556, 556, 556, 556,  260,  556,  333, 737,  370, 556, 584,  333, 737, 333,  // A0
+    400, 584, 333, 333, 333, 556,  537,  278,  333, 333,  365, 556, 834,  834, 834, 611,  // B0
+    667, 667, 667, 667, 667, 667,  1000, 722,  667, 667,  667, 667, 278,  278, 278, 278,  // C0
+    722, 722, 778, 778, 778, 778,  778,  584,  778, 722,  722, 722, 722,  667, 667, 611,  // D0
+    556, 556, 556, 556, 556, 556,  889,  500,  556, 556,  556, 556, 278,  278, 278, 278,  // E0
+    556, 556, 556, 556, 556, 556,  556,  584,  611, 556,  556, 556, 556,  500, 556, 500,  // F0
+};
+
+constexpr StandardFont kHelvetica{.base_font = "Helvetica",
+                                  .ascender = 718,
+                                  .descender = -207,
+                                  .widths = kHelveticaWidths,
+                                  .high_widths = kHelveticaHighWidths};
 
 }  // namespace
 

@@ -13,6 +13,8 @@ struct StandardFont {
   double ascender = 0;            // thousandths of the font size, above the baseline
   double descender = 0;           // negative: below the baseline
   const short* widths = nullptr;  // advance widths of the characters 32 to 126
+  // Advance widths of the codes 128 to 255 in WinAnsiEncoding (win_ansi.hpp).
+  const short* high_widths = nullptr;
 };
 
 // "Helvetica"; any other name fails with `vexlor: unsupported font "<name>"`.

@@ -41,12 +41,16 @@ struct SheetsPrepressSettings {
   bool fold = false;
   bool registration = false;
   bool slug = false;
+  // The source's base name, which the slug prints: the same bytes under
+  // another name make other sheets. Empty, and so left out, without the slug.
+  std::string slug_name;
   static constexpr std::string_view kName = "cfgPrepressSheets";
   static constexpr auto Fields() {
     using R = SheetsPrepressSettings;
     return std::tuple{api::Required("Crop", &R::crop), api::Required("Fold", &R::fold),
                       api::Required("Registration", &R::registration),
-                      api::Required("Slug", &R::slug)};
+                      api::Required("Slug", &R::slug),
+                      api::RequiredOmittedAt("SlugName", &R::slug_name, std::string_view{})};
   }
   friend bool operator==(const SheetsPrepressSettings&, const SheetsPrepressSettings&) = default;
 };

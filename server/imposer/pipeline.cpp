@@ -231,9 +231,10 @@ base::Result<Handoff> BuildSheets(const Plan& plan, Handoff imposed) {
           base::Error::WrapLabel("could not reisze imposed pdf onto sheets", centred.error()));
   }
   if (plan.prepress && plan.prepress->AnyMark())
-    if (auto marked =
-            prepress::AddSheetMarks(sheets, plan.prepress->side, plan.prepress->side_origin,
-                                    plan.prepress->marks, plan.prepress->slugs);
+    if (auto marked = prepress::AddSheetMarks(
+            sheets, plan.prepress->side, plan.prepress->side_origin, plan.prepress->marks,
+            plan.prepress->marks_fit.placement, plan.prepress->marks_fit.slug_name,
+            plan.prepress->slug_details);
         !marked)
       return base::Fail(marked.error());
   if (!plan.overlays.empty())

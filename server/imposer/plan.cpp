@@ -72,7 +72,8 @@ FileNames NamesOf(const api::Imposition& imposition, const std::optional<Prepres
     sheets_prepress = SheetsPrepressSettings{.crop = marks.crop,
                                              .fold = marks.fold,
                                              .registration = marks.registration,
-                                             .slug = marks.slug};
+                                             .slug = marks.slug,
+                                             .slug_name = prepress->source_name};
   }
   const std::string pages_digest = utils::HashMd5(PagesFileSettings{
       .doc_on_page_size = imposition.docOnPageSize.value,

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "pdf/vexlor/standard_font.hpp"
 #include "server/imposer/prepress/creep.hpp"
 #include "server/imposer/prepress/grid_lines.hpp"
-#include "server/imposer/prepress/sheet_fit.hpp"
 #include "server/imposer/prepress/slug_text.hpp"
 #include "server/imposer/utils/pdf_files/size_units.hpp"
 
@@ -18,19 +18,18 @@ api::Size ShownTrim(const vexlor::Page& page) {
   return utils::ToMm(geometry.ShownSize(geometry.trim_box));
 }
 
-// The largest sheet any side's marks need: every slug but the sheet number and
-// front or back is alike, and the last sheet's number is the longest.
-vexlor::Dim SheetNeed(const PrepressPlan& plan, const api::Imposition& imposition, int sheets,
-                      std::string_view source_path) {
-  vexlor::Dim need = plan.side.size;
+// The longest details of any slug: every one but the sheet number and front
+// or back is alike, and the last sheet's number is the longest.
+std::string LongestDetails(const api::Imposition& imposition, int sheets) {
+  const vexlor::StandardFont font = *vexlor::FindStandardFont("Helvetica");
+  std::string longest;
   for (const bool front : {true, false}) {
-    const vexlor::Dim side_need = prepress::CentredSheetNeed(
-        plan.side, plan.marks,
-        prepress::SlugText(source_path, sheets, sheets, front, imposition.nup,
-                           imposition.impositionMode, imposition.binding));
-    need = {std::max(need.width, side_need.width), std::max(need.height, side_need.height)};
+    std::string details = prepress::SlugDetails(sheets, sheets, front, imposition);
+    if (vexlor::TextWidth(font, details, 1).value_or(0) >
+        vexlor::TextWidth(font, longest, 1).value_or(0))
+      longest = std::move(details);
   }
-  return need;
+  return longest;
 }
 
 }  // namespace
@@ -80,15 +79,16 @@ base::Result<PrepressPlan> PlanPrepress(const api::Imposition& imposition,
     for (int s = 0; s < sheets; ++s)
       plan.creep_shifts.push_back(vexlor::MmToPoints(prepress::CreepShift(plan.creep, s, sheets)));
   }
-  plan.sheet_need = SheetNeed(plan, imposition, sheets, source_path);
   if (plan.marks.slug) {
+    plan.source_name = prepress::SourceName(source_path);
     const int pages = static_cast<int>(sheet_sides);
-    plan.slugs.reserve(static_cast<std::size_t>(pages));
+    plan.slug_details.reserve(static_cast<std::size_t>(pages));
     for (int i = 0; i < pages; ++i)
-      plan.slugs.push_back(prepress::SlugText(source_path, i / 2 + 1, pages / 2, i % 2 == 0,
-                                              imposition.nup, imposition.impositionMode,
-                                              imposition.binding));
+      plan.slug_details.push_back(
+          prepress::SlugDetails(i / 2 + 1, pages / 2, i % 2 == 0, imposition));
   }
+  plan.marks_fit = prepress::FitMarks(plan.side, utils::ToPoints(imposition.sheetSize), plan.marks,
+                                      plan.source_name, LongestDetails(imposition, sheets));
   return plan;
 }
 

@@ -12,6 +12,7 @@
 #include "pdf/vexlor/geometry.hpp"
 #include "server/api/records.hpp"
 #include "server/imposer/prepress/marks.hpp"
+#include "server/imposer/prepress/sheet_fit.hpp"
 #include "server/imposer/prepress/side_layout.hpp"
 #include "server/imposer/prepress/spine.hpp"
 
@@ -35,15 +36,17 @@ struct PrepressPlan {
   // towards it in points, outermost sheet first.
   std::vector<prepress::CellSide> spines;
   std::vector<double> creep_shifts;
-  // The smallest sheet (points) that holds a side centred with its marks,
-  // the longest slug included; the side's size when no mark is on.
-  vexlor::Dim sheet_need;
+  // Where the marks go on the sheet, the slug's name as printed, the sheet
+  // they need, and the mark that has no room, if any.
+  prepress::FittedMarks marks_fit;
   // Where the side's lower left corner lies on its sheet (points): in the
   // middle of a larger sheet, else at the sheet's own corner.
   prepress::Offset side_origin;
-  // With the slug mark: the slug of every sheet page, front and back of sheet
-  // 1, then of sheet 2...
-  std::vector<std::string> slugs;
+  // With the slug mark: the source's base name it prints, else empty.
+  std::string source_name;
+  // With the slug mark: what follows the name in the slug of every sheet
+  // page, front and back of sheet 1, then of sheet 2...
+  std::vector<std::string> slug_details;
 
   bool AnyMark() const { return marks.crop || marks.fold || marks.registration || marks.slug; }
 };

@@ -6,6 +6,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "pdf/vexlor/test_corpus.hpp"
 #include "server/imposer/plan_test_support.hpp"
 #include "server/imposer/utils/digests/md5.hpp"
@@ -113,6 +115,39 @@ TEST(PrepressNames, EachSettingRenamesExactlyItsFilesAndTheOnesAfter) {
   }
 }
 
+TEST(PrepressNames, TheSlugNamesTheSourceInTheSheetsText) {
+  TempDir dir;
+  // The same bytes under two names.
+  const std::string first = WriteSource(dir, {210, 297});
+  const std::string second = first.substr(0, first.rfind('/')) + "/second.pdf";
+  std::filesystem::copy_file(first, second);
+  struct Case {
+    const char* name;
+    std::string path;
+    api::PrepressMarks marks;
+    std::string sheets_text;  // after the imposed digest and the sheet
+  };
+  const Case cases[] = {
+      {"crop marks", first, {.crop = true}, "[] {{true false false false} true}}"},
+      {"crop marks, another name", second, {.crop = true}, "[] {{true false false false} true}}"},
+      {"slug", first, {.slug = true}, "[] {{false false false true source.pdf} true}}"},
+      {"slug, another name",
+       second,
+       {.slug = true},
+       "[] {{false false false true second.pdf} true}}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    api::ImposeRequest request = WorkedRequest(c.path);
+    request.imposition.prepress = api::Prepress{.marks = c.marks};
+    auto result = ResultOf(request);
+    ASSERT_TRUE(result) << result.error().text();
+    const std::string imposed = Name(result->imposed.filepath).substr(8, 32);
+    EXPECT_EQ(Name(result->sheets.filepath),
+              "sheets-" + utils::Md5Hex("{" + imposed + " {450 640} " + c.sheets_text) + ".pdf");
+  }
+}
+
 TEST(PrepressNames, SheetsWithMarksAreNeverTheImposedFile) {
   TempDir dir;
   api::ImposeRequest request = FilledSheetRequest(WriteSource(dir, {210, 297}));
@@ -143,7 +178,7 @@ TEST(PrepressPlan, SidesGrowPagesGetTheirBleedAndTheSourceIsNeverCopied) {
   EXPECT_NE(plan->pages_from, PagesFrom::kSource) << "pages placed by their trim are always made";
   EXPECT_TRUE(plan->prepress->spines.empty());
   EXPECT_TRUE(plan->prepress->creep_shifts.empty());
-  EXPECT_EQ(plan->prepress->sheet_need, plan->prepress->side.size);
+  EXPECT_EQ(plan->prepress->marks_fit.need, plan->prepress->side.size);
 
   request.imposition.prepress = {};
   auto without = PlanOf(request);
@@ -178,20 +213,49 @@ TEST(PrepressPlan, MarksNeedASheetLargerThanTheSide) {
   request.imposition.prepress.value.marks = api::PrepressMarks{.crop = true};
   auto marked = PlanOf(request);
   ASSERT_TRUE(marked);
-  const vexlor::Dim need = marked->prepress->sheet_need;
+  const vexlor::Dim need = marked->prepress->marks_fit.need;
   EXPECT_GT(need.width, marked->prepress->side.size.width);
   EXPECT_GT(need.height, marked->prepress->side.size.height);
   auto refused = Validate(*marked);
   ASSERT_FALSE(refused);
   EXPECT_TRUE(refused.error().text().starts_with("imposed area with marks must fit on the sheet. "))
       << refused.error().text();
-  EXPECT_TRUE(refused.error().text().ends_with(", sheet:426.0x606.0mm")) << refused.error().text();
+  EXPECT_TRUE(refused.error().text().ends_with(", sheet:426.0x606.0mm, no room for the crop marks"))
+      << refused.error().text();
 
   // A slug alone needs room below the side.
   request.imposition.prepress.value.marks = api::PrepressMarks{.slug = true};
   auto slugged = PlanOf(request);
   ASSERT_TRUE(slugged);
-  EXPECT_GT(slugged->prepress->sheet_need.height, slugged->prepress->side.size.height);
+  EXPECT_GT(slugged->prepress->marks_fit.need.height, slugged->prepress->side.size.height);
+}
+
+TEST(PrepressPlan, AnA5BookletTakesEveryMarkOnSra3) {
+  TempDir dir;
+  api::ImposeRequest request = Request(WriteSource(dir, {148, 210}, 16), 4, {148, 210}, "side");
+  request.imposition.sheetSize = {320, 450};
+  for (int bits = 0; bits < 16; ++bits) {
+    SCOPED_TRACE(bits);
+    request.imposition.prepress =
+        api::Prepress{.bleed = 3.0,
+                      .marks = api::PrepressMarks{.crop = (bits & 1) != 0,
+                                                  .fold = (bits & 2) != 0,
+                                                  .registration = (bits & 4) != 0,
+                                                  .slug = (bits & 8) != 0}};
+    auto plan = PlanOf(request);
+    ASSERT_TRUE(plan) << plan.error().text();
+    auto valid = Validate(*plan);
+    EXPECT_TRUE(valid) << valid.error().text();
+  }
+  // A sheet with too little room for the crop marks is refused, naming them.
+  request.imposition.sheetSize = {312, 442};
+  request.imposition.prepress.value.marks = api::PrepressMarks{.crop = true, .slug = true};
+  auto plan = PlanOf(request);
+  ASSERT_TRUE(plan) << plan.error().text();
+  auto refused = Validate(*plan);
+  ASSERT_FALSE(refused);
+  EXPECT_TRUE(refused.error().text().ends_with(", sheet:312.0x442.0mm, no room for the crop marks"))
+      << refused.error().text();
 }
 
 // Pages of `media` points with the page dictionary entries `boxes`, written

@@ -21,7 +21,7 @@ base::Result<void> Validate(const Plan& plan) {
         fmt::format("imposed size must be less than sheet size. imposed:{}, sheet:{}mm",
                     plan.imposed.size.String(), plan.sheets.size.String()));
   if (plan.prepress && plan.prepress->AnyMark())
-    return prepress::CheckSheetHoldsMarks(plan.prepress->sheet_need,
+    return prepress::CheckSheetHoldsMarks(plan.prepress->marks_fit,
                                           utils::ToPoints(plan.sheets.size));
   return {};
 }

@@ -174,10 +174,11 @@ TEST(SheetMarks, EveryMarkAroundTheCentredSideAndNoneOnAPage) {
   auto unmarked_bytes = sheets->WriteToMemory();
   ASSERT_TRUE(unmarked_bytes);
   constexpr MarkOptions kAll{.crop = true, .fold = true, .registration = true, .slug = true};
-  const std::vector<std::string> slugs = {"job.pdf | sheet 1 of 1 | front"};
+  const SlugName name = MeasureSlugName("job.pdf");
+  const std::vector<std::string> slugs = {" | sheet 1 of 1 | front"};
   const Offset origin{(MmToPoints(sheet_mm.width) - layout.size.width) / 2,
                       (MmToPoints(sheet_mm.height) - layout.size.height) / 2};
-  ASSERT_TRUE(AddSheetMarks(*sheets, layout, origin, kAll, slugs));
+  ASSERT_TRUE(AddSheetMarks(*sheets, layout, origin, kAll, {}, name, slugs));
   auto marked_bytes = sheets->WriteToMemory();
   ASSERT_TRUE(marked_bytes);
   TempFile marked("marked.pdf", **marked_bytes), unmarked("unmarked.pdf", **unmarked_bytes);
@@ -187,7 +188,7 @@ TEST(SheetMarks, EveryMarkAroundTheCentredSideAndNoneOnAPage) {
   const Raster before = imposer::testing::RasterOfFile(unmarked.path(), 1, 72);
   const Raster after = imposer::testing::RasterOfFile(marked.path(), 1, 72);
   ASSERT_EQ(after.width, before.width);
-  const SheetMarks marks = PlaceMarks(layout, origin, kAll, slugs[0]);
+  const SheetMarks marks = PlaceMarks(layout, origin, kAll, {}, name, slugs[0]);
   ASSERT_FALSE(marks.crop.empty());
   ASSERT_FALSE(marks.fold.empty());
   const auto dark_at = [&](double x, double y) {
@@ -222,14 +223,15 @@ TEST(SheetMarks, EveryMarkAroundTheCentredSideAndNoneOnAPage) {
   ASSERT_EQ(pages.size(), 1u);
   for (const auto& word : pages[0].words)
     if (word.y < origin.y) line += (line.empty() ? "" : " ") + word.text;
-  EXPECT_EQ(line, slugs[0]);
+  EXPECT_EQ(line, "job.pdf" + slugs[0]);
 }
 
 TEST(SheetMarks, OneSlugASheet) {
   auto doc = vexlor::Document::NewEmpty({100, 100});
   ASSERT_TRUE(doc);
   const SideLayout layout = Layout(4, "long", 3);
-  const auto added = AddSheetMarks(*doc, layout, {}, {.slug = true}, std::vector<std::string>{"a"});
+  const auto added =
+      AddSheetMarks(*doc, layout, {}, {.slug = true}, {}, {}, std::vector<std::string>{"a"});
   ASSERT_FALSE(added);
   EXPECT_EQ(added.error().text(), "prepress: 1 slug texts for 0 sheets");
 }

@@ -1,6 +1,14 @@
 #include "server/imposer/prepress/mark_drawing.hpp"
 
+#include <memory>
 #include <string>
+
+#include <fmt/format.h>
+
+#include <cstdint>
+
+#include "pdf/text/line_pdf.hpp"
+#include "server/api/utf8.hpp"
 
 namespace imposer::prepress {
 
@@ -40,6 +48,57 @@ void Targets(const std::vector<Target>& targets, vexlor::ContentWriter& out) {
   out.Op("S");
 }
 
+// `utf8` as a PDF text string in hex: UTF-16BE after its byte order mark.
+std::string Utf16HexString(std::string_view utf8) {
+  std::string hex = "<FEFF";
+  const auto unit = [&](std::uint32_t u) { hex += fmt::format("{:04X}", u); };
+  for (std::size_t at = 0; at < utf8.size();) {
+    const api::utf8::Rune rune = api::utf8::Decode(utf8, at);
+    at += rune.size;
+    const std::uint32_t c = rune.value;
+    if (c < 0x10000) {
+      unit(c);
+    } else {
+      unit(0xD800 + ((c - 0x10000) >> 10));
+      unit(0xDC00 + ((c - 0x10000) & 0x3FF));
+    }
+  }
+  return hex + ">";
+}
+
+// The slug, its name and details read along its baseline; a name Helvetica
+// lacks is the name's form, the details following it.
+void Slug(const SlugLine& line, vexlor::ContentWriter& out, MarkResources& needed) {
+  needed.slug_font = true;
+  const auto font = [&] {
+    out.Op("BT").Name(kSlugFontName).Number(kSlugFontSize, kDecimals).Op("Tf");
+  };
+  if (line.name.win_ansi && !line.turned) {
+    font();
+    out.Number(line.x, kDecimals).Number(line.y, kDecimals).Op("Td");
+    out.String(*line.name.win_ansi + line.details).Op("Tj").Op("ET");
+    return;
+  }
+  const double c = line.turned ? 0 : 1;
+  const double s = line.turned ? 1 : 0;
+  double advance = 0;
+  if (!line.name.win_ansi) {
+    needed.slug_name_form = true;
+    // The name's text as written, for readers that would otherwise take a
+    // right-to-left run in a left-to-right line glyph by glyph.
+    out.Name("Span").Raw("<</ActualText ").Raw(Utf16HexString(line.name.utf8)).Raw(">> ");
+    out.Op("BDC");
+    out.Save().Concat({c, s, -s, c, line.x, line.y}).Concat({1, 0, 0, 1, 0, -line.name.descent});
+    out.DrawXObject(kSlugNameFormName).Restore().Op("EMC");
+    advance = line.name.width;
+  }
+  font();
+  for (const double v : {c, s, -s, c, line.x + c * advance, line.y + s * advance})
+    out.Number(v, kDecimals);
+  out.Op("Tm");
+  out.String(line.name.win_ansi.value_or("") + line.details).Op("Tj").Op("ET");
+}
+
 }  // namespace
 
 MarkResources DrawMarks(const SheetMarks& marks, vexlor::ContentWriter& out) {
@@ -57,12 +116,7 @@ MarkResources DrawMarks(const SheetMarks& marks, vexlor::ContentWriter& out) {
     out.Number(0, 0).Op("d");
     Segments(marks.fold, out);
   }
-  if (marks.slug) {
-    needed.slug_font = true;
-    out.Op("BT").Name(kSlugFontName).Number(kSlugFontSize, kDecimals).Op("Tf");
-    out.Number(marks.slug->x, kDecimals).Number(marks.slug->y, kDecimals).Op("Td");
-    out.String(marks.slug->text).Op("Tj").Op("ET");
-  }
+  if (marks.slug) Slug(*marks.slug, out, needed);
   out.Restore();
   return needed;
 }
@@ -76,7 +130,8 @@ vexlor::Array RegistrationColourSpace() {
   return {vexlor::Name{"Separation"}, vexlor::Name{"All"}, vexlor::Name{"DeviceCMYK"}, tint};
 }
 
-base::Result<vexlor::Dict> AddMarkResources(vexlor::Document& doc, const MarkResources& needed) {
+base::Result<vexlor::Dict> AddMarkResources(vexlor::Document& doc, const MarkResources& needed,
+                                            const SlugName& slug_name) {
   vexlor::Dict resources;
   if (needed.registration_colour) {
     auto colour = doc.Add(RegistrationColourSpace());
@@ -91,6 +146,16 @@ base::Result<vexlor::Dict> AddMarkResources(vexlor::Document& doc, const MarkRes
                                      {"Encoding", vexlor::Name{"WinAnsiEncoding"}}});
     if (!font) return base::Fail(font.error());
     resources.Set("Font", vexlor::Dict{{std::string(kSlugFontName), *font}});
+  }
+  if (needed.slug_name_form) {
+    auto line = text::RenderLine(slug_name.utf8, kSlugFontSize);
+    if (!line) return base::Fail(line.error());
+    auto source = vexlor::Document::ReadBytes(
+        std::make_shared<const std::string>(std::move(line->bytes)), "slug name");
+    if (!source) return base::Fail(source.error());
+    auto form = doc.ImportPageAsForm(*source, 1);
+    if (!form) return base::Fail(form.error());
+    resources.Set("XObject", vexlor::Dict{{std::string(kSlugNameFormName), form->ref}});
   }
   return resources;
 }

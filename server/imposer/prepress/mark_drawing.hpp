@@ -15,26 +15,31 @@ namespace imposer::prepress {
 // page's other content uses.
 inline constexpr std::string_view kRegistrationColourName = "PpAll";
 inline constexpr std::string_view kSlugFontName = "PpSlug";
+inline constexpr std::string_view kSlugNameFormName = "PpSlugName";
 
 // What a page drawing marks must name in its resources.
 struct MarkResources {
   bool registration_colour = false;  // /ColorSpace kRegistrationColourName
   bool slug_font = false;            // /Font kSlugFontName
+  bool slug_name_form = false;       // /XObject kSlugNameFormName: the name the font lacks
   friend bool operator==(const MarkResources&, const MarkResources&) = default;
 };
 
 // Appends the marks to `out` in one saved graphics state: crop marks solid,
 // fold marks dashed, both kMarkLineWidth wide; targets as a circle and a
-// cross; the slug in Helvetica at kSlugFontSize. Draws nothing, and needs
-// nothing, for no marks. The same marks give the same text.
+// cross; the slug in Helvetica at kSlugFontSize, its name drawn as a form
+// when Helvetica lacks a character of it. Draws nothing, and needs nothing,
+// for no marks. The same marks give the same text.
 MarkResources DrawMarks(const SheetMarks& marks, vexlor::ContentWriter& out);
 
 // [/Separation /All /DeviceCMYK f], f giving C = M = Y = K = the tint.
 vexlor::Array RegistrationColourSpace();
 
 // The page resources `needed` asks for, made as new objects of `doc`: a
-// dictionary with /ColorSpace and /Font entries to merge into the page's own.
-// Make it once per document and share it between pages.
-base::Result<vexlor::Dict> AddMarkResources(vexlor::Document& doc, const MarkResources& needed);
+// dictionary with /ColorSpace, /Font and /XObject entries to merge into the
+// page's own, the form drawing `slug_name`. Make it once per document and
+// share it between pages.
+base::Result<vexlor::Dict> AddMarkResources(vexlor::Document& doc, const MarkResources& needed,
+                                            const SlugName& slug_name);
 
 }  // namespace imposer::prepress

@@ -29,8 +29,9 @@ TEST(DrawMarks, NoMarksDrawNothingAndNeedNothing) {
 }
 
 TEST(DrawMarks, RegistrationColourForAllAndDashesForFoldsOnly) {
-  const SheetMarks marks{
-      .crop = {{10, 20, 10, 30}}, .fold = {{40, 20, 40, 30}}, .slug = SlugLine{5, 6, "a (b) \\c"}};
+  const SheetMarks marks{.crop = {{10, 20, 10, 30}},
+                         .fold = {{40, 20, 40, 30}},
+                         .slug = SlugLine{.x = 5, .y = 6, .name = MeasureSlugName("a (b) \\c")}};
   vexlor::ContentWriter out;
   EXPECT_EQ(DrawMarks(marks, out), (MarkResources{.registration_colour = true, .slug_font = true}));
   const std::string text(*out.Text());
@@ -57,23 +58,26 @@ struct MarkedSheet {
   std::string pdf;
 };
 
-MarkedSheet MakeSheet() {
+MarkedSheet MakeSheet(std::string_view name = "job.pdf",
+                      std::string_view details = " | sheet 1 of 2 | front") {
   MarkedSheet s;
   s.layout = LayOutSide(
       {120, 170}, {.grid = {2, 2}, .horizontal = {LineKind::kCut}, .vertical = {LineKind::kFold}},
       vexlor::MmToPoints(3));
-  const vexlor::Dim need = CentredSheetNeed(s.layout, kAll, "job.pdf | sheet 1 of 2 | front");
+  const vexlor::Dim roomy{s.layout.size.width + 200, s.layout.size.height + 200};
+  const vexlor::Dim need = FitMarks(s.layout, roomy, kAll, name, details).need;
   s.sheet = {need.width + 40, need.height + 40};
   const Offset origin{(s.sheet.width - s.layout.size.width) / 2,
                       (s.sheet.height - s.layout.size.height) / 2};
   s.side = {origin.x, origin.y, origin.x + s.layout.size.width, origin.y + s.layout.size.height};
-  s.marks = PlaceMarks(s.layout, origin, kAll, "job.pdf | sheet 1 of 2 | front");
+  const FittedMarks fitted = FitMarks(s.layout, s.sheet, kAll, name, details);
+  s.marks = PlaceMarks(s.layout, origin, kAll, fitted.placement, fitted.slug_name, details);
 
   auto doc = vexlor::Document::NewEmpty(s.sheet);
   EXPECT_TRUE(doc) << doc.error().text();
   vexlor::ContentWriter content;
   const MarkResources needed = DrawMarks(s.marks, content);
-  auto resources = AddMarkResources(*doc, needed);
+  auto resources = AddMarkResources(*doc, needed, s.marks.slug->name);
   auto text = content.Take();
   EXPECT_TRUE(resources && text);
   auto contents = doc->AddStream({}, *text);

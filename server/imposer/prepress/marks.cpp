@@ -71,17 +71,41 @@ std::vector<Segment> Extensions(const std::vector<double>& xs, const std::vector
   return marks;
 }
 
-std::string Printable(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c < 32 || c > 126) c = '?';
-  return out;
+// Where a target within the crop marks' band goes along a side from `low`
+// to `high`: the middle of the gap between the marks at `lines` (and the
+// side's ends) nearest the side's middle that is wide enough for it, else
+// the side's middle.
+double BesideMarks(double low, double high, std::vector<double> lines) {
+  lines.push_back(low);
+  lines.push_back(high);
+  std::sort(lines.begin(), lines.end());
+  const double middle = (low + high) / 2;
+  const double room = kTargetSize + 2 * kMarkBandGap;
+  double best = middle;
+  double best_distance = -1;
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+    if (lines[i + 1] - lines[i] < room) continue;
+    const double centre = (lines[i] + lines[i + 1]) / 2;
+    const double distance = std::abs(centre - middle);
+    if (best_distance < 0 || distance < best_distance - 1e-9) {
+      best = centre;
+      best_distance = distance;
+    }
+  }
+  return best;
 }
 
 }  // namespace
 
+double SlugLine::Length() const {
+  return name.width +
+         vexlor::TextWidth(*vexlor::FindStandardFont("Helvetica"), details, kSlugFontSize)
+             .value_or(0);
+}
+
 SheetMarks PlaceMarks(const SideLayout& layout, Offset origin, const MarkOptions& options,
-                      std::string_view slug_text) {
+                      const MarkPlacement& placement, const SlugName& name,
+                      std::string_view details) {
   // The layout in sheet coordinates.
   std::vector<Span> columns = layout.columns;
   for (Span& s : columns) s = {s.low + origin.x, s.high + origin.x};
@@ -91,27 +115,56 @@ SheetMarks PlaceMarks(const SideLayout& layout, Offset origin, const MarkOptions
   const vexlor::Rect grid{trim.llx + origin.x, trim.lly + origin.y, trim.urx + origin.x,
                           trim.ury + origin.y};
   const Bands bands = BandsFor(layout.bleed);
+  // The lines that marks extend, drawn or not, so that a target beside them
+  // keeps clear of where they would be.
+  std::vector<double> xs = CropEdges({columns}, layout.lines.vertical);
+  std::vector<double> ys = CropEdges({rows}, layout.lines.horizontal);
+  const std::vector<double> fold_xs = FoldLines({columns}, layout.lines.vertical);
+  const std::vector<double> fold_ys = FoldLines({rows}, layout.lines.horizontal);
 
   SheetMarks marks;
-  if (options.crop)
-    marks.crop = Extensions(CropEdges({columns}, layout.lines.vertical),
-                            CropEdges({rows}, layout.lines.horizontal), grid, bands);
-  if (options.fold)
-    marks.fold = Extensions(FoldLines({columns}, layout.lines.vertical),
-                            FoldLines({rows}, layout.lines.horizontal), grid, bands);
+  if (options.crop) marks.crop = Extensions(xs, ys, grid, bands);
+  if (options.fold) marks.fold = Extensions(fold_xs, fold_ys, grid, bands);
+  xs.insert(xs.end(), fold_xs.begin(), fold_xs.end());
+  ys.insert(ys.end(), fold_ys.begin(), fold_ys.end());
   if (options.registration) {
+    const auto beyond = [&](int side) {
+      return placement.targets[static_cast<std::size_t>(side)] == TargetSpot::kBeyondCropMarks;
+    };
     const double mid_x = (grid.llx + grid.urx) / 2;
     const double mid_y = (grid.lly + grid.ury) / 2;
-    marks.registration = {{mid_x, grid.ury + bands.target_centre},
-                          {grid.urx + bands.target_centre, mid_y},
-                          {mid_x, grid.lly - bands.target_centre},
-                          {grid.llx - bands.target_centre, mid_y}};
+    const double beside_x = BesideMarks(grid.llx, grid.urx, xs);
+    const double beside_y = BesideMarks(grid.lly, grid.ury, ys);
+    // Its stroke, too, stays off the bleed.
+    const double inner = bands.mark_start + kTargetSize / 2 + kMarkLineWidth / 2;
+    const auto out = [&](int side) { return beyond(side) ? bands.target_centre : inner; };
+    marks.registration = {{beyond(0) ? mid_x : beside_x, grid.ury + out(0)},
+                          {grid.urx + out(1), beyond(1) ? mid_y : beside_y},
+                          {beyond(2) ? mid_x : beside_x, grid.lly - out(2)},
+                          {grid.llx - out(3), beyond(3) ? mid_y : beside_y}};
   }
   if (options.slug) {
     const vexlor::StandardFont font = *vexlor::FindStandardFont("Helvetica");
     const double ascent = font.ascender * kSlugFontSize / 1000;
-    marks.slug = SlugLine{grid.llx, grid.lly - bands.target_end - kMarkBandGap - ascent,
-                          Printable(slug_text)};
+    const double descent = -font.descender * kSlugFontSize / 1000;
+    SlugLine line{.name = name, .details = std::string(details)};
+    switch (placement.slug) {
+      case SlugSpot::kBelowTargets:
+        line.x = grid.llx;
+        line.y = grid.lly - bands.target_end - kMarkBandGap - ascent;
+        break;
+      case SlugSpot::kBelowCropMarks:
+        line.x = grid.llx;
+        line.y = grid.lly - bands.mark_end - kMarkBandGap - ascent;
+        break;
+      case SlugSpot::kAlongLeftSide:
+        // Turned, the line's ascent lies towards the sheet's left edge.
+        line.turned = true;
+        line.x = grid.llx - bands.mark_end - kMarkBandGap - descent;
+        line.y = grid.lly;
+        break;
+    }
+    marks.slug = std::move(line);
   }
   return marks;
 }
@@ -134,11 +187,15 @@ vexlor::Rect MarksBounds(const SheetMarks& marks) {
   for (const Target& t : marks.registration)
     add_segment({t.x, t.y, t.x, t.y}, kTargetSize / 2 + kMarkLineWidth / 2);
   if (marks.slug) {
+    // Measured by Helvetica's ascender and descender, whatever face the name is in.
     const vexlor::StandardFont font = *vexlor::FindStandardFont("Helvetica");
-    // PlaceMarks gives printable text only; other text is measured as nothing.
-    const double width = vexlor::TextWidth(font, marks.slug->text, kSlugFontSize).value_or(0);
-    add({marks.slug->x, marks.slug->y + font.descender * kSlugFontSize / 1000,
-         marks.slug->x + width, marks.slug->y + font.ascender * kSlugFontSize / 1000});
+    const SlugLine& line = *marks.slug;
+    const double below = font.descender * kSlugFontSize / 1000;
+    const double above = font.ascender * kSlugFontSize / 1000;
+    if (line.turned)
+      add({line.x - above, line.y, line.x - below, line.y + line.Length()});
+    else
+      add({line.x, line.y + below, line.x + line.Length(), line.y + above});
   }
   return box;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Printer's marks around an imposed side placed on a sheet: where they go, in
 // sheet coordinates (points, y up). Drawing them is mark_drawing's.
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +10,7 @@
 #include "pdf/vexlor/geometry.hpp"
 #include "server/imposer/prepress/creep.hpp"
 #include "server/imposer/prepress/side_layout.hpp"
+#include "server/imposer/prepress/slug_name.hpp"
 
 namespace imposer::prepress {
 
@@ -24,10 +26,14 @@ struct Segment {
   friend bool operator==(const Segment&, const Segment&) = default;
 };
 
-// A line of text from its baseline's left end, in Helvetica at kSlugFontSize.
+// A line of text at kSlugFontSize from its baseline's start: the source's
+// name, then the details in Helvetica.
 struct SlugLine {
   double x = 0, y = 0;
-  std::string text;  // printable ASCII
+  bool turned = false;  // reads upwards along a side margin, else rightwards
+  SlugName name;
+  std::string details;  // printable ASCII
+  double Length() const;
   friend bool operator==(const SlugLine&, const SlugLine&) = default;
 };
 
@@ -54,17 +60,33 @@ inline constexpr double kTargetSize = vexlor::MmToPoints(5);  // circle and cros
 inline constexpr double kMarkBandGap = vexlor::MmToPoints(1);
 inline constexpr double kSlugFontSize = 6;
 
+// Where a registration target lies on its side of the grid: beyond the crop
+// marks at the side's middle, or within their band, between two of the marks
+// there, when the sheet has no room beyond them.
+enum class TargetSpot { kBeyondCropMarks, kBesideCropMarks };
+// Where the slug lies: below the targets' band, below the crop marks' band,
+// or turned along the left side beyond the crop marks' band.
+enum class SlugSpot { kBelowTargets, kBelowCropMarks, kAlongLeftSide };
+
+struct MarkPlacement {
+  std::array<TargetSpot, 4> targets{};  // top, right, bottom, left
+  SlugSpot slug = SlugSpot::kBelowTargets;
+  friend bool operator==(const MarkPlacement&, const MarkPlacement&) = default;
+};
+
 // The marks `options` asks for around `layout` with its lower-left corner at
-// `origin` on the sheet:
+// `origin` on the sheet, where `placement` puts them:
 // - crop: on the extension of every trim edge that lies on a cut or on the
 //   grid's outer edge, one mark beyond each end of the grid;
 // - fold: the same on the extension of every fold line;
-// - registration: a target beyond the crop marks at the middle of each side
-//   of the grid (top, right, bottom, left);
-// - slug: `slug_text` below the targets' band, from the grid's left trim,
-//   with any byte outside printable ASCII shown as '?'.
+// - registration: a target on each side of the grid (top, right, bottom,
+//   left), beyond the crop marks at its middle, or beside them in their band
+//   in the gap between marks nearest its middle;
+// - slug: `name` then `details`, from the grid's left trim below the targets'
+//   or the crop marks' band, or from its bottom trim up beyond the left band.
 SheetMarks PlaceMarks(const SideLayout& layout, Offset origin, const MarkOptions& options,
-                      std::string_view slug_text);
+                      const MarkPlacement& placement, const SlugName& name,
+                      std::string_view details);
 
 // The box around everything the marks draw, line widths and text included;
 // an empty rectangle at the origin when there are none.

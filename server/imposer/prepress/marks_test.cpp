@@ -6,7 +6,6 @@
 #include <cmath>
 #include <set>
 
-#include "server/imposer/prepress/sheet_fit.hpp"
 #include "server/imposer/prepress/slug_text.hpp"
 #include "server/imposer/prepress/test_entries.hpp"
 
@@ -19,6 +18,12 @@ using vexlor::Rect;
 
 constexpr MarkOptions kAll{.crop = true, .fold = true, .registration = true, .slug = true};
 
+// The marks where they go first, the slug `name` alone.
+SheetMarks Place(const SideLayout& layout, Offset origin, const MarkOptions& options,
+                 std::string_view name = "", const MarkPlacement& placement = {}) {
+  return PlaceMarks(layout, origin, options, placement, MeasureSlugName(name), "");
+}
+
 // 4-up long: a cut between the rows, a fold between the columns; cells of
 // 100 x 200 with a bleed of 3, the side at (50, 60) on the sheet.
 SideLayout FourUpLong(double bleed) {
@@ -28,7 +33,7 @@ SideLayout FourUpLong(double bleed) {
 }
 
 TEST(PlaceMarks, FourUpLong) {
-  const SheetMarks marks = PlaceMarks(FourUpLong(3), {50, 60}, kAll, "job.pdf");
+  const SheetMarks marks = Place(FourUpLong(3), {50, 60}, kAll, "job.pdf");
   // Grid trim on the sheet: x 53 to 253 (fold at 153), y 63 to 469 (cut from 263 to 269).
   const double a = kMarkMinOffset, b = kMarkMinOffset + kMarkLength;
   EXPECT_EQ(marks.crop, (std::vector<Segment>{
@@ -53,7 +58,8 @@ TEST(PlaceMarks, FourUpLong) {
   ASSERT_TRUE(marks.slug);
   EXPECT_EQ(marks.slug->x, 53);
   EXPECT_DOUBLE_EQ(marks.slug->y, 63 - b - 2 * kMarkBandGap - kTargetSize - 0.718 * kSlugFontSize);
-  EXPECT_EQ(marks.slug->text, "job.pdf");
+  EXPECT_EQ(marks.slug->name.utf8, "job.pdf");
+  EXPECT_FALSE(marks.slug->turned);
 }
 
 TEST(PlaceMarks, WithoutBleedTheTwoTrimsOfACutShareOneMark) {
@@ -65,7 +71,7 @@ TEST(PlaceMarks, WithoutBleedTheTwoTrimsOfACutShareOneMark) {
                                           .horizontal = std::vector<LineKind>(6, LineKind::kCut),
                                           .vertical = {LineKind::kFold}},
                                          0);
-    const SheetMarks marks = PlaceMarks(layout, {0, 0}, {.crop = true}, "");
+    const SheetMarks marks = Place(layout, {0, 0}, {.crop = true});
     std::vector<double> ys;
     for (const Segment& s : marks.crop)
       if (s.y0 == s.y1) ys.push_back(s.y0);
@@ -76,7 +82,7 @@ TEST(PlaceMarks, WithoutBleedTheTwoTrimsOfACutShareOneMark) {
 
 TEST(PlaceMarks, BleedWiderThanTheMinimumPushesMarksOut) {
   const double bleed = MmToPoints(10);
-  const SheetMarks marks = PlaceMarks(FourUpLong(bleed), {0, 0}, {.crop = true}, "");
+  const SheetMarks marks = Place(FourUpLong(bleed), {0, 0}, {.crop = true});
   ASSERT_FALSE(marks.crop.empty());
   const Segment& first = marks.crop.front();  // above the left edge
   const double top = FourUpLong(bleed).GridTrim().ury;
@@ -86,19 +92,54 @@ TEST(PlaceMarks, BleedWiderThanTheMinimumPushesMarksOut) {
 
 TEST(PlaceMarks, EachOptionAddsOnlyItsMarks) {
   const SideLayout layout = FourUpLong(3);
-  EXPECT_EQ(PlaceMarks(layout, {}, {}, "x"), SheetMarks{});
-  const SheetMarks all = PlaceMarks(layout, {}, kAll, "x");
-  EXPECT_EQ(PlaceMarks(layout, {}, {.crop = true}, "x"), SheetMarks{.crop = all.crop});
-  EXPECT_EQ(PlaceMarks(layout, {}, {.fold = true}, "x"), SheetMarks{.fold = all.fold});
-  EXPECT_EQ(PlaceMarks(layout, {}, {.registration = true}, "x"),
+  EXPECT_EQ(Place(layout, {}, {}, "x"), SheetMarks{});
+  const SheetMarks all = Place(layout, {}, kAll, "x");
+  EXPECT_EQ(Place(layout, {}, {.crop = true}, "x"), SheetMarks{.crop = all.crop});
+  EXPECT_EQ(Place(layout, {}, {.fold = true}, "x"), SheetMarks{.fold = all.fold});
+  EXPECT_EQ(Place(layout, {}, {.registration = true}, "x"),
             SheetMarks{.registration = all.registration});
-  EXPECT_EQ(PlaceMarks(layout, {}, {.slug = true}, "x"), SheetMarks{.slug = all.slug});
+  EXPECT_EQ(Place(layout, {}, {.slug = true}, "x"), SheetMarks{.slug = all.slug});
 }
 
-TEST(PlaceMarks, SlugShowsOnlyWhatHelveticaCan) {
-  const SheetMarks marks = PlaceMarks(FourUpLong(3), {}, {.slug = true}, "caf\xc3\xa9\t(1).pdf");
+TEST(PlaceMarks, TargetsBesideTheCropMarksKeepClearOfEveryMarkAndTheSide) {
+  // Grid trim on the sheet: x 53 to 253 (fold at 153), y 63 to 469 (cut from 263 to 269).
+  const MarkPlacement beside{
+      .targets = {TargetSpot::kBesideCropMarks, TargetSpot::kBesideCropMarks,
+                  TargetSpot::kBesideCropMarks, TargetSpot::kBesideCropMarks},
+      .slug = SlugSpot::kBelowCropMarks};
+  const SheetMarks marks = Place(FourUpLong(3), {50, 60}, kAll, "job.pdf", beside);
+  const double c = kMarkMinOffset + kTargetSize / 2 + kMarkLineWidth / 2;
+  // Top and bottom: in the middle of the left column, the fold being the
+  // middle of the side; left and right: in the middle of the lower row, the
+  // cut's gap being the middle.
+  EXPECT_EQ(marks.registration,
+            (std::vector<Target>{{103, 469 + c}, {253 + c, 163}, {103, 63 - c}, {53 - c, 163}}));
+  const double r = kTargetSize / 2 + kMarkLineWidth / 2;
+  for (const Target& t : marks.registration)
+    for (const auto* list : {&marks.crop, &marks.fold})
+      for (const Segment& s : *list) {
+        const double dx = std::max({0.0, std::min(s.x0, s.x1) - t.x, t.x - std::max(s.x0, s.x1)});
+        const double dy = std::max({0.0, std::min(s.y0, s.y1) - t.y, t.y - std::max(s.y0, s.y1)});
+        EXPECT_GT(std::hypot(dx, dy), r) << t.x << "," << t.y << " " << s.x0 << "," << s.y0;
+      }
+  // The slug just below the crop marks' band, under the bottom target.
   ASSERT_TRUE(marks.slug);
-  EXPECT_EQ(marks.slug->text, "caf?\?\?(1).pdf");
+  EXPECT_DOUBLE_EQ(marks.slug->y,
+                   63 - kMarkMinOffset - kMarkLength - kMarkBandGap - 0.718 * kSlugFontSize);
+  EXPECT_LT(MarksBounds({.slug = marks.slug}).ury, 63 - c - r);
+}
+
+TEST(PlaceMarks, SlugAlongTheLeftSideReadsUpwardsBeyondTheCropMarks) {
+  const SheetMarks marks = Place(FourUpLong(3), {50, 60}, {.crop = true, .slug = true}, "job.pdf",
+                                 {.slug = SlugSpot::kAlongLeftSide});
+  ASSERT_TRUE(marks.slug);
+  EXPECT_TRUE(marks.slug->turned);
+  EXPECT_DOUBLE_EQ(marks.slug->y, 63);
+  const Rect slug = MarksBounds({.slug = marks.slug});
+  const Rect crop = MarksBounds({.crop = marks.crop});
+  EXPECT_NEAR(slug.urx, 53 - kMarkMinOffset - kMarkLength - kMarkBandGap, 1e-9);
+  EXPECT_LT(slug.urx, crop.llx + kMarkLength);  // beyond the left crop marks
+  EXPECT_NEAR(slug.ury - slug.lly, marks.slug->Length(), 1e-9);
 }
 
 // Whether two boxes share more than an edge (give or take rounding).
@@ -123,7 +164,7 @@ TEST(PlaceMarks, FollowTheLayoutOfEveryEntryAndStayOffTheSide) {
       SCOPED_TRACE(c.Name() + " bleed " + std::to_string(bleed));
       const SideLayout layout =
           LayOutSide({300, 400}, ClassifyGridLines(c.entry, c.binding), bleed);
-      const SheetMarks marks = PlaceMarks(layout, origin, kAll, "slug");
+      const SheetMarks marks = Place(layout, origin, kAll, "slug");
       const Rect grid = layout.GridTrim();
       std::set<double> crop_x, fold_x, crop_y, fold_y;
       for (const CellBoxes& cell : layout.cells) {
@@ -177,64 +218,45 @@ TEST(PlaceMarks, FollowTheLayoutOfEveryEntryAndStayOffTheSide) {
 
 TEST(MarksBounds, CoversLineWidthsTargetsAndText) {
   EXPECT_EQ(MarksBounds({}), Rect{});
-  const SheetMarks marks{
-      .crop = {{10, 20, 10, 30}}, .registration = {{100, 50}}, .slug = SlugLine{0, 5, "AV"}};
+  const SheetMarks marks{.crop = {{10, 20, 10, 30}},
+                         .registration = {{100, 50}},
+                         .slug = SlugLine{.x = 0, .y = 5, .name = MeasureSlugName("AV")}};
   const Rect box = MarksBounds(marks);
   EXPECT_DOUBLE_EQ(box.llx, 0);
   EXPECT_DOUBLE_EQ(box.lly, 5 - 0.207 * kSlugFontSize);
   EXPECT_DOUBLE_EQ(box.urx, 100 + kTargetSize / 2 + kMarkLineWidth / 2);
   EXPECT_DOUBLE_EQ(box.ury, 50 + kTargetSize / 2 + kMarkLineWidth / 2);
-  const SheetMarks long_slug{.crop = {{10, 20, 10, 30}},
-                             .slug = SlugLine{0, 5, "AAAAAAAAAAAAAAAA"}};
+  const SheetMarks long_slug{
+      .crop = {{10, 20, 10, 30}},
+      .slug = SlugLine{.x = 0, .y = 5, .name = MeasureSlugName("AAAAAAAA"), .details = "AAAAAAAA"}};
   EXPECT_DOUBLE_EQ(MarksBounds(long_slug).urx, 16 * 0.667 * kSlugFontSize);
   EXPECT_DOUBLE_EQ(MarksBounds(long_slug).ury, 30 + kMarkLineWidth / 2);
+  // Turned, the line's top faces left.
+  const SheetMarks turned{.slug = SlugLine{.x = 50, .y = 5, .turned = true, .details = "AV"}};
+  const Rect box_turned = MarksBounds(turned);
+  EXPECT_DOUBLE_EQ(box_turned.llx, 50 - 0.718 * kSlugFontSize);
+  EXPECT_DOUBLE_EQ(box_turned.lly, 5);
+  EXPECT_DOUBLE_EQ(box_turned.urx, 50 + 0.207 * kSlugFontSize);
+  EXPECT_DOUBLE_EQ(box_turned.ury, 5 + 1.334 * kSlugFontSize);
 }
 
-TEST(CentredSheetNeed, HoldsEveryMarkWhenTheSideIsCentred) {
-  const SideLayout layout = FourUpLong(3);
-  EXPECT_EQ(CentredSheetNeed(layout, {}, "x"), layout.size);
-  for (const std::string& slug : {std::string("short"), std::string(300, 'W')}) {
-    SCOPED_TRACE(slug.size());
-    const vexlor::Dim need = CentredSheetNeed(layout, kAll, slug);
-    const Offset centred{(need.width - layout.size.width) / 2,
-                         (need.height - layout.size.height) / 2};
-    const Rect box = MarksBounds(PlaceMarks(layout, centred, kAll, slug));
-    EXPECT_NEAR(std::min(box.llx, need.width - box.urx), 0, 1e-9);
-    EXPECT_GE(box.llx, -1e-9);
-    EXPECT_GE(box.lly, -1e-9);
-    EXPECT_LE(box.urx, need.width + 1e-9);
-    EXPECT_LE(box.ury, need.height + 1e-9);
-    EXPECT_NEAR(box.lly, 0, 1e-9);  // the slug sets the height
-  }
-}
-
-TEST(CheckSheetHoldsMarks, NamesBothSizes) {
-  const auto mm = [](double w, double h) { return vexlor::Dim{MmToPoints(w), MmToPoints(h)}; };
-  EXPECT_TRUE(CheckSheetHoldsMarks(mm(320, 450), mm(320, 450)));
-  EXPECT_TRUE(CheckSheetHoldsMarks(mm(320.0009, 300), mm(320, 450)));
+TEST(SlugDetails, NameSheetSideAndImpositionBindingOnlyWhereThereIsOne) {
+  EXPECT_EQ(SourceName("/srv/print/brochure.pdf"), "brochure.pdf");
+  EXPECT_EQ(SourceName("flyer.pdf"), "flyer.pdf");
   struct Case {
-    vexlor::Dim needed, sheet;
-    const char* text;
+    const char* mode;
+    const char* details;
   };
-  for (const Case& c : {
-           Case{mm(320.01, 300), mm(320, 450),
-                "imposed area with marks must fit on the sheet. needed:320.0x300.0, "
-                "sheet:320.0x450.0mm"},
-           Case{mm(310, 459.94), mm(320, 450),
-                "imposed area with marks must fit on the sheet. needed:310.0x459.9, "
-                "sheet:320.0x450.0mm"},
-       }) {
-    auto checked = CheckSheetHoldsMarks(c.needed, c.sheet);
-    ASSERT_FALSE(checked);
-    EXPECT_EQ(checked.error().text(), c.text);
+  for (const Case& c : {Case{"booklet", " | sheet 2 of 8 | back | 4-up booklet side"},
+                        Case{"perfect", " | sheet 2 of 8 | back | 4-up perfect side"},
+                        Case{"stepAndRepeat", " | sheet 2 of 8 | back | 4-up stepAndRepeat"},
+                        Case{"cutAndStack", " | sheet 2 of 8 | back | 4-up cutAndStack"}}) {
+    api::Imposition imposition;
+    imposition.nup = 4;
+    imposition.impositionMode.value = c.mode;
+    imposition.binding.value = "side";
+    EXPECT_EQ(SlugDetails(2, 8, false, imposition), c.details);
   }
-}
-
-TEST(SlugText, NamesFileSheetSideAndImposition) {
-  EXPECT_EQ(SlugText("/srv/print/brochure.pdf", 2, 8, false, 4, "booklet", "side"),
-            "brochure.pdf | sheet 2 of 8 | back | 4-up booklet side");
-  EXPECT_EQ(SlugText("flyer.pdf", 1, 1, true, 8, "perfect", "top"),
-            "flyer.pdf | sheet 1 of 1 | front | 8-up perfect top");
 }
 
 }  // namespace

@@ -4,28 +4,116 @@
 
 #include <algorithm>
 
+#include "pdf/vexlor/standard_font.hpp"
 #include "server/api/records.hpp"
 #include "server/imposer/utils/pdf_files/size_units.hpp"
 
 namespace imposer::prepress {
 
-vexlor::Dim CentredSheetNeed(const SideLayout& layout, const MarkOptions& options,
-                             std::string_view slug_text) {
-  const SheetMarks marks = PlaceMarks(layout, {}, options, slug_text);
+namespace {
+
+// How far a mark may reach past the sheet's edge: the sizes' tolerance.
+constexpr double kTolerance = vexlor::MmToPoints(0.001);
+
+struct Sheet {
+  vexlor::Dim size;
+  bool Holds(const vexlor::Rect& r) const {
+    return r.llx >= -kTolerance && r.lly >= -kTolerance && r.urx <= size.width + kTolerance &&
+           r.ury <= size.height + kTolerance;
+  }
+  bool Holds(const SheetMarks& marks) const {
+    return marks == SheetMarks{} || Holds(MarksBounds(marks));
+  }
+};
+
+// The sheet that holds the side of `layout` at `origin` with `marks`, centred.
+vexlor::Dim NeedAround(const SideLayout& layout, Offset origin, const SheetMarks& marks) {
   if (marks == SheetMarks{}) return layout.size;
   const vexlor::Rect box = MarksBounds(marks);
-  const double across = std::max({0.0, -box.llx, box.urx - layout.size.width});
-  const double down = std::max({0.0, -box.lly, box.ury - layout.size.height});
+  const double across = std::max({0.0, origin.x - box.llx, box.urx - origin.x - layout.size.width});
+  const double down = std::max({0.0, origin.y - box.lly, box.ury - origin.y - layout.size.height});
   return {layout.size.width + 2 * across, layout.size.height + 2 * down};
 }
 
-base::Result<void> CheckSheetHoldsMarks(vexlor::Dim needed, vexlor::Dim sheet) {
-  const api::Size need = utils::ToMm(needed);
+// How long a slug starting where `line` does may be on `sheet`: up to the
+// sheet's edge, or to the first target of `marks` across its path.
+double SlugRoom(const SlugLine& line, const SheetMarks& marks, const Sheet& sheet) {
+  const vexlor::StandardFont font = *vexlor::FindStandardFont("Helvetica");
+  const double above = font.ascender * kSlugFontSize / 1000;
+  const double below = -font.descender * kSlugFontSize / 1000;
+  const double radius = kTargetSize / 2 + kMarkLineWidth / 2;
+  // The line's extent across its path, and where it starts along it.
+  const double low = line.turned ? line.x - above : line.y - below;
+  const double high = line.turned ? line.x + below : line.y + above;
+  const double start = line.turned ? line.y : line.x;
+  double end = (line.turned ? sheet.size.height : sheet.size.width) + kTolerance;
+  for (const Target& t : marks.registration) {
+    const double across = line.turned ? t.x : t.y;
+    const double along = line.turned ? t.y : t.x;
+    if (across + radius > low && across - radius < high && along > start)
+      end = std::min(end, along - radius - kMarkBandGap);
+  }
+  return end - start;
+}
+
+}  // namespace
+
+FittedMarks FitMarks(const SideLayout& layout, vexlor::Dim sheet_size, const MarkOptions& options,
+                     std::string_view name, std::string_view details) {
+  const Sheet sheet{sheet_size};
+  const Offset origin{(sheet_size.width - layout.size.width) / 2,
+                      (sheet_size.height - layout.size.height) / 2};
+  FittedMarks fitted;
+  const auto place = [&](const MarkOptions& asked, const SlugName& slug_name) {
+    return PlaceMarks(layout, origin, asked, fitted.placement, slug_name, details);
+  };
+  const auto note = [&](std::string_view mark) {
+    if (fitted.misfit.empty()) fitted.misfit = mark;
+  };
+  if (!sheet.Holds(place({.crop = options.crop}, {}))) note("crop marks");
+  if (!sheet.Holds(place({.fold = options.fold}, {}))) note("fold marks");
+  if (options.registration) {
+    for (std::size_t side = 0; side < 4; ++side) {
+      const Target target = place({.registration = true}, {}).registration[side];
+      if (sheet.Holds(SheetMarks{.registration = {target}})) continue;
+      fitted.placement.targets[side] = TargetSpot::kBesideCropMarks;
+      const Target beside = place({.registration = true}, {}).registration[side];
+      if (!sheet.Holds(SheetMarks{.registration = {beside}})) note("registration marks");
+    }
+  }
+  if (options.slug) {
+    const SlugName shortest = MeasureSlugName("\u2026");
+    const SheetMarks targets = place({.registration = options.registration}, {});
+    bool placed = false;
+    for (const SlugSpot spot :
+         {SlugSpot::kBelowTargets, SlugSpot::kBelowCropMarks, SlugSpot::kAlongLeftSide}) {
+      fitted.placement.slug = spot;
+      const SlugLine line = *place({.slug = true}, shortest).slug;
+      const double room = SlugRoom(line, targets, sheet);
+      if (room < line.Length() || !sheet.Holds(SheetMarks{.slug = line})) continue;
+      fitted.slug_name = FitSlugName(name, room - (line.Length() - shortest.width));
+      placed = true;
+      break;
+    }
+    if (!placed) {
+      fitted.placement.slug = SlugSpot::kBelowCropMarks;
+      fitted.slug_name = shortest;
+      note("slug");
+    }
+  }
+  fitted.need = NeedAround(layout, origin, place(options, fitted.slug_name));
+  return fitted;
+}
+
+base::Result<void> CheckSheetHoldsMarks(const FittedMarks& fitted, vexlor::Dim sheet) {
+  const api::Size need = utils::ToMm(fitted.need);
   const api::Size have = utils::ToMm(sheet);
-  if (!need.LargerWithTol(have)) return {};
-  return base::Fail(
+  if (fitted.misfit.empty() && !need.LargerWithTol(have)) return {};
+  std::string text =
       fmt::format("imposed area with marks must fit on the sheet. needed:{}, sheet:{}mm",
-                  need.String(), have.String()));
+                  need.String(), have.String());
+  if (!fitted.misfit.empty()) text += fmt::format(", no room for the {}", fitted.misfit);
+  return base::Fail(std::move(text));
 }
 
 }  // namespace imposer::prepress

@@ -1,6 +1,8 @@
 #pragma once
-// Whether a sheet holds an imposed side with its marks, checked when the
-// output is planned, before any file is written.
+// Whether a sheet holds an imposed side with its marks, and where the marks
+// that can move go so that it does; settled when the output is planned,
+// before any file is written.
+#include <string>
 #include <string_view>
 
 #include "base/error.hpp"
@@ -9,17 +11,31 @@
 
 namespace imposer::prepress {
 
-// The smallest sheet (points) that holds the side of `layout` centred on it
-// with the marks of `options` around it, as the sheets are made: the side
-// centred, the marks around it. The slug grows to the right, so pass the
-// longest text the sheets will carry.
-vexlor::Dim CentredSheetNeed(const SideLayout& layout, const MarkOptions& options,
-                             std::string_view slug_text);
+struct FittedMarks {
+  MarkPlacement placement;
+  SlugName slug_name;  // the name as the slug prints it, shortened to its room
+  // The smallest sheet (points) that holds the side centred with the marks
+  // as placed; the side's size without marks.
+  vexlor::Dim need;
+  // The first mark the sheet has no room for ("crop marks", "fold marks",
+  // "registration marks", "slug"); empty when every mark fits.
+  std::string misfit;
+};
+
+// The marks of `options` around the side of `layout` centred on `sheet`
+// (points). Each target and the slug keep their first place (PlaceMarks)
+// that lies on the sheet: the targets beyond the crop marks, else beside
+// them; the slug below the targets, else below the crop marks (clear of a
+// target beyond them), else along the left side. The slug, `name` then the
+// longest of its details, `details`, has the whole length its place leaves:
+// the name is shortened to it, so that it never fails for its length.
+FittedMarks FitMarks(const SideLayout& layout, vexlor::Dim sheet, const MarkOptions& options,
+                     std::string_view name, std::string_view details);
 
 // Fails with "imposed area with marks must fit on the sheet. needed:%s,
-// sheet:%smm" (both as "%0.1fx%0.1f" millimetres) when `needed` is larger
-// than `sheet` by more than the size tolerance in either direction. Both in
-// points.
-base::Result<void> CheckSheetHoldsMarks(vexlor::Dim needed, vexlor::Dim sheet);
+// sheet:%smm" (both as "%0.1fx%0.1f" millimetres) when `fitted` names a mark
+// that does not fit, followed by ", no room for the <mark>", or needs a
+// sheet larger than `sheet` (points) by more than the size tolerance.
+base::Result<void> CheckSheetHoldsMarks(const FittedMarks& fitted, vexlor::Dim sheet);
 
 }  // namespace imposer::prepress

@@ -19,26 +19,28 @@ base::Result<std::string> Operators(const SheetMarks& marks, MarkResources& need
   const MarkResources used = DrawMarks(marks, out);
   needed.registration_colour |= used.registration_colour;
   needed.slug_font |= used.slug_font;
+  needed.slug_name_form |= used.slug_name_form;
   return out.Take();
 }
 
 }  // namespace
 
 base::Result<void> AddSheetMarks(vexlor::Document& sheets, const SideLayout& layout, Offset origin,
-                                 const MarkOptions& options,
-                                 std::span<const std::string> slug_texts) {
+                                 const MarkOptions& options, const MarkPlacement& placement,
+                                 const SlugName& slug_name,
+                                 std::span<const std::string> slug_details) {
   const int pages = sheets.PageCount();
-  if (options.slug && slug_texts.size() != static_cast<std::size_t>(pages))
+  if (options.slug && slug_details.size() != static_cast<std::size_t>(pages))
     return base::Fail(
-        fmt::format("prepress: {} slug texts for {} sheets", slug_texts.size(), pages));
+        fmt::format("prepress: {} slug texts for {} sheets", slug_details.size(), pages));
   // The marks, alike on sheets of one size, are drawn apart from the slug,
   // which names its sheet: sheets of one size then share one stream of them.
   std::map<int, vexlor::ContentOverPage> marks, slugs;
   MarkResources needed;
   for (int number = 1; number <= pages; ++number) {
-    const std::string_view slug =
-        options.slug ? std::string_view(slug_texts[static_cast<std::size_t>(number - 1)]) : "";
-    SheetMarks placed = PlaceMarks(layout, origin, options, slug);
+    const std::string_view details =
+        options.slug ? std::string_view(slug_details[static_cast<std::size_t>(number - 1)]) : "";
+    SheetMarks placed = PlaceMarks(layout, origin, options, placement, slug_name, details);
     const SheetMarks slug_only{.slug = std::exchange(placed.slug, std::nullopt)};
     for (auto [drawn, into] :
          {std::pair<const SheetMarks*, std::map<int, vexlor::ContentOverPage>*>{&placed, &marks},
@@ -49,7 +51,7 @@ base::Result<void> AddSheetMarks(vexlor::Document& sheets, const SideLayout& lay
     }
   }
   if (marks.empty() && slugs.empty()) return {};
-  auto resources = AddMarkResources(sheets, needed);
+  auto resources = AddMarkResources(sheets, needed, slug_name);
   if (!resources) return base::Fail(resources.error());
   for (auto* drawings : {&marks, &slugs}) {
     for (auto& [number, drawing] : *drawings) drawing.resources = *resources;

@@ -12,12 +12,15 @@ namespace imposer::prepress {
 
 // Draws the marks of `options` around the side of `layout` on every page of
 // `sheets`, each page a sheet holding that side with its lower left corner
-// at `origin` (points), as the sheets are made. `slug_texts[i]` is the slug of page i + 1 and is
-// read only with the slug mark. The marks are drawn over each page's content, which cannot change
-// how they look; their colour space and font are made once and shared by every page. Fails for a
-// slug count other than the page count when the slug is asked for.
+// at `origin` (points), as the sheets are made, where `placement` puts them.
+// The slug of page i + 1 is `slug_name` then `slug_details[i]`, read only
+// with the slug mark. The marks are drawn over each page's content, which
+// cannot change how they look; their colour space, font and the name's form
+// are made once and shared by every page. Fails for a count of details
+// other than the page count when the slug is asked for.
 base::Result<void> AddSheetMarks(vexlor::Document& sheets, const SideLayout& layout, Offset origin,
-                                 const MarkOptions& options,
-                                 std::span<const std::string> slug_texts);
+                                 const MarkOptions& options, const MarkPlacement& placement,
+                                 const SlugName& slug_name,
+                                 std::span<const std::string> slug_details);
 
 }  // namespace imposer::prepress

@@ -2,16 +2,22 @@
 
 #include <fmt/format.h>
 
+#include <iterator>
+
 namespace imposer::prepress {
 
-std::string SlugText(std::string_view source_path, int sheet, int sheets, bool front,
-                     std::int64_t nup, const api::ImpositionMode& mode,
-                     const api::Binding& binding) {
+std::string_view SourceName(std::string_view source_path) {
   const std::size_t slash = source_path.rfind('/');
-  const std::string_view name =
-      slash == std::string_view::npos ? source_path : source_path.substr(slash + 1);
-  return fmt::format("{} | sheet {} of {} | {} | {}-up {} {}", name, sheet, sheets,
-                     front ? "front" : "back", nup, mode.value, binding.value);
+  return slash == std::string_view::npos ? source_path : source_path.substr(slash + 1);
+}
+
+std::string SlugDetails(int sheet, int sheets, bool front, const api::Imposition& imposition) {
+  std::string text =
+      fmt::format(" | sheet {} of {} | {} | {}-up {}", sheet, sheets, front ? "front" : "back",
+                  imposition.nup, imposition.impositionMode.value);
+  if (!imposition.IsRepeatMode())
+    fmt::format_to(std::back_inserter(text), " {}", imposition.binding.value);
+  return text;
 }
 
 }  // namespace imposer::prepress

@@ -1,7 +1,7 @@
 #pragma once
-// The line of text printed below each imposed side so that a sheet can be
-// told apart from the others on the press and in the bindery.
-#include <cstdint>
+// The line of text printed beside each imposed side so that a sheet can be
+// told apart from the others on the press and in the bindery: the source's
+// name, then the details of the sheet.
 #include <string>
 #include <string_view>
 
@@ -9,11 +9,13 @@
 
 namespace imposer::prepress {
 
-// "<base name of source_path> | sheet <sheet> of <sheets> | front|back |
-// <nup>-up <mode> <binding>", e.g. "brochure.pdf | sheet 2 of 8 | back |
-// 4-up booklet side"; `sheet` counts from 1.
-std::string SlugText(std::string_view source_path, int sheet, int sheets, bool front,
-                     std::int64_t nup, const api::ImpositionMode& mode,
-                     const api::Binding& binding);
+// The base name of `source_path`, which the slug names the source by.
+std::string_view SourceName(std::string_view source_path);
+
+// What follows the name: " | sheet <sheet> of <sheets> | front|back |
+// <nup>-up <mode> <binding>" of `imposition`, e.g. " | sheet 2 of 8 | back |
+// 4-up booklet side"; `sheet` counts from 1. Step-and-repeat and
+// cut-and-stack bind nothing, so their details end at the mode.
+std::string SlugDetails(int sheet, int sheets, bool front, const api::Imposition& imposition);
 
 }  // namespace imposer::prepress

@@ -46,21 +46,23 @@ TEST_F(PrepressHttp, TheImposedSizeGrowsByTheGapsAtCutsAndTheOuterBleed) {
 
 TEST_F(PrepressHttp, ASheetTooSmallForTheMarksIsRefusedBeforeAnyFileIsMade) {
   const std::string source = Numbered(dir_ / "src", 8, kA5);
-  // 4-up A5 with 3 mm of bleed is 302 x 432 mm: it fits SRA3, its marks do not.
-  api::ImposeRequest request = Request(source, dir_ / "marked", 4, kA5, {320, 450});
+  // 4-up A5 with 3 mm of bleed is 302 x 432 mm: 5 mm all round leaves no room
+  // for the crop marks, which begin 3 mm beyond the trim and are 5 mm long.
+  api::ImposeRequest request = Request(source, dir_ / "marked", 4, kA5, {312, 442});
   request.imposition.prepress = api::Prepress{
       .bleed = 3.0,
       .marks = api::PrepressMarks{.crop = true, .fold = true, .registration = true, .slug = true}};
   const api::Error refused = Failed(Impose(request));
   EXPECT_EQ(refused.message,
-            "validation: imposed area with marks must fit on the sheet. needed:324.1x459.9, "
-            "sheet:320.0x450.0mm");
+            "validation: imposed area with marks must fit on the sheet. needed:312.2x447.9, "
+            "sheet:312.0x442.0mm, no room for the crop marks");
   EXPECT_FALSE(refused.kind.IsSet());
   EXPECT_FALSE(fs::exists(dir_ / "marked"));
 
   // The side alone fits; a side grown past the sheet gets the plain size check.
   request.imposition.prepress.value.marks.Reset();
   EXPECT_EQ(Imposed(request).imposed.size, (api::Size{302, 432}));
+  request.imposition.sheetSize = {320, 450};
   request.imposition.prepress.value.bleed = 10.0;
   EXPECT_EQ(Failed(Impose(request)).message,
             "validation: imposed size must be less than sheet size. imposed:316.0x460.0, "

@@ -1,0 +1,97 @@
+#include "pdf/text/line_pdf.hpp"
+
+#include <cairo-pdf.h>
+#include <pango/pangocairo.h>
+
+#include <memory>
+
+namespace imposer::text {
+namespace {
+
+struct GObjectUnref {
+  void operator()(gpointer object) const { g_object_unref(object); }
+};
+struct FontDescriptionFree {
+  void operator()(PangoFontDescription* d) const { pango_font_description_free(d); }
+};
+struct FontOptionsDestroy {
+  void operator()(cairo_font_options_t* o) const { cairo_font_options_destroy(o); }
+};
+struct SurfaceDestroy {
+  void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+};
+struct CairoDestroy {
+  void operator()(cairo_t* cr) const { cairo_destroy(cr); }
+};
+
+using Layout = std::unique_ptr<PangoLayout, GObjectUnref>;
+
+// The line laid out with unhinted metrics, so that its measure is the one
+// the vector output draws, whatever surface it is drawn on.
+Layout LayOut(std::string_view utf8, double size) {
+  std::unique_ptr<PangoContext, GObjectUnref> context(
+      pango_font_map_create_context(pango_cairo_font_map_get_default()));
+  std::unique_ptr<cairo_font_options_t, FontOptionsDestroy> options(cairo_font_options_create());
+  cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_NONE);
+  pango_cairo_context_set_font_options(context.get(), options.get());
+  pango_context_set_round_glyph_positions(context.get(), FALSE);
+  pango_context_set_base_dir(context.get(), PANGO_DIRECTION_LTR);
+  Layout layout(pango_layout_new(context.get()));
+  std::unique_ptr<PangoFontDescription, FontDescriptionFree> font(pango_font_description_new());
+  const std::string family(kLineFamily);
+  pango_font_description_set_family(font.get(), family.c_str());
+  pango_font_description_set_absolute_size(font.get(), size * PANGO_SCALE);
+  pango_layout_set_font_description(layout.get(), font.get());
+  pango_layout_set_single_paragraph_mode(layout.get(), TRUE);
+  pango_layout_set_auto_dir(layout.get(), FALSE);
+  pango_layout_set_text(layout.get(), utf8.data(), static_cast<int>(utf8.size()));
+  return layout;
+}
+
+LineMetrics Measure(PangoLayout* layout) {
+  PangoRectangle logical;
+  pango_layout_get_extents(layout, nullptr, &logical);
+  const double baseline = static_cast<double>(pango_layout_get_baseline(layout)) / PANGO_SCALE;
+  const double height = static_cast<double>(logical.height) / PANGO_SCALE;
+  return {static_cast<double>(logical.width) / PANGO_SCALE, baseline, height - baseline};
+}
+
+cairo_status_t AppendToString(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+base::Error CairoError(std::string_view what, cairo_status_t status) {
+  return base::Error(std::string("text: ") + std::string(what) + ": " +
+                     cairo_status_to_string(status));
+}
+
+}  // namespace
+
+LineMetrics MeasureLine(std::string_view utf8, double size) {
+  return Measure(LayOut(utf8, size).get());
+}
+
+base::Result<LinePdf> RenderLine(std::string_view utf8, double size) {
+  Layout layout = LayOut(utf8, size);
+  const LineMetrics extent = Measure(layout.get());
+  LinePdf line{.metrics = extent};
+  std::unique_ptr<cairo_surface_t, SurfaceDestroy> surface(cairo_pdf_surface_create_for_stream(
+      AppendToString, &line.bytes, extent.width, extent.ascent + extent.descent));
+  if (auto status = cairo_surface_status(surface.get()); status != CAIRO_STATUS_SUCCESS)
+    return base::Fail(CairoError("new pdf", status));
+  {
+    std::unique_ptr<cairo_t, CairoDestroy> cr(cairo_create(surface.get()));
+    pango_cairo_update_layout(cr.get(), layout.get());
+    pango_cairo_show_layout(cr.get(), layout.get());
+    if (auto status = cairo_status(cr.get()); status != CAIRO_STATUS_SUCCESS)
+      return base::Fail(CairoError("draw", status));
+  }
+  cairo_surface_finish(surface.get());
+  if (auto status = cairo_surface_status(surface.get()); status != CAIRO_STATUS_SUCCESS)
+    return base::Fail(CairoError("close", status));
+  return line;
+}
+
+}  // namespace imposer::text
