@@ -111,10 +111,12 @@ struct PrepressMarks {
         Optional("fold", &R::fold, "Dashed marks of the same length on every fold line."),
         Optional("registration", &R::registration,
                  "A registration target (circle and cross, 5 mm) at the middle of each side of "
-                 "the imposed area, outside the cut marks."),
+                 "the imposed area, outside the cut marks, or beside them where the sheet has "
+                 "no room beyond them."),
         Optional("slug", &R::slug,
-                 "One line of small text below the imposed area: the source's file name, the "
-                 "sheet number and count, front or back, and the imposition.")};
+                 "One line of small text below the imposed area, or up its left side where the "
+                 "foot has no room: the source's file name (shortened in the middle to fit), "
+                 "the sheet number and count, front or back, and the imposition.")};
   }
   friend bool operator==(const PrepressMarks&, const PrepressMarks&) = default;
 };
