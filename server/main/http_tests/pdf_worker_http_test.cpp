@@ -160,6 +160,82 @@ TEST_F(PdfWorkers, PageTreeObjectsNamedAsResourcesImpose) {
   ExpectServing();
 }
 
+// A PDF of the objects given, numbered from 1 (the catalogue first), with a
+// cross-reference table of where they start: the objects may be malformed,
+// the file around them is not.
+std::string RawPdf(const std::vector<std::string>& objects) {
+  std::string out = "%PDF-1.4\n";
+  std::vector<std::size_t> offsets;
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    offsets.push_back(out.size());
+    out += fmt::format("{} 0 obj\n{}\n", i + 1, objects[i]);
+  }
+  const std::size_t xref = out.size();
+  out += fmt::format("xref\n0 {}\n0000000000 65535 f \n", objects.size() + 1);
+  for (const std::size_t offset : offsets) out += fmt::format("{:010} 00000 n \n", offset);
+  out += fmt::format("trailer\n<< /Size {} /Root 1 0 R >>\nstartxref\n{}\n%%EOF\n",
+                     objects.size() + 1, xref);
+  return out;
+}
+
+// Objects of the wrong kind where a page expects resources, contents, a
+// parent or annotations, and objects copied into a page's dictionary after a
+// lost endobj (the shapes structure-aware fuzzing makes): each source
+// imposes, with and without bleed, or fails with the reader's error; no
+// worker ends.
+TEST_F(PdfWorkers, WrongKindObjectsImposeOrFailClearly) {
+  const std::string catalogue = "<< /Type /Catalog /Pages 2 0 R >>\nendobj";
+  const std::string tree = "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>\nendobj";
+  const std::string page =
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 5 0 R /Resources << >> >>";
+  const std::string content =
+      "<< /Length 27 >>\nstream\n0 0 1 rg 10 10 100 100 re f\nendstream\nendobj";
+  const std::string page_head = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] ";
+  struct Case {
+    std::string name;
+    std::string first_page;   // object 3
+    std::string second_page;  // object 4
+    std::string error;        // empty: it imposes
+  };
+  const Case cases[] = {
+      {"a page object copied into another's dictionary, its endobj lost",
+       page_head + "/Contents 5 0 R 4 0 obj " + page + " endobj >>", page + "\nendobj", ""},
+      {"a page dictionary as resources", page_head + "/Contents 5 0 R /Resources " + page + " >>",
+       page + "\nendobj", ""},
+      {"a page as resources and annotation, a copy of it after a lost endobj",
+       page_head + "/Contents 5 0 R /Annots [4 0 R] /Resources 4 0 R >> 4 0 obj " + page,
+       page + "\nendobj", ""},
+      {"a page as its own parent and the resources of another",
+       page_head + "/Contents 5 0 R /Resources << /XObject << /Fx 4 0 R >> >> >>\nendobj",
+       "<< /Type /Page /Parent 4 0 R /MediaBox [0 0 595 842] /Contents 5 0 R /Resources 3 0 R "
+       ">>\nendobj",
+       ""},
+      {"the page tree and a page as contents",
+       page_head + "/Contents [2 0 R 3 0 R] /Resources << >> >>\nendobj", page + "\nendobj",
+       "make pages: could not reisze original pdf onto pages: vexlor: page 1: content is not a "
+       "stream"},
+  };
+  for (const Case& c : cases) {
+    const std::string source =
+        dir_.Write("wrong.pdf", RawPdf({catalogue, tree, c.first_page, c.second_page, content}));
+    for (const bool bleed : {false, true}) {
+      SCOPED_TRACE(c.name + (bleed ? ", with bleed" : ""));
+      api::ImposeRequest request =
+          ImposeRequestOf(source, dir_ / "out", {.page = {148, 210}, .resize = "fitMaxPageSize"});
+      request.overwrite = true;
+      if (bleed) request.imposition.prepress = api::Prepress{.bleed = 3.0};
+      const HttpReply reply = Impose(request);
+      if (c.error.empty()) {
+        EXPECT_EQ(reply.status, 200) << reply.body;
+      } else {
+        ASSERT_EQ(reply.status, 500) << reply.body;
+        EXPECT_EQ(ErrorOf(reply).message, c.error);
+      }
+    }
+  }
+  ExpectServing();
+}
+
 // A worker that crashes mid-job ends alone: the client is told so, nothing
 // of the job stands under the sheets file's name, and the next job gets a
 // new worker. The crash is a SIGSEGV sent to the worker once it is seen busy
