@@ -3,14 +3,18 @@
 # random file of ../shared/corpus beside the checkout (or $IMPOSER_CORPUS), mutates it with
 # bench/mutate_pdf.py (each case replayable from the seed it prints) and posts /info and a 4-up booklet /impose of it. After
 # each request the server must still be alive and answer /info of a sound file.
-# Prints the answers by status and error kind, the seed and the server's peak
-# resident size; exits non-zero if the server died or stopped answering.
-# Usage: bench/fuzz_service.sh [seconds] [build-dir] [seed]   (defaults: 180, build, random)
+# The mutation family is bytes, structure, or any (each case's seed picks one).
+# Prints the cases and answers by family, status and error kind, every case
+# that ended its worker, the seed and the server's peak resident size; exits
+# non-zero if the server died or stopped answering, or a worker ended.
+# Usage: bench/fuzz_service.sh [seconds] [build-dir] [seed] [family]
+#   (defaults: 180, build, random, any)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-180}
 build=${2:-build}
 seed=${3:-$(od -An -N2 -tu2 /dev/urandom | tr -d ' ')}
+family=${4:-any}
 corpus=${IMPOSER_CORPUS:-../shared/corpus}
 sound="$corpus/latex-pdftex-type3-fonts.pdf"
 echo "seed $seed"
@@ -24,7 +28,8 @@ source bench/start_imposer.sh
 StartImposer "$build/bin/imposer" "$work/stderr"
 
 mapfile -t files < <(cd "$corpus" && ls -- *.pdf)
-declare -A counts=()
+declare -A counts=() cases=()
+crashes=0
 
 # Posts a JSON body; prints "status kind" (kind "-" when the body has none).
 post() {
@@ -49,17 +54,19 @@ end=$((SECONDS + seconds))
 while ((SECONDS < end)); do
   source=${files[RANDOM % ${#files[@]}]}
   case_seed=$((seed * 1000003 + iterations))
-  python3 bench/mutate_pdf.py "$case_seed" "$corpus/$source" "$work/case.pdf"
+  used=$(python3 bench/mutate_pdf.py "$case_seed" "$corpus/$source" "$work/case.pdf" "$family")
+  cases[$used]=$((${cases[$used]:-0} + 1))
   impose=$(printf '{"filepath":"%s","outputDirBase":"%s","overwrite":true,"imposition":{%s}}' \
     "$work/case.pdf" "$work/out" \
     '"nup":4,"variantId":"","pageSize":{"width":210,"height":297},"sheetSize":{"width":450,"height":640},"impositionMode":"booklet","binding":"side","duplex":"none","resizeMode":"fitMaxPageSize"')
   for endpoint in info impose; do
     if [[ $endpoint == info ]]; then body="{\"filepath\":\"$work/case.pdf\"}"; else body=$impose; fi
     answer=$(post "$endpoint" "$body")
-    key="/$endpoint $answer"
+    key="$used /$endpoint $answer"
     counts[$key]=$((${counts[$key]:-0} + 1))
     if [[ $answer == 500\ pdfWorkerEnded ]]; then
-      echo "worker ended on /$endpoint: bench/mutate_pdf.py $case_seed $corpus/$source OUT"
+      crashes=$((crashes + 1))
+      echo "worker ended on /$endpoint: bench/mutate_pdf.py $case_seed $corpus/$source OUT $used"
     fi
     healthy || { failed=1; echo "last case: $source, mutation seed $case_seed" >&2; break 2; }
   done
@@ -67,8 +74,11 @@ while ((SECONDS < end)); do
 done
 
 peak=$(awk '/^VmHWM/ {printf "%.1f", $2 / 1024}' "/proc/$server/status" 2>/dev/null || echo "?")
-echo "cases: $iterations in ${seconds} s (seed $seed)"
-echo "answers (endpoint, status, error kind):"
+echo "cases: $iterations in ${seconds} s (seed $seed, family $family)"
+for used in "${!cases[@]}"; do printf '  %6d  %s\n' "${cases[$used]}" "$used"; done | sort -k2
+echo "answers (family, endpoint, status, error kind):"
 for key in "${!counts[@]}"; do printf '  %6d  %s\n' "${counts[$key]}" "$key"; done | sort -k2
+echo "answers that ended a worker: $crashes"
 echo "server peak resident size (VmHWM): ${peak} MB"
+((crashes == 0)) || failed=1
 exit $failed

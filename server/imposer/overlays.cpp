@@ -44,11 +44,11 @@ base::Result<void> AddOverlays(vexlor::Document& doc, const std::vector<api::Ove
     return base::Fail(bounded.error());
   std::vector<OverlayPdf> ready;
   ready.reserve(overlays.size());
-  const auto deadline = std::chrono::steady_clock::now() + kOverlayRenderingBudget;
+  const std::chrono::seconds budget = OverlayRenderingBudget();
+  const auto deadline = std::chrono::steady_clock::now() + budget;
   for (std::size_t i = 0; i < overlays.size(); ++i) {
     if (std::chrono::steady_clock::now() > deadline)
-      return base::Fail(
-          fmt::format("overlays took longer than {} s to draw", kOverlayRenderingBudget.count()));
+      return base::Fail(fmt::format("overlays took longer than {} s to draw", budget.count()));
     auto pdf = SvgToPdf(overlays[i].svg, width_mm, height_mm);
     // Clients match the text alone; the renderer's error stays in the chain for the log.
     if (!pdf)

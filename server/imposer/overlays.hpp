@@ -1,6 +1,5 @@
 #pragma once
 // SVG overlays (marks, sheet and page numbers) stamped on top of sheet pages.
-#include <chrono>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -8,17 +7,15 @@
 #include "base/error.hpp"
 #include "pdf/vexlor/document.hpp"
 #include "server/api/records.hpp"
+#include "server/imposer/overlay_budget.hpp"
 
 namespace imposer {
-
-// How long the overlays of one request may take to draw, all together.
-inline constexpr std::chrono::seconds kOverlayRenderingBudget{60};
 
 // Each overlay drawn into a PDF of the sheet size, read once, tagged with its
 // kind and stamped over its page (or every page), in list order: its page
 // becomes one form of `doc`, shared by every page it is stamped on. Nothing is stamped
 // unless every overlay converts; a failed conversion gives "could not create
-// overlay pdf #<index>". Once the drawing has taken kOverlayRenderingBudget,
+// overlay pdf #<index>". Once the drawing has taken OverlayRenderingBudget(),
 // the next overlay is not begun: "overlays took longer than 60 s to draw".
 base::Result<void> AddOverlays(vexlor::Document& doc, const std::vector<api::Overlay>& overlays,
                                double width_mm, double height_mm);

@@ -61,6 +61,12 @@ constexpr Flag kFlags[] = {
          line.pdf_limits.memory_bytes = static_cast<std::uint64_t>(n) << 20;
        });
      }},
+    {"pdf-overlay-seconds", "int",
+     "time to draw the overlays of one request, in seconds (default 60)",
+     [](CommandLine& line, std::string_view value) -> std::optional<std::string> {
+       return PositiveInt(
+           value, [&](std::int64_t n) { line.pdf_limits.overlay_time = std::chrono::seconds(n); });
+     }},
     {"pdf-wall-seconds", "int",
      "time of one PDF job from hand-off to answer, in seconds (default 600)",
      [](CommandLine& line, std::string_view value) -> std::optional<std::string> {

@@ -1,7 +1,7 @@
 #pragma once
 // The command line: the flags `port`, `listen`, `allow-origin` and the
 // bounds of PDF work (`pdf-workers`, `pdf-memory-mib`, `pdf-cpu-seconds`,
-// `pdf-wall-seconds`).
+// `pdf-overlay-seconds`, `pdf-wall-seconds`).
 //
 // A flag is written -port 8080, -port=8080, --port 8080 or --port=8080; the
 // port is an integer literal (see int_literal.hpp). Parsing stops at the

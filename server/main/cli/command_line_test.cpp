@@ -17,6 +17,8 @@ constexpr std::string_view kUsage =
     "    \tprocessor time of one PDF job, in seconds (default 300)\n"
     "  -pdf-memory-mib int\n"
     "    \taddress space of a PDF worker, in MiB (default 8192)\n"
+    "  -pdf-overlay-seconds int\n"
+    "    \ttime to draw the overlays of one request, in seconds (default 60)\n"
     "  -pdf-wall-seconds int\n"
     "    \ttime of one PDF job from hand-off to answer, in seconds (default 600)\n"
     "  -pdf-workers int\n"
@@ -73,7 +75,7 @@ TEST(CommandLine, ListenTakesOneIpAddressAndIsLoopbackWithout) {
 
 TEST(CommandLine, PdfWorkFlagsSetTheBoundsOfEveryJob) {
   const auto parsed = Parse({"-pdf-workers", "3", "-pdf-memory-mib", "512", "-pdf-cpu-seconds",
-                             "20", "--pdf-wall-seconds=0x1e"});
+                             "20", "--pdf-wall-seconds=0x1e", "-pdf-overlay-seconds=2"});
   ASSERT_TRUE(std::holds_alternative<CommandLine>(parsed))
       << std::get<CommandLineExit>(parsed).output;
   const CommandLine& line = std::get<CommandLine>(parsed);
@@ -81,6 +83,7 @@ TEST(CommandLine, PdfWorkFlagsSetTheBoundsOfEveryJob) {
   EXPECT_EQ(line.pdf_limits.memory_bytes, std::uint64_t{512} << 20);
   EXPECT_EQ(line.pdf_limits.cpu_time, std::chrono::seconds(20));
   EXPECT_EQ(line.pdf_limits.wall_time, std::chrono::seconds(30));
+  EXPECT_EQ(line.pdf_limits.overlay_time, std::chrono::seconds(2));
 
   const CommandLine defaults = std::get<CommandLine>(Parse({}));
   EXPECT_EQ(defaults.pdf_workers, 0);  // one per core

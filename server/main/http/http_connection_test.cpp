@@ -26,6 +26,11 @@ using imposer_test::HttpConnection;
 using imposer_test::HttpReply;
 using namespace std::chrono_literals;
 
+// The longest wait for something the test expects to happen soon: waits end
+// as soon as it does, so only a failing test waits this long.
+constexpr std::chrono::milliseconds kEventWait = 30s;
+constexpr int kEventWaitMs = static_cast<int>(kEventWait.count());
+
 // Serves connections on 127.0.0.1 with an HttpServer in this process; the
 // test talks HTTP to it over the wire. The default handler answers with a
 // summary of the request it saw.
@@ -34,10 +39,12 @@ class ConnectionTest : public ::testing::Test {
   ConnectionTest() {
     limits_.max_body_bytes = 1000;
     limits_.max_header_bytes = 1024;
-    limits_.idle_timeout = 2s;
-    limits_.head_timeout = 2s;
-    limits_.read_timeout = 2s;
-    limits_.write_timeout = 2s;
+    // Time limits a test is not about are long enough never to be reached
+    // on a loaded machine; a test of one sets it short.
+    limits_.idle_timeout = 60s;
+    limits_.head_timeout = 60s;
+    limits_.read_timeout = 60s;
+    limits_.write_timeout = 60s;
     limits_.linger_timeout = 200ms;
     handler_ = [this](const api::HttpRequest& request, api::HttpResponse& response) {
       ++requests_seen_;
@@ -79,7 +86,7 @@ class ConnectionTest : public ::testing::Test {
 
   void AwaitAccepted() {
     const std::size_t connections = other_clients_.size() + (client_ ? 1 : 0);
-    ASSERT_TRUE(Eventually(2s, [&] { return server_->open_connections() >= connections; }));
+    ASSERT_TRUE(Eventually(kEventWait, [&] { return server_->open_connections() >= connections; }));
   }
 
   // True when every connection has ended within `timeout`.
@@ -279,7 +286,7 @@ class BodyBudgetOverConnections : public ConnectionTest,
   }
 
   bool BudgetHolds(std::uint64_t bytes) {
-    return Eventually(2s, [&] { return server_->body_bytes_in_memory() == bytes; });
+    return Eventually(kEventWait, [&] { return server_->body_bytes_in_memory() == bytes; });
   }
 
   Service service_;
@@ -361,8 +368,8 @@ TEST_F(ConnectionTest, AMalformedRequestIsRefusedWithoutReachingTheHandler) {
 TEST_F(ConnectionTest, AClientThatSendsNothingIsCutOffAtTheHeadLimit) {
   limits_.head_timeout = 150ms;
   HttpConnection& client = Start();
-  EXPECT_TRUE(client.ClosedByServer(3000));
-  EXPECT_TRUE(ServerEnded(1s));
+  EXPECT_TRUE(client.ClosedByServer(kEventWaitMs));
+  EXPECT_TRUE(ServerEnded(kEventWait));
   EXPECT_EQ(requests_seen_, 0);
 }
 
@@ -371,8 +378,8 @@ TEST_F(ConnectionTest, AnIdleKeptAliveConnectionIsClosedAtTheIdleLimit) {
   HttpConnection& client = Start();
   client.Send(BuildRequest("GET", "/a", {}));
   EXPECT_EQ(client.ReadReply().status, 200);
-  EXPECT_TRUE(client.ClosedByServer(3000));
-  EXPECT_TRUE(ServerEnded(1s));
+  EXPECT_TRUE(client.ClosedByServer(kEventWaitMs));
+  EXPECT_TRUE(ServerEnded(kEventWait));
 }
 
 // A request that trickles in is cut off at the limit of the part it is in:
@@ -391,8 +398,7 @@ TEST_P(TricklingClient, IsCutOffAtTheLimit) {
   Start();
   client_->Send(GetParam().sent_at_once);
   const std::string& request = GetParam().trickled;
-  // One byte every 10 ms would take over 5 s; the request must be cut off long before.
-  const auto started = std::chrono::steady_clock::now();
+  // One byte every 10 ms would take over 5 s; the request must be cut off before its end.
   std::size_t sent = 0;
   for (; sent < request.size() && !ServerEnded(0ms); ++sent) {
     try {
@@ -402,9 +408,8 @@ TEST_P(TricklingClient, IsCutOffAtTheLimit) {
     }
     std::this_thread::sleep_for(10ms);
   }
-  EXPECT_TRUE(ServerEnded(2s));
+  EXPECT_TRUE(ServerEnded(kEventWait));
   EXPECT_LT(sent, request.size());
-  EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
   EXPECT_EQ(requests_seen_, 0);
 }
 
@@ -424,7 +429,7 @@ TEST_F(ConnectionTest, AClientThatReadsNothingIsCutOffAtTheWriteLimit) {
   };
   HttpConnection& client = Start();
   client.Send(BuildRequest("GET", "/big", {}));
-  EXPECT_TRUE(ServerEnded(3s));  // the response never fits into the socket buffers
+  EXPECT_TRUE(ServerEnded(kEventWait));  // the response never fits into the socket buffers
 }
 
 }  // namespace

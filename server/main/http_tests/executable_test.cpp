@@ -221,16 +221,19 @@ TEST(Executable, OnSigtermItAnswersTheRequestInFlightThenEndsWithStatusZero) {
   ASSERT_EQ(in_flight.ReadReply().status, 100);
 
   std::thread stopping([&] { EXPECT_EQ(server.Terminate(), 0); });
-  // Once it no longer accepts, it is stopping.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (std::chrono::steady_clock::now() < deadline) {
+  // While the request in flight is still to be answered, new connections
+  // are refused.
+  bool refused = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!refused && std::chrono::steady_clock::now() < deadline) {
     try {
       imposer::imposer_test::HttpConnection probe(server.port());
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     } catch (const std::runtime_error&) {
-      break;
+      refused = true;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+  EXPECT_TRUE(refused) << "new connections were still accepted after SIGTERM";
   in_flight.Send(body);
   const imposer::imposer_test::HttpReply reply = in_flight.ReadReply();
   stopping.join();

@@ -2,9 +2,7 @@
 // requests, announced bodies that never come, idle and trickling connections.
 #include <sys/resource.h>
 
-#include <chrono>
 #include <deque>
-#include <thread>
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -18,7 +16,6 @@ using imposer::imposer_test::BuildRequest;
 using imposer::imposer_test::HttpConnection;
 using imposer::imposer_test::HttpReply;
 using imposer::imposer_test::ImposerProcess;
-using namespace std::chrono_literals;
 
 constexpr std::string_view kInfoImposition = R"({"nup":4,"variantId":""})";
 
@@ -88,16 +85,21 @@ TEST(HostileClients, IdleAndTricklingConnectionsDoNotDelayANormalRequest) {
   std::deque<HttpConnection> trickling;
   for (int i = 0; i < kTrickling; ++i) trickling.emplace_back(server.port());
 
+  // A server that gave each connection a thread, or read them in turn,
+  // would answer the normal request only once it had given up on the idle
+  // and trickling ones (their header time limit): the answer comes while all
+  // of them are still open.
   const std::string head =
       "POST /info-imposition HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n";
-  for (std::size_t second = 0; second < 3; ++second) {
-    for (HttpConnection& connection : trickling) connection.Send(head.substr(second, 1));
-    const auto started = std::chrono::steady_clock::now();
+  for (std::size_t round = 0; round < 3; ++round) {
+    for (HttpConnection& connection : trickling) connection.Send(head.substr(round, 1));
     HttpConnection normal(server.port());
     normal.Send(InfoImpositionRequest());
     EXPECT_EQ(normal.ReadReply().status, 200);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 1s) << "at second " << second;
-    std::this_thread::sleep_for(1s);
+    int closed = 0;
+    for (HttpConnection& connection : idle) closed += connection.ClosedByServer(0) ? 1 : 0;
+    for (HttpConnection& connection : trickling) closed += connection.ClosedByServer(0) ? 1 : 0;
+    EXPECT_EQ(closed, 0) << "round " << round;
   }
   EXPECT_TRUE(server.Running());
 }

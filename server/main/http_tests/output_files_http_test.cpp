@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -19,6 +20,7 @@
 
 #include "pdf/vexlor/document.hpp"
 #include "server/main/http_tests/impose_http_fixture.hpp"
+#include "server/main/test_support/worker_processes.hpp"
 
 namespace imposer::imposer_test {
 namespace {
@@ -37,9 +39,9 @@ class OutputFilesHttp : public ImposeHttp {
  protected:
   static void SetUpTestSuite() { server_.emplace(StartUnderUmask()); }
 
-  static ImposerProcess StartUnderUmask() {
+  static ImposerProcess StartUnderUmask(const std::vector<std::string>& args = {}) {
     const mode_t old_mask = ::umask(kServerUmask);
-    ImposerProcess process = ImposerProcess::Start();
+    ImposerProcess process = ImposerProcess::Start(args);
     ::umask(old_mask);
     return process;
   }
@@ -252,21 +254,26 @@ TEST_F(OutputFilesHttp, TemporaryFileOfAKilledWriteIsRemovedWhenItsTargetIsNextW
       R"({{"outputDirBase":{},"numberedPages":{{"pages":6000,"size":{{"width":210,"height":297}}}}}})",
       api::EncodeJson(out));
   const std::string target = out + "/numbered-p6000-210.0x297.0.pdf";
-  {
-    ImposerProcess doomed = StartUnderUmask();
-    HttpConnection connection(doomed.port());
-    connection.Send(
-        BuildRequest("POST", "/generate-numbered", {{"Content-Type", "application/json"}}, body));
-    // Killed once the temporary file holds part of the document.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (true) {
-      const std::vector<std::string> temps =
-          fs::exists(out) ? TemporariesOf(target) : std::vector<std::string>{};
-      if (temps.size() == 1 && fs::file_size(out + "/" + temps[0]) > 0) break;
-      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no temporary file appeared";
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-  }  // SIGKILL
+  // The one worker, the process that writes, is killed once the temporary
+  // file holds part of the document.
+  const ImposerProcess one = StartUnderUmask({"-pdf-workers", "1"});
+  HttpConnection connection(one.port());
+  connection.Send(
+      BuildRequest("POST", "/generate-numbered", {{"Content-Type", "application/json"}}, body));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (true) {
+    const std::vector<std::string> temps =
+        fs::exists(out) ? TemporariesOf(target) : std::vector<std::string>{};
+    if (temps.size() == 1 && fs::file_size(out + "/" + temps[0]) > 0) break;
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no temporary file appeared";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  const std::vector<pid_t> writers = ChildrenOf(one.pid());
+  ASSERT_EQ(writers.size(), 1u);
+  ASSERT_EQ(::kill(writers[0], SIGKILL), 0);
+  const HttpReply killed = connection.ReadReply();
+  EXPECT_EQ(killed.status, 500) << killed.body;
+  EXPECT_EQ(Failed(killed).message, "pdf worker ended: crashed: Killed");
   ASSERT_EQ(TemporariesOf(target).size(), 1u);
   ASSERT_FALSE(fs::exists(target));
 
@@ -277,7 +284,7 @@ TEST_F(OutputFilesHttp, TemporaryFileOfAKilledWriteIsRemovedWhenItsTargetIsNextW
   ASSERT_GE(held_fd, 0);
   ASSERT_EQ(::flock(held_fd, LOCK_EX), 0);
 
-  const HttpReply reply = Call("/generate-numbered", body);
+  const HttpReply reply = Post(one.port(), "/generate-numbered", body);
   ::close(held_fd);
   ASSERT_EQ(reply.status, 200) << reply.body;
   EXPECT_EQ(PageCount(target), 6000);

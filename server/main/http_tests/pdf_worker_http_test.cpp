@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/memory_bound.hpp"
 #include "pdf/booklet/test_sheets.hpp"
 #include "server/api/codec.hpp"
 #include "server/api/records.hpp"
@@ -23,9 +24,14 @@
 #include "server/main/test_support/http_client.hpp"
 #include "server/main/test_support/impose_request.hpp"
 #include "server/main/test_support/imposer_process.hpp"
+#include "server/main/test_support/worker_processes.hpp"
 
 namespace imposer::imposer_test {
 namespace {
+
+// A worker's address space bound that a small job fits in, but not a
+// content stream inflated to its bound.
+constexpr int kSmallMemoryMib = 1300;
 
 std::string HostileFile(const std::string& name) {
   return std::string(IMPOSER_CORPUS_DIR) + "/../hostile/" + name;
@@ -65,56 +71,6 @@ long PeakResidentKib(int pid) {
   for (std::string line; std::getline(status, line);)
     if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
   return -1;
-}
-
-// The processor time a process has used so far, in clock ticks; -1 once it
-// is gone.
-long CpuTicks(pid_t pid) {
-  std::ifstream stat(fmt::format("/proc/{}/stat", pid));
-  std::string text;
-  if (!std::getline(stat, text)) return -1;
-  // Fields after the command name, which ends at the last ')': state is the
-  // 3rd field of the line, utime and stime the 14th and 15th.
-  std::istringstream fields(text.substr(text.rfind(')') + 2));
-  std::string field;
-  long utime = 0, stime = 0;
-  for (int i = 3; i <= 15 && fields >> field; ++i) {
-    if (i == 14) utime = std::stol(field);
-    if (i == 15) stime = std::stol(field);
-  }
-  return utime + stime;
-}
-
-// The processes whose parent is `parent`.
-std::vector<pid_t> ChildrenOf(pid_t parent) {
-  std::vector<pid_t> children;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream stat(entry.path() / "stat");
-    std::string text;
-    if (!std::getline(stat, text) || text.rfind(')') == std::string::npos) continue;
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string state;
-    pid_t ppid = 0;
-    if (fields >> state >> ppid && ppid == parent) children.push_back(std::stoi(name));
-  }
-  return children;
-}
-
-// The first child of `parent` seen using the processor (a tenth of a second
-// of it within half a minute), or 0.
-pid_t BusyChild(pid_t parent) {
-  std::map<pid_t, long> before;
-  for (int attempt = 0; attempt < 3000; ++attempt) {
-    for (pid_t child : ChildrenOf(parent)) {
-      const long ticks = CpuTicks(child);
-      auto [seen, added] = before.try_emplace(child, ticks);
-      if (!added && ticks - seen->second >= 10) return child;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return 0;
 }
 
 class PdfWorkers : public ::testing::Test {
@@ -204,6 +160,82 @@ TEST_F(PdfWorkers, PageTreeObjectsNamedAsResourcesImpose) {
   ExpectServing();
 }
 
+// A PDF of the objects given, numbered from 1 (the catalogue first), with a
+// cross-reference table of where they start: the objects may be malformed,
+// the file around them is not.
+std::string RawPdf(const std::vector<std::string>& objects) {
+  std::string out = "%PDF-1.4\n";
+  std::vector<std::size_t> offsets;
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    offsets.push_back(out.size());
+    out += fmt::format("{} 0 obj\n{}\n", i + 1, objects[i]);
+  }
+  const std::size_t xref = out.size();
+  out += fmt::format("xref\n0 {}\n0000000000 65535 f \n", objects.size() + 1);
+  for (const std::size_t offset : offsets) out += fmt::format("{:010} 00000 n \n", offset);
+  out += fmt::format("trailer\n<< /Size {} /Root 1 0 R >>\nstartxref\n{}\n%%EOF\n",
+                     objects.size() + 1, xref);
+  return out;
+}
+
+// Objects of the wrong kind where a page expects resources, contents, a
+// parent or annotations, and objects copied into a page's dictionary after a
+// lost endobj (the shapes structure-aware fuzzing makes): each source
+// imposes, with and without bleed, or fails with the reader's error; no
+// worker ends.
+TEST_F(PdfWorkers, WrongKindObjectsImposeOrFailClearly) {
+  const std::string catalogue = "<< /Type /Catalog /Pages 2 0 R >>\nendobj";
+  const std::string tree = "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>\nendobj";
+  const std::string page =
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 5 0 R /Resources << >> >>";
+  const std::string content =
+      "<< /Length 27 >>\nstream\n0 0 1 rg 10 10 100 100 re f\nendstream\nendobj";
+  const std::string page_head = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] ";
+  struct Case {
+    std::string name;
+    std::string first_page;   // object 3
+    std::string second_page;  // object 4
+    std::string error;        // empty: it imposes
+  };
+  const Case cases[] = {
+      {"a page object copied into another's dictionary, its endobj lost",
+       page_head + "/Contents 5 0 R 4 0 obj " + page + " endobj >>", page + "\nendobj", ""},
+      {"a page dictionary as resources", page_head + "/Contents 5 0 R /Resources " + page + " >>",
+       page + "\nendobj", ""},
+      {"a page as resources and annotation, a copy of it after a lost endobj",
+       page_head + "/Contents 5 0 R /Annots [4 0 R] /Resources 4 0 R >> 4 0 obj " + page,
+       page + "\nendobj", ""},
+      {"a page as its own parent and the resources of another",
+       page_head + "/Contents 5 0 R /Resources << /XObject << /Fx 4 0 R >> >> >>\nendobj",
+       "<< /Type /Page /Parent 4 0 R /MediaBox [0 0 595 842] /Contents 5 0 R /Resources 3 0 R "
+       ">>\nendobj",
+       ""},
+      {"the page tree and a page as contents",
+       page_head + "/Contents [2 0 R 3 0 R] /Resources << >> >>\nendobj", page + "\nendobj",
+       "make pages: could not reisze original pdf onto pages: vexlor: page 1: content is not a "
+       "stream"},
+  };
+  for (const Case& c : cases) {
+    const std::string source =
+        dir_.Write("wrong.pdf", RawPdf({catalogue, tree, c.first_page, c.second_page, content}));
+    for (const bool bleed : {false, true}) {
+      SCOPED_TRACE(c.name + (bleed ? ", with bleed" : ""));
+      api::ImposeRequest request =
+          ImposeRequestOf(source, dir_ / "out", {.page = {148, 210}, .resize = "fitMaxPageSize"});
+      request.overwrite = true;
+      if (bleed) request.imposition.prepress = api::Prepress{.bleed = 3.0};
+      const HttpReply reply = Impose(request);
+      if (c.error.empty()) {
+        EXPECT_EQ(reply.status, 200) << reply.body;
+      } else {
+        ASSERT_EQ(reply.status, 500) << reply.body;
+        EXPECT_EQ(ErrorOf(reply).message, c.error);
+      }
+    }
+  }
+  ExpectServing();
+}
+
 // A worker that crashes mid-job ends alone: the client is told so, nothing
 // of the job stands under the sheets file's name, and the next job gets a
 // new worker. The crash is a SIGSEGV sent to the worker once it is seen busy
@@ -261,21 +293,117 @@ TEST_F(PdfWorkers, AJobPastItsTimeIsEndedWhileOthersAreServed) {
   };
   api::ImposeRequest slow = Request(Numbered(4), dir_ / "out");
   slow.imposition.overlays = std::vector<api::Overlay>{Overlay(std::string(kSlowOverlaySvg))};
+  const std::string info_body = fmt::format(R"({{"filepath":{}}})", api::EncodeJson(Numbered(1)));
   std::future<HttpReply> slow_reply =
       std::async(std::launch::async, [&] { return call("/impose", api::EncodeJson(slow)); });
-  // Wait until the slow job holds its worker.
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  const HttpReply info =
-      call("/info", fmt::format(R"({{"filepath":{}}})", api::EncodeJson(Numbered(1))));
+  ASSERT_GT(BusyChild(short_jobs.pid()), 0) << "the slow job never held its worker";
+  const HttpReply info = call("/info", info_body);
   EXPECT_EQ(info.status, 200) << info.body;
   EXPECT_EQ(slow_reply.wait_for(std::chrono::seconds(0)), std::future_status::timeout)
       << "the slow job should still be running";
   const HttpReply ended = slow_reply.get();
   ASSERT_EQ(ended.status, 500) << ended.body;
   EXPECT_EQ(ErrorOf(ended).message, "pdf worker ended: time limit of 4 s exceeded");
-  const HttpReply after =
-      call("/info", fmt::format(R"({{"filepath":{}}})", api::EncodeJson(Numbered(1))));
+  const HttpReply after = call("/info", info_body);
   EXPECT_EQ(after.status, 200) << after.body;
+}
+
+// Each bound, set small by its flag, ends the job that reaches it with its
+// own answer; the service, with one worker, then serves the next job.
+TEST_F(PdfWorkers, EachBoundEndsTheJobThatReachesItAndTheServiceGoesOn) {
+  const std::string source = Numbered(4);
+  api::ImposeRequest slow = Request(source, dir_ / "out");
+  slow.imposition.overlays = std::vector<api::Overlay>{Overlay(std::string(kSlowOverlaySvg))};
+  // Overlays of a fraction of a second each: they add up past the budget,
+  // and the rest are not begun.
+  api::ImposeRequest many = Request(source, dir_ / "out");
+  many.imposition.overlays = std::vector<api::Overlay>(
+      64, Overlay(R"svg(<filter id="f"><feTurbulence baseFrequency="0.9" numOctaves="4"/>)svg"
+                  R"svg(</filter><rect width="450" height="640" filter="url(#f)"/>)svg"));
+  struct Case {
+    std::vector<std::string> flags;
+    std::string path;
+    std::string body;
+    std::string message;
+  };
+  std::vector<Case> cases = {
+      {{"-pdf-cpu-seconds", "1"},
+       "/impose",
+       api::EncodeJson(slow),
+       "pdf worker ended: processor time limit of 1 s exceeded"},
+      {{"-pdf-overlay-seconds", "1"},
+       "/impose",
+       api::EncodeJson(many),
+       "make sheets: overlays took longer than 1 s to draw"},
+  };
+  if (base::kMemoryBoundApplies) {
+    // Above what a worker maps for its first job (its 1 GiB stack included),
+    // below that and the 128 MiB a content stream may inflate to.
+    cases.push_back(
+        {{"-pdf-memory-mib", std::to_string(kSmallMemoryMib)},
+         "/impose",
+         api::EncodeJson(Request(HostileFile("bomb1g2.pdf"), dir_ / "out")),
+         fmt::format("pdf worker ended: out of memory (bound {} MiB)", kSmallMemoryMib)});
+  }
+  const std::string info = fmt::format(R"({{"filepath":{}}})", api::EncodeJson(source));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flags.front());
+    std::vector<std::string> flags = c.flags;
+    flags.insert(flags.end(), {"-pdf-workers", "1"});
+    const ImposerProcess bounded = ImposerProcess::Start(flags);
+    const HttpReply ended = Post(bounded.port(), c.path, c.body);
+    ASSERT_EQ(ended.status, 500) << ended.body;
+    EXPECT_EQ(ErrorOf(ended).message, c.message);
+    const HttpReply next = Post(bounded.port(), "/info", info);
+    EXPECT_EQ(next.status, 200) << next.body;
+  }
+}
+
+// With one worker, a second job waits while the first holds it: no second
+// worker starts, and the waiting job is served once the first job's worker
+// has ended. The first job's worker is stopped, so that it holds on for as
+// long as the test looks.
+TEST_F(PdfWorkers, ASecondJobWaitsForTheOnlyWorker) {
+  const ImposerProcess one = ImposerProcess::Start({"-pdf-workers", "1"});
+  api::ImposeRequest slow = Request(Numbered(4), dir_ / "out");
+  slow.imposition.overlays = std::vector<api::Overlay>{Overlay(std::string(kSlowOverlaySvg))};
+  const std::string info = fmt::format(R"({{"filepath":{}}})", api::EncodeJson(Numbered(1)));
+  std::future<HttpReply> slow_reply = std::async(
+      std::launch::async, [&] { return Post(one.port(), "/impose", api::EncodeJson(slow)); });
+  const pid_t busy = BusyChild(one.pid());
+  ASSERT_GT(busy, 0) << "the slow job never held its worker";
+  ASSERT_EQ(::kill(busy, SIGSTOP), 0);
+  std::future<HttpReply> waiting =
+      std::async(std::launch::async, [&] { return Post(one.port(), "/info", info); });
+  EXPECT_EQ(waiting.wait_for(std::chrono::seconds(1)), std::future_status::timeout)
+      << "the second job was served while the only worker was busy";
+  EXPECT_EQ(ChildrenOf(one.pid()), std::vector<pid_t>{busy});
+
+  ASSERT_EQ(::kill(busy, SIGKILL), 0);
+  const HttpReply ended = slow_reply.get();
+  EXPECT_EQ(ended.status, 500) << ended.body;
+  EXPECT_EQ(ErrorOf(ended).message, "pdf worker ended: crashed: Killed");
+  const HttpReply served = waiting.get();
+  EXPECT_EQ(served.status, 200) << served.body;
+}
+
+// Workers end with their server, even one killed outright that cannot end
+// them itself, a worker busy with a job among them.
+TEST_F(PdfWorkers, WorkersEndWhenTheServerIsKilled) {
+  std::optional<ImposerProcess> doomed = ImposerProcess::Start();
+  api::ImposeRequest slow = Request(Numbered(4), dir_ / "out");
+  slow.imposition.overlays = std::vector<api::Overlay>{Overlay(std::string(kSlowOverlaySvg))};
+  std::future<HttpReply> slow_reply = std::async(
+      std::launch::async, [&] { return Post(doomed->port(), "/impose", api::EncodeJson(slow)); });
+  const pid_t busy = BusyChild(doomed->pid());
+  ASSERT_GT(busy, 0) << "the slow job never held its worker";
+  const std::vector<pid_t> workers = ChildrenOf(doomed->pid());
+
+  ASSERT_EQ(::kill(doomed->pid(), SIGKILL), 0);
+  for (const pid_t worker : workers)
+    EXPECT_TRUE(Ends(worker, std::chrono::seconds(60))) << "worker " << worker << " outlived it";
+  doomed.reset();
+  EXPECT_THROW(slow_reply.get(), std::runtime_error) << "the killed server answered";
 }
 
 // Overlays are drawn in the worker: after large resizes every one still

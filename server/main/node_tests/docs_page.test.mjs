@@ -17,6 +17,7 @@ const tools = process.env.IMPOSER_TOOLS_DIR;
 const shots = process.env.IMPOSER_SCREENSHOT_DIR ?? os.tmpdir();
 const { chromium } = createRequire(path.join(tools ?? ".", "package.json"))("playwright-core");
 
+const kPatience = 120_000;  // ms
 let service, browser, page, doc;
 const elsewhere = [];
 const pageErrors = [];
@@ -30,6 +31,10 @@ before(async () => {
            "--disable-background-networking", "--disable-component-update", "--disable-sync"],
   });
   page = await browser.newPage({ viewport: { width: 1400, height: 1000 } });
+  // The page takes seconds to draw, longer on a loaded machine: every wait
+  // ends when what it waits for is there, and gives up only long after.
+  page.setDefaultTimeout(kPatience);
+  page.setDefaultNavigationTimeout(kPatience);
   page.on("pageerror", (error) => pageErrors.push(error.message));
   await page.route((url) => url.origin !== service.url, (route) => {
     elsewhere.push({ url: route.request().url(), type: route.request().resourceType() });
@@ -82,7 +87,7 @@ test("every operation is on the page with its description and request example", 
     // The description is Markdown: code spans show without their backticks.
     const lines = [post.description.replaceAll("`", ""), `POST\n${route}`, ...exampleLines(example)];
     await page.waitForFunction((expected) => expected.every((line) => document.body.innerText.includes(line)),
-                               lines, { timeout: 10000 }).catch(() => {});
+                               lines, { timeout: kPatience }).catch(() => {});
     const text = await page.evaluate(() => document.body.innerText);
     for (const line of lines) assert.ok(text.includes(line), `${route}: ${line}`);
   }

@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include "base/work_tally.hpp"
 #include "pdf/vexlor/decode_budget.hpp"
 #include "server/api/server.hpp"
+#include "server/imposer/overlay_budget.hpp"
 #include "server/main/service/recovery.hpp"
 #include "server/main/service/service.hpp"
 #include "server/main/workers/memory_release.hpp"
@@ -37,6 +39,8 @@ struct WorkerBounds {
   std::uint64_t memory_bytes = 0;
   std::uint64_t cpu_seconds = 0;
   std::uint64_t stack_bytes = 0;
+  std::uint64_t overlay_seconds = 0;
+  pid_t server = 0;
 };
 
 std::optional<std::uint64_t> Number(std::string_view text) {
@@ -47,10 +51,22 @@ std::optional<std::uint64_t> Number(std::string_view text) {
 }
 
 std::optional<WorkerBounds> ParseBounds(std::span<const std::string_view> args) {
-  if (args.size() != 3) return std::nullopt;
-  const auto memory = Number(args[0]), cpu = Number(args[1]), stack = Number(args[2]);
-  if (!memory || !cpu || !stack) return std::nullopt;
-  return WorkerBounds{.memory_bytes = *memory, .cpu_seconds = *cpu, .stack_bytes = *stack};
+  if (args.size() != 5) return std::nullopt;
+  const auto memory = Number(args[0]), cpu = Number(args[1]), stack = Number(args[2]),
+             overlays = Number(args[3]), server = Number(args[4]);
+  if (!memory || !cpu || !stack || !overlays || !server) return std::nullopt;
+  return WorkerBounds{.memory_bytes = *memory,
+                      .cpu_seconds = *cpu,
+                      .stack_bytes = *stack,
+                      .overlay_seconds = *overlays,
+                      .server = static_cast<pid_t>(*server)};
+}
+
+// A worker must not outlive its server, whose jobs it alone runs: the kernel
+// kills it when the server's thread that started it ends. A server that ended
+// before this was asked for has left the worker another parent already.
+bool EndsWithServer(pid_t server) {
+  return ::prctl(PR_SET_PDEATHSIG, SIGKILL) == 0 && ::getppid() == server;
 }
 
 [[noreturn]] void OutOfMemory() {
@@ -125,9 +141,12 @@ void* ServeJobs(void* argument) {
 int RunPdfWorker(std::span<const std::string_view> args) {
   const auto bounds = ParseBounds(args);
   if (!bounds) {
-    base::LogLine("pdf worker: usage: --pdf-worker <memory bytes> <cpu seconds> <stack bytes>");
+    base::LogLine(
+        "pdf worker: usage: --pdf-worker <memory bytes> <cpu seconds> <stack bytes> "
+        "<overlay seconds> <server pid>");
     return 2;
   }
+  if (!EndsWithServer(bounds->server)) return 1;
   // Nothing of the server's but the channel: its sockets stay with it.
   ::close_range(kChannelFd + 1, ~0U, 0);
   // Stop signals are the server's to act on: it finishes its jobs, then the
@@ -139,6 +158,7 @@ int RunPdfWorker(std::span<const std::string_view> args) {
     ::setrlimit(RLIMIT_AS, &memory);
   }
   std::set_new_handler(OutOfMemory);
+  SetOverlayRenderingBudget(std::chrono::seconds(bounds->overlay_seconds));
   TuneAllocatorForJobs();
 
   Service service;

@@ -1,8 +1,8 @@
 #pragma once
 // The PDF worker process: `imposer --pdf-worker <memory bytes> <cpu seconds>
-// <stack bytes>`, started by the service's PdfWorkerPool. It takes requests
-// from descriptor 3 one at a time, answers each as the service would, and
-// ends at the end of its input.
+// <stack bytes> <overlay seconds> <server pid>`, started by the service's PdfWorkerPool. It
+// takes requests from descriptor 3 one at a time, answers each as the service
+// would, and ends at the end of its input or when the server ends.
 #include <span>
 #include <string_view>
 

@@ -57,10 +57,10 @@ class HttpConnection {
   HttpReply ReadReply(bool response_to_head = false);
   // True when the server closes the connection within `timeout_ms`
   // (anything it still sends is discarded).
-  bool ClosedByServer(int timeout_ms = 5000);
+  bool ClosedByServer(int timeout_ms = 30000);
   // Everything the server still sends until it closes the connection;
   // throws when it is not closed within `timeout_ms`.
-  std::string RestUntilClosed(int timeout_ms = 5000);
+  std::string RestUntilClosed(int timeout_ms = 30000);
 
  private:
   HttpConnection(int connected_fd, int) : fd_(connected_fd) {}

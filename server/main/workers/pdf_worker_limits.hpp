@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstdint>
 
+#include "server/imposer/overlay_budget.hpp"
+
 namespace imposer::server_main {
 
 struct PdfWorkerLimits {
@@ -14,6 +16,9 @@ struct PdfWorkerLimits {
   std::uint64_t memory_bytes = std::uint64_t{8} << 30;
   // Processor time of one job.
   std::chrono::seconds cpu_time{300};
+  // Drawing the overlays of one request, all together; the next overlay is
+  // not begun after it.
+  std::chrono::seconds overlay_time = kDefaultOverlayRenderingBudget;
   // Time of one job from hand-off to answer, waiting included.
   std::chrono::seconds wall_time{600};
   // The stack the job runs on: the PDF library recurses once per level of a

@@ -53,10 +53,15 @@ HowEnded HowItEnded(int status, const PdfWorkerLimits& limits) {
   return {WorkerEndCause::kOther, "ended"};
 }
 
-// The arguments that start a worker with `limits`, after the executable.
+// The arguments that start a worker with `limits`, after the executable; the
+// worker ends with this process.
 std::vector<std::string> PdfWorkerArguments(const PdfWorkerLimits& limits) {
-  return {"--pdf-worker", std::to_string(limits.memory_bytes),
-          std::to_string(limits.cpu_time.count()), std::to_string(limits.stack_bytes)};
+  return {"--pdf-worker",
+          std::to_string(limits.memory_bytes),
+          std::to_string(limits.cpu_time.count()),
+          std::to_string(limits.stack_bytes),
+          std::to_string(limits.overlay_time.count()),
+          std::to_string(::getpid())};
 }
 
 // A job's place in the metrics: waiting from construction, running from

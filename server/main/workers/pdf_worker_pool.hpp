@@ -3,7 +3,7 @@
 // crashes, exhausts its memory or runs past its time ends its worker, never
 // the service. Workers are started with exec from the service's own
 // executable (a fresh process, not a fork of the threaded server), kept for
-// later jobs, and replaced when they end.
+// later jobs, and replaced when they end; they end with the server.
 #include <sys/types.h>
 
 #include <atomic>
