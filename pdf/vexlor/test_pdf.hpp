@@ -146,4 +146,51 @@ inline std::string TextPagesPdf(int pages) {
   return Serialise(pdf);
 }
 
+// A double-sided card of width x height points, as a print shop gets one:
+// each side a coloured ground, 300 lines of drawing and a word; the front
+// also shows an RGB image of pixels x pixels of noise (object 3), unfiltered,
+// so that it is 3 * pixels * pixels bytes and no compression hides a copy.
+// With pixels 0 the card has no image; with `blank` its sides draw nothing,
+// which leaves the file's structure alone.
+inline std::string CardPdf(double width, double height, int pixels, bool blank = false) {
+  std::string noise(static_cast<std::size_t>(3 * pixels * pixels), '\0');
+  unsigned state = 2024;
+  for (char& byte : noise) byte = static_cast<char>((state = state * 1103515245u + 12345u) >> 16);
+  auto next = [&state](int range) {
+    return static_cast<int>((state = state * 1103515245u + 12345u) / 65536u % range);
+  };
+  std::vector<std::string> sides;
+  for (const auto& [colour, word] : {std::pair{"1 0 0", "FRONT"}, std::pair{"0 0 1", "BACK"}}) {
+    std::string draw;
+    if (!blank) {
+      draw = fmt::format("{} rg 0 0 {:.3f} {:.3f} re f\n0 G 0.2 w\n", colour, width, height);
+      for (int line = 0; line < 300; ++line)
+        draw += fmt::format("{} {} m {} {} l S\n", next(static_cast<int>(width)),
+                            next(static_cast<int>(height / 2)), next(static_cast<int>(width)),
+                            next(static_cast<int>(height / 2)));
+      draw += fmt::format("0 g BT /F1 12 Tf 12 {:.3f} Td ({}) Tj ET\n", height - 24, word);
+      if (pixels > 0 && sides.empty())
+        draw += fmt::format("q {0:.3f} 0 0 {0:.3f} {1:.3f} {2:.3f} cm /Im Do Q\n", height / 3,
+                            width - height / 3 - 8, height - height / 3 - 8);
+    }
+    sides.push_back(fmt::format("<< /Length {} >>\nstream\n{}\nendstream", draw.size(), draw));
+  }
+  const std::string image = pixels > 0
+                                ? fmt::format(
+                                      "<< /Type /XObject /Subtype /Image /Width {0} /Height {0} "
+                                      "/ColorSpace /DeviceRGB /BitsPerComponent 8 /Length {1} >>\n"
+                                      "stream\n{2}\nendstream",
+                                      pixels, noise.size(), noise)
+                                : "null";
+  const std::string page =
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 {:.3f} {:.3f}] /Contents {} 0 R /Resources 4 0 "
+      "R >>";
+  return SerialiseObjects({"<< /Type /Catalog /Pages 2 0 R >>",
+                           "<< /Type /Pages /Kids [7 0 R 8 0 R] /Count 2 >>", image,
+                           "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> "
+                           ">> /XObject << /Im 3 0 R >> >>",
+                           sides[0], sides[1], fmt::format(fmt::runtime(page), width, height, 5),
+                           fmt::format(fmt::runtime(page), width, height, 6)});
+}
+
 }  // namespace imposer::vexlor::testing

@@ -440,6 +440,9 @@ void WriteOperation(JsonWriter& out, const Op& op, const SharedResponses& shared
   const auto own = BuiltInExamples().operations.find(op.info.id);
   if (own != BuiltInExamples().operations.end())
     requests.push_back({"works", "A request that works", own->second.request});
+  for (const auto& [name, exchange] : BuiltInExamples().variants)
+    if (exchange.operation == op.info.id)
+      requests.push_back({name, exchange.summary, exchange.request});
   for (const auto& [kind, exchange] : BuiltInExamples().error_kinds)
     if (exchange.operation == op.info.id)
       requests.push_back({kind, "Answered with kind " + kind, exchange.request});
@@ -462,6 +465,9 @@ void WriteOperation(JsonWriter& out, const Op& op, const SharedResponses& shared
       std::vector<Example> answers;
       if (own != BuiltInExamples().operations.end())
         answers.push_back({"works", "The answer to the request that works", own->second.answer});
+      for (const auto& [name, exchange] : BuiltInExamples().variants)
+        if (exchange.operation == op.info.id)
+          answers.push_back({name, "The answer to: " + exchange.summary, exchange.answer});
       Content(
           ok, kSuccessType, [&] { Schema<Result>(ok, components); }, answers);
       ok.ObjectEnd();

@@ -48,6 +48,7 @@ base::Result<RecordedExchange> ParseExchange(std::string_view json, json::Reader
   exchange.operation = std::string(key);
   auto read = in.ReadObject([&](std::string_view member) -> base::Result<void> {
     if (member == "operation") return in.ReadString(exchange.operation);
+    if (member == "summary") return in.ReadString(exchange.summary);
     if (member == "status") return in.ReadInt(exchange.status);
     std::string* raw = member == "request"  ? &exchange.request
                        : member == "answer" ? &exchange.answer
@@ -79,6 +80,7 @@ base::Result<RecordedExamples> ParseRecordedExamples(std::string_view json) {
   json::Reader in(json);
   auto read = in.ReadObject([&](std::string_view key) -> base::Result<void> {
     if (key == "operations") return ParseSection(json, in, examples.operations);
+    if (key == "variants") return ParseSection(json, in, examples.variants);
     if (key == "errorKinds") return ParseSection(json, in, examples.error_kinds);
     if (key == "refusals") return ParseSection(json, in, examples.refusals);
     return in.Skip();

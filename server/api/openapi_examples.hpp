@@ -14,13 +14,17 @@ namespace imposer::api {
 // when there was no body.
 struct RecordedExchange {
   std::string operation;  // operation id; for an operation's own example its key
+  std::string summary;    // what a further example of an operation shows
   std::string request;
   std::int64_t status = 0;
   std::string answer;
 };
 
 struct RecordedExamples {
-  std::map<std::string, RecordedExchange, std::less<>> operations;   // by operation id
+  std::map<std::string, RecordedExchange, std::less<>> operations;  // by operation id
+  // Further requests that work, of operations called in several ways, by
+  // the example's name.
+  std::map<std::string, RecordedExchange, std::less<>> variants;
   std::map<std::string, RecordedExchange, std::less<>> error_kinds;  // by ErrorKind value
   std::map<std::string, RecordedExchange, std::less<>> refusals;     // by HTTP status
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -153,6 +154,26 @@ TEST(OpenApiTest, EveryOperationAndErrorKindHasARecordedExample) {
           << op.info.id;
     }
   });
+  // Further requests that work are shown beside the operation's own, with their answers.
+  for (const auto& [name, exchange] : examples.variants) {
+    EXPECT_EQ(exchange.status, 200) << name;
+    EXPECT_FALSE(exchange.summary.empty()) << name;
+    EXPECT_NE(document.find("\"" + name + R"(":{"summary":")" + exchange.summary + R"(","value":)" +
+                            exchange.request + "}"),
+              std::string::npos)
+        << name;
+    EXPECT_NE(document.find("\"" + name + R"(":{"summary":"The answer to: )" + exchange.summary +
+                            R"(","value":)" + exchange.answer + "}"),
+              std::string::npos)
+        << name;
+  }
+  // The modes outside the catalogue, and a grid given, have theirs.
+  for (const std::string_view shown : {R"("impositionMode":"stepAndRepeat")",
+                                       R"("impositionMode":"cutAndStack")", R"("grid":{)"}) {
+    EXPECT_TRUE(std::ranges::any_of(examples.variants, [&](const auto& variant) {
+      return variant.second.request.find(shown) != std::string::npos;
+    })) << shown;
+  }
   for (std::string_view kind : ErrorKind::values()) {
     const auto exchange = examples.error_kinds.find(kind);
     ASSERT_NE(exchange, examples.error_kinds.end()) << kind;
@@ -166,6 +187,7 @@ TEST(OpenApiTest, EveryOperationAndErrorKindHasARecordedExample) {
 TEST(OpenApiTest, RecordedExamplesAreReadWithTheirRawValues) {
   const auto examples = ParseRecordedExamples(R"({
     "operations": {"info": {"request": {"filepath": "/a b.pdf"}, "status": 200, "answer": [ 1, {} ]}},
+    "variants": {"twoUp": {"operation": "info", "summary": "Two up", "request": {}, "status": 200}},
     "errorKinds": {"fileIsEmpty": {"operation": "pdfInfo", "request": {}, "status": 500}},
     "later": {"ignored": true}
   })");
@@ -177,6 +199,8 @@ TEST(OpenApiTest, RecordedExamplesAreReadWithTheirRawValues) {
   EXPECT_EQ(info.answer, "[1,{}]");
   EXPECT_EQ(examples->error_kinds.at("fileIsEmpty").operation, "pdfInfo");
   EXPECT_EQ(examples->error_kinds.at("fileIsEmpty").answer, "");
+  EXPECT_EQ(examples->variants.at("twoUp").operation, "info");
+  EXPECT_EQ(examples->variants.at("twoUp").summary, "Two up");
   EXPECT_FALSE(ParseRecordedExamples(R"({"operations": {"info": {"status": "200"}}})"));
 }
 

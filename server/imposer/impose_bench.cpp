@@ -17,6 +17,7 @@
 
 #include "base/bench_command.hpp"
 #include "base/release_later.hpp"
+#include "pdf/vexlor/geometry.hpp"
 #include "pdf/vexlor/test_pdf.hpp"
 #include "server/imposer/pipeline.hpp"
 #include "server/imposer/utils/numbered/blank_pdf.hpp"
@@ -112,6 +113,27 @@ const std::vector<Job>& Jobs() {
        {210, 297},
        [](const fs::path& path) {
          WriteFile(path, imposer::vexlor::testing::TextPagesPdf(20000));
+       }},
+      // For the repeat modes (bench/impose_http.sh): numbered tickets to cut
+      // and stack, a double-sided card with a 300 x 300 pixel image to step
+      // and repeat, and that card's structure alone, its sides drawing nothing.
+      {"tickets-1000",
+       {150, 85},
+       [](const fs::path& path) {
+         (void)imposer::utils::GenerateNumbered(1000, "", path.string(), 150, 85);
+       }},
+      {"card-85x55",
+       {85, 55},
+       [](const fs::path& path) {
+         WriteFile(path, imposer::vexlor::testing::CardPdf(imposer::vexlor::MmToPoints(85),
+                                                           imposer::vexlor::MmToPoints(55), 300));
+       }},
+      {"card-85x55-blank",
+       {85, 55},
+       [](const fs::path& path) {
+         WriteFile(path, imposer::vexlor::testing::CardPdf(imposer::vexlor::MmToPoints(85),
+                                                           imposer::vexlor::MmToPoints(55), 0,
+                                                           /*blank=*/true));
        }},
   };
   return jobs;

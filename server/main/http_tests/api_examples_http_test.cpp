@@ -41,7 +41,8 @@ struct Exchange {
   std::string operation;  // operation id
   std::string request;    // JSON text sent
   int status = 0;
-  std::string answer;  // JSON text answered; empty for no body
+  std::string answer;   // JSON text answered; empty for no body
+  std::string summary;  // what a further request of an operation shows
 };
 
 class ApiExamples : public ::testing::Test {
@@ -91,21 +92,28 @@ class ApiExamples : public ::testing::Test {
   utils::testing::TempDir dir_;
 };
 
-// Eight A5 pages, as a layout program writes them.
-std::string Brochure(const std::string& header) {
+// Pages of width x height mm, as a layout program writes them.
+std::string LayoutPdf(const std::string& header, int pages, double width, double height) {
   vexlor::testing::TestPdf pdf;
   pdf.header = header;
   pdf.producer = "(Layout program)";
-  for (int i = 0; i < 8; ++i)
-    pdf.pages.push_back({.width = vexlor::MmToPoints(148), .height = vexlor::MmToPoints(210)});
+  for (int i = 0; i < pages; ++i)
+    pdf.pages.push_back({.width = vexlor::MmToPoints(width), .height = vexlor::MmToPoints(height)});
   return vexlor::testing::Serialise(pdf);
 }
+
+// Eight A5 pages.
+std::string Brochure(const std::string& header) { return LayoutPdf(header, 8, 148, 210); }
 
 void WriteExchange(api::JsonWriter& out, const Exchange& exchange, bool with_operation) {
   out.ObjectStart();
   if (with_operation) {
     out.FieldStart("operation");
     out.String(exchange.operation);
+  }
+  if (!exchange.summary.empty()) {
+    out.FieldStart("summary");
+    out.String(exchange.summary);
   }
   out.FieldStart("request");
   out.Raw(exchange.request);
@@ -162,6 +170,36 @@ TEST_F(ApiExamples, AreTheServicesRealExchanges) {
   for (const auto& [id, exchange] : operations)
     EXPECT_EQ(exchange.status, 200) << id << ": " << exchange.answer;
 
+  // The modes outside the catalogue: a double-sided business card stepped
+  // and repeated with bleed and crop marks, and the brochure cut and stacked
+  // 2-up in the grid chosen for the sheet and in one given.
+  dir_.Write("card.pdf", LayoutPdf("%PDF-1.7", 2, 85, 55));
+  std::map<std::string, Exchange> variants;
+  const auto variant = [&](const char* name, const char* summary, std::string_view source,
+                           std::string_view layout) {
+    Exchange exchange = Call(
+        "impose", "/impose",
+        ImposeRequest(source, "jobs",
+                      fmt::format(R"({{{},"sheetSize":{{"width":320,"height":450}},)"
+                                  R"("binding":"side","duplex":"long","resizeMode":"usePdfSize"}})",
+                                  layout)));
+    exchange.summary = summary;
+    variants[name] = exchange;
+  };
+  variant("stepAndRepeat", "Business cards stepped and repeated 10-up, with bleed and crop marks",
+          "card.pdf",
+          R"("nup":10,"variantId":"","pageSize":{"width":85,"height":55},)"
+          R"("impositionMode":"stepAndRepeat","prepress":{"bleed":3,"marks":{"crop":true}})");
+  variant("cutAndStack", "A brochure cut and stacked 2-up, in the grid chosen for the sheet",
+          source,
+          R"("nup":2,"variantId":"","pageSize":{"width":148,"height":210},)"
+          R"("impositionMode":"cutAndStack")");
+  variant("cutAndStackGrid", "The same in a grid given: 2 columns, 1 row", source,
+          R"("nup":2,"variantId":"","grid":{"cols":2,"rows":1},)"
+          R"("pageSize":{"width":148,"height":210},"impositionMode":"cutAndStack")");
+  for (const auto& [name, exchange] : variants)
+    EXPECT_EQ(exchange.status, 200) << name << ": " << exchange.answer;
+
   std::map<std::string, Exchange> kinds;
   dir_.Write("empty.pdf", "");
   kinds["fileIsEmpty"] =
@@ -212,6 +250,7 @@ TEST_F(ApiExamples, AreTheServicesRealExchanges) {
   api::JsonWriter out;
   out.ObjectStart();
   WriteSection(out, "operations", operations, false);
+  WriteSection(out, "variants", variants, true);
   WriteSection(out, "errorKinds", kinds, true);
   WriteSection(out, "refusals", refusals, true);
   out.ObjectEnd();

@@ -153,6 +153,44 @@ TEST_F(RepeatModesHttp, ACardStepAndRepeatFillsEveryCellUprightWithItsBackBehind
   }
 }
 
+// A card with an image of known size stepped and repeated 21-up with bleed
+// and crop marks: the sheets file holds the card's content once, not once a
+// cell. It may be no more than 5 % above one copy of that content (the card
+// less the same card drawing nothing) plus the page structure (the sheets
+// file of that blank card: sheet pages, cell placements, marks, forms).
+TEST_F(RepeatModesHttp, TheRepeatedCardIsWrittenOnceAFile) {
+  const vexlor::Dim size = utils::ToPoints(kCard);
+  constexpr int kPixels = 160;  // 76800 bytes of image
+  const std::string card_pdf = vexlor::testing::CardPdf(size.width, size.height, kPixels);
+  const std::string card = dir_.Write("card.pdf", card_pdf);
+  const std::string blank =
+      dir_.Write("blank.pdf", vexlor::testing::CardPdf(size.width, size.height, 0, /*blank=*/true));
+  const auto sheets_of = [&](const std::string& source) {
+    api::ImposeRequest request = Request(source, dir_ / fs::path(source).stem().string(), 21, kCard,
+                                         kSra3, "side", "stepAndRepeat", "long");
+    request.imposition.prepress =
+        api::Prepress{.bleed = 3.0, .marks = api::PrepressMarks{.crop = true}};
+    const api::ImposeResult result = Imposed(request);
+    EXPECT_EQ(result.sheets.numberPages, 2);
+    return utils::testing::ReadFileBytes(result.sheets.filepath);
+  };
+  const std::string sheets = sheets_of(card);
+  const std::string structure = sheets_of(blank);
+  const double content = static_cast<double>(card_pdf.size() - fs::file_size(blank));
+  ASSERT_GT(content, 3 * kPixels * kPixels);
+  EXPECT_LE(static_cast<double>(sheets.size()),
+            1.05 * (content + static_cast<double>(structure.size())))
+      << "content " << content << " bytes, structure " << structure.size() << ", sheets "
+      << sheets.size();
+  // The image's data, as the source stores it, once.
+  const std::size_t data = card_pdf.find("stream\n", card_pdf.find("/Subtype /Image")) + 7;
+  const std::string image = card_pdf.substr(data, 3 * kPixels * kPixels);
+  std::size_t copies = 0;
+  for (auto at = sheets.find(image); at != std::string::npos; at = sheets.find(image, at + 1))
+    ++copies;
+  EXPECT_EQ(copies, 1u);
+}
+
 // /page-ordering answers what /impose lays out: the same grid, chosen from
 // the page and sheet sizes, and the same slots; the numbers land in the
 // cells those slots name.
