@@ -212,21 +212,30 @@ TEST(CheckSheetHoldsMarks, NamesBothSizes) {
   const auto mm = [](double w, double h) { return vexlor::Dim{MmToPoints(w), MmToPoints(h)}; };
   EXPECT_TRUE(CheckSheetHoldsMarks(mm(320, 450), mm(320, 450)));
   EXPECT_TRUE(CheckSheetHoldsMarks(mm(320.0009, 300), mm(320, 450)));
+  // The needed size is rounded up, so that a sheet of the size printed fits.
   struct Case {
     vexlor::Dim needed, sheet;
     const char* text;
+    vexlor::Dim printed_needed;
   };
   for (const Case& c : {
            Case{mm(320.01, 300), mm(320, 450),
-                "imposed area with marks must fit on the sheet. needed:320.0x300.0, "
-                "sheet:320.0x450.0mm"},
+                "imposed area with marks must fit on the sheet. needed:320.1x300.0, "
+                "sheet:320.0x450.0mm",
+                mm(320.1, 300)},
            Case{mm(310, 459.94), mm(320, 450),
-                "imposed area with marks must fit on the sheet. needed:310.0x459.9, "
-                "sheet:320.0x450.0mm"},
+                "imposed area with marks must fit on the sheet. needed:310.0x460.0, "
+                "sheet:320.0x450.0mm",
+                mm(310, 460)},
+           Case{mm(324.04, 459.9), mm(320, 450),
+                "imposed area with marks must fit on the sheet. needed:324.1x459.9, "
+                "sheet:320.0x450.0mm",
+                mm(324.1, 459.9)},
        }) {
     auto checked = CheckSheetHoldsMarks(c.needed, c.sheet);
     ASSERT_FALSE(checked);
     EXPECT_EQ(checked.error().text(), c.text);
+    EXPECT_TRUE(CheckSheetHoldsMarks(c.needed, c.printed_needed)) << c.text;
   }
 }
 

@@ -17,9 +17,9 @@ vexlor::Dim CentredSheetNeed(const SideLayout& layout, const MarkOptions& option
                              std::string_view slug_text);
 
 // Fails with "imposed area with marks must fit on the sheet. needed:%s,
-// sheet:%smm" (both as "%0.1fx%0.1f" millimetres) when `needed` is larger
-// than `sheet` by more than the size tolerance in either direction. Both in
-// points.
+// sheet:%smm" (both as "%0.1fx%0.1f" millimetres, the needed size rounded up
+// so that a sheet of that size fits) when `needed` is larger than `sheet` by
+// more than the size tolerance in either direction. Both in points.
 base::Result<void> CheckSheetHoldsMarks(vexlor::Dim needed, vexlor::Dim sheet);
 
 }  // namespace imposer::prepress
