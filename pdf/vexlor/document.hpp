@@ -102,6 +102,11 @@ class Document {
   base::Result<ObjRef> CatalogRef() const;
   // Sets the catalog's /Version (e.g. "1.7").
   base::Result<void> SetCatalogVersion(std::string_view version);
+  // Forgets the /ID of the file the document was read from, so that written
+  // it gets an /ID of its own content alone, whether it was read back from a
+  // file or made in memory. An encrypted document keeps it: its encryption
+  // depends on it.
+  base::Result<void> ForgetFileId();
   // Appends `page` to the /Kids of the pages dictionary `pages` (made on first
   // use) and raises its /Count by one. The page's /Parent is the caller's to set.
   base::Result<void> AppendToPageTree(ObjRef pages, ObjRef page);

@@ -159,6 +159,13 @@ base::Result<void> Document::SetCatalogVersion(std::string_view version) {
   });
 }
 
+base::Result<void> Document::ForgetFileId() {
+  return Guarded([&]() -> base::Result<void> {
+    if (!impl_->qpdf->isEncrypted()) impl_->qpdf->getTrailer().removeKey("/ID");
+    return {};
+  });
+}
+
 base::Result<void> Document::AppendToPageTree(ObjRef pages, ObjRef page) {
   return Guarded([&]() -> base::Result<void> {
     QPDF& qpdf = *impl_->qpdf;

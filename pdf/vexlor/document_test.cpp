@@ -150,6 +150,16 @@ TEST(DocumentRead, RefusesBoxesNoPageHas) {
        {.pages = {TestPage{}, TestPage{.media_box = ""}},
         .pages_extra = "/MediaBox [0 0 595 " + beyond + "]"},
        "vexlor: page 2: MediaBox size 209.9xinf is not finite"},
+      // A trim is scaled to the page size: a speck of one would be magnified.
+      {"trim of half a point",
+       {.pages = {TestPage{.extra = "/TrimBox [10 10 10.5 10.5]"}}},
+       "vexlor: page 1: TrimBox size 0.2x0.2 is below the minimum of 1.0 mm a side"},
+      {"trim of a billionth of a point",
+       {.pages = {TestPage{.extra = "/TrimBox [10 10 10.000000001 500]"}}},
+       "vexlor: page 1: TrimBox size 0.0x172.9 is below the minimum of 1.0 mm a side"},
+      {"trim mostly beyond the media box, as it is used",
+       {.pages = {TestPage{}, TestPage{.extra = "/TrimBox [0 841 595 900]"}}},
+       "vexlor: page 2: TrimBox size 209.9x0.3 is below the minimum of 1.0 mm a side"},
   };
   for (const Case& c : cases) {
     auto doc = ReadPdf(c.pdf);
@@ -163,6 +173,12 @@ TEST(DocumentRead, RefusesBoxesNoPageHas) {
                                 "[-2147483647 0 -2147483000 842]", "[600 800 -10 -20]"}) {
     auto doc = ReadPdf({.pages = {TestPage{.media_box = box, .extra = "/CropBox " + box}}});
     EXPECT_TRUE(doc) << box << ": " << doc.error().text();
+  }
+  // So are trims of a millimetre, and trims that are no box, which are not used.
+  for (const std::string& trim : std::vector<std::string>{"[10 10 12.835 12.835]", "[0 0 0 0]",
+                                                          "[0 0 595]", "[900 900 1000 1000]"}) {
+    auto doc = ReadPdf({.pages = {TestPage{.extra = "/TrimBox " + trim}}});
+    EXPECT_TRUE(doc) << trim << ": " << doc.error().text();
   }
 }
 

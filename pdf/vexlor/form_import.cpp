@@ -46,16 +46,19 @@ QPDFObjectHandle CopyForeign(QPDF& target, QPDFObjectHandle foreign) {
 
 // The matrix that shows `box` turned clockwise by `rotation` with its lower-left
 // corner at the origin, as a viewer shows a page with that /Rotate.
+// Offsets are negated as 0 - x, never -x: a corner at 0 would give -0, which
+// is written "-0" and read back as the integer 0, so a form made from a
+// document in memory and one made from its file would differ.
 QPDFObjectHandle::Matrix ShowingMatrix(const Rect& b, int rotation) {
   switch (rotation) {
     case 90:
-      return {0, -1, 1, 0, -b.lly, b.urx};
+      return {0, -1, 1, 0, 0 - b.lly, b.urx};
     case 180:
       return {-1, 0, 0, -1, b.urx, b.ury};
     case 270:
-      return {0, 1, -1, 0, b.ury, -b.llx};
+      return {0, 1, -1, 0, b.ury, 0 - b.llx};
     default:
-      return {1, 0, 0, 1, -b.llx, -b.lly};
+      return {1, 0, 0, 1, 0 - b.llx, 0 - b.lly};
   }
 }
 

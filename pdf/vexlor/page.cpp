@@ -77,6 +77,17 @@ constexpr double kMinBoxSideMm = 1;
 // reader takes.
 constexpr double kMaxCorner = 2147483647;
 
+// "vexlor: page %d: %s size %s is below the minimum of 1.0 mm a side" for a
+// box with a side under the minimum; sides in millimetres.
+base::Result<void> CheckMinimumSide(int number, const std::string& name, double width,
+                                    double height) {
+  if (width >= kMinBoxSideMm && height >= kMinBoxSideMm) return {};
+  return base::Fail(
+      fmt::format("vexlor: page {}: {} size {:.1f}x{:.1f} is below the minimum of "
+                  "{:.1f} mm a side",
+                  number, name, width, height, kMinBoxSideMm));
+}
+
 base::Result<void> CheckBox(QPDFObjectHandle page, int number, const std::string& name) {
   QPDFObjectHandle box = InheritedAttribute(page, "/" + name);
   if (box.isNull()) return {};
@@ -95,9 +106,7 @@ base::Result<void> CheckBox(QPDFObjectHandle page, int number, const std::string
   for (double corner : {r.llx, r.lly, r.urx, r.ury})
     if (std::abs(corner) > kMaxCorner)
       return failed(fmt::format("corner {} lies beyond {}", corner, kMaxCorner));
-  if (width < kMinBoxSideMm || height < kMinBoxSideMm)
-    return failed(
-        fmt::format("size {} is below the minimum of {:.1f} mm a side", size, kMinBoxSideMm));
+  if (auto sides = CheckMinimumSide(number, name, width, height); !sides) return sides;
   const double max_mm = PointsToMm(kMaxPageSidePoints);
   if (width > max_mm || height > max_mm)
     return failed(fmt::format("size {} exceeds the maximum of {:.1f} mm a side", size, max_mm));
@@ -133,7 +142,11 @@ PageGeometry ResolveGeometry(QPDFObjectHandle page) {
 base::Result<void> CheckPageBoxes(QPDFObjectHandle page, int number) {
   for (const std::string name : {"MediaBox", "CropBox"})
     if (auto checked = CheckBox(page, number, name); !checked) return checked;
-  return {};
+  // The trim the page is cut to, where it gives one: prepress scales it to
+  // the page size, so a speck of a trim would be magnified hundreds of times.
+  if (!AsRect(page.getKeyIfDict("/TrimBox"))) return {};
+  const Rect trim = ResolveGeometry(page).trim_box;
+  return CheckMinimumSide(number, "TrimBox", PointsToMm(trim.Width()), PointsToMm(trim.Height()));
 }
 
 Page::Page(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}

@@ -42,4 +42,9 @@ base::Error MakeForbiddenOriginError(std::string_view operation_name, std::strin
       ForbiddenOriginError{std::string(origin)});
 }
 
+base::Error MakeRepeatedHeaderError(std::string_view name) {
+  return base::Error::WithPayload(fmt::format("more than one {} header", name),
+                                  RepeatedHeaderError{std::string(name)});
+}
+
 }  // namespace imposer::api

@@ -48,6 +48,12 @@ struct ForbiddenOriginError {
   std::string origin;
 };
 
+// Payload of "more than one %s header" for a header that a request may carry
+// once (Origin, Host); answered with status 400.
+struct RepeatedHeaderError {
+  std::string name;
+};
+
 base::Error MakeRequestDecodeError(std::string_view operation_name, std::string_view operation_id,
                                    const base::Error& cause);
 base::Error MakeContentTypeError(std::string media_type);
@@ -58,5 +64,7 @@ base::Error MakeBodyTooLargeError(std::uint64_t limit);
 base::Error MakeServerBusyError(std::uint64_t limit);
 // "operation %s: origin %q may not read or write files; allow it with -allow-origin".
 base::Error MakeForbiddenOriginError(std::string_view operation_name, std::string_view origin);
+// "more than one %s header".
+base::Error MakeRepeatedHeaderError(std::string_view name);
 
 }  // namespace imposer::api

@@ -27,8 +27,12 @@ constexpr ErrorHandlerAnswer kAnswers[] = {
      {},
      {},
      true},
-    {400, "the request cannot be read: Content-Type, body, JSON or the record's checks",
-     &Carries<RequestDecodeError>},
+    {400,
+     "the request cannot be read: Content-Type, body, JSON or the record's checks; or it "
+     "carries more than one Origin or Host header",
+     [](const base::Error& err) {
+       return Carries<RequestDecodeError>(err) || Carries<RepeatedHeaderError>(err);
+     }},
     {500, "the result failed its checks", [](const base::Error&) { return true; }},
 };
 

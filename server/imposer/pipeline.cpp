@@ -1,6 +1,9 @@
 #include "server/imposer/pipeline.hpp"
 
+#include <sys/stat.h>
+
 #include <future>
+#include <string_view>
 
 #include "base/file_io.hpp"
 #include "base/release_later.hpp"
@@ -21,15 +24,29 @@
 #include "server/imposer/utils/files/file_helpers.hpp"
 #include "server/imposer/utils/pdf_files/pdf_file.hpp"
 #include "server/imposer/utils/pdf_files/size_units.hpp"
+#include "server/imposer/utils/pdf_files/whole_pdf.hpp"
 #include "server/imposer/validate.hpp"
 
 namespace imposer {
 
 namespace {
 
-// A stage finds its file, and so makes nothing, unless asked to overwrite.
+// A stage finds its file, and so makes nothing, unless asked to overwrite. A
+// file that is not whole is made again as if absent, and said so once, by
+// the stage that makes it.
 bool Found(const Plan& plan, const PlannedFile& file) {
-  return !plan.overwrite && utils::FileExists(file.path);
+  return !plan.overwrite && utils::ReuseCachedPdf(file.path);
+}
+
+// The pages file when it is the source's bytes: a source that is not whole
+// itself (its damage repaired on reading) gives a copy that never will be,
+// which is then taken when it has the source's size.
+bool FoundCopyOfSource(const Plan& plan, std::string_view source) {
+  if (plan.overwrite) return false;
+  if (utils::CheckWholePdfBytes(source)) return utils::ReuseCachedPdf(plan.pages.path);
+  struct stat st {};
+  return ::stat(plan.pages.path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+         static_cast<std::size_t>(st.st_size) == source.size();
 }
 
 // The checks and the three stages, in order, each reading the plan only.
@@ -38,8 +55,9 @@ base::Result<void> CheckAndMake(const Plan& plan, vexlor::Document source) {
     return base::Fail(base::Error::Wrap(ErrValidation(), valid.error()));
   if (auto bounded = CheckPlannedDocuments(plan); !bounded)
     return base::Fail(base::Error::Wrap(ErrValidation(), bounded.error()));
-  // The sheets file is made last, so the others were made with it.
-  const bool found = Found(plan, plan.sheets);
+  // The sheets file is made last, so the others were made with it. One that
+  // is not whole is left for the stage that makes it to report.
+  const bool found = !plan.overwrite && utils::IsWholeCachedPdf(plan.sheets.path);
   base::CountCacheLookup(found);
   if (found) return {};
 
@@ -70,10 +88,14 @@ base::Result<void> CheckAndMake(const Plan& plan, vexlor::Document source) {
   return {};
 }
 
-// The document handed on, else the one read from `path`.
+// The document handed on, else the one read from `path`; either way without
+// the /ID of a file it came from, so that what is made from it comes out the
+// same whether the earlier stage ran in this request or before.
 base::Result<vexlor::Document> TakeOrRead(Handoff& doc, const std::string& path) {
-  if (doc) return std::move(*doc);
-  return utils::ReadPdf(path);
+  auto taken = doc ? base::Result<vexlor::Document>(std::move(*doc)) : utils::ReadPdf(path);
+  if (!taken) return taken;
+  if (auto forgotten = taken->ForgetFileId(); !forgotten) return base::Fail(forgotten.error());
+  return taken;
 }
 
 int PageCount(std::int64_t count) { return static_cast<int>(count); }
@@ -169,7 +191,10 @@ base::Result<void> PagesMade::Finish() {
 
 base::Result<PagesMade> MakePages(const Plan& plan, vexlor::Document source) {
   const std::string& path = plan.pages.path;
-  if (Found(plan, plan.pages)) return PagesMade{};  // the next stage reads the file made before
+  // The next stage reads the file made before.
+  if (plan.pages_from == PagesFrom::kSource ? FoundCopyOfSource(plan, source.SourceBytes())
+                                            : Found(plan, plan.pages))
+    return PagesMade{};
   if (auto dir = utils::MkdirP(base::DirPart(path), 0700); !dir) return base::Fail(dir.error());
 
   if (plan.pages_from == PagesFrom::kSource) {
@@ -253,6 +278,9 @@ base::Result<void> WriteSheets(const Plan& plan, vexlor::Document sheets,
 }
 
 base::Result<void> Export(const api::ExportRequest& request) {
+  // A destination that will be refused is refused before anything is made.
+  if (auto destination = utils::CheckCopyDestination(request.filepathOutput); !destination)
+    return destination;
   auto plan = GeneratePagesAndImpose(request.imposeRequest);
   if (!plan) return base::Fail(plan.error());
   return utils::CopyFile(plan->sheets.path, request.filepathOutput);

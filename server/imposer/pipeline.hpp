@@ -1,7 +1,7 @@
 #pragma once
 // An imposition from request to files. pipeline.cpp reads as the path of one
 // request: read the source, plan, check, then the pages, imposed and sheets
-// files in turn, each stage skipping its work when its file exists and
+// files in turn, each stage skipping its work when its file exists whole and
 // overwriting was not asked for.
 #include <functional>
 #include <future>
@@ -21,7 +21,8 @@ namespace imposer {
 // back as planning gave them.
 base::Result<Plan> GeneratePagesAndImpose(const api::ImposeRequest& request);
 
-// Runs the imposition and copies its sheets file to `filepathOutput`.
+// Runs the imposition and copies its sheets file to `filepathOutput`. A
+// destination that is not a regular file is refused first, with nothing made.
 base::Result<void> Export(const api::ExportRequest& request);
 
 // The document a stage has just made, handed to the next stage so that it

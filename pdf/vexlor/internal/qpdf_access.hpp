@@ -83,7 +83,9 @@ PageGeometry ResolveGeometry(QPDFObjectHandle page);
 // not four numbers", "size %s is not finite", "corner %v lies beyond
 // 2147483647", "size %s is below the minimum of 1.0 mm a side" or "size %s
 // exceeds the maximum of 5080.0 mm a side": the box's name, its size in
-// millimetres as "%.1fx%.1f".
+// millimetres as "%.1fx%.1f". A page's own TrimBox, as it is used (within the
+// MediaBox), must be 1 mm a side too ("TrimBox size %s is below the minimum of
+// 1.0 mm a side").
 base::Result<void> CheckPageBoxes(QPDFObjectHandle page, int number);
 
 // A stream holding `data` compressed with the Flate filter, made indirect in `qpdf`.

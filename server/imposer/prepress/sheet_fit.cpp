@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "pdf/vexlor/standard_font.hpp"
 #include "server/api/records.hpp"
@@ -55,6 +56,11 @@ double SlugRoom(const SlugLine& line, const SheetMarks& marks, const Sheet& shee
   }
   return end - start;
 }
+
+// Up to the next tenth of a millimetre, the precision sizes are printed with,
+// so that a sheet of the size printed holds what is needed. The millionth
+// taken off first is the noise of converting from points, not a size.
+double UpToShownTenth(double mm) { return std::ceil((mm - 1e-6) * 10) / 10; }
 
 }  // namespace
 

@@ -33,7 +33,8 @@ FittedMarks FitMarks(const SideLayout& layout, vexlor::Dim sheet, const MarkOpti
                      std::string_view name, std::string_view details);
 
 // Fails with "imposed area with marks must fit on the sheet. needed:%s,
-// sheet:%smm" (both as "%0.1fx%0.1f" millimetres) when `fitted` names a mark
+// sheet:%smm" (both as "%0.1fx%0.1f" millimetres, the needed size rounded up
+// so that a sheet of that size fits) when `fitted` names a mark
 // that does not fit, followed by ", no room for the <mark>", or needs a
 // sheet larger than `sheet` (points) by more than the size tolerance.
 base::Result<void> CheckSheetHoldsMarks(const FittedMarks& fitted, vexlor::Dim sheet);

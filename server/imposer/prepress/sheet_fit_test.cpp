@@ -137,31 +137,43 @@ TEST(FitMarks, ASheetTooSmallForAMarkIsRefusedNamingIt) {
   }
 }
 
-TEST(CheckSheetHoldsMarks, NamesBothSizes) {
+TEST(CheckSheetHoldsMarks, NamesBothSizesTheNeededRoundedUp) {
   EXPECT_TRUE(CheckSheetHoldsMarks({.need = Mm(320, 450)}, Mm(320, 450)));
   EXPECT_TRUE(CheckSheetHoldsMarks({.need = Mm(320.0009, 300)}, Mm(320, 450)));
+  // The needed size is rounded up, so that a sheet of the size printed fits.
   struct Case {
     FittedMarks fitted;
     vexlor::Dim sheet;
     const char* text;
+    vexlor::Dim printed_needed;
   };
   for (const Case& c : {
            Case{{.need = Mm(320.01, 300)},
                 Mm(320, 450),
-                "imposed area with marks must fit on the sheet. needed:320.0x300.0, "
-                "sheet:320.0x450.0mm"},
+                "imposed area with marks must fit on the sheet. needed:320.1x300.0, "
+                "sheet:320.0x450.0mm",
+                Mm(320.1, 300)},
            Case{{.need = Mm(310, 459.94)},
                 Mm(320, 450),
-                "imposed area with marks must fit on the sheet. needed:310.0x459.9, "
-                "sheet:320.0x450.0mm"},
+                "imposed area with marks must fit on the sheet. needed:310.0x460.0, "
+                "sheet:320.0x450.0mm",
+                Mm(310, 460)},
+           Case{{.need = Mm(324.04, 459.9)},
+                Mm(320, 450),
+                "imposed area with marks must fit on the sheet. needed:324.1x459.9, "
+                "sheet:320.0x450.0mm",
+                Mm(324.1, 459.9)},
            Case{{.need = Mm(310, 440), .misfit = "slug"},
                 Mm(320, 450),
                 "imposed area with marks must fit on the sheet. needed:310.0x440.0, "
-                "sheet:320.0x450.0mm, no room for the slug"},
+                "sheet:320.0x450.0mm, no room for the slug",
+                Mm(310, 440)},
        }) {
     auto checked = CheckSheetHoldsMarks(c.fitted, c.sheet);
     ASSERT_FALSE(checked);
     EXPECT_EQ(checked.error().text(), c.text);
+    if (c.fitted.misfit.empty())
+      EXPECT_TRUE(CheckSheetHoldsMarks({.need = c.fitted.need}, c.printed_needed)) << c.text;
   }
 }
 

@@ -117,6 +117,11 @@ bool RequestedHeadersAllowed(std::span<const std::string_view> values) {
 HttpHandler WithCors(HttpHandler next, OriginPolicy origins, RefusalHandler refuse) {
   return [next = std::move(next), origins = std::move(origins), refuse = std::move(refuse)](
              const api::HttpRequest& request, api::HttpResponse& response) {
+    // Which origin a request comes from must not depend on which of two
+    // values is read: one is judged, the other would be what a reader sees.
+    for (std::string_view name : {"Origin", "Host"})
+      if (request.headers.Values(name).size() > 1)
+        return refuse(request, response, api::MakeRepeatedHeaderError(name));
     const bool preflight = IsPreflight(request);
     const std::string_view origin = request.headers.Get("Origin");
     // Operations that use files name the one origin they allow, the others any.

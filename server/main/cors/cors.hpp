@@ -10,7 +10,8 @@
 // no credentials, exposed headers, maximum age or private-network access are
 // announced. Another OPTIONS request, which the inner handler refuses with
 // 405, gets 204 with the methods of the path and the header Content-Type
-// allowed.
+// allowed. A request with more than one Origin or Host header is refused
+// with the API's 400 error answer: which one to judge it by is unclear.
 #include <functional>
 #include <span>
 #include <string_view>

@@ -111,6 +111,51 @@ TEST_F(OriginHttp, AnotherSitesNameForThisMachineIsNotItsOwnOrigin) {
   EXPECT_FALSE(fs::exists(out));
 }
 
+// Judged by one value and read by another, two Origins (or Hosts) could let
+// a page through as the service's own: such requests are refused whole.
+TEST_F(OriginHttp, ARequestWithTwoOriginsOrTwoHostsIsRefused) {
+  struct Case {
+    const char* name;
+    HeaderList headers;
+    const char* header;
+  };
+  const Case cases[] = {
+      {"own origin, then another",
+       {{"Origin", OwnOrigin()}, {"Origin", "http://evil.example"}},
+       "Origin"},
+      {"another origin, then its own",
+       {{"Origin", "http://evil.example"}, {"Origin", OwnOrigin()}},
+       "Origin"},
+      {"the same origin twice", {{"Origin", OwnOrigin()}, {"Origin", OwnOrigin()}}, "Origin"},
+      {"two hosts", {{"Host", Host()}, {"Host", "evil.example"}, {"Origin", OwnOrigin()}}, "Host"},
+      {"two hosts, no origin", {{"Host", Host()}, {"Host", "evil.example"}}, "Host"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string out = dir_ / "out.pdf";
+    const HttpReply reply = ExportNumbered(out, c.headers);
+    EXPECT_EQ(reply.status, 400);
+    EXPECT_EQ(reply.Header("Content-Type"), "application/json");
+    EXPECT_EQ(reply.body,
+              fmt::format(R"({{"error_message":"more than one {} header"}})", c.header));
+    EXPECT_FALSE(reply.HasHeader("Access-Control-Allow-Origin"));
+    EXPECT_FALSE(fs::exists(out));
+
+    // Operations that only compute, and preflights, are refused alike.
+    HeaderList compute = c.headers;
+    compute.emplace_back("Content-Type", "application/json");
+    EXPECT_EQ(imposer::imposer_test::Send(server_->port(), "POST", "/info-imposition", compute,
+                                          R"({"nup":2,"variantId":""})")
+                  .status,
+              400);
+    HeaderList preflight = c.headers;
+    preflight.emplace_back("Access-Control-Request-Method", "POST");
+    EXPECT_EQ(imposer::imposer_test::Send(server_->port(), "OPTIONS", "/export-numbered", preflight)
+                  .status,
+              400);
+  }
+}
+
 TEST_F(OriginHttp, ClientsWithoutAnOriginAreUnaffected) {
   const std::string out = dir_ / "out.pdf";
   const HttpReply reply = ExportNumbered(out, {});

@@ -127,6 +127,8 @@ TEST_F(OutputFilesHttp, DestinationsThatAreNotRegularFilesAreRefusedAndLeftAlone
           << writer.name << ", " << c.name;
       EXPECT_EQ(TypeOf(to), c.type) << writer.name << ", " << c.name;
       EXPECT_EQ(TempDir::EntriesOf(where), before) << writer.name << ", " << c.name;
+      // The destination is refused before anything is imposed.
+      EXPECT_FALSE(fs::exists(request.outputDirBase)) << writer.name << ", " << c.name;
     }
   }
 }

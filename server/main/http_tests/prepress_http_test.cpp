@@ -2,6 +2,7 @@
 // answers report and what a request or a sheet that cannot hold them gets.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "server/main/http_tests/impose_http_fixture.hpp"
@@ -58,6 +59,18 @@ TEST_F(PrepressHttp, ASheetTooSmallForTheMarksIsRefusedBeforeAnyFileIsMade) {
             "sheet:312.0x442.0mm, no room for the crop marks");
   EXPECT_FALSE(refused.kind.IsSet());
   EXPECT_FALSE(fs::exists(dir_ / "marked"));
+
+  // A sheet of exactly the size printed as needed holds the marks.
+  api::Size needed;
+  ASSERT_EQ(std::sscanf(refused.message.c_str(),
+                        "validation: imposed area with marks must fit on the sheet. "
+                        "needed:%lfx%lf,",
+                        &needed.width, &needed.height),
+            2)
+      << refused.message;
+  api::ImposeRequest on_needed = request;
+  on_needed.imposition.sheetSize = needed;
+  EXPECT_EQ(Imposed(on_needed).sheets.size, needed);
 
   // The side alone fits; a side grown past the sheet gets the plain size check.
   request.imposition.prepress.value.marks.Reset();

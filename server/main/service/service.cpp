@@ -10,9 +10,9 @@
 #include "server/imposer/export_numbered.hpp"
 #include "server/imposer/pipeline.hpp"
 #include "server/imposer/stage_errors.hpp"
-#include "server/imposer/utils/files/file_helpers.hpp"
 #include "server/imposer/utils/numbered/blank_pdf.hpp"
 #include "server/imposer/utils/numbered/numbered_name.hpp"
+#include "server/imposer/utils/pdf_files/whole_pdf.hpp"
 #include "server/main/workers/pdf_worker_pool.hpp"
 
 namespace imposer::server_main {
@@ -31,8 +31,9 @@ base::Result<void> Service::ExportNumbered(const api::ExportNumberedRequest& req
   return imposer::ExportNumbered(request);
 }
 
-// The report states what was asked for; an existing file is neither read nor
-// checked, and is written again only with `overwrite`.
+// The report states what was asked for; an existing file is not read, only
+// checked to be whole, and is written again when it is not or with
+// `overwrite`.
 base::Result<api::PdfInfo> Service::GenerateNumbered(const api::PdfNumberedRequest& request) {
   const api::NumberedPages& pages = request.numberedPages;
   auto name = utils::GenerateNumberedPagesFilename(pages.pages, pages.size, pages.background.value);
@@ -42,7 +43,7 @@ base::Result<api::PdfInfo> Service::GenerateNumbered(const api::PdfNumberedReque
   report.numberPages = pages.pages;
   report.size = pages.size;
   report.filepath = path;
-  if (request.overwrite.Or(false) || !utils::FileExists(path)) {
+  if (request.overwrite.Or(false) || !utils::ReuseCachedPdf(path)) {
     auto written = utils::GenerateNumbered(pages.pages, pages.background.value, path,
                                            pages.size.width, pages.size.height);
     if (!written) return base::Fail(written.error());

@@ -8,6 +8,7 @@
 #include "base/file_io.hpp"
 #include "base/os_error.hpp"
 #include "server/imposer/utils/files/atomic_file.hpp"
+#include "server/imposer/utils/files/write_target.hpp"
 
 namespace imposer::utils {
 
@@ -31,13 +32,25 @@ base::Result<void> MkdirP(const std::string& path, unsigned mode) {
   return {};
 }
 
+namespace {
+
+base::Error CouldNotCopy(const base::Error& cause) {
+  return base::Error::WithCause(fmt::format("could not copy file. {}", cause.text()), cause);
+}
+
+}  // namespace
+
+base::Result<void> CheckCopyDestination(const std::string& destination) {
+  if (auto target = ResolveWriteTarget(destination); !target)
+    return base::Fail(CouldNotCopy(target.error()));
+  return {};
+}
+
 base::Result<void> CopyFile(const std::string& source, const std::string& destination) {
   auto in = base::OpenFile(source, O_RDONLY);
   if (!in) return base::Fail(in.error());
   auto out = AtomicFile::Create(destination);
-  if (!out)
-    return base::Fail(base::Error::WithCause(
-        fmt::format("could not copy file. {}", out.error().text()), out.error()));
+  if (!out) return base::Fail(CouldNotCopy(out.error()));
   auto copied = base::ReadChunks(in->get(), source, [&](std::string_view piece) {
     return base::WriteAll(out->fd(), piece, out->temp_path());
   });

@@ -21,4 +21,9 @@ base::Result<void> MkdirP(const std::string& path, unsigned mode = 0700);
 // "could not copy file. <cause>", the cause kept in its chain.
 base::Result<void> CopyFile(const std::string& source, const std::string& destination);
 
+// Fails as CopyFile would for a `destination` that is not a regular file or
+// cannot be examined (ResolveWriteTarget), so that a caller can refuse it
+// before making what it would copy.
+base::Result<void> CheckCopyDestination(const std::string& destination);
+
 }  // namespace imposer::utils
