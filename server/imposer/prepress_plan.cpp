@@ -18,17 +18,31 @@ api::Size ShownTrim(const vexlor::Page& page) {
   return utils::ToMm(geometry.ShownSize(geometry.trim_box));
 }
 
-// The largest sheet any side's marks need: every slug but the sheet number and
+// The slug of sheet page `page` (from 0) of `pages`: sheetwise pages are the
+// front and back of sheet page / 2 + 1, a paired page is a sheet of its own.
+std::string SlugOf(const PrepressPlan& plan, const api::Imposition& imposition,
+                   std::string_view source_path, int page, int pages) {
+  if (plan.pairing == prepress::Pairing::kNone)
+    return prepress::SlugText(source_path, page / 2 + 1, pages / 2, page % 2 == 0, imposition.nup,
+                              imposition.impositionMode, imposition.binding);
+  return prepress::SheetWorkSlugText(
+      source_path, page + 1, pages,
+      plan.pairing == prepress::Pairing::kSideBySide ? "work-and-turn" : "work-and-tumble",
+      imposition.nup, imposition.impositionMode, imposition.binding);
+}
+
+// The largest sheet any page's marks need: every slug but the sheet number and
 // front or back is alike, and the last sheet's number is the longest.
-vexlor::Dim SheetNeed(const PrepressPlan& plan, const api::Imposition& imposition, int sheets,
+vexlor::Dim SheetNeed(const PrepressPlan& plan, const api::Imposition& imposition, int pages,
                       std::string_view source_path) {
-  vexlor::Dim need = plan.side.size;
-  for (const bool front : {true, false}) {
-    const vexlor::Dim side_need = prepress::CentredSheetNeed(
-        plan.side, plan.marks,
-        prepress::SlugText(source_path, sheets, sheets, front, imposition.nup,
-                           imposition.impositionMode, imposition.binding));
-    need = {std::max(need.width, side_need.width), std::max(need.height, side_need.height)};
+  vexlor::Dim need = plan.marked.size;
+  // The last sheet's front and back, or its one page when paired.
+  const int last_sheet_pages = plan.pairing == prepress::Pairing::kNone ? 2 : 1;
+  const int first = plan.pairing == prepress::Pairing::kNone ? pages / 2 * 2 - 2 : pages - 1;
+  for (int page = first; page < first + last_sheet_pages; ++page) {
+    const vexlor::Dim page_need = prepress::CentredSheetNeed(
+        plan.marked, plan.marks, SlugOf(plan, imposition, source_path, page, pages));
+    need = {std::max(need.width, page_need.width), std::max(need.height, page_need.height)};
   }
   return need;
 }
@@ -71,6 +85,8 @@ base::Result<PrepressPlan> PlanPrepress(const api::Imposition& imposition,
   plan.side =
       prepress::LayOutSide(utils::ToPoints(cell), prepress::ClassifyGridLines(entry, binding),
                            vexlor::MmToPoints(plan.bleed));
+  plan.pairing = prepress::PairingOf(imposition.sheetWork.Or(api::SheetWork::Of("sheetwise")));
+  plan.marked = prepress::PairSides(plan.side, plan.pairing);
   const int sheets = static_cast<int>(sheet_sides / 2);
   if (plan.creep > 0) {
     auto spines = prepress::CellSpines(entry, binding);
@@ -80,14 +96,12 @@ base::Result<PrepressPlan> PlanPrepress(const api::Imposition& imposition,
     for (int s = 0; s < sheets; ++s)
       plan.creep_shifts.push_back(vexlor::MmToPoints(prepress::CreepShift(plan.creep, s, sheets)));
   }
-  plan.sheet_need = SheetNeed(plan, imposition, sheets, source_path);
+  const int pages = static_cast<int>(prepress::SheetPageCount(sheet_sides, plan.pairing));
+  plan.sheet_need = SheetNeed(plan, imposition, pages, source_path);
   if (plan.marks.slug) {
-    const int pages = static_cast<int>(sheet_sides);
     plan.slugs.reserve(static_cast<std::size_t>(pages));
     for (int i = 0; i < pages; ++i)
-      plan.slugs.push_back(prepress::SlugText(source_path, i / 2 + 1, pages / 2, i % 2 == 0,
-                                              imposition.nup, imposition.impositionMode,
-                                              imposition.binding));
+      plan.slugs.push_back(SlugOf(plan, imposition, source_path, i, pages));
   }
   return plan;
 }

@@ -12,6 +12,7 @@
 #include "pdf/vexlor/geometry.hpp"
 #include "server/api/records.hpp"
 #include "server/imposer/prepress/marks.hpp"
+#include "server/imposer/prepress/paired_sides.hpp"
 #include "server/imposer/prepress/side_layout.hpp"
 #include "server/imposer/prepress/spine.hpp"
 
@@ -35,14 +36,19 @@ struct PrepressPlan {
   // towards it in points, outermost sheet first.
   std::vector<prepress::CellSide> spines;
   std::vector<double> creep_shifts;
-  // The smallest sheet (points) that holds a side centred with its marks,
-  // the longest slug included; the side's size when no mark is on.
+  // How a sheet page holds the sides: one each, or a front and back together.
+  prepress::Pairing pairing = prepress::Pairing::kNone;
+  // What each sheet page holds and the marks go around (points): `side`, or
+  // the front and back paired.
+  prepress::SideLayout marked;
+  // The smallest sheet (points) that holds `marked` centred with its marks,
+  // the longest slug included; its size when no mark is on.
   vexlor::Dim sheet_need;
-  // Where the side's lower left corner lies on its sheet (points): in the
-  // middle of a larger sheet, else at the sheet's own corner.
+  // Where the lower left corner of `marked` lies on its sheet (points): in
+  // the middle of a larger sheet, else at the sheet's own corner.
   prepress::Offset side_origin;
   // With the slug mark: the slug of every sheet page, front and back of sheet
-  // 1, then of sheet 2...
+  // 1, then of sheet 2..., or one page a sheet when paired.
   std::vector<std::string> slugs;
 
   bool AnyMark() const { return marks.crop || marks.fold || marks.registration || marks.slug; }
@@ -57,8 +63,8 @@ base::Result<bool> TrimsAreThePageSize(const vexlor::Document& source, const api
 
 // The prepress plan of a settled imposition that has prepress settings: `cell`
 // the page cell (millimetres), `sheet_sides` the sides made, `source_path` the
-// path the slug names. Fails when the catalogue gives no spine to a cell that
-// creeps.
+// path the slug names; the sheet work pairs the sides. Fails when the
+// catalogue gives no spine to a cell that creeps.
 base::Result<PrepressPlan> PlanPrepress(const api::Imposition& imposition,
                                         const api::ImpositionInfo& entry, const api::Size& cell,
                                         std::int64_t sheet_sides, std::string_view source_path,

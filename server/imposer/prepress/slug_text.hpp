@@ -16,4 +16,10 @@ std::string SlugText(std::string_view source_path, int sheet, int sheets, bool f
                      std::int64_t nup, const api::ImpositionMode& mode,
                      const api::Binding& binding);
 
+// The slug of a sheet page holding front and back together: `sheet_work`
+// ("work-and-turn", "work-and-tumble") in place of front or back.
+std::string SheetWorkSlugText(std::string_view source_path, int sheet, int sheets,
+                              std::string_view sheet_work, std::int64_t nup,
+                              const api::ImpositionMode& mode, const api::Binding& binding);
+
 }  // namespace imposer::prepress
