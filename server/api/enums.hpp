@@ -1,5 +1,5 @@
 #pragma once
-// The thirteen string enumerations of the API: one table of values each, with
+// The fourteen string enumerations of the API: one table of values each, with
 // what the enumeration and each value mean to a client.
 #include "server/api/schema.hpp"
 
@@ -190,6 +190,25 @@ struct SheetSplitTag {
   }};
 };
 using SheetSplit = Enum<SheetSplitTag>;
+
+struct SheetWorkTag {
+  static constexpr std::string_view name = "SheetWork";
+  static constexpr std::array<std::string_view, 3> values{"sheetwise", "workAndTurn",
+                                                          "workAndTumble"};
+  static constexpr std::string_view description =
+      "How the two sides of a sheet are printed: from a plate each, or both from one plate "
+      "holding front and back, the press sheet turned between the two passes and cut in two.";
+  static constexpr std::array<ValueDescription, 3> value_descriptions{{
+      {"sheetwise", "each imposed side a sheet page of its own, front and back"},
+      {"workAndTurn",
+       "front and back side by side on one sheet page, front on the left; the sheet is turned "
+       "over side to side (duplex long) and cut in the middle into two copies"},
+      {"workAndTumble",
+       "front and back one above the other on one sheet page, front on top; the sheet is turned "
+       "head over foot (duplex short) and cut in the middle into two copies"},
+  }};
+};
+using SheetWork = Enum<SheetWorkTag>;
 
 using OptBinding = Opt<Binding>;
 using OptBindingType = Opt<BindingType>;

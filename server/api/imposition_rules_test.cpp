@@ -1,5 +1,6 @@
-// The grid of an imposition as a request brings it: only with the modes
-// without a catalogue entry, and holding exactly nup cells.
+// The rules between an imposition's fields as a request brings them: a grid
+// only with the modes without a catalogue entry, holding exactly nup cells;
+// a sheet worked and turned or tumbled only with the duplex of its turn.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,6 +15,7 @@ using testing::DecodeAndValidate;
 using testing::ImposeBody;
 using testing::ImpositionWith;
 using testing::InMode;
+using testing::kImposition;
 
 // The 4-up imposition of the test requests in `mode`, with `more` members.
 std::string Body(std::string_view mode, std::string_view more = "") {
@@ -48,6 +50,53 @@ TEST(ImpositionGrid, OnlyTheNewModesTakeOneOfNupCells) {
        in_imposition + "invalid: cols (int: value 0 less than 1)))"},
   };
   for (const Case& c : cases) EXPECT_EQ(DecodeAndValidate(c.body), c.want) << c.body;
+}
+
+// An ImposeRequest body of kImposition with `duplex` in place of its long
+// and, when given, the sheetWork member.
+std::string WithDuplex(std::string_view duplex, std::string_view sheet_work) {
+  std::string imposition = sheet_work.empty() ? kImposition : ImpositionWith(sheet_work);
+  imposition.replace(imposition.find(R"("duplex":"long")"), 15,
+                     R"("duplex":")" + std::string(duplex) + "\"");
+  return ImposeBody(imposition);
+}
+
+TEST(ImpositionSheetWork, TheTurnNeedsTheDuplexThatMirrorsTheBackAlongIt) {
+  const std::string in_imposition = "invalid: imposition (invalid: sheetWork (";
+  struct Case {
+    const char* duplex;
+    const char* sheet_work;  // the member, or "" for none
+    std::string want;
+  };
+  const Case cases[] = {
+      {"none", "", "ok"},
+      {"none", R"("sheetWork":"sheetwise")", "ok"},
+      {"short", R"("sheetWork":"sheetwise")", "ok"},
+      {"long", R"("sheetWork":"workAndTurn")", "ok"},
+      {"short", R"("sheetWork":"workAndTumble")", "ok"},
+      {"none", R"("sheetWork":"workAndTurn")",
+       in_imposition +
+           R"("workAndTurn" turns the sheet side to side: duplex must be "long", not "none")))"},
+      {"short", R"("sheetWork":"workAndTurn")",
+       in_imposition +
+           R"("workAndTurn" turns the sheet side to side: duplex must be "long", not "short")))"},
+      {"long", R"("sheetWork":"workAndTumble")",
+       in_imposition +
+           R"("workAndTumble" turns the sheet head over foot: duplex must be "short", not "long")))"},
+      {"none", R"("sheetWork":"workAndTumble")",
+       in_imposition +
+           R"("workAndTumble" turns the sheet head over foot: duplex must be "short", not "none")))"},
+      // A value outside the enumeration, or of another type, fails as any
+      // enumeration's does, before the rule is checked.
+      {"none", R"("sheetWork":"workAndFlop")", in_imposition + "invalid value: workAndFlop))"},
+      {"long", R"("sheetWork":1)",
+       R"(decode ImposeRequest: callback: decode field "imposition": decode Imposition: )"
+       R"(callback: decode field "sheetWork": unexpected byte 49 '1' at 257)"},
+  };
+  for (const Case& c : cases) {
+    const std::string body = WithDuplex(c.duplex, c.sheet_work);
+    EXPECT_EQ(DecodeAndValidate(body), c.want) << body;
+  }
 }
 
 }  // namespace

@@ -159,14 +159,14 @@ struct Imposition {
   List<Overlay> overlays;
   Opt<Prepress> prepress;
   Opt<Grid> grid;
+  Opt<SheetWork> sheetWork;
   static constexpr std::string_view kName = "Imposition";
   static constexpr std::string_view kDescription =
       "How a document is laid out on press sheets. The settings that shape a file are part of "
       "its name: pages file (docOnPageSize, pageSize, binding, impositionMode, prepress with "
       "its bleed), imposed file (those, nup, variantId, the imposed size, duplex unless it is "
-      "none, the creep, and grid when given), sheets file (those, sheetSize, overlays and the "
-      "marks). resizeMode "
-      "acts through docOnPageSize.";
+      "none, the creep, and grid when given), sheets file (those, sheetSize, overlays, the "
+      "marks, and sheetWork unless it is sheetwise). resizeMode acts through docOnPageSize.";
   static constexpr auto Fields() {
     using I = Imposition;
     return std::tuple{
@@ -210,7 +210,17 @@ struct Imposition {
                  "cells that fits the sheet is chosen, the page upright or turned, leaving the "
                  "widest margin on the sheet's tighter side; with prepress the cells are set "
                  "twice the bleed apart, every grid line being a cut. When given it is part of "
-                 "the imposed file's name.")};
+                 "the imposed file's name."),
+        Optional("sheetWork", &I::sheetWork,
+                 "How the press prints the two sides of a sheet; sheetwise when left out. In "
+                 "workAndTurn and workAndTumble each page of the sheets file holds the front "
+                 "and the back of one sheet (front left and back right, or front above back), "
+                 "centred together on sheetSize, which must hold both; the sheets file has "
+                 "half as many pages (the last back blank for an odd count) and the imposed file "
+                 "is unchanged. The turn mirrors the back as duplex does: workAndTurn needs "
+                 "duplex long, workAndTumble duplex short, another duplex failing the request. "
+                 "With prepress the middle is a cut with crop marks at its ends. Unless "
+                 "sheetwise it is part of the sheets file's name.")};
   }
   friend bool operator==(const Imposition&, const Imposition&) = default;
 
@@ -219,7 +229,8 @@ struct Imposition {
   // entry: stepAndRepeat and cutAndStack.
   bool IsRepeatMode() const;
   // Creep belongs to booklets: pages of any other mode are not nested. A grid
-  // belongs to the modes without a catalogue entry and holds nup cells.
+  // belongs to the modes without a catalogue entry and holds nup cells. A
+  // sheet worked and turned or tumbled needs the duplex of that turn.
   std::optional<FieldError> RuleBetweenFields() const;
 };
 

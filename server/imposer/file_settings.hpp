@@ -107,6 +107,9 @@ struct SheetsFileSettings {
   api::Size size;
   api::List<api::Overlay> overlays;
   api::Opt<SheetsPrepressSettings> prepress;
+  // Front and back on one sheet page; "sheetwise" leaves the text, and the
+  // names, as they were.
+  api::SheetWork sheet_work = api::SheetWork::Of("sheetwise");
   static constexpr std::string_view kName = "cfgHashSheets";
   static constexpr auto Fields() {
     using R = SheetsFileSettings;
@@ -114,7 +117,8 @@ struct SheetsFileSettings {
     return std::tuple{
         api::Required("HashImposed", &R::imposed_digest), api::Required("Size", &R::size),
         api::Required("Overlayts", &R::overlays),
-        api::RequiredOmittedAt("Prepress", &R::prepress, api::Opt<SheetsPrepressSettings>{})};
+        api::RequiredOmittedAt("Prepress", &R::prepress, api::Opt<SheetsPrepressSettings>{}),
+        api::RequiredOmittedAt("SheetWork", &R::sheet_work, api::SheetWork::Literal("sheetwise"))};
   }
 };
 

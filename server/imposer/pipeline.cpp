@@ -171,6 +171,21 @@ base::Result<void> CentreOnSheets(vexlor::Document& doc, const api::Size& sheet)
   return doc.SetCatalogVersion("1.7");
 }
 
+// Each front and back side, 2s + 1 and 2s + 2, made one page of the paired
+// area, the front left or on top; an odd last side has an empty back.
+base::Result<void> PairSides(const Plan& plan, vexlor::Document& doc) {
+  const vexlor::Dim side =
+      plan.prepress ? plan.prepress->side.size : utils::ToPoints(plan.imposed.size);
+  const booklet::Grid grid = plan.pairing == prepress::Pairing::kSideBySide
+                                 ? booklet::Grid{.cols = 2, .rows = 1}
+                                 : booklet::Grid{.cols = 1, .rows = 2};
+  const int sides = doc.PageCount();
+  std::vector<booklet::Slot> slots;
+  for (int number = 1; number <= sides + sides % 2; ++number)
+    slots.push_back({.number = number, .blank = number > sides});
+  return booklet::ImposePages(doc, prepress::PairedSize(side, plan.pairing), grid, slots);
+}
+
 }  // namespace
 
 base::Result<Plan> GeneratePagesAndImpose(const api::ImposeRequest& request) {
@@ -247,7 +262,11 @@ base::Result<Handoff> BuildSheets(const Plan& plan, Handoff imposed) {
 
   const api::Size& sheet = plan.sheets.size;
   vexlor::Document& sheets = *doc;
-  if (plan.sheets_from == SheetsFrom::kCentred) {
+  if (plan.sheets_from == SheetsFrom::kPaired)
+    if (auto paired = PairSides(plan, sheets); !paired)
+      return base::Fail(
+          base::Error::WrapLabel("could not pair imposed sides onto sheets", paired.error()));
+  if (plan.sheets_from == SheetsFrom::kCentred || plan.sheets_from == SheetsFrom::kPaired) {
     // The sides are centred on the sheets in the same document: nothing the
     // sides draw is copied again.
     if (auto centred = CentreOnSheets(sheets, sheet); !centred)
@@ -257,7 +276,7 @@ base::Result<Handoff> BuildSheets(const Plan& plan, Handoff imposed) {
   }
   if (plan.prepress && plan.prepress->AnyMark())
     if (auto marked = prepress::AddSheetMarks(
-            sheets, plan.prepress->side, plan.prepress->side_origin, plan.prepress->marks,
+            sheets, plan.prepress->marked, plan.prepress->side_origin, plan.prepress->marks,
             plan.prepress->marks_fit.placement, plan.prepress->marks_fit.slug_name,
             plan.prepress->slug_details);
         !marked)

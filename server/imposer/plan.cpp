@@ -98,6 +98,7 @@ FileNames NamesOf(const api::Imposition& imposition, const std::optional<Prepres
       .size = imposition.sheetSize,
       .overlays = imposition.overlays,
       .prepress = sheets_prepress,
+      .sheet_work = imposition.sheetWork.Or(api::SheetWork::Of("sheetwise")),
   });
   const std::string imposed = base::JoinPath({dir, fmt::format("imposed-{}.pdf", imposed_digest)});
   return {
@@ -184,16 +185,19 @@ base::Result<Plan> MakePlan(const api::ImposeRequest& request, const vexlor::Doc
   }
   plan.pages_from = PagesFromSource(source, plan);
 
+  plan.pairing = prepress::PairingOf(imposition.sheetWork.Or(api::SheetWork::Of("sheetwise")));
   // The sheets add nothing to the sides: no overlay and no mark to draw.
   const bool nothing_drawn = plan.overlays.empty() && !(plan.prepress && plan.prepress->AnyMark());
   const bool one_size = imposed_size.Equal(imposition.sheetSize);
-  plan.sheets_from = !one_size       ? SheetsFrom::kCentred
-                     : nothing_drawn ? SheetsFrom::kImposedFile
-                                     : SheetsFrom::kImposedSides;
-  if (plan.prepress && plan.sheets_from == SheetsFrom::kCentred) {
+  plan.sheets_from = plan.pairing != prepress::Pairing::kNone ? SheetsFrom::kPaired
+                     : !one_size                              ? SheetsFrom::kCentred
+                     : nothing_drawn                          ? SheetsFrom::kImposedFile
+                                                              : SheetsFrom::kImposedSides;
+  if (plan.prepress &&
+      (plan.sheets_from == SheetsFrom::kCentred || plan.sheets_from == SheetsFrom::kPaired)) {
     const vexlor::Dim sheet = utils::ToPoints(imposition.sheetSize);
-    const vexlor::Dim& side = plan.prepress->side.size;
-    plan.prepress->side_origin = {(sheet.width - side.width) / 2, (sheet.height - side.height) / 2};
+    const vexlor::Dim& area = plan.prepress->marked.size;
+    plan.prepress->side_origin = {(sheet.width - area.width) / 2, (sheet.height - area.height) / 2};
   }
   // The digest of the bytes just read, so that the file is read once.
   const std::string dir =
@@ -201,7 +205,8 @@ base::Result<Plan> MakePlan(const api::ImposeRequest& request, const vexlor::Doc
   FileNames names = NamesOf(imposition, plan.prepress, imposed_size, plan.sheets_from, dir);
   plan.pages = {std::move(names.pages), page_count, page_size};
   plan.imposed = {std::move(names.imposed), sheet_sides, imposed_size};
-  plan.sheets = {std::move(names.sheets), sheet_sides, imposition.sheetSize};
+  plan.sheets = {std::move(names.sheets), prepress::SheetPageCount(sheet_sides, plan.pairing),
+                 imposition.sheetSize};
   return plan;
 }
 

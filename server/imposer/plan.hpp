@@ -40,6 +40,7 @@ enum class SheetsFrom {
   kImposedFile,   // the same file: one size, nothing drawn on the sides
   kImposedSides,  // the sides as they are, with overlays or marks drawn on them
   kCentred,       // each side centred on a larger sheet
+  kPaired,        // each front and back side together, centred on the sheet
 };
 
 struct Plan {
@@ -70,6 +71,9 @@ struct Plan {
   PlannedFile imposed;
   PlannedFile sheets;  // the sides on the sheet size, with the overlays and marks
   SheetsFrom sheets_from = SheetsFrom::kImposedFile;
+  // How a sheet page holds the sides: one each (sheetwise), or side 2s and
+  // 2s + 1 together, as work-and-turn or work-and-tumble prints them.
+  prepress::Pairing pairing = prepress::Pairing::kNone;
   bool overwrite = false;  // files that exist are made again
   // Pages placed by their trim, with bleed, creep and marks: present exactly
   // when the imposition has prepress settings.

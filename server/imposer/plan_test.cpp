@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "pdf/vexlor/errors.hpp"
+#include "server/api/codec.hpp"
 #include "server/imposer/pipeline.hpp"
 #include "server/imposer/plan_test_support.hpp"
 #include "server/imposer/stage_errors.hpp"
@@ -109,6 +110,42 @@ TEST(MakePlan, TheGridNamesTheImposedFileOnlyWhenGiven) {
                 utils::Md5Hex("{" + pages_digest +
                               " 4  stepAndRepeat side {105 592} long {{1 4} true}}") +
                 ".pdf");
+}
+
+// Work-and-turn and work-and-tumble pair the sides on the sheet pages: the
+// sheet work joins the sheets file's text only, and only when it pairs them,
+// so sheetwise, given or not, keeps every name.
+TEST(MakePlan, TheSheetWorkNamesTheSheetsFileOnlyWhenItPairsTheSides) {
+  TempDir dir;
+  const std::string source = WriteSource(dir, {210, 297});
+  const std::string out_dir = "out/base/" + utils::Md5Hex(utils::testing::ReadFileBytes(source));
+  for (const auto& [work, duplex] :
+       {std::pair{"workAndTurn", "long"}, std::pair{"workAndTumble", "short"}}) {
+    SCOPED_TRACE(work);
+    api::ImposeRequest request = Request(source, 4, {210, 297}, "side");
+    request.imposition.sheetSize = {900, 1200};
+    request.imposition.docOnPageSize = api::Size{210, 297};
+    request.imposition.duplex.value = duplex;
+    const auto absent = ResultOf(request);
+    ASSERT_TRUE(absent) << absent.error().text();
+    request.imposition.sheetWork = api::SheetWork::Of("sheetwise");
+    const auto sheetwise = ResultOf(request);
+    ASSERT_TRUE(sheetwise);
+    EXPECT_EQ(api::EncodeJson(*sheetwise), api::EncodeJson(*absent));
+
+    request.imposition.sheetWork = api::SheetWork(work);
+    const auto paired = ResultOf(request);
+    ASSERT_TRUE(paired) << paired.error().text();
+    EXPECT_EQ(paired->pages.filepath, absent->pages.filepath);
+    EXPECT_EQ(paired->imposed.filepath, absent->imposed.filepath);
+    EXPECT_EQ(paired->imposed.numberPages, 2);
+    EXPECT_EQ(paired->sheets.numberPages, 1);
+    const std::string imposed_digest =
+        absent->imposed.filepath.substr(out_dir.size() + std::string("/imposed-").size(), 32);
+    EXPECT_EQ(paired->sheets.filepath,
+              out_dir + "/sheets-" +
+                  utils::Md5Hex("{" + imposed_digest + " {900 1200} [] " + work + "}") + ".pdf");
+  }
 }
 
 TEST(MakePlan, SettlesPageSizeAndBindingFromTheCatalogue) {

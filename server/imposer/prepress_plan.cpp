@@ -18,13 +18,29 @@ api::Size ShownTrim(const vexlor::Page& page) {
   return utils::ToMm(geometry.ShownSize(geometry.trim_box));
 }
 
+// What the slug of sheet page `page` (from 0) of `pages` says after the
+// name: sheetwise pages are the front and back of sheet page / 2 + 1, a paired
+// page is a sheet of its own and names the sheet work.
+std::string DetailsOf(prepress::Pairing pairing, const api::Imposition& imposition, int page,
+                      int pages) {
+  if (pairing == prepress::Pairing::kNone)
+    return prepress::SlugDetails(page / 2 + 1, pages / 2, page % 2 == 0 ? "front" : "back",
+                                 imposition);
+  return prepress::SlugDetails(
+      page + 1, pages, pairing == prepress::Pairing::kSideBySide ? "work-and-turn" : "work-and-tumble",
+      imposition);
+}
+
 // The longest details of any slug: every one but the sheet number and front
 // or back is alike, and the last sheet's number is the longest.
-std::string LongestDetails(const api::Imposition& imposition, int sheets) {
+std::string LongestDetails(prepress::Pairing pairing, const api::Imposition& imposition,
+                           int pages) {
   const vexlor::StandardFont font = *vexlor::FindStandardFont("Helvetica");
+  // The last sheet's front and back, or its one page when paired.
+  const int first = pairing == prepress::Pairing::kNone ? pages / 2 * 2 - 2 : pages - 1;
   std::string longest;
-  for (const bool front : {true, false}) {
-    std::string details = prepress::SlugDetails(sheets, sheets, front, imposition);
+  for (int page = std::max(first, 0); page < pages; ++page) {
+    std::string details = DetailsOf(pairing, imposition, page, pages);
     if (vexlor::TextWidth(font, details, 1).value_or(0) >
         vexlor::TextWidth(font, longest, 1).value_or(0))
       longest = std::move(details);
@@ -70,6 +86,8 @@ base::Result<PrepressPlan> PlanPrepress(const api::Imposition& imposition,
   plan.side =
       prepress::LayOutSide(utils::ToPoints(cell), prepress::ClassifyGridLines(entry, binding),
                            vexlor::MmToPoints(plan.bleed));
+  plan.pairing = prepress::PairingOf(imposition.sheetWork.Or(api::SheetWork::Of("sheetwise")));
+  plan.marked = prepress::PairSides(plan.side, plan.pairing);
   const int sheets = static_cast<int>(sheet_sides / 2);
   if (plan.creep > 0) {
     auto spines = prepress::CellSpines(entry, binding);
@@ -79,16 +97,16 @@ base::Result<PrepressPlan> PlanPrepress(const api::Imposition& imposition,
     for (int s = 0; s < sheets; ++s)
       plan.creep_shifts.push_back(vexlor::MmToPoints(prepress::CreepShift(plan.creep, s, sheets)));
   }
+  const int pages = static_cast<int>(prepress::SheetPageCount(sheet_sides, plan.pairing));
   if (plan.marks.slug) {
     plan.source_name = prepress::SourceName(source_path);
-    const int pages = static_cast<int>(sheet_sides);
     plan.slug_details.reserve(static_cast<std::size_t>(pages));
     for (int i = 0; i < pages; ++i)
-      plan.slug_details.push_back(
-          prepress::SlugDetails(i / 2 + 1, pages / 2, i % 2 == 0, imposition));
+      plan.slug_details.push_back(DetailsOf(plan.pairing, imposition, i, pages));
   }
-  plan.marks_fit = prepress::FitMarks(plan.side, utils::ToPoints(imposition.sheetSize), plan.marks,
-                                      plan.source_name, LongestDetails(imposition, sheets));
+  plan.marks_fit =
+      prepress::FitMarks(plan.marked, utils::ToPoints(imposition.sheetSize), plan.marks,
+                         plan.source_name, LongestDetails(plan.pairing, imposition, pages));
   return plan;
 }
 

@@ -13,6 +13,7 @@
 #include "server/api/records.hpp"
 #include "server/imposer/prepress/marks.hpp"
 #include "server/imposer/prepress/sheet_fit.hpp"
+#include "server/imposer/prepress/paired_sides.hpp"
 #include "server/imposer/prepress/side_layout.hpp"
 #include "server/imposer/prepress/spine.hpp"
 
@@ -36,16 +37,22 @@ struct PrepressPlan {
   // towards it in points, outermost sheet first.
   std::vector<prepress::CellSide> spines;
   std::vector<double> creep_shifts;
-  // Where the marks go on the sheet, the slug's name as printed, the sheet
-  // they need, and the mark that has no room, if any.
+  // How a sheet page holds the sides: one each, or a front and back together.
+  prepress::Pairing pairing = prepress::Pairing::kNone;
+  // What each sheet page holds and the marks go around (points): `side`, or
+  // the front and back paired.
+  prepress::SideLayout marked;
+  // Where the marks go around `marked` on the sheet, the slug's name as
+  // printed, the sheet they need, and the mark that has no room, if any.
   prepress::FittedMarks marks_fit;
-  // Where the side's lower left corner lies on its sheet (points): in the
-  // middle of a larger sheet, else at the sheet's own corner.
+  // Where the lower left corner of `marked` lies on its sheet (points): in
+  // the middle of a larger sheet, else at the sheet's own corner.
   prepress::Offset side_origin;
   // With the slug mark: the source's base name it prints, else empty.
   std::string source_name;
   // With the slug mark: what follows the name in the slug of every sheet
-  // page, front and back of sheet 1, then of sheet 2...
+  // page, front and back of sheet 1, then of sheet 2..., or one page a
+  // sheet when paired.
   std::vector<std::string> slug_details;
 
   bool AnyMark() const { return marks.crop || marks.fold || marks.registration || marks.slug; }
@@ -60,8 +67,8 @@ base::Result<bool> TrimsAreThePageSize(const vexlor::Document& source, const api
 
 // The prepress plan of a settled imposition that has prepress settings: `cell`
 // the page cell (millimetres), `sheet_sides` the sides made, `source_path` the
-// path the slug names. Fails when the catalogue gives no spine to a cell that
-// creeps.
+// path the slug names; the sheet work pairs the sides. Fails when the
+// catalogue gives no spine to a cell that creeps.
 base::Result<PrepressPlan> PlanPrepress(const api::Imposition& imposition,
                                         const api::ImpositionInfo& entry, const api::Size& cell,
                                         std::int64_t sheet_sides, std::string_view source_path,

@@ -10,6 +10,7 @@
 
 #include "pdf/vexlor/test_corpus.hpp"
 #include "server/imposer/plan_test_support.hpp"
+#include "server/imposer/prepress/sheet_fit.hpp"
 #include "server/imposer/utils/digests/md5.hpp"
 #include "server/imposer/validate.hpp"
 
@@ -256,6 +257,57 @@ TEST(PrepressPlan, AnA5BookletTakesEveryMarkOnSra3) {
   ASSERT_FALSE(refused);
   EXPECT_TRUE(refused.error().text().ends_with(", sheet:312.0x442.0mm, no room for the crop marks"))
       << refused.error().text();
+}
+
+// Work-and-turn and work-and-tumble: the marks go around front and back
+// together, centred on the sheet, with one slug a sheet page naming the
+// sheet work; a sheet holding either side alone no longer suffices.
+TEST(PrepressPlan, PairedSidesAreMarkedAsOneAreaWithOneSlugAPage) {
+  TempDir dir;
+  const std::string source = WriteSource(dir, {210, 297});
+  for (const auto& [work, duplex, slug] :
+       {std::tuple{"workAndTurn", "long", "work-and-turn"},
+        std::tuple{"workAndTumble", "short", "work-and-tumble"}}) {
+    SCOPED_TRACE(work);
+    api::ImposeRequest request = FilledSheetRequest(source);
+    request.imposition.duplex.value = duplex;
+    request.imposition.prepress.value.marks = api::PrepressMarks{.crop = true, .slug = true};
+    request.imposition.sheetSize = {1200, 1400};
+    request.imposition.sheetWork = api::SheetWork(work);
+    auto plan = PlanOf(request);
+    ASSERT_TRUE(plan) << plan.error().text();
+    ASSERT_TRUE(Validate(*plan));
+    const PrepressPlan& prepress = *plan->prepress;
+    const vexlor::Dim side = prepress.side.size;
+    const bool across = std::string_view(work) == "workAndTurn";
+    EXPECT_EQ(prepress.marked.size.width, across ? 2 * side.width : side.width);
+    EXPECT_EQ(prepress.marked.size.height, across ? side.height : 2 * side.height);
+    const vexlor::Dim sheet = utils::ToPoints(request.imposition.sheetSize);
+    EXPECT_NEAR(prepress.side_origin.x, (sheet.width - prepress.marked.size.width) / 2, 1e-9);
+    EXPECT_NEAR(prepress.side_origin.y, (sheet.height - prepress.marked.size.height) / 2, 1e-9);
+    // 8 pages 4-up: two sides, one sheet page.
+    EXPECT_EQ(plan->sheets.page_count, 1);
+    ASSERT_EQ(prepress.slug_details.size(), 1u);
+    EXPECT_EQ(prepress.slug_details[0],
+              fmt::format(" | sheet 1 of 1 | {} | 4-up booklet side", slug));
+    // The marks go around the pair: the sheet they need is wider (or higher)
+    // than the pair by the marks alone.
+    EXPECT_TRUE(prepress.marks_fit.misfit.empty()) << prepress.marks_fit.misfit;
+    EXPECT_GT(prepress.marks_fit.need.width, prepress.marked.size.width);
+    EXPECT_GT(prepress.marks_fit.need.height, prepress.marked.size.height);
+    EXPECT_LT(prepress.marks_fit.need.width, prepress.marked.size.width + vexlor::MmToPoints(40));
+    EXPECT_LT(prepress.marks_fit.need.height, prepress.marked.size.height + vexlor::MmToPoints(40));
+
+    // A sheet holding the pair but not its marks.
+    request.imposition.sheetSize = utils::ToMm(prepress.marked.size);
+    auto tight = PlanOf(request);
+    ASSERT_TRUE(tight);
+    auto refused = Validate(*tight);
+    ASSERT_FALSE(refused);
+    EXPECT_TRUE(
+        refused.error().text().starts_with("imposed area with marks must fit on the sheet. "))
+        << refused.error().text();
+  }
 }
 
 // Pages of `media` points with the page dictionary entries `boxes`, written

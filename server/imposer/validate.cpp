@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "server/imposer/prepress/paired_sides.hpp"
 #include "server/imposer/prepress/sheet_fit.hpp"
 #include "server/imposer/utils/pdf_files/document_bounds.hpp"
 #include "server/imposer/utils/pdf_files/size_units.hpp"
@@ -20,6 +21,12 @@ base::Result<void> Validate(const Plan& plan) {
     return base::Fail(
         fmt::format("imposed size must be less than sheet size. imposed:{}, sheet:{}mm",
                     plan.imposed.size.String(), plan.sheets.size.String()));
+  if (const api::Size pair = prepress::PairedSize(plan.imposed.size, plan.pairing);
+      pair.LargerWithTol(plan.sheets.size))
+    return base::Fail(fmt::format(
+        "imposed front and back {} must fit on the sheet. needed:{}, sheet:{}mm",
+        plan.pairing == prepress::Pairing::kSideBySide ? "side by side" : "one above the other",
+        pair.String(), plan.sheets.size.String()));
   if (plan.prepress && plan.prepress->AnyMark())
     return prepress::CheckSheetHoldsMarks(plan.prepress->marks_fit,
                                           utils::ToPoints(plan.sheets.size));
@@ -33,7 +40,8 @@ base::Result<void> CheckPlannedDocuments(const Plan& plan) {
   if (plan.pages_from != PagesFrom::kSource)
     if (auto pages = bounded(plan.pages); !pages) return pages;
   if (auto imposed = bounded(plan.imposed); !imposed) return imposed;
-  if (plan.sheets_from != SheetsFrom::kCentred) return {};
+  if (plan.sheets_from != SheetsFrom::kCentred && plan.sheets_from != SheetsFrom::kPaired)
+    return {};
   return bounded(plan.sheets);
 }
 

@@ -255,7 +255,7 @@ TEST(SlugDetails, NameSheetSideAndImpositionBindingOnlyWhereThereIsOne) {
     imposition.nup = 4;
     imposition.impositionMode.value = c.mode;
     imposition.binding.value = "side";
-    EXPECT_EQ(SlugDetails(2, 8, false, imposition), c.details);
+    EXPECT_EQ(SlugDetails(2, 8, "back", imposition), c.details);
   }
 }
 
