@@ -115,9 +115,10 @@ base::Result<void> CheckSheetHoldsMarks(const FittedMarks& fitted, vexlor::Dim s
   const api::Size need = utils::ToMm(fitted.need);
   const api::Size have = utils::ToMm(sheet);
   if (fitted.misfit.empty() && !need.LargerWithTol(have)) return {};
+  const api::Size shown{UpToShownTenth(need.width), UpToShownTenth(need.height)};
   std::string text =
       fmt::format("imposed area with marks must fit on the sheet. needed:{}, sheet:{}mm",
-                  need.String(), have.String());
+                  shown.String(), have.String());
   if (!fitted.misfit.empty()) text += fmt::format(", no room for the {}", fitted.misfit);
   return base::Fail(std::move(text));
 }

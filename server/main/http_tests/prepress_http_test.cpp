@@ -55,7 +55,7 @@ TEST_F(PrepressHttp, ASheetTooSmallForTheMarksIsRefusedBeforeAnyFileIsMade) {
       .marks = api::PrepressMarks{.crop = true, .fold = true, .registration = true, .slug = true}};
   const api::Error refused = Failed(Impose(request));
   EXPECT_EQ(refused.message,
-            "validation: imposed area with marks must fit on the sheet. needed:312.2x447.9, "
+            "validation: imposed area with marks must fit on the sheet. needed:312.2x448.0, "
             "sheet:312.0x442.0mm, no room for the crop marks");
   EXPECT_FALSE(refused.kind.IsSet());
   EXPECT_FALSE(fs::exists(dir_ / "marked"));

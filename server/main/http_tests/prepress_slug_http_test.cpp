@@ -137,7 +137,7 @@ TEST_F(PrepressSlugHttp, ASheetTooSmallForAMarkIsRefusedNamingIt) {
   api::ImposeRequest request = Sra3(source, {.crop = true, .registration = true, .slug = true});
   request.imposition.sheetSize = {312, 442};
   EXPECT_EQ(Failed(Impose(request)).message,
-            "validation: imposed area with marks must fit on the sheet. needed:312.2x447.9, "
+            "validation: imposed area with marks must fit on the sheet. needed:312.2x448.0, "
             "sheet:312.0x442.0mm, no room for the crop marks");
   EXPECT_FALSE(fs::exists(dir_ / "out"));
 }
