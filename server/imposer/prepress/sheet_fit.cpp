@@ -4,10 +4,24 @@
 
 #include <algorithm>
 
-#include "server/api/records.hpp"
 #include "server/imposer/utils/pdf_files/size_units.hpp"
 
 namespace imposer::prepress {
+
+MarkOptions MarkOptionsOf(const api::Prepress& prepress) {
+  const api::PrepressMarks& marks = prepress.marks.value;
+  return {.crop = marks.crop.Or(false),
+          .fold = marks.fold.Or(false),
+          .registration = marks.registration.Or(false),
+          .slug = marks.slug.Or(false)};
+}
+
+vexlor::Dim MarksReach(double bleed, const MarkOptions& options) {
+  const SideLayout one_cell =
+      LayOutSide({vexlor::MmToPoints(10), vexlor::MmToPoints(10)}, {.grid = {1, 1}}, bleed);
+  const vexlor::Dim need = CentredSheetNeed(one_cell, options, "");
+  return {need.width - one_cell.size.width, need.height - one_cell.size.height};
+}
 
 vexlor::Dim CentredSheetNeed(const SideLayout& layout, const MarkOptions& options,
                              std::string_view slug_text) {

@@ -5,9 +5,19 @@
 
 #include "base/error.hpp"
 #include "pdf/vexlor/geometry.hpp"
+#include "server/api/records.hpp"
 #include "server/imposer/prepress/marks.hpp"
 
 namespace imposer::prepress {
+
+// The marks a request's prepress settings ask for.
+MarkOptions MarkOptionsOf(const api::Prepress& prepress);
+
+// What the marks of `options` add to the size of a side with `bleed` points
+// around its cells, centred as CentredSheetNeed centres it. Marks lie at
+// fixed distances from the grid's trim, so it is the same for any grid; the
+// slug counts by its band only, its text (the source's name) being unknown.
+vexlor::Dim MarksReach(double bleed, const MarkOptions& options);
 
 // The smallest sheet (points) that holds the side of `layout` centred on it
 // with the marks of `options` around it, as the sheets are made: the side
