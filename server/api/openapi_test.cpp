@@ -89,7 +89,7 @@ TEST(OpenApiTest, SchemasCarryRequiredKeysConstraintsEnumerationsAndTheDefault) 
       // the catalogue's fields claim no constraints; the repeat modes' are optional
       R"("InfoImpositionReq":{"type":"object","description":"Which catalogue entry to answer, or which page and sheet to fill in stepAndRepeat or cutAndStack.","properties":{"nup":{"type":"integer","format":"int64","description":)",
       R"("variantId":{"type":"string","description":"Variant of the entry; \"\" for every entry."},"impositionMode":)",
-      R"("required":["nup","variantId"]},"PageOrderingRequest")",
+      R"("required":["nup","variantId"]},"InternalError")",
       // the page ordering is a bare array
       R"("application/json; charset=utf-8":{"schema":{"type":"array","items":{"$ref":"#/components/schemas/ImposedPageOrderingInfoItem"}},"examples":)",
   };
