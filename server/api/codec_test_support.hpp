@@ -34,8 +34,9 @@ inline std::string InMode(std::string imposition, std::string_view mode) {
 
 // What decoding and then validating an ImposeRequest `body` says: "ok" or
 // the first failure.
-inline std::string DecodeAndValidate(const std::string& body) {
-  auto request = DecodeJson<ImposeRequest>(body);
+template <class T = ImposeRequest>
+std::string DecodeAndValidate(const std::string& body) {
+  auto request = DecodeJson<T>(body);
   if (!request) return request.error().text();
   auto valid = Validate(*request);
   return valid ? "ok" : valid.error().text();

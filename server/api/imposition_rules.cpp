@@ -1,6 +1,7 @@
 // The rules between an imposition's fields: creep needs a booklet, a grid a
 // mode without a catalogue entry, and its cells are the n-up count; a sheet
-// worked and turned or tumbled needs the duplex of its turn.
+// worked and turned or tumbled needs the duplex of its turn. The catalogue
+// request's page, sheet and prepress belong to those modes too.
 #include <fmt/format.h>
 
 #include "server/api/records.hpp"
@@ -8,6 +9,36 @@
 namespace imposer::api {
 
 namespace {
+
+bool RepeatMode(const ImpositionMode& mode) {
+  return mode == "stepAndRepeat" || mode == "cutAndStack";
+}
+
+std::optional<FieldError> CreepRule(const Opt<Prepress>& prepress, const ImpositionMode& mode) {
+  const double creep = prepress.value.creep.Or(0);
+  if (creep <= 0 || mode == "booklet") return std::nullopt;
+  return FieldError{
+      "prepress",
+      MakeValidationError({{"creep", base::Error(fmt::format("value {:.6f} needs impositionMode "
+                                                             "booklet, not {}",
+                                                             creep, mode.value))}})};
+}
+
+// A grid belongs to the repeat modes and holds nup cells.
+std::optional<FieldError> GridRule(const Opt<Grid>& grid, std::int64_t nup,
+                                   const ImpositionMode& mode) {
+  if (!grid.IsSet()) return std::nullopt;
+  if (!RepeatMode(mode))
+    return FieldError{
+        "grid", base::Error(fmt::format("needs impositionMode stepAndRepeat or cutAndStack, not {}",
+                                        mode.value))};
+  const Grid& cells = grid.value;
+  // Divided, not multiplied: columns and rows are any positive numbers.
+  if (nup % cells.cols != 0 || nup / cells.cols != cells.rows)
+    return FieldError{"grid", base::Error(fmt::format("cols {} x rows {} must equal nup {}",
+                                                      cells.cols, cells.rows, nup))};
+  return std::nullopt;
+}
 
 // Front and back printed from one plate: the turn between the passes mirrors
 // the back as the duplex axis does, side to side ("long", the columns) or
@@ -26,30 +57,41 @@ std::optional<FieldError> SheetWorkRule(const Opt<SheetWork>& work, const Duplex
 
 }  // namespace
 
-bool Imposition::IsRepeatMode() const {
-  return impositionMode == "stepAndRepeat" || impositionMode == "cutAndStack";
-}
+bool Imposition::IsRepeatMode() const { return RepeatMode(impositionMode); }
 
 std::optional<FieldError> Imposition::RuleBetweenFields() const {
-  const double creep = prepress.value.creep.Or(0);
-  if (creep > 0 && impositionMode != "booklet")
-    return FieldError{
-        "prepress",
-        MakeValidationError({{"creep", base::Error(fmt::format("value {:.6f} needs impositionMode "
-                                                               "booklet, not {}",
-                                                               creep, impositionMode.value))}})};
+  if (auto creep = CreepRule(prepress, impositionMode)) return creep;
   if (auto turn = SheetWorkRule(sheetWork, duplex)) return turn;
-  if (!grid.IsSet()) return std::nullopt;
-  if (!IsRepeatMode())
-    return FieldError{
-        "grid", base::Error(fmt::format("needs impositionMode stepAndRepeat or cutAndStack, not {}",
-                                        impositionMode.value))};
-  const Grid& cells = grid.value;
-  // Divided, not multiplied: columns and rows are any positive numbers.
-  if (nup % cells.cols != 0 || nup / cells.cols != cells.rows)
-    return FieldError{"grid", base::Error(fmt::format("cols {} x rows {} must equal nup {}",
-                                                      cells.cols, cells.rows, nup))};
-  return std::nullopt;
+  return GridRule(grid, nup, impositionMode);
+}
+
+bool InfoImpositionReq::IsRepeatMode() const {
+  return impositionMode.IsSet() && RepeatMode(impositionMode.value);
+}
+
+std::optional<FieldError> InfoImpositionReq::RuleBetweenFields() const {
+  if (!IsRepeatMode()) {
+    const std::string mode =
+        impositionMode.IsSet() ? fmt::format(", not {}", impositionMode.value.value) : "";
+    for (const auto& [key, set] :
+         {std::pair{"pageSize", pageSize.IsSet()}, std::pair{"sheetSize", sheetSize.IsSet()},
+          std::pair{"prepress", prepress.IsSet()}, std::pair{"grid", grid.IsSet()}})
+      if (set)
+        return FieldError{key, base::Error(fmt::format(
+                                   "needs impositionMode stepAndRepeat or cutAndStack{}", mode))};
+    return std::nullopt;
+  }
+  const std::string& mode = impositionMode.value.value;
+  for (const auto& [key, set] :
+       {std::pair{"pageSize", pageSize.IsSet()}, std::pair{"sheetSize", sheetSize.IsSet()}})
+    if (!set)
+      return FieldError{key, base::Error(fmt::format("required with impositionMode {}", mode))};
+  if (nup < 2)
+    return FieldError{"nup", base::Error(fmt::format("int: value {} less than 2 in "
+                                                     "impositionMode {}",
+                                                     nup, mode))};
+  if (auto creep = CreepRule(prepress, impositionMode.value)) return creep;
+  return GridRule(grid, nup, impositionMode.value);
 }
 
 }  // namespace imposer::api

@@ -1,6 +1,8 @@
 // The rules between an imposition's fields as a request brings them: a grid
 // only with the modes without a catalogue entry, holding exactly nup cells;
-// a sheet worked and turned or tumbled only with the duplex of its turn.
+// a sheet worked and turned or tumbled only with the duplex of its turn. The
+// catalogue request's page, sheet, prepress and grid belong to those modes too.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -97,6 +99,52 @@ TEST(ImpositionSheetWork, TheTurnNeedsTheDuplexThatMirrorsTheBackAlongIt) {
     const std::string body = WithDuplex(c.duplex, c.sheet_work);
     EXPECT_EQ(DecodeAndValidate(body), c.want) << body;
   }
+}
+
+TEST(InfoImpositionRequest, PageAndSheetBelongToTheRepeatModes) {
+  const auto info = [](std::string_view more) {
+    return fmt::format(R"({{"nup":2,"variantId":""{}}})", more);
+  };
+  constexpr std::string_view kCards =
+      R"(,"impositionMode":"stepAndRepeat","pageSize":{"width":85,"height":55},)"
+      R"("sheetSize":{"width":320,"height":450})";
+  const auto cards = [&](std::string_view more) {
+    return info(std::string(kCards) + std::string(more));
+  };
+  struct Case {
+    std::string body;
+    std::string want;
+  };
+  const Case cases[] = {
+      // The catalogue's fields carry no checks.
+      {info(""), "ok"},
+      {R"({"nup":0,"variantId":"x"})", "ok"},
+      {info(R"(,"impositionMode":"booklet")"), "ok"},
+      {cards(""), "ok"},
+      {cards(R"(,"prepress":{"bleed":3,"marks":{"crop":true}})"), "ok"},
+      {cards(R"(,"grid":{"cols":1,"rows":2})"), "ok"},
+      {info(R"(,"pageSize":{"width":85,"height":55})"),
+       "invalid: pageSize (needs impositionMode stepAndRepeat or cutAndStack)"},
+      {info(R"(,"impositionMode":"perfect","sheetSize":{"width":320,"height":450})"),
+       "invalid: sheetSize (needs impositionMode stepAndRepeat or cutAndStack, not perfect)"},
+      {info(R"(,"impositionMode":"booklet","grid":{"cols":1,"rows":2})"),
+       "invalid: grid (needs impositionMode stepAndRepeat or cutAndStack, not booklet)"},
+      {info(R"(,"impositionMode":"cutAndStack","pageSize":{"width":85,"height":55})"),
+       "invalid: sheetSize (required with impositionMode cutAndStack)"},
+      {R"({"nup":1,"variantId":"")" + std::string(kCards) + "}",
+       "invalid: nup (int: value 1 less than 2 in impositionMode stepAndRepeat)"},
+      {cards(R"(,"grid":{"cols":3,"rows":1})"), "invalid: grid (cols 3 x rows 1 must equal nup 2)"},
+      {cards(R"(,"prepress":{"creep":1})"),
+       "invalid: prepress (invalid: creep (value 1.000000 needs impositionMode booklet, not "
+       "stepAndRepeat))"},
+      // Each field is checked before the rule between them.
+      {cards(R"(,"prepress":{"bleed":30})"),
+       "invalid: prepress (invalid: bleed (float: value 30.000000 greater than 20.000000))"},
+      {info(R"(,"impositionMode":"stepAndRepeat","pageSize":{"width":0,"height":55})"),
+       "invalid: pageSize (invalid: width (float: value 0.000000 less than 1.000000))"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(DecodeAndValidate<InfoImpositionReq>(c.body), c.want) << c.body;
 }
 
 }  // namespace

@@ -87,9 +87,10 @@ TEST(OpenApiTest, SchemasCarryRequiredKeysConstraintsEnumerationsAndTheDefault) 
       R"("duplex":{"$ref":"#/components/schemas/DuplexAxis","description":"How the back of a sheet)",
       // the API's only default
       R"("background":{"type":"string","default":"#ffffff","description":"Page colour)",
-      // an unchecked request claims no constraints
-      R"("InfoImpositionReq":{"type":"object","description":"Which catalogue entry to answer.","properties":{"nup":{"type":"integer","format":"int64","description":)",
-      R"("variantId":{"type":"string","description":"Variant of the entry; \"\" for every entry."}},"required":["nup","variantId"]})",
+      // the catalogue's fields claim no constraints; the repeat modes' are optional
+      R"("InfoImpositionReq":{"type":"object","description":"Which catalogue entry to answer, or which page and sheet to fill in stepAndRepeat or cutAndStack.","properties":{"nup":{"type":"integer","format":"int64","description":)",
+      R"("variantId":{"type":"string","description":"Variant of the entry; \"\" for every entry."},"impositionMode":)",
+      R"("required":["nup","variantId"]},"InternalError")",
       // the page ordering is a bare array
       R"("application/json; charset=utf-8":{"schema":{"type":"array","items":{"$ref":"#/components/schemas/ImposedPageOrderingInfoItem"}},"examples":)",
   };

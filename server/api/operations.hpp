@@ -36,7 +36,7 @@ struct Operation {
   OperationInfo info;
 };
 
-// Every operation takes POST only and a JSON body. InfoImpositionReq has no checks.
+// Every operation takes POST only and a JSON body.
 inline constexpr auto kOperations = std::tuple{
     Operation<ExportRequest, void, &Handler::Export, true>{
         {"/export", "Export", "export", "impose and export pdf sheets",
@@ -79,12 +79,15 @@ inline constexpr auto kOperations = std::tuple{
          "Reads a PDF and answers its page count, page size, file size, version and producer. "
          "Writes nothing.",
          true}},
-    Operation<InfoImpositionReq, ImpositionInfo, &Handler::InfoImposition, false>{
+    Operation<InfoImpositionReq, ImpositionInfo, &Handler::InfoImposition, true>{
         {"/info-imposition", "InfoImposition", "infoImposition",
          "info about this type of imposition",
          "Answers the catalogue entry of an n-up count and variant: its grid of cells, how "
          "spreads lie, its page-ordering rules and the cuts and folds that finish the sheet. "
-         "Reads and writes no file; the request is checked only for its keys."}},
+         "With impositionMode stepAndRepeat or cutAndStack, pageSize and sheetSize, it answers "
+         "the entry /impose makes for nup cells instead, with the largest count of cells that "
+         "fits the sheet (largestNup, largestGrid). Reads and writes no file; nup and variantId "
+         "carry no checks."}},
     Operation<PageOrderingRequest, ImposedPageOrderingInfo, &Handler::PageOrdering, true>{
         {"/page-ordering", "PageOrdering", "pageOrdering",
          "get the page ordering for this imposition",

@@ -301,19 +301,51 @@ struct ExportNumberedRequest {
   }
 };
 
-// Never validated: only presence is checked when decoding.
+// The catalogue's fields carry no checks; the fields of the two repeat modes
+// are checked, and a rule ties them to those modes.
 struct InfoImpositionReq {
   std::int64_t nup = 0;
   std::string variantId;
+  Opt<ImpositionMode> impositionMode;
+  OptSize pageSize;
+  OptSize sheetSize;
+  Opt<Prepress> prepress;
+  Opt<Grid> grid;
   static constexpr std::string_view kName = "InfoImpositionReq";
-  static constexpr std::string_view kDescription = "Which catalogue entry to answer.";
+  static constexpr std::string_view kDescription =
+      "Which catalogue entry to answer, or which page and sheet to fill in stepAndRepeat or "
+      "cutAndStack.";
   static constexpr auto Fields() {
+    using R = InfoImpositionReq;
     return std::tuple{
-        Required("nup", &InfoImpositionReq::nup,
-                 "Pages per sheet side: 2, 4, 6, 8 or 10; another count fails the request."),
-        Required("variantId", &InfoImpositionReq::variantId,
-                 "Variant of the entry; \"\" for every entry.")};
+        Required("nup", &R::nup,
+                 "Pages per sheet side: 2, 4, 6, 8 or 10; another count fails the request. In "
+                 "stepAndRepeat and cutAndStack any count from 2 to 10000: the entry answered is "
+                 "the one /impose lays that count out by."),
+        Required("variantId", &R::variantId, "Variant of the entry; \"\" for every entry."),
+        Optional("impositionMode", &R::impositionMode,
+                 "stepAndRepeat or cutAndStack to have the entry made for pageSize and sheetSize, "
+                 "with the largest count that fits (largestNup); another mode, or none, answers "
+                 "the catalogue entry."),
+        Optional("pageSize", &R::pageSize,
+                 "Final page size in millimetres, as in the imposition. Required with "
+                 "stepAndRepeat and cutAndStack, refused with another mode."),
+        Optional("sheetSize", &R::sheetSize,
+                 "Press-sheet size in millimetres, as in the imposition. Required with "
+                 "stepAndRepeat and cutAndStack, refused with another mode."),
+        Optional("prepress", &R::prepress,
+                 "The imposition's prepress settings: the bleed and the marks take room on the "
+                 "sheet. stepAndRepeat and cutAndStack only."),
+        Optional("grid", &R::grid,
+                 "The imposition's grid, as in the imposition: the entry answered has it instead "
+                 "of the shape chosen for the sheet. stepAndRepeat and cutAndStack only.")};
   }
+
+  bool IsRepeatMode() const;
+  // The page, sheet, prepress and grid belong to the repeat modes, which need
+  // the page and sheet; creep, counts below two and a grid of another count
+  // are refused there as /impose refuses them.
+  std::optional<FieldError> RuleBetweenFields() const;
 };
 
 struct PageOrderingRequest {
@@ -694,10 +726,14 @@ struct ImpositionInfo {
   List<PageOrderingRuleSet> pageOrderingRuleSets;
   List<CutFoldSet> cutsAndFoldSets;
   List<ImpositionInfoExamplePageOrderingInfoSetsItem> examplePageOrderingInfoSets;
+  OptInt largestNup;
+  Opt<Grid> largestGrid;
+  OptBool largestGridTurned;
   static constexpr std::string_view kName = "ImpositionInfo";
   static constexpr std::string_view kDescription =
       "An entry of the built-in catalogue of impositions: one per n-up count (2, 4, 6, 8, "
-      "10), each with the one variant \"\".";
+      "10), each with the one variant \"\"; or, asked in stepAndRepeat or cutAndStack, the "
+      "entry made for the page and sheet with the largest count that fits.";
   static constexpr auto Fields() {
     using R = ImpositionInfo;
     return std::tuple{
@@ -720,7 +756,19 @@ struct ImpositionInfo {
                  "Page-ordering rules by imposition mode and binding type, searched in order."),
         Required("cutsAndFoldSets", &R::cutsAndFoldSets, "Finishing instructions by binding type."),
         Required("examplePageOrderingInfoSets", &R::examplePageOrderingInfoSets,
-                 "Example orderings; empty in every entry.")};
+                 "Example orderings; empty in every entry."),
+        Optional("largestNup", &R::largestNup,
+                 "Asked in stepAndRepeat or cutAndStack only: the most cells of pageSize that fit "
+                 "sheetSize, the page upright or turned, bleed and marks counted (the slug by its "
+                 "height), at most 10000; 0 when fewer than 2 fit. /impose takes it as nup "
+                 "without grid and refuses one more."),
+        Optional("largestGrid", &R::largestGrid,
+                 "The shape /impose chooses for largestNup cells, reported there in "
+                 "impositionChanges.grid; absent when largestNup is 0."),
+        Optional("largestGridTurned", &R::largestGridTurned,
+                 "Whether the page lies turned by a quarter in largestGrid's cells. A grid sent "
+                 "with a request is never turned: send largestNup without grid to have this "
+                 "shape.")};
   }
 
   bool IsPageTransposedOnSheet(const api::Orientation& orientation,

@@ -6,12 +6,12 @@
 
 #include "base/slash_path.hpp"
 #include "pdf/vexlor/errors.hpp"
-#include "server/imposer/definitions/repeat_entry.hpp"
 #include "server/imposer/file_settings.hpp"
 #include "server/imposer/imposed_geometry.hpp"
 #include "server/imposer/ordering/ordering.hpp"
 #include "server/imposer/pdf_resize/positioner.hpp"
 #include "server/imposer/pdf_resize/resize_pdf.hpp"
+#include "server/imposer/repeat/entry_for.hpp"
 #include "server/imposer/stage_errors.hpp"
 #include "server/imposer/utils/digests/md5.hpp"
 #include "server/imposer/utils/pdf_files/pdf_info.hpp"
@@ -146,7 +146,7 @@ base::Result<Plan> MakePlan(const api::ImposeRequest& request, const vexlor::Doc
   Plan plan{.source = std::move(*facts), .overwrite = request.overwrite.Or(false)};
   // The request's imposition, settled here and read no further than planning.
   api::Imposition imposition = request.imposition;
-  auto entry = definitions::EntryFor(imposition);
+  auto entry = repeat::EntryFor(imposition);
   if (!entry) return base::Fail(entry.error());
   plan.entry = std::move(*entry);
   if (imposition.IsRepeatMode() && !imposition.grid.IsSet()) plan.changes.grid = plan.entry.grid;

@@ -70,14 +70,10 @@ base::Result<PrepressPlan> PlanPrepress(const api::Imposition& imposition,
                                         std::int64_t sheet_sides, std::string_view source_path,
                                         const api::Size& source_trim) {
   const api::Prepress& settings = imposition.prepress.value;
-  const api::PrepressMarks& marks = settings.marks.value;
   PrepressPlan plan{
       .bleed = settings.bleed.Or(0),
       .creep = settings.creep.Or(0),
-      .marks = {.crop = marks.crop.Or(false),
-                .fold = marks.fold.Or(false),
-                .registration = marks.registration.Or(false),
-                .slug = marks.slug.Or(false)},
+      .marks = prepress::MarkOptionsOf(settings),
       .source_trim = source_trim,
   };
   const api::Size& on_page = imposition.docOnPageSize.value;

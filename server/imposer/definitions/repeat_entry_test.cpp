@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace imposer::definitions {
@@ -64,33 +65,35 @@ TEST(ChooseGrid, NoOtherShapeOfTheCellsWastesLess) {
   }
 }
 
-TEST(RepeatEntry, TurnsThePageExactlyWhenTheShapeDoes) {
-  api::Imposition imposition{.nup = 2,
-                             .pageSize = {85, 55},
-                             .sheetSize = {180, 120},
-                             .impositionMode = api::ImpositionMode::Of("stepAndRepeat"),
-                             .binding = api::Binding::Of("side")};
-  const auto turned = EntryFor(imposition);
-  ASSERT_TRUE(turned.has_value());
-  EXPECT_EQ(turned->grid, (api::Grid{2, 1}));
-  EXPECT_TRUE(turned->IsPageTransposedOnSheet(imposition.pageSize.Orientation(), "side"));
-  EXPECT_FALSE(turned->bindingConstraint.IsSet());
-  EXPECT_TRUE(turned->cutsAndFoldSets->empty());
-
-  imposition.grid = api::Grid{1, 2};  // as asked, even where another shape fits
-  const auto asked = EntryFor(imposition);
-  EXPECT_EQ(asked->grid, (api::Grid{1, 2}));
-  EXPECT_FALSE(asked->IsPageTransposedOnSheet(imposition.pageSize.Orientation(), "side"));
-
-  imposition.nup = kMaxRepeatCells + 1;
-  imposition.grid = {};
-  EXPECT_EQ(EntryFor(imposition).error().text(),
-            "nup 10001 of impositionMode stepAndRepeat exceeds the maximum of 10000 cells");
+TEST(LargestGrid, NoShapeHoldsMoreCellsAndItsOwnShapeFits) {
+  for (const api::Size cell : {api::Size{85, 55}, api::Size{91, 61}, api::Size{148, 105},
+                               api::Size{60, 60}, api::Size{7, 300}}) {
+    for (const api::Size room : {api::Size{320, 450}, api::Size{450, 320}, api::Size{700, 1000},
+                                 api::Size{297, 210}, api::Size{120, 130}}) {
+      const std::string what = cell.String() + " in " + room.String();
+      std::int64_t most = 0;  // every shape counted, as a reader would
+      for (std::int64_t cols = 1; cols <= 150; ++cols)
+        for (std::int64_t rows = 1; rows <= 150; ++rows)
+          for (const bool turned : {false, true})
+            if (Fits({{cols, rows}, turned}, cell, room)) most = std::max(most, cols * rows);
+      const std::optional<GridChoice> largest = LargestGrid(cell, room);
+      if (most < kMinRepeatCells) {
+        EXPECT_FALSE(largest.has_value()) << what;
+        continue;
+      }
+      ASSERT_TRUE(largest.has_value()) << what;
+      EXPECT_EQ(largest->grid.cols * largest->grid.rows, most) << what;
+      EXPECT_EQ(*largest, ChooseGrid(most, cell, room)) << what;
+      EXPECT_TRUE(Fits(*largest, cell, room)) << what;
+    }
+  }
 }
 
-TEST(EntryFor, CatalogueModesLookTheCatalogueUp) {
-  const api::Imposition imposition{.nup = 3, .impositionMode = api::ImpositionMode::Of("perfect")};
-  EXPECT_EQ(EntryFor(imposition).error().text(), "info for nup=3 not found");
+TEST(LargestGrid, StopsAtTheMostCellsOfASide) {
+  const auto largest = LargestGrid({1, 1}, {5000, 5000});
+  ASSERT_TRUE(largest.has_value());
+  EXPECT_EQ(largest->grid.cols * largest->grid.rows, kMaxRepeatCells);
+  EXPECT_TRUE(Fits(*largest, {1, 1}, {5000, 5000}));
 }
 
 }  // namespace

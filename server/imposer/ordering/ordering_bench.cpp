@@ -4,8 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "server/imposer/definitions/repeat_entry.hpp"
 #include "server/imposer/ordering/ordering.hpp"
+#include "server/imposer/repeat/entry_for.hpp"
 
 namespace {
 
@@ -28,7 +28,7 @@ void BM_GetOrdering(benchmark::State& state, std::int64_t nup, const char* mode,
                                             .impositionMode = mode,
                                             .binding = "side",
                                             .duplex = duplex};
-  const auto entry = imposer::definitions::EntryFor(imposition);
+  const auto entry = imposer::repeat::EntryFor(imposition);
   if (!entry) {
     state.SkipWithError(entry.error().text().c_str());
     return;

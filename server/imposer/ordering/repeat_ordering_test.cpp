@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "server/imposer/definitions/repeat_entry.hpp"
 #include "server/imposer/ordering/ordering.hpp"
 #include "server/imposer/ordering/slot_notation.hpp"
+#include "server/imposer/repeat/entry_for.hpp"
 
 namespace imposer::ordering {
 namespace {
@@ -38,7 +38,7 @@ api::Imposition ImpositionOf(const RepeatCase& c) {
 
 std::string Ordered(const RepeatCase& c) {
   const api::Imposition imposition = ImpositionOf(c);
-  const auto entry = definitions::EntryFor(imposition);
+  const auto entry = repeat::EntryFor(imposition);
   if (!entry) return "error: " + entry.error().text();
   const auto slots = GetOrdering(*entry, imposition, c.pages);
   if (!slots) return "error: " + slots.error().text();
@@ -78,7 +78,7 @@ TEST(RepeatOrdering, TheSlotListIsBounded) {
   EXPECT_EQ(Ordered(labels), "error: slot count 1020000 exceeds the maximum of 1000000 slots");
   labels.pages = 100;
   EXPECT_EQ(static_cast<std::int64_t>(
-                GetOrdering(*definitions::EntryFor(ImpositionOf(labels)), ImpositionOf(labels), 100)
+                GetOrdering(*repeat::EntryFor(ImpositionOf(labels)), ImpositionOf(labels), 100)
                     ->value()
                     .size()),
             1000000);
@@ -101,8 +101,7 @@ TEST(CutAndStack, StackedSheetsCutIntoPilesGiveTheDocumentInOrder) {
     for (const std::int64_t pages : {200, 199, 13, 1}) {
       const RepeatCase c{"cutAndStack", duplex, {105, 148}, {320, 450}, grid, pages};
       const api::Imposition imposition = ImpositionOf(c);
-      const auto slots =
-          GetOrdering(*definitions::EntryFor(imposition), imposition, pages)->value();
+      const auto slots = GetOrdering(*repeat::EntryFor(imposition), imposition, pages)->value();
       const auto sheets = static_cast<std::int64_t>(slots.size()) / cells / 2;
       ASSERT_EQ(sheets, (pages + 2 * cells - 1) / (2 * cells)) << duplex << pages;
 
@@ -141,7 +140,7 @@ TEST(StepAndRepeat, EveryBackCopyIsItsFrontsOtherSide) {
   for (const char* duplex : {"long", "short", "none"}) {
     const RepeatCase c{"stepAndRepeat", duplex, {85, 55}, {320, 450}, grid, 6};
     const api::Imposition imposition = ImpositionOf(c);
-    const auto slots = GetOrdering(*definitions::EntryFor(imposition), imposition, 6)->value();
+    const auto slots = GetOrdering(*repeat::EntryFor(imposition), imposition, 6)->value();
     ASSERT_EQ(slots.size(), 6u * 12);
     for (std::int64_t sheet = 0; sheet < 3; ++sheet)
       for (std::int64_t cell = 0; cell < 12; ++cell) {

@@ -123,4 +123,21 @@ base::Result<void> CheckSheetHoldsMarks(const FittedMarks& fitted, vexlor::Dim s
   return base::Fail(std::move(text));
 }
 
+MarkOptions MarkOptionsOf(const api::Prepress& prepress) {
+  const api::PrepressMarks& marks = prepress.marks.value;
+  return {.crop = marks.crop.Or(false),
+          .fold = marks.fold.Or(false),
+          .registration = marks.registration.Or(false),
+          .slug = marks.slug.Or(false)};
+}
+
+vexlor::Dim MarksReach(double bleed, const MarkOptions& options) {
+  const SideLayout one_cell =
+      LayOutSide({vexlor::MmToPoints(10), vexlor::MmToPoints(10)}, {.grid = {1, 1}}, bleed);
+  // A sheet with room for every mark in its first place.
+  const vexlor::Dim roomy{vexlor::MmToPoints(100000), vexlor::MmToPoints(100000)};
+  const vexlor::Dim need = FitMarks(one_cell, roomy, options, "", "").need;
+  return {need.width - one_cell.size.width, need.height - one_cell.size.height};
+}
+
 }  // namespace imposer::prepress

@@ -7,6 +7,7 @@
 
 #include "base/error.hpp"
 #include "pdf/vexlor/geometry.hpp"
+#include "server/api/records.hpp"
 #include "server/imposer/prepress/marks.hpp"
 
 namespace imposer::prepress {
@@ -31,6 +32,16 @@ struct FittedMarks {
 // the name is shortened to it, so that it never fails for its length.
 FittedMarks FitMarks(const SideLayout& layout, vexlor::Dim sheet, const MarkOptions& options,
                      std::string_view name, std::string_view details);
+
+// The marks a request's prepress settings ask for.
+MarkOptions MarkOptionsOf(const api::Prepress& prepress);
+
+// What the marks of `options` add to the size of a side with `bleed` points
+// around its cells, each mark in its first place, centred as FitMarks centres
+// the side. Marks lie at fixed distances from the grid's trim, so it is the
+// same for any grid; the slug counts by its band only, its text (the
+// source's name) being unknown.
+vexlor::Dim MarksReach(double bleed, const MarkOptions& options);
 
 // Fails with "imposed area with marks must fit on the sheet. needed:%s,
 // sheet:%smm" (both as "%0.1fx%0.1f" millimetres, the needed size rounded up

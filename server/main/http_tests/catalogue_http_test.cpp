@@ -76,6 +76,34 @@ TEST_F(CatalogueHttp, InfoImpositionUnknownCountsAreErrorsWithoutKind) {
   }
 }
 
+TEST_F(CatalogueHttp, InfoImpositionInTheRepeatModesAnswersTheLargestCount) {
+  constexpr std::string_view kCards =
+      R"("impositionMode":"stepAndRepeat","pageSize":{"width":85,"height":55},)"
+      R"("sheetSize":{"width":320,"height":450})";
+  const auto fits =
+      Post("/info-imposition", fmt::format(R"({{"nup":10,"variantId":"",{}}})", kCards));
+  EXPECT_EQ(fits.status, 200);
+  EXPECT_EQ(fits.body, R"({"nup":10,"variantId":"","grid":{"cols":2,"rows":5},"gridsSpreads":[],)"
+                       R"("pageTransposedOnSheetWhen":"portrait","isSquareIsh":true,)"
+                       R"("isLandscapeOrientationDefault":false,"cutsAndFoldSets":[],)"
+                       R"("examplePageOrderingInfoSets":[],"largestNup":25,)"
+                       R"("largestGrid":{"cols":5,"rows":5},"largestGridTurned":true})");
+  // A page larger than the sheet is a sound question: nothing fits.
+  const auto none =
+      Post("/info-imposition",
+           R"({"nup":2,"variantId":"","impositionMode":"cutAndStack",)"
+           R"("pageSize":{"width":500,"height":500},"sheetSize":{"width":320,"height":450}})");
+  EXPECT_EQ(none.status, 200);
+  EXPECT_NE(none.body.find(R"("largestNup":0})"), std::string::npos) << none.body;
+  // The page without a repeat mode is not.
+  const auto refused =
+      Post("/info-imposition", R"({"nup":4,"variantId":"","pageSize":{"width":85,"height":55}})");
+  EXPECT_EQ(refused.status, 400);
+  EXPECT_NE(refused.body.find("pageSize (needs impositionMode stepAndRepeat or cutAndStack)"),
+            std::string::npos)
+      << refused.body;
+}
+
 TEST_F(CatalogueHttp, PageOrderingAnswersTheSlotList) {
   struct Case {
     std::string request;

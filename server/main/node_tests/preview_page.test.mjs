@@ -298,3 +298,66 @@ test("Impose sends the prepress settings; out of range, the page shows the servi
   assert.equal(await page.locator("#status.error").textContent(), message ?? error_message);
   assert.equal(await page.locator("svg.side").count(), 0);
 });
+
+// The modes without a catalogue entry: the page asks /info-imposition with
+// the page, sheet and prepress, and draws the service's slots in its grid.
+const cards = { nPages: 4, imposition: {
+  nup: 10, variantId: "", pageSize: { width: 85, height: 55 }, sheetSize: { width: 320, height: 450 },
+  impositionMode: "stepAndRepeat", binding: "side", duplex: "long", resizeMode: "usePdfSize" } };
+// Fields in an order that finds each enabled: n-up before the cells' kind.
+const cardsForm = { mode: "stepAndRepeat", nup: 10, "grid-kind": "chosen", pages: 4, binding: "side", duplex: "long",
+                    "page-w": 85, "page-h": 55, "sheet-w": 320, "sheet-h": 450, bleed: 0 };
+
+const cellsPerSide = () => page.$$eval("svg.side", (svgs) => svgs.map((svg) => svg.querySelectorAll("g.cell").length));
+
+test("step and repeat draws every cell of a side with the same page, in the grid chosen for the sheet", async (t) => {
+  t.after(() => settle({ mode: "booklet", nup: 4, pages: 8, "page-w": 210, "page-h": 297, "sheet-w": 450, "sheet-h": 640 }));
+  await settle(cardsForm);
+  const answer = await post(`${service.url}/page-ordering`, cards);
+  assert.equal(answer.status, 200, answer.body);
+  const sides = await drawnSides();
+  assert.deepEqual(sides.flat(), JSON.parse(answer.body));
+  assert.deepEqual(sides.map((side) => [...new Set(side.map((slot) => slot.pageNumber))]), [[1], [2], [3], [4]]);
+  assert.match(await page.locator("#status").textContent(), /^4 sheet sides of 2 x 5 cells/);
+  assert.ok(await page.locator("#grid-kind").isEnabled());
+  assert.ok(await page.locator("#creep").isDisabled());
+});
+
+test("cut and stack with a grid given draws the service's slots in that grid", async (t) => {
+  t.after(() => settle({ "grid-kind": "chosen", mode: "booklet", nup: 4, pages: 8, "page-w": 210, "page-h": 297,
+                         "sheet-w": 450, "sheet-h": 640 }));
+  const { nup, ...cutAndStackForm } = cardsForm;
+  await settle({ ...cutAndStackForm, mode: "cutAndStack", "grid-kind": "given", "grid-cols": 4, "grid-rows": 2, pages: 20,
+                 "page-w": 105, "page-h": 148 });
+  const imposition = { ...cards.imposition, impositionMode: "cutAndStack", nup: 8, grid: { cols: 4, rows: 2 },
+                       pageSize: { width: 105, height: 148 } };
+  const answer = await post(`${service.url}/page-ordering`, { nPages: 20, imposition });
+  assert.equal(answer.status, 200, answer.body);
+  assert.deepEqual((await drawnSides()).flat(), JSON.parse(answer.body));
+  assert.deepEqual(await cellsPerSide(), [8, 8, 8, 8]);
+  assert.equal(await page.inputValue("#nup"), "8");
+  assert.match(await page.locator("#status").textContent(), /^4 sheet sides of 4 x 2 cells/);
+});
+
+test("fill the sheet takes the largest count the service answers, bleed and marks counted", async (t) => {
+  t.after(() => choosePrepress({ "grid-kind": "chosen", mode: "booklet", nup: 4, pages: 8, bleed: 0, "page-w": 210,
+                                 "page-h": 297, "sheet-w": 450, "sheet-h": 640 }, { crop: false }));
+  await choosePrepress({ ...cardsForm, "grid-kind": "fill", pages: 2, bleed: 3 }, { crop: true });
+  const prepress = { bleed: 3, marks: { crop: true, fold: false, registration: false, slug: false } };
+  const info = await post(`${service.url}/info-imposition`, { nup: 2, variantId: "", impositionMode: "stepAndRepeat",
+    pageSize: cards.imposition.pageSize, sheetSize: cards.imposition.sheetSize, prepress });
+  assert.equal(info.status, 200, info.body);
+  const { largestNup, largestGrid } = JSON.parse(info.body);
+  assert.equal(largestNup, 21);
+  assert.equal(await page.inputValue("#nup"), "21");
+  assert.deepEqual(await cellsPerSide(), [21, 21]);
+  assert.match(await page.locator("#status").textContent(), new RegExp(`^2 sheet sides of ${largestGrid.cols} x ${largestGrid.rows} cells`));
+  const answer = await post(`${service.url}/page-ordering`, { nPages: 2, imposition: { ...cards.imposition, nup: largestNup, prepress } });
+  assert.deepEqual((await drawnSides()).flat(), JSON.parse(answer.body));
+  await page.screenshot({ path: path.join(shots, "preview-fill.png"), fullPage: true });
+
+  // A page that does not fit twice: the page says so and draws nothing.
+  await settle({ "page-w": 300, "page-h": 300 });
+  assert.match(await page.locator("#status.error").textContent(), /fewer than two pages fit the sheet/);
+  assert.equal(await page.locator("svg.side").count(), 0);
+});

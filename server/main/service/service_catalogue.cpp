@@ -1,15 +1,15 @@
-// The two catalogue operations: an entry of the imposition catalogue, and the
-// slot list of an imposition for a page count. Failures go back unchanged;
-// NewError makes them error answers without a kind.
-#include "server/imposer/definitions/lookup.hpp"
-#include "server/imposer/definitions/repeat_entry.hpp"
+// The two catalogue operations: an entry of the imposition catalogue (or the
+// one made for a page and sheet in the modes without one), and the slot list
+// of an imposition for a page count. Failures go back unchanged; NewError
+// makes them error answers without a kind.
 #include "server/imposer/ordering/ordering.hpp"
+#include "server/imposer/repeat/entry_for.hpp"
 #include "server/main/service/service.hpp"
 
 namespace imposer::server_main {
 
 base::Result<api::ImpositionInfo> Service::InfoImposition(const api::InfoImpositionReq& request) {
-  return definitions::GetInfo(request.nup, request.variantId);
+  return repeat::InfoFor(request);
 }
 
 // The imposition is used as given: planning's page-size and binding
@@ -17,7 +17,7 @@ base::Result<api::ImpositionInfo> Service::InfoImposition(const api::InfoImposit
 base::Result<api::ImposedPageOrderingInfo> Service::PageOrdering(
     const api::PageOrderingRequest& request) {
   const api::Imposition& imposition = request.imposition;
-  auto entry = definitions::EntryFor(imposition);
+  auto entry = repeat::EntryFor(imposition);
   if (!entry) return base::Fail(entry.error());
   return ordering::GetOrdering(*entry, imposition, request.nPages);
 }
