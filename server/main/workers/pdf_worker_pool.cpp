@@ -37,8 +37,6 @@ HowEnded HowItEnded(int status, const PdfWorkerLimits& limits) {
       case kWorkerOutOfMemory:
         return {WorkerEndCause::kMemory,
                 fmt::format("out of memory (bound {} MiB)", limits.memory_bytes >> 20)};
-      case kWorkerOverlaysTooSlow:
-        return {WorkerEndCause::kWallTime, "overlays took longer than their rendering time limit"};
       default:
         return {WorkerEndCause::kOther, fmt::format("exited with status {}", WEXITSTATUS(status))};
     }
