@@ -6,20 +6,13 @@
 #include <memory>
 #include <string>
 
+#include "pdf/svg/cairo_owners.hpp"
+
 namespace imposer::svg {
 namespace {
 
-struct GObjectUnref {
-  void operator()(gpointer object) const { g_object_unref(object); }
-};
 struct GErrorFree {
   void operator()(GError* error) const { g_error_free(error); }
-};
-struct SurfaceDestroy {
-  void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
-struct CairoDestroy {
-  void operator()(cairo_t* cr) const { cairo_destroy(cr); }
 };
 
 base::Error RendererError(std::string_view what, GError* raw) {

@@ -5,23 +5,20 @@
 
 #include <memory>
 
+#include "pdf/svg/cairo_owners.hpp"
+
 namespace imposer::text {
 namespace {
 
-struct GObjectUnref {
-  void operator()(gpointer object) const { g_object_unref(object); }
-};
+using svg::CairoDestroy;
+using svg::GObjectUnref;
+using svg::SurfaceDestroy;
+
 struct FontDescriptionFree {
   void operator()(PangoFontDescription* d) const { pango_font_description_free(d); }
 };
 struct FontOptionsDestroy {
   void operator()(cairo_font_options_t* o) const { cairo_font_options_destroy(o); }
-};
-struct SurfaceDestroy {
-  void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
-struct CairoDestroy {
-  void operator()(cairo_t* cr) const { cairo_destroy(cr); }
 };
 
 using Layout = std::unique_ptr<PangoLayout, GObjectUnref>;

@@ -6,14 +6,14 @@
 // Without haproxy the test is skipped, unless IMPOSER_REQUIRE_CLUSTER_TOOLS is
 // set (scripts/test.sh sets it: it installs them).
 import assert from "node:assert/strict";
-import { execFileSync, spawn } from "node:child_process";
+import { execFileSync } from "node:child_process";
 import { once } from "node:events";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { test } from "node:test";
 
-import { connects, freePort, startService } from "./service.mjs";
+import { freePort, spawnListening, startService, workersOf } from "./service.mjs";
 
 const root = path.resolve(import.meta.dirname, "../../..");
 
@@ -78,19 +78,9 @@ async function startHaproxy(port, instances, dir) {
   const config = path.join(dir, "haproxy.cfg");
   fs.writeFileSync(config, fs.readFileSync(path.join(root, "deploy/haproxy.cfg"), "utf8") +
     instances.map((instance, i) => `    server imposer${i + 1} 127.0.0.1:${instance.port} check\n`).join(""));
-  const child = spawn("haproxy", ["-db", "-f", config], {
-    env: { ...process.env, IMPOSER_FRONT_PORT: String(port) }, stdio: ["ignore", "ignore", "pipe"],
+  const { child } = await spawnListening("haproxy", ["-db", "-f", config], port, {
+    env: { ...process.env, IMPOSER_FRONT_PORT: String(port) },
   });
-  let stderr = "";
-  child.stderr.on("data", (chunk) => { stderr += chunk; });
-  const deadline = Date.now() + 10000;
-  while (!(await connects(port))) {
-    if (child.exitCode !== null || Date.now() > deadline) {
-      child.kill("SIGKILL");
-      throw new Error(`haproxy did not start: ${stderr}`);
-    }
-    await new Promise((resolve) => setTimeout(resolve, 20));
-  }
   return {
     url: `http://127.0.0.1:${port}`,
     async stop() {
@@ -99,19 +89,6 @@ async function startHaproxy(port, instances, dir) {
       await once(child, "exit");
     },
   };
-}
-
-// The PDF workers of an instance: they outlive a SIGKILLed instance until
-// their job is done.
-function childrenOf(pid) {
-  // Workers are children of the threads that start them: every thread's list.
-  const tasks = `/proc/${pid}/task`;
-  try {
-    return fs.readdirSync(tasks).flatMap((task) =>
-      fs.readFileSync(`${tasks}/${task}/children`, "utf8").trim().split(/\s+/).filter(Boolean).map(Number));
-  } catch {
-    return [];
-  }
 }
 
 async function gone(pids) {
@@ -163,7 +140,7 @@ test("three instances behind HAProxy answer as one, one of them killed midway", 
         if (index === kRequests / 3 && !killed) {
           // Killed with requests in flight, and started again a little later.
           killed = instances[1];
-          orphans = childrenOf(killed.pid);
+          orphans = workersOf(killed.pid);
           await killed.kill();
           restarted = (async () => {
             await new Promise((resolve) => setTimeout(resolve, 300));

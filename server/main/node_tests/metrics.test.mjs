@@ -9,7 +9,7 @@ import os from "node:os";
 import path from "node:path";
 import { test } from "node:test";
 
-import { post, startService } from "./service.mjs";
+import { post, startService, workersOf } from "./service.mjs";
 
 function installed(tool) {
   try {
@@ -34,17 +34,6 @@ function samples(text) {
     values.set(line.slice(0, cut), Number(line.slice(cut + 1)));
   }
   return values;
-}
-
-function workersOf(pid) {
-  // Workers are children of the threads that start them: every thread's list.
-  const tasks = `/proc/${pid}/task`;
-  try {
-    return fs.readdirSync(tasks).flatMap((task) =>
-      fs.readFileSync(`${tasks}/${task}/children`, "utf8").trim().split(/\s+/).filter(Boolean).map(Number));
-  } catch {
-    return [];
-  }
 }
 
 test("the metrics pass promtool and count requests, jobs, worker ends, cache lookups and bytes", { skip, timeout: 60000 }, async () => {

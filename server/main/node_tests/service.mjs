@@ -26,26 +26,47 @@ export function connects(port) {
 
 // `args` go to the executable after the port; `port` (a free one by default)
 // lets a test start an instance again where it ran before.
-export async function startService({ args = [], port } = {}) {
-  const dir = process.env.IMPOSER_BIN_DIR;
-  if (!dir) throw new Error("IMPOSER_BIN_DIR is not set (run the test through ctest)");
-  port ??= await freePort();
-  const child = spawn(`${dir}/imposer`, ["-port", String(port), ...args], { stdio: ["ignore", "ignore", "pipe"] });
+// Spawns `command` and waits until something listens on `port`; its standard
+// error is kept for the failure text and for the test.
+export async function spawnListening(command, args, port, options = {}) {
+  const child = spawn(command, args, { ...options, stdio: ["ignore", "ignore", "pipe"] });
   let stderr = "";
   child.stderr.on("data", (chunk) => { stderr += chunk; });
   const deadline = Date.now() + 10000;
   while (!(await connects(port))) {
     if (child.exitCode !== null || Date.now() > deadline) {
       child.kill("SIGKILL");
-      throw new Error(`imposer did not start listening on ${port}: ${stderr}`);
+      throw new Error(`${path.basename(command)} did not start listening on ${port}: ${stderr}`);
     }
     await new Promise((resolve) => setTimeout(resolve, 20));
   }
+  return { child, stderr: () => stderr };
+}
+
+// The PDF workers of the process `pid`: children of the threads that start
+// them, so every thread's list.
+export function workersOf(pid) {
+  const tasks = `/proc/${pid}/task`;
+  try {
+    return fs.readdirSync(tasks).flatMap((task) =>
+      fs.readFileSync(`${tasks}/${task}/children`, "utf8").trim().split(/\s+/).filter(Boolean).map(Number));
+  } catch {
+    return [];
+  }
+}
+
+// `args` go to the executable after the port; `port` (a free one by default)
+// lets a test start an instance again where it ran before.
+export async function startService({ args = [], port } = {}) {
+  const dir = process.env.IMPOSER_BIN_DIR;
+  if (!dir) throw new Error("IMPOSER_BIN_DIR is not set (run the test through ctest)");
+  port ??= await freePort();
+  const { child, stderr } = await spawnListening(`${dir}/imposer`, ["-port", String(port), ...args], port);
   return {
     url: `http://127.0.0.1:${port}`,
     port,
     pid: child.pid,
-    stderr: () => stderr,
+    stderr,
     async kill() {
       if (child.exitCode !== null || child.signalCode !== null) return;
       child.kill("SIGKILL");
