@@ -168,9 +168,10 @@ TEST(OpenApiTest, EveryOperationAndErrorKindHasARecordedExample) {
               std::string::npos)
         << name;
   }
-  // The modes outside the catalogue, and a grid given, have theirs.
-  for (const std::string_view shown : {R"("impositionMode":"stepAndRepeat")",
-                                       R"("impositionMode":"cutAndStack")", R"("grid":{)"}) {
+  // The modes outside the catalogue, a grid given and sheet work have theirs.
+  for (const std::string_view shown :
+       {R"("impositionMode":"stepAndRepeat")", R"("impositionMode":"cutAndStack")", R"("grid":{)",
+        R"("sheetWork":"workAndTurn")"}) {
     EXPECT_TRUE(std::ranges::any_of(examples.variants, [&](const auto& variant) {
       return variant.second.request.find(shown) != std::string::npos;
     })) << shown;

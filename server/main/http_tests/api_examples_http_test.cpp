@@ -171,18 +171,20 @@ TEST_F(ApiExamples, AreTheServicesRealExchanges) {
     EXPECT_EQ(exchange.status, 200) << id << ": " << exchange.answer;
 
   // The modes outside the catalogue: a double-sided business card stepped
-  // and repeated with bleed and crop marks, and the brochure cut and stacked
-  // 2-up in the grid chosen for the sheet and in one given.
+  // and repeated with bleed and crop marks, also worked and turned on a
+  // landscape sheet, and the brochure cut and stacked 2-up in the grid chosen
+  // for the sheet and in one given.
   dir_.Write("card.pdf", LayoutPdf("%PDF-1.7", 2, 85, 55));
   std::map<std::string, Exchange> variants;
   const auto variant = [&](const char* name, const char* summary, std::string_view source,
-                           std::string_view layout) {
+                           std::string_view layout,
+                           std::string_view sheet = R"({"width":320,"height":450})") {
     Exchange exchange = Call(
         "impose", "/impose",
         ImposeRequest(source, "jobs",
-                      fmt::format(R"({{{},"sheetSize":{{"width":320,"height":450}},)"
+                      fmt::format(R"({{{},"sheetSize":{},)"
                                   R"("binding":"side","duplex":"long","resizeMode":"usePdfSize"}})",
-                                  layout)));
+                                  layout, sheet)));
     exchange.summary = summary;
     variants[name] = exchange;
   };
@@ -190,6 +192,14 @@ TEST_F(ApiExamples, AreTheServicesRealExchanges) {
           "card.pdf",
           R"("nup":10,"variantId":"","pageSize":{"width":85,"height":55},)"
           R"("impositionMode":"stepAndRepeat","prepress":{"bleed":3,"marks":{"crop":true}})");
+  variant(
+      "workAndTurn",
+      "The business card 2 x 4 worked and turned: front and back side by side on each sheet",
+      "card.pdf",
+      R"("nup":8,"variantId":"","grid":{"cols":2,"rows":4},"pageSize":{"width":85,"height":55},)"
+      R"("impositionMode":"stepAndRepeat","prepress":{"bleed":3,"marks":{"crop":true}},)"
+      R"("sheetWork":"workAndTurn")",
+      R"({"width":450,"height":320})");
   variant("cutAndStack", "A brochure cut and stacked 2-up, in the grid chosen for the sheet",
           source,
           R"("nup":2,"variantId":"","pageSize":{"width":148,"height":210},)"
@@ -197,6 +207,13 @@ TEST_F(ApiExamples, AreTheServicesRealExchanges) {
   variant("cutAndStackGrid", "The same in a grid given: 2 columns, 1 row", source,
           R"("nup":2,"variantId":"","grid":{"cols":2,"rows":1},)"
           R"("pageSize":{"width":148,"height":210},"impositionMode":"cutAndStack")");
+  Exchange largest =
+      Call("infoImposition", "/info-imposition",
+           R"({"nup":2,"variantId":"","impositionMode":"stepAndRepeat",)"
+           R"("pageSize":{"width":85,"height":55},"sheetSize":{"width":320,"height":450},)"
+           R"("prepress":{"bleed":3,"marks":{"crop":true}}})");
+  largest.summary = "How many business cards with bleed and crop marks fit the sheet (largestNup)";
+  variants["largestCards"] = largest;
   for (const auto& [name, exchange] : variants)
     EXPECT_EQ(exchange.status, 200) << name << ": " << exchange.answer;
 

@@ -361,3 +361,68 @@ test("fill the sheet takes the largest count the service answers, bleed and mark
   assert.match(await page.locator("#status.error").textContent(), /fewer than two pages fit the sheet/);
   assert.equal(await page.locator("svg.side").count(), 0);
 });
+
+// Work-and-turn: the page forces the duplex the turn needs, and draws each
+// front with its back to the right on one sheet page, the middle a cut. A
+// double-sided card, 2 x 4 with bleed 3 mm: a side is 2 x 85 + 4 x 3 = 182 mm
+// wide and 4 x 55 + 8 x 3 = 244 mm high, the pair twice as wide.
+test("work and turn forces duplex long, sends sheetWork and draws front and back on each sheet", async (t) => {
+  const out = fs.mkdtempSync(path.join(os.tmpdir(), "imposer-preview-"));
+  t.after(async () => {
+    fs.rmSync(out, { recursive: true, force: true });
+    await choosePrepress({ "sheet-work": "sheetwise", "grid-kind": "chosen", mode: "booklet", nup: 4, pages: 8, bleed: 0,
+                           "page-w": 210, "page-h": 297, "sheet-w": 450, "sheet-h": 640 }, { crop: false, slug: false });
+  });
+  const made = await post(`${service.url}/generate-numbered`, { outputDirBase: out,
+                                                                numberedPages: { pages: 4, size: { width: 85, height: 55 } } });
+  assert.equal(made.status, 200, made.body);
+  const card = JSON.parse(made.body).filepath;
+  await choosePrepress({ mode: "stepAndRepeat", "grid-kind": "given", "grid-cols": 2, "grid-rows": 4, pages: 4, binding: "side",
+                         duplex: "short", "page-w": 85, "page-h": 55, "sheet-w": 450, "sheet-h": 320, bleed: 3 },
+                       { crop: true, slug: true });
+  assert.deepEqual(await cellsPerSide(), [8, 8, 8, 8]);
+  await page.fill("#pdf-path", card);
+  await page.fill("#out-dir", out);
+  await settle({ "sheet-work": "workAndTurn" });
+  assert.equal(await page.inputValue("#duplex"), "long");
+  assert.ok(await page.locator("#duplex").isDisabled());
+
+  const imposition = { nup: 8, variantId: "", grid: { cols: 2, rows: 4 }, pageSize: { width: 85, height: 55 },
+                       sheetSize: { width: 450, height: 320 }, impositionMode: "stepAndRepeat", binding: "side",
+                       duplex: "long", resizeMode: "usePdfSize", sheetWork: "workAndTurn",
+                       prepress: { bleed: 3, marks: { crop: true, fold: false, registration: false, slug: true } } };
+  const answer = await post(`${service.url}/page-ordering`, { nPages: 4, imposition });
+  assert.equal(answer.status, 200, answer.body);
+  const slots = JSON.parse(answer.body);
+  // Four sides on two sheet pages; row by row, the front's two cards, then the back's.
+  const rowsOfTwo = (side) => [0, 1, 2, 3].map((r) => slots.slice(side * 8 + 2 * r, side * 8 + 2 * r + 2));
+  const paired = [0, 2].map((front) => rowsOfTwo(front).flatMap((row, r) => [...row, ...rowsOfTwo(front + 1)[r]]));
+  assert.deepEqual(await drawnSides(), paired);
+  assert.deepEqual(await page.$$eval("figcaption", (c) => c.map((n) => n.textContent)),
+                   ["Sheet 1 front and back, work and turn", "Sheet 2 front and back, work and turn"]);
+  assert.match(await page.locator("#status").textContent(), /^4 sheet sides of 2 x 4 cells; imposed area 182 x 244 mm; work and turn: 2 sheets/);
+  const sides = await drawnPrepress();
+  sides.forEach((side, s) => {
+    assert.deepEqual(side.area, { x: (450 - 364) / 2, y: (320 - 244) / 2, width: 364, height: 244 }, `sheet ${s}`);
+    // The first row: the front's trims at 3 and 94, the back's a side's width on.
+    assert.deepEqual(side.trims.slice(0, 4).map(([x]) => x), [3, 94, 185, 276], `sheet ${s}`);
+    // Crop marks on both trims at the middle cut, beyond the paired area's top and bottom.
+    for (const x of [179, 185]) assert.ok(side.crop.some(([x1, , x2, y2]) => x1 === x && x2 === x && y2 < 0), `sheet ${s}: ${x}`);
+    assert.equal(side.slug.text, `${path.basename(card)} | sheet ${s + 1} of 2 | work-and-turn | 8-up stepAndRepeat`);
+  });
+
+  const sent = await imposeRequest();
+  assert.equal(sent.imposition.sheetWork, "workAndTurn");
+  assert.equal(sent.imposition.duplex, "long");
+  assert.equal(await page.locator("#impose-result.error").count(), 0);
+  // The same request again finds the files the click made: two press sheets.
+  const imposed = await post(`${service.url}/impose`, sent);
+  assert.equal(imposed.status, 200, imposed.body);
+  assert.equal(JSON.parse(imposed.body).sheets.numberPages, 2);
+  await page.screenshot({ path: path.join(shots, "preview-work-and-turn.png"), fullPage: true });
+
+  // Back to sheetwise, the duplex is free again and a side a sheet page.
+  await settle({ "sheet-work": "sheetwise" });
+  assert.ok(await page.locator("#duplex").isEnabled());
+  assert.deepEqual(await cellsPerSide(), [8, 8, 8, 8]);
+});
