@@ -8,8 +8,8 @@ namespace imposer::repeat {
 
 base::Result<api::ImpositionInfo> EntryFor(const api::Imposition& imposition) {
   if (!imposition.IsRepeatMode()) return definitions::GetInfo(imposition.nup, imposition.variantId);
-  return definitions::RepeatEntry(
-      imposition, SpaceFor(imposition.pageSize, imposition.sheetSize, imposition.prepress));
+  return definitions::RepeatEntry(imposition, SpaceFor(imposition.pageSize, imposition.sheetSize,
+                                                       imposition.prepress, imposition.sheetWork));
 }
 
 base::Result<api::ImpositionInfo> InfoFor(const api::InfoImpositionReq& request) {

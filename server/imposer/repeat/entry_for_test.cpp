@@ -48,6 +48,43 @@ TEST(EntryFor, TheMarksTakeRoomWhenTheGridIsChosen) {
   EXPECT_EQ(EntryFor(imposition)->grid, (api::Grid{4, 3}));
 }
 
+// Worked and turned (or tumbled), front and back share the sheet: the shape
+// is chosen for half of it, so that the pair fits where a shape chosen for the
+// whole sheet would not.
+TEST(EntryFor, ASheetWorkedAndTurnedChoosesTheShapeForHalfTheSheet) {
+  struct Case {
+    const char* work;
+    api::Size sheet;
+  };
+  for (const Case& c : {Case{"workAndTurn", {360, 200}}, Case{"workAndTumble", {200, 360}}}) {
+    SCOPED_TRACE(c.work);
+    const bool across = std::string_view(c.work) == "workAndTurn";
+    api::Imposition imposition{.nup = 4,
+                               .pageSize = {85, 55},
+                               .sheetSize = c.sheet,
+                               .impositionMode = api::ImpositionMode::Of("stepAndRepeat"),
+                               .binding = api::Binding::Of("side")};
+    const auto block = [&](const api::ImpositionInfo& entry) {
+      const bool turned = entry.IsPageTransposedOnSheet(imposition.pageSize.Orientation(), "side");
+      const api::Size cell = turned ? api::Size{55, 85} : api::Size{85, 55};
+      return api::Size{cell.width * static_cast<double>(entry.grid.cols),
+                       cell.height * static_cast<double>(entry.grid.rows)};
+    };
+    const auto pair_fits = [&](const api::Size& side) {
+      return across ? 2 * side.width <= c.sheet.width && side.height <= c.sheet.height
+                    : side.width <= c.sheet.width && 2 * side.height <= c.sheet.height;
+    };
+    const auto sheetwise = EntryFor(imposition);
+    ASSERT_TRUE(sheetwise.has_value());
+    EXPECT_FALSE(pair_fits(block(*sheetwise))) << "the case shows nothing";
+    imposition.sheetWork = api::SheetWork(c.work);
+    const auto worked = EntryFor(imposition);
+    ASSERT_TRUE(worked.has_value());
+    EXPECT_EQ(worked->grid.cols * worked->grid.rows, 4);
+    EXPECT_TRUE(pair_fits(block(*worked))) << worked->grid.cols << " x " << worked->grid.rows;
+  }
+}
+
 TEST(EntryFor, CatalogueModesLookTheCatalogueUp) {
   const api::Imposition imposition{.nup = 3, .impositionMode = api::ImpositionMode::Of("perfect")};
   EXPECT_EQ(EntryFor(imposition).error().text(), "info for nup=3 not found");
