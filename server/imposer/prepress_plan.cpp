@@ -27,8 +27,8 @@ std::string DetailsOf(prepress::Pairing pairing, const api::Imposition& impositi
     return prepress::SlugDetails(page / 2 + 1, pages / 2, page % 2 == 0 ? "front" : "back",
                                  imposition);
   return prepress::SlugDetails(
-      page + 1, pages, pairing == prepress::Pairing::kSideBySide ? "work-and-turn" : "work-and-tumble",
-      imposition);
+      page + 1, pages,
+      pairing == prepress::Pairing::kSideBySide ? "work-and-turn" : "work-and-tumble", imposition);
 }
 
 // The longest details of any slug: every one but the sheet number and front

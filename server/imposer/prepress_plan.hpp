@@ -12,8 +12,8 @@
 #include "pdf/vexlor/geometry.hpp"
 #include "server/api/records.hpp"
 #include "server/imposer/prepress/marks.hpp"
-#include "server/imposer/prepress/sheet_fit.hpp"
 #include "server/imposer/prepress/paired_sides.hpp"
+#include "server/imposer/prepress/sheet_fit.hpp"
 #include "server/imposer/prepress/side_layout.hpp"
 #include "server/imposer/prepress/spine.hpp"
 
