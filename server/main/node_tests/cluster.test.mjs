@@ -13,23 +13,11 @@ import os from "node:os";
 import path from "node:path";
 import { test } from "node:test";
 
-import { freePort, spawnListening, startService, workersOf } from "./service.mjs";
+import { freePort, skipWithout, spawnListening, startService, workersOf } from "./service.mjs";
 
 const root = path.resolve(import.meta.dirname, "../../..");
 
-function installed(tool) {
-  try {
-    execFileSync("sh", ["-c", `command -v ${tool}`], { stdio: "ignore" });
-    return true;
-  } catch {
-    return false;
-  }
-}
-
-const missing = ["haproxy", "qpdf"].filter((tool) => !installed(tool));
-if (missing.length > 0 && process.env.IMPOSER_REQUIRE_CLUSTER_TOOLS)
-  throw new Error(`${missing.join(", ")} not installed (scripts/install-deps.sh --test installs it)`);
-const skip = missing.length > 0 ? `${missing.join(", ")} not installed: apt-get install ${missing.join(" ")}` : false;
+const skip = skipWithout({ haproxy: "haproxy", qpdf: "qpdf" });
 
 const kRequests = 300;
 const kAtOnce = 16;

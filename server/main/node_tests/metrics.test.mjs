@@ -9,21 +9,9 @@ import os from "node:os";
 import path from "node:path";
 import { test } from "node:test";
 
-import { post, startService, workersOf } from "./service.mjs";
+import { post, skipWithout, startService, workersOf } from "./service.mjs";
 
-function installed(tool) {
-  try {
-    execFileSync("sh", ["-c", `command -v ${tool}`], { stdio: "ignore" });
-    return true;
-  } catch {
-    return false;
-  }
-}
-
-const hasPromtool = installed("promtool");
-if (!hasPromtool && process.env.IMPOSER_REQUIRE_CLUSTER_TOOLS)
-  throw new Error("promtool not installed (scripts/install-deps.sh --test installs package prometheus)");
-const skip = hasPromtool ? false : "promtool not installed: apt-get install prometheus";
+const skip = skipWithout({ promtool: "prometheus" });
 
 // The value of each sample line, by its name and labels as written.
 function samples(text) {

@@ -1,6 +1,6 @@
 // Starts the real imposer executable on a free loopback port for a Node test
 // and stops it again. IMPOSER_BIN_DIR names the folder of the executable.
-import { spawn } from "node:child_process";
+import { execFileSync, spawn } from "node:child_process";
 import { once } from "node:events";
 import fs from "node:fs";
 import net from "node:net";
@@ -26,6 +26,27 @@ export function connects(port) {
 
 // `args` go to the executable after the port; `port` (a free one by default)
 // lets a test start an instance again where it ran before.
+// Why a test that needs `tools` ({command: Debian package}) is skipped, or
+// false when every one is installed. Where IMPOSER_REQUIRE_CLUSTER_TOOLS is
+// set (scripts/test.sh sets it: it installs them) a missing tool fails the
+// test instead.
+export function skipWithout(tools) {
+  const missing = Object.entries(tools).filter(([tool]) => {
+    try {
+      execFileSync("sh", ["-c", `command -v ${tool}`], { stdio: "ignore" });
+      return false;
+    } catch {
+      return true;
+    }
+  });
+  if (missing.length === 0) return false;
+  const names = missing.map(([tool]) => tool).join(", ");
+  const packages = missing.map(([, debian]) => debian).join(" ");
+  if (process.env.IMPOSER_REQUIRE_CLUSTER_TOOLS)
+    throw new Error(`${names} not installed (scripts/install-deps.sh --test installs ${packages})`);
+  return `${names} not installed: apt-get install ${packages}`;
+}
+
 // Spawns `command` and waits until something listens on `port`; its standard
 // error is kept for the failure text and for the test.
 export async function spawnListening(command, args, port, options = {}) {
