@@ -1,18 +1,16 @@
 #include "pdf/vexlor/document.hpp"
 
-#include <fcntl.h>
 #include <fmt/format.h>
-#include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <qpdf/QPDFWriter.hh>
 
-#include "base/file_io.hpp"
-#include "base/os_error.hpp"
 #include "pdf/vexlor/errors.hpp"
 #include "pdf/vexlor/internal/qpdf_access.hpp"
 #include "pdf/vexlor/internal/qpdf_guard.hpp"
 #include "pdf/vexlor/internal/sink_pipeline.hpp"
+#include "pdf/vexlor/internal/source_input.hpp"
 
 namespace imposer::vexlor {
 
@@ -25,9 +23,10 @@ std::uint64_t NextDocumentId() {
 
 }  // namespace
 
-std::shared_ptr<Document::Impl> internal::Access::NewState(SharedBytes bytes, PdfVersion header) {
+std::shared_ptr<Document::Impl> internal::Access::NewState(std::shared_ptr<const SourceFile> source,
+                                                           PdfVersion header) {
   auto impl = std::make_shared<Document::Impl>();
-  impl->bytes = std::move(bytes);
+  impl->source = std::move(source);
   impl->header_version = header;
   impl->id = NextDocumentId();
   impl->qpdf = std::make_unique<QPDF>();
@@ -40,21 +39,25 @@ Document::Document(Document&&) noexcept = default;
 Document& Document::operator=(Document&&) noexcept = default;
 Document::~Document() = default;
 
+namespace {
+
+// How much of a file's start is read to find its "%PDF-x.y" header, which
+// must start within the first 1024 bytes.
+constexpr std::size_t kHeaderBytes = 4096;
+
+}  // namespace
+
 base::Result<Document> Document::ReadFile(const std::string& path) {
-  auto fd = base::OpenRegularFile(path);
-  if (!fd) return base::Fail(fd.error());
-  struct stat st;
-  if (::fstat(fd->get(), &st) != 0) return base::Fail(base::OsError("stat " + path));
-  if (st.st_size == 0) return base::Fail(ErrFileIsEmpty());
-  if (st.st_size >= kSourceBytesLimit)
+  auto source = SourceFile::Open(path);
+  if (!source) return base::Fail(source.error());
+  const std::int64_t size = (*source)->Size();
+  if (size == 0) return base::Fail(ErrFileIsEmpty());
+  if (size >= kSourceBytesLimit)
     return base::Fail(
         fmt::format("read {}: file of {} bytes is too large: sources must be smaller "
                     "than 1 GiB",
-                    path, st.st_size));
-  auto bytes = base::ReadAll(fd->get(), path);
-  if (!bytes) return base::Fail(bytes.error());
-  (void)fd->Close(path);  // read-only: nothing is lost if closing fails
-  auto doc = ReadBytes(std::make_shared<const std::string>(std::move(*bytes)), path);
+                    path, size));
+  auto doc = ReadSource(std::move(*source));
   if (!doc && base::Is(doc.error(), ErrNoHeaderVersion()))
     return base::Fail(base::Error::Wrap(ErrNotPdfFile(), doc.error()));
   return doc;
@@ -65,12 +68,24 @@ base::Result<Document> Document::Read(const SeekableReader& reader, std::string 
 }
 
 base::Result<Document> Document::ReadBytes(SharedBytes bytes, std::string description) {
-  if (!bytes) bytes = std::make_shared<const std::string>();
-  const auto header = FindHeaderVersion(*bytes);
+  return ReadSource(SourceFile::InMemory(std::move(bytes), std::move(description)));
+}
+
+base::Result<Document> Document::ReadSource(std::shared_ptr<const SourceFile> source) {
+  std::string start(static_cast<std::size_t>(std::min<std::int64_t>(source->Size(), kHeaderBytes)),
+                    '\0');
+  auto got = source->ReadAt(0, start);
+  if (!got) return base::Fail(got.error());
+  start.resize(*got);
+  const auto header = FindHeaderVersion(start);
   if (!header) return base::Fail(ErrNoHeaderVersion());
   return Guarded([&]() -> base::Result<Document> {
-    auto impl = internal::Access::NewState(bytes, *header);
-    impl->qpdf->processMemoryFile(description.c_str(), bytes->data(), bytes->size(), "");
+    auto impl = internal::Access::NewState(source, *header);
+    const std::string& name = source->Name();
+    if (const SharedBytes& bytes = source->Bytes())
+      impl->qpdf->processMemoryFile(name.c_str(), bytes->data(), bytes->size(), "");
+    else
+      impl->qpdf->processInputSource(std::make_shared<SourceInput>(source, name), "");
     const auto& pages = impl->qpdf->getAllPages();
     if (pages.empty()) return base::Fail(ErrNoPages());
     for (std::size_t i = 0; i < pages.size(); ++i)
@@ -95,11 +110,16 @@ base::Result<Document> Document::NewEmpty(Dim media_box) {
 
 int Document::PageCount() const { return static_cast<int>(impl_->qpdf->getAllPages().size()); }
 
-std::string_view Document::SourceBytes() const {
-  return impl_->bytes ? std::string_view(*impl_->bytes) : std::string_view();
-}
+const std::shared_ptr<const SourceFile>& Document::Source() const { return impl_->source; }
 
-SharedBytes Document::SharedSourceBytes() const { return impl_->bytes; }
+base::Result<void> Document::CheckSourcesUnchanged() const {
+  if (impl_->source)
+    if (auto same = impl_->source->CheckUnchanged(); !same) return same;
+  for (const auto& copied : impl_->sources)
+    if (copied->source)
+      if (auto same = copied->source->CheckUnchanged(); !same) return same;
+  return {};
+}
 
 PdfVersion Document::Version() const {
   PdfVersion version = impl_->header_version;
@@ -156,6 +176,7 @@ base::Result<void> Document::Write(ByteSink& sink) const {
     // encryption, has to be made before anything is written.
     writer.setDeterministicID(!impl_->qpdf->isEncrypted());
     writer.write();
+    pipeline.Flush();
     return {};
   });
   if (pipeline.failure()) return base::Fail(*pipeline.failure());

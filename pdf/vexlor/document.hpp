@@ -1,6 +1,8 @@
 #pragma once
-// A PDF document held wholly in memory. It owns its parser state and the bytes
-// it was read from; reading never touches the file again after it returns.
+// A PDF document: its parser state, and the source it was read from (a file
+// kept open, or bytes in memory). Objects are read from the source when
+// first used, stream data whenever used, so a document of a large file holds
+// little of it in memory.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -13,6 +15,7 @@
 #include "pdf/vexlor/page.hpp"
 #include "pdf/vexlor/report.hpp"
 #include "pdf/vexlor/seekable_reader.hpp"
+#include "pdf/vexlor/source_file.hpp"
 #include "pdf/vexlor/version.hpp"
 
 namespace imposer::vexlor {
@@ -32,9 +35,9 @@ struct PlacedForm {
 // with its trim box as the part placed.
 enum class FormArea { kCropBox, kBleedBox };
 
-// Source files must be smaller than this: their bytes are held in memory
-// while they are worked on, and a damaged file is scanned whole to recover
-// it. Print-ready PDFs of whole books with their images stay far below it.
+// Source files must be smaller than this: a damaged file is scanned whole to
+// recover it, and its objects then held in memory. Print-ready PDFs of whole
+// books with their images stay far below it.
 inline constexpr std::int64_t kSourceBytesLimit = std::int64_t{1} << 30;
 
 class Document {
@@ -49,12 +52,18 @@ class Document {
   // damage is repaired quietly. A file of kSourceBytesLimit or more fails
   // before any of it is read. Every operation that reads a source PDF from a
   // path reads it here, so the same file gives the same error everywhere.
+  // The file stays open, and is read from, as long as the document and
+  // those read again from its Source() live.
   static base::Result<Document> ReadFile(const std::string& path);
   // Reads from the start of the reader's bytes, sharing them (no copy). The
   // header check gives the bare ErrNoHeaderVersion.
   static base::Result<Document> Read(const SeekableReader& reader,
                                      std::string description = "memory");
   static base::Result<Document> ReadBytes(SharedBytes bytes, std::string description);
+  // Reads `source` from its start as ReadBytes does: for a document's
+  // Source(), an independent document as that one was read, for work on
+  // another thread (one document is not to be used by two threads at once).
+  static base::Result<Document> ReadSource(std::shared_ptr<const SourceFile> source);
   // A new document: a catalog and a page tree of no pages whose media box is `media_box`.
   static base::Result<Document> NewEmpty(Dim media_box);
 
@@ -65,12 +74,12 @@ class Document {
   int PageCount() const;
   // The catalog's /Version when it is above the header's, else the header's.
   PdfVersion Version() const;
-  // The bytes the document was read from (none for a new document).
-  std::string_view SourceBytes() const;
-  // The same bytes, shared: ReadBytes of them gives an independent document as
-  // this one was read, for work on another thread (one document is not to be
-  // used by two threads at once). None for a new document.
-  SharedBytes SharedSourceBytes() const;
+  // What the document was read from; null for a new document.
+  const std::shared_ptr<const SourceFile>& Source() const;
+  // Fails when a file this document reads from, its own or one of those it
+  // copied objects from, has changed since it was opened
+  // (SourceFile::CheckUnchanged): what was written from it may mix versions.
+  base::Result<void> CheckSourcesUnchanged() const;
 
   // Page `number`, counted from 1.
   base::Result<Page> PageAt(int number) const;

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <thread>
 
@@ -296,7 +298,9 @@ TEST(DocumentWrite, ReadFilesKeepTheirFirstIdAndEncryptedFilesStillWrite) {
   const std::string written = WriteToMemory(*doc);
   EXPECT_EQ(WriteToMemory(*doc), written);
   const std::vector<std::string> id = IdOf(written);
-  const std::vector<std::string> original = IdOf(doc->SourceBytes());
+  std::ifstream file(CorpusFile("latex-pdftex-paper-14p.pdf"), std::ios::binary);
+  const std::vector<std::string> original =
+      IdOf(std::string(std::istreambuf_iterator<char>(file), {}));
   ASSERT_EQ(id.size(), 2u);
   ASSERT_EQ(original.size(), 2u);
   EXPECT_EQ(id[0], original[0]);

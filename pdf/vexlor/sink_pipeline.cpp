@@ -16,7 +16,11 @@ void SinkPipeline::write(unsigned char const* data, size_t len) {
   if (buffer_.size() >= kBufferSize) Flush();
 }
 
-void SinkPipeline::finish() { Flush(); }
+// QPDFWriter finishes its pipeline stack each time it pops a pipeline, once
+// or more per stream: writing out here then would cut the output into pieces
+// of a few kilobytes, one system call each. The writer's owner flushes once
+// the writing is done.
+void SinkPipeline::finish() {}
 
 void SinkPipeline::Flush() {
   if (!failure_ && !buffer_.empty()) {

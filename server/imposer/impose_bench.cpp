@@ -20,7 +20,9 @@
 #include "pdf/vexlor/geometry.hpp"
 #include "pdf/vexlor/test_pdf.hpp"
 #include "server/imposer/pipeline.hpp"
+#include "server/imposer/plan.hpp"
 #include "server/imposer/utils/numbered/blank_pdf.hpp"
+#include "server/imposer/utils/pdf_files/pdf_file.hpp"
 
 namespace {
 
@@ -244,6 +246,62 @@ BENCHMARK_CAPTURE(BM_Impose, book_a5_256, 0)->Unit(benchmark::kMillisecond)->Use
 BENCHMARK_CAPTURE(BM_Impose, jpeg_a4_64, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Impose, text_a4_2000, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Impose, text_a4_20000, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Where the time of one BM_Impose imposition goes, stage by stage, each as
+// the service runs it (files written, synced and renamed into place):
+// opening and parsing the source, planning (the source's digest), and the
+// pages, imposed and sheets files; the sheets stage as building the sheets
+// and writing them. Counters: milliseconds per stage, mean over iterations.
+// bench/impose_breakdown.sh splits the writing further.
+void BM_ImposeStages(benchmark::State& state, std::size_t index) {
+  const Job& job = Jobs()[index];
+  const imposer::api::ImposeRequest request =
+      RequestFor(job, Source(job), SourceDir() / "out-stages");
+  constexpr const char* kStages[] = {"read",    "plan",         "pages",
+                                     "imposed", "sheets_build", "sheets_write"};
+  double seconds[std::size(kStages)] = {};
+  const auto fail = [&state](const imposer::base::Error& error) {
+    state.SkipWithError(error.text().c_str());
+  };
+  for (auto _ : state) {
+    imposer::base::DeferredReleases releases;  // given back after the answer, untimed
+    auto at = Clock::now();
+    const auto lap = [&at, &seconds](std::size_t stage) {
+      const auto now = Clock::now();
+      seconds[stage] += Seconds(now - at);
+      at = now;
+    };
+    auto source = imposer::utils::ReadPdf(request.filepath);
+    if (!source) return fail(source.error());
+    lap(0);
+    auto plan = imposer::MakePlan(request, *source);
+    if (!plan) return fail(plan.error());
+    lap(1);
+    auto pages = imposer::MakePages(*plan, std::move(*source));
+    if (!pages) return fail(pages.error());
+    if (auto written = pages->Finish(); !written) return fail(written.error());
+    lap(2);
+    auto imposed = imposer::MakeImposed(*plan, std::move(pages->doc));
+    if (!imposed) return fail(imposed.error());
+    lap(3);
+    auto sheets = imposer::BuildSheets(*plan, std::move(*imposed));
+    if (!sheets || !*sheets)
+      return fail(sheets ? imposer::base::Error("no sheets built") : sheets.error());
+    lap(4);
+    if (auto written = imposer::WriteSheets(*plan, std::move(**sheets),
+                                            [] { return imposer::base::Result<void>{}; });
+        !written)
+      return fail(written.error());
+    lap(5);
+  }
+  const double n = static_cast<double>(state.iterations());
+  for (std::size_t stage = 0; stage < std::size(kStages); ++stage)
+    state.counters[fmt::format("ms_{}", kStages[stage])] = seconds[stage] / n * 1e3;
+}
+BENCHMARK_CAPTURE(BM_ImposeStages, book_a5_256, 0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ImposeStages, jpeg_a4_64, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ImposeStages, text_a4_2000, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ImposeStages, text_a4_20000, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same imposition with prepress (bleed 3 mm, creep 1 mm, every mark) and
 // without it, alternating, on a sheet with room for the marks. Counter

@@ -5,7 +5,6 @@
 #include <future>
 #include <string_view>
 
-#include "base/file_io.hpp"
 #include "base/release_later.hpp"
 #include "base/side_thread.hpp"
 #include "base/slash_path.hpp"
@@ -41,12 +40,12 @@ bool Found(const Plan& plan, const PlannedFile& file) {
 // The pages file when it is the source's bytes: a source that is not whole
 // itself (its damage repaired on reading) gives a copy that never will be,
 // which is then taken when it has the source's size.
-bool FoundCopyOfSource(const Plan& plan, std::string_view source) {
+bool FoundCopyOfSource(const Plan& plan, const vexlor::SourceFile& source) {
   if (plan.overwrite) return false;
-  if (utils::CheckWholePdfBytes(source)) return utils::ReuseCachedPdf(plan.pages.path);
+  if (utils::CheckWholePdfSource(source)) return utils::ReuseCachedPdf(plan.pages.path);
   struct stat st {};
   return ::stat(plan.pages.path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-         static_cast<std::size_t>(st.st_size) == source.size();
+         st.st_size == source.Size();
 }
 
 // The checks and the three stages, in order, each reading the plan only.
@@ -129,7 +128,7 @@ base::Result<void> ResizeToTrim(const Plan& plan, vexlor::Document& doc) {
   return {};
 }
 
-// Pages with bleed. A second document read from the same bytes is resized
+// Pages with bleed. A second document read from the same source is resized
 // and written on another thread, while this one goes on: writing the whole
 // document is most of the cost, and the next stage need not wait for it.
 // The source's own pages are resized in place and handed on; when every
@@ -139,10 +138,10 @@ base::Result<void> ResizeToTrim(const Plan& plan, vexlor::Document& doc) {
 base::Result<PagesMade> MakePagesWithBleed(const Plan& plan, vexlor::Document source) {
   if (plan.pages_refused) return base::Fail(*plan.pages_refused);
   const bool as_they_are = plan.pages_from == PagesFrom::kTrimsGrown;
-  auto write = [&plan, as_they_are, bytes = source.SharedSourceBytes(),
+  auto write = [&plan, as_they_are, origin = source.Source(),
                 budget = vexlor::DecodeBudget::Current()]() -> base::Result<void> {
     const vexlor::DecodeBudget job_budget(budget);  // the job's, shared
-    auto doc = vexlor::Document::ReadBytes(bytes, plan.source.filepath);
+    auto doc = vexlor::Document::ReadSource(origin);
     if (!doc) return base::Fail(doc.error());
     // Pages of the final size only need their boxes grown.
     if (as_they_are) {
@@ -189,8 +188,8 @@ base::Result<void> PairSides(const Plan& plan, vexlor::Document& doc) {
 }  // namespace
 
 base::Result<Plan> GeneratePagesAndImpose(const api::ImposeRequest& request) {
-  // The only read of the source: planning digests these bytes, and the pages
-  // file is made from them.
+  // The only opening of the source: planning digests this file, and every
+  // stage reads it, whatever the path names meanwhile.
   auto source = utils::ReadPdf(request.filepath);
   if (!source) return base::Fail(base::Error::Wrap(ErrPdfInfo(), source.error()));
   auto plan = MakePlan(request, *source);
@@ -207,19 +206,21 @@ base::Result<void> PagesMade::Finish() {
 base::Result<PagesMade> MakePages(const Plan& plan, vexlor::Document source) {
   const std::string& path = plan.pages.path;
   // The next stage reads the file made before.
-  if (plan.pages_from == PagesFrom::kSource ? FoundCopyOfSource(plan, source.SourceBytes())
+  if (plan.pages_from == PagesFrom::kSource ? FoundCopyOfSource(plan, *source.Source())
                                             : Found(plan, plan.pages))
     return PagesMade{};
   if (auto dir = utils::MkdirP(base::DirPart(path), 0700); !dir) return base::Fail(dir.error());
 
   if (plan.pages_from == PagesFrom::kSource) {
-    // The pages file is the source byte for byte: the bytes in hand, read
-    // once for this request, never the path again, which may name another
+    // The pages file is the source byte for byte, copied from the file
+    // opened for this request, never the path again, which may name another
     // file by now.
+    const vexlor::SourceFile& origin = *source.Source();
     if (auto written = utils::WriteAtomically(path,
-                                              [&source](int fd, const std::string& name) {
-                                                return base::WriteAll(fd, source.SourceBytes(),
-                                                                      name);
+                                              [&origin](int fd, const std::string& name) {
+                                                if (auto copied = origin.CopyTo(fd, name); !copied)
+                                                  return copied;
+                                                return origin.CheckUnchanged();
                                               });
         !written)
       return base::Fail(written.error());

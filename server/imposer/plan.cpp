@@ -14,6 +14,7 @@
 #include "server/imposer/repeat/entry_for.hpp"
 #include "server/imposer/stage_errors.hpp"
 #include "server/imposer/utils/digests/md5.hpp"
+#include "server/imposer/utils/pdf_files/pdf_file.hpp"
 #include "server/imposer/utils/pdf_files/pdf_info.hpp"
 #include "server/imposer/utils/pdf_files/size_units.hpp"
 
@@ -199,9 +200,11 @@ base::Result<Plan> MakePlan(const api::ImposeRequest& request, const vexlor::Doc
     const vexlor::Dim& area = plan.prepress->marked.size;
     plan.prepress->side_origin = {(sheet.width - area.width) / 2, (sheet.height - area.height) / 2};
   }
-  // The digest of the bytes just read, so that the file is read once.
-  const std::string dir =
-      base::JoinPath({request.outputDirBase, utils::Md5Hex(source.SourceBytes())});
+  // The digest of the file the document was read from, through the same
+  // open file, whatever the path names by now.
+  auto digest = utils::SourceMd5Hex(*source.Source());
+  if (!digest) return base::Fail(base::Error::Wrap(ErrPdfInfo(), digest.error()));
+  const std::string dir = base::JoinPath({request.outputDirBase, *digest});
   FileNames names = NamesOf(imposition, plan.prepress, imposed_size, plan.sheets_from, dir);
   plan.pages = {std::move(names.pages), page_count, page_size};
   plan.imposed = {std::move(names.imposed), sheet_sides, imposed_size};

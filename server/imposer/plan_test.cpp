@@ -270,26 +270,46 @@ TEST(DocOnPageSize, FitsOrKeepsTheSourceSize) {
   }
 }
 
-// A request reads its source once: a file put in its place after planning
-// does not reach the pages file, which is the bytes planning read.
+// A request opens its source once and reads that file to the end: a file
+// renamed into its place after planning does not reach the pages file, which
+// is the file planning digested; the same file rewritten meanwhile fails the
+// stage, with nothing left at the pages file's name, rather than giving files
+// of one version under the digest of another.
 TEST(SourceReadOnce, ThePagesFileIsTheSourceAsPlanningReadIt) {
-  TempDir dir;
-  const std::string source_path = WriteSource(dir, {210, 297});
-  const std::string planned_bytes = utils::testing::ReadFileBytes(source_path);
-  api::ImposeRequest request = Request(source_path, 4, {210, 297}, "side");
-  request.outputDirBase = dir / "out";
-  request.overwrite = true;
-  auto source = utils::ReadPdf(source_path);
-  ASSERT_TRUE(source) << source.error().text();
-  auto plan = MakePlan(request, *source);
-  ASSERT_TRUE(plan) << plan.error().text();
-  ASSERT_EQ(plan->pages_from, PagesFrom::kSource);
+  for (const bool in_place : {false, true}) {
+    SCOPED_TRACE(in_place ? "rewritten in place" : "renamed into place");
+    TempDir dir;
+    const std::string source_path = WriteSource(dir, {210, 297});
+    const std::string planned_bytes = utils::testing::ReadFileBytes(source_path);
+    api::ImposeRequest request = Request(source_path, 4, {210, 297}, "side");
+    request.outputDirBase = dir / "out";
+    request.overwrite = true;
+    auto source = utils::ReadPdf(source_path);
+    ASSERT_TRUE(source) << source.error().text();
+    auto plan = MakePlan(request, *source);
+    ASSERT_TRUE(plan) << plan.error().text();
+    ASSERT_EQ(plan->pages_from, PagesFrom::kSource);
 
-  WriteSource(dir, {148, 210}, 3);  // another document under the same name
-  auto made = MakePages(*plan, std::move(*source));
-  ASSERT_TRUE(made) << made.error().text();
-  EXPECT_TRUE(made->doc.has_value());  // handed on to the next stage
-  EXPECT_EQ(utils::testing::ReadFileBytes(plan->pages.path), planned_bytes);
+    vexlor::testing::TestPdf other;
+    other.pages.push_back({.width = 420, .height = 595});
+    if (in_place) {
+      dir.Write("source.pdf", vexlor::testing::Serialise(other));
+    } else {
+      std::filesystem::rename(dir.Write("other.pdf", vexlor::testing::Serialise(other)),
+                              source_path);
+    }
+    auto made = MakePages(*plan, std::move(*source));
+    if (in_place) {
+      ASSERT_FALSE(made);
+      EXPECT_EQ(made.error().text(),
+                "read " + source_path + ": the file changed while it was read");
+      EXPECT_FALSE(std::filesystem::exists(plan->pages.path));
+      continue;
+    }
+    ASSERT_TRUE(made) << made.error().text();
+    EXPECT_TRUE(made->doc.has_value());  // handed on to the next stage
+    EXPECT_EQ(utils::testing::ReadFileBytes(plan->pages.path), planned_bytes);
+  }
 }
 
 // Sheets that are the imposed file are written once, by the imposed stage:

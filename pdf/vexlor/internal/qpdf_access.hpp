@@ -15,7 +15,9 @@
 namespace imposer::vexlor {
 
 struct Document::Impl {
-  SharedBytes bytes;  // QPDF reads objects from these lazily, so they live as long as it does
+  // QPDF reads objects from it lazily, so it lives as long as QPDF does; null
+  // for a new document.
+  std::shared_ptr<const SourceFile> source;
   std::unique_ptr<QPDF> qpdf;
   PdfVersion header_version;
   std::uint64_t id = 0;  // tells documents apart for the import cache
@@ -44,7 +46,8 @@ struct Access {
   static QPDFObjectHandle Object(const Page& page) { return page.impl_->object; }
   static Page MakePage(QPDFObjectHandle object, int number);
   // The state of a new document with an empty parser.
-  static std::shared_ptr<Document::Impl> NewState(SharedBytes bytes, PdfVersion header);
+  static std::shared_ptr<Document::Impl> NewState(std::shared_ptr<const SourceFile> source,
+                                                  PdfVersion header);
 };
 
 // The QPDF object for a typed value; references resolve in `qpdf`.

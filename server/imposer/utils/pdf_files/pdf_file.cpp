@@ -1,12 +1,23 @@
 #include "server/imposer/utils/pdf_files/pdf_file.hpp"
 
 #include "pdf/vexlor/byte_sink.hpp"
+#include "server/imposer/utils/digests/md5.hpp"
 #include "server/imposer/utils/files/atomic_file.hpp"
 
 namespace imposer::utils {
 
 base::Result<vexlor::Document> ReadPdf(const std::string& path) {
   return vexlor::Document::ReadFile(path);
+}
+
+base::Result<std::string> SourceMd5Hex(const vexlor::SourceFile& source) {
+  Md5 md5;
+  auto read = source.ReadChunks([&md5](std::string_view piece) -> base::Result<void> {
+    md5.Update(piece);
+    return {};
+  });
+  if (!read) return base::Fail(read.error());
+  return md5.HexDigest();
 }
 
 base::Result<void> WritePdf(const vexlor::Document& doc, const std::string& path) {
@@ -19,6 +30,7 @@ base::Result<void> WritePdfOnceReady(const vexlor::Document& doc, const std::str
   if (!file) return base::Fail(file.error());
   vexlor::FdSink sink(file->fd(), file->temp_path());
   if (auto written = doc.Write(sink); !written) return written;
+  if (auto same = doc.CheckSourcesUnchanged(); !same) return same;
   if (auto done = ready(); !done) return done;
   return file->Commit();
 }

@@ -14,9 +14,13 @@ namespace imposer::utils {
 // errors for the same file ("file is empty", "not a pdf file", ...).
 base::Result<vexlor::Document> ReadPdf(const std::string& path);
 
+// The MD5 digest of every byte of the file a document was read from.
+base::Result<std::string> SourceMd5Hex(const vexlor::SourceFile& source);
+
 // Writes the document at `path`, replacing any file there whole or not at all
 // (AtomicFile: links followed, anything but a regular file refused, the mode
-// of a replaced file kept).
+// of a replaced file kept). A file the document reads from that changed
+// while it was written fails it (Document::CheckSourcesUnchanged).
 base::Result<void> WritePdf(const vexlor::Document& doc, const std::string& path);
 
 // WritePdf whose file is renamed into place only once `ready` has succeeded

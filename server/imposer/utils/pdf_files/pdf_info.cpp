@@ -38,7 +38,7 @@ base::Result<api::PdfInfo> PdfInfoOf(const vexlor::Document& doc, const std::str
 
   api::PdfInfo info;
   info.numberPages = report->page_count;
-  info.fileSize = static_cast<std::int64_t>(doc.SourceBytes().size());
+  info.fileSize = doc.Source() ? doc.Source()->Size() : 0;
   info.version = report->version;
   info.producer = report->producer;
   info.filepath = path;

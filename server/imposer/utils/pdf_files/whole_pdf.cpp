@@ -2,17 +2,13 @@
 
 #include <fmt/format.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <functional>
 #include <optional>
 
-#include "base/file_io.hpp"
 #include "base/log.hpp"
-#include "base/os_error.hpp"
 
 namespace imposer::utils {
 namespace {
@@ -214,33 +210,27 @@ base::Result<void> CheckWhole(std::uint64_t size, const ReadAt& read) {
 
 }  // namespace
 
+base::Result<void> CheckWholePdfSource(const vexlor::SourceFile& source) {
+  return CheckWhole(
+      static_cast<std::uint64_t>(source.Size()),
+      [&source](std::uint64_t offset, std::size_t length) -> base::Result<std::string> {
+        std::string bytes(length, '\0');
+        auto got = source.ReadAt(static_cast<std::int64_t>(offset), bytes);
+        if (!got) return base::Fail(got.error());
+        bytes.resize(*got);
+        return bytes;
+      });
+}
+
 base::Result<void> CheckWholePdfBytes(std::string_view bytes) {
-  return CheckWhole(bytes.size(), [bytes](std::uint64_t offset, std::size_t length) {
-    return base::Result<std::string>(
-        offset >= bytes.size() ? std::string() : std::string(bytes.substr(offset, length)));
-  });
+  return CheckWholePdfSource(
+      *vexlor::SourceFile::InMemory(std::make_shared<const std::string>(bytes), "memory"));
 }
 
 base::Result<void> CheckWholePdf(const std::string& path) {
-  auto fd = base::OpenRegularFile(path);
-  if (!fd) return base::Fail(fd.error());
-  struct stat st {};
-  if (::fstat(fd->get(), &st) != 0) return base::Fail(base::OsError("stat " + path));
-  return CheckWhole(static_cast<std::uint64_t>(st.st_size),
-                    [&](std::uint64_t offset, std::size_t length) -> base::Result<std::string> {
-                      std::string bytes(length, '\0');
-                      std::size_t got = 0;
-                      while (got < length) {
-                        const ssize_t n = ::pread(fd->get(), bytes.data() + got, length - got,
-                                                  static_cast<off_t>(offset + got));
-                        if (n < 0 && errno == EINTR) continue;
-                        if (n < 0) return base::Fail(base::OsError("read " + path));
-                        if (n == 0) break;
-                        got += static_cast<std::size_t>(n);
-                      }
-                      bytes.resize(got);
-                      return bytes;
-                    });
+  auto source = vexlor::SourceFile::Open(path);
+  if (!source) return base::Fail(source.error());
+  return CheckWholePdfSource(**source);
 }
 
 bool IsWholeCachedPdf(const std::string& path) {

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "base/error.hpp"
+#include "pdf/vexlor/source_file.hpp"
 
 namespace imposer::utils {
 
@@ -18,6 +19,7 @@ namespace imposer::utils {
 // "startxref %d lies outside the file of %d bytes", ...
 base::Result<void> CheckWholePdf(const std::string& path);
 base::Result<void> CheckWholePdfBytes(std::string_view bytes);
+base::Result<void> CheckWholePdfSource(const vexlor::SourceFile& source);
 
 // Whether the PDF that an earlier request made at `path` can be used again:
 // it exists and is whole. One that exists but is not whole counts as absent.
