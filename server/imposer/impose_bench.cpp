@@ -13,8 +13,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <random>
 
+#include "base/alongside_job.hpp"
 #include "base/bench_command.hpp"
 #include "base/release_later.hpp"
 #include "pdf/vexlor/geometry.hpp"
@@ -207,7 +209,10 @@ void BM_Impose(benchmark::State& state, std::size_t index) {
     // As in a PDF worker, what the imposition leaves is given back after it answers.
     imposer::base::DeferredReleases releases;
     const auto start = Clock::now();
-    auto result = imposer::GeneratePagesAndImpose(request);
+    auto result = [&request] {
+      const imposer::base::JobsSideWork side_work;  // over before the answer, as there
+      return imposer::GeneratePagesAndImpose(request);
+    }();
     const auto imposed = Clock::now();
     if (!result) {
       state.SkipWithError(result.error().text().c_str());
@@ -265,6 +270,7 @@ void BM_ImposeStages(benchmark::State& state, std::size_t index) {
   };
   for (auto _ : state) {
     imposer::base::DeferredReleases releases;  // given back after the answer, untimed
+    std::optional<imposer::base::JobsSideWork> side_work(std::in_place);
     auto at = Clock::now();
     const auto lap = [&at, &seconds](std::size_t stage) {
       const auto now = Clock::now();
@@ -292,6 +298,7 @@ void BM_ImposeStages(benchmark::State& state, std::size_t index) {
                                             [] { return imposer::base::Result<void>{}; });
         !written)
       return fail(written.error());
+    side_work.reset();
     lap(5);
   }
   const double n = static_cast<double>(state.iterations());

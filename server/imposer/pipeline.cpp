@@ -128,6 +128,17 @@ base::Result<void> ResizeToTrim(const Plan& plan, vexlor::Document& doc) {
   return {};
 }
 
+// The pages file written by `write` on another thread, while the next stages
+// go on: they need only the document in hand. That thread has the job's own
+// stack: a deep page tree recurses as deep there.
+PagesMade WrittenAside(std::function<base::Result<void>()> write) {
+  auto task = std::make_shared<std::packaged_task<base::Result<void>()>>(std::move(write));
+  PagesMade made{.file_written = task->get_future(),
+                 .writer = base::SideThread::Start([task] { (*task)(); })};
+  if (!made.writer) (*task)();  // no thread to be had: written here instead
+  return made;
+}
+
 // Pages with bleed. A second document read from the same source is resized
 // and written on another thread, while this one goes on: writing the whole
 // document is most of the cost, and the next stage need not wait for it.
@@ -153,11 +164,7 @@ base::Result<PagesMade> MakePagesWithBleed(const Plan& plan, vexlor::Document so
     }
     return utils::WritePdf(*doc, plan.pages.path);
   };
-  // On a thread with the job's own stack: a deep page tree recurses as deep there.
-  auto task = std::make_shared<std::packaged_task<base::Result<void>()>>(write);
-  PagesMade made{.file_written = task->get_future(),
-                 .writer = base::SideThread::Start([task] { (*task)(); })};
-  if (!made.writer) (*task)();  // no thread to be had: written here instead
+  PagesMade made = WrittenAside(write);
   if (!as_they_are)
     if (auto resized = ResizeToTrim(plan, source); !resized) return base::Fail(resized.error());
   made.doc = std::move(source);
@@ -215,16 +222,14 @@ base::Result<PagesMade> MakePages(const Plan& plan, vexlor::Document source) {
     // The pages file is the source byte for byte, copied from the file
     // opened for this request, never the path again, which may name another
     // file by now.
-    const vexlor::SourceFile& origin = *source.Source();
-    if (auto written = utils::WriteAtomically(path,
-                                              [&origin](int fd, const std::string& name) {
-                                                if (auto copied = origin.CopyTo(fd, name); !copied)
-                                                  return copied;
-                                                return origin.CheckUnchanged();
-                                              });
-        !written)
-      return base::Fail(written.error());
-    return PagesMade{.doc = std::move(source)};
+    PagesMade made = WrittenAside([&path, origin = source.Source()] {
+      return utils::WriteAtomically(path, [&origin](int fd, const std::string& name) {
+        if (auto copied = origin->CopyTo(fd, name); !copied) return copied;
+        return origin->CheckUnchanged();
+      });
+    });
+    made.doc = std::move(source);
+    return made;
   }
   if (plan.prepress) return MakePagesWithBleed(plan, std::move(source));
   const api::Size& doc_on_page = plan.doc_on_page;

@@ -31,9 +31,9 @@ base::Result<void> Export(const api::ExportRequest& request);
 using Handoff = std::optional<vexlor::Document>;
 
 // What the pages stage made: the document for the next stage (Handoff), and
-// the pages file's writing when it goes on on another thread (with prepress);
-// Finish waits for it and gives its result. The pages file is complete once
-// Finish has succeeded.
+// the pages file's writing when it goes on on another thread (a copy of the
+// source, or pages with bleed); Finish waits for it and gives its result.
+// The pages file is complete once Finish has succeeded.
 struct PagesMade {
   Handoff doc;
   std::future<base::Result<void>> file_written;

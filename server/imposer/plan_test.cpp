@@ -299,15 +299,17 @@ TEST(SourceReadOnce, ThePagesFileIsTheSourceAsPlanningReadIt) {
                               source_path);
     }
     auto made = MakePages(*plan, std::move(*source));
+    ASSERT_TRUE(made) << made.error().text();
+    EXPECT_TRUE(made->doc.has_value());  // handed on to the next stage
+    auto written = made->Finish();
     if (in_place) {
-      ASSERT_FALSE(made);
-      EXPECT_EQ(made.error().text(),
+      ASSERT_FALSE(written);
+      EXPECT_EQ(written.error().text(),
                 "read " + source_path + ": the file changed while it was read");
       EXPECT_FALSE(std::filesystem::exists(plan->pages.path));
       continue;
     }
-    ASSERT_TRUE(made) << made.error().text();
-    EXPECT_TRUE(made->doc.has_value());  // handed on to the next stage
+    ASSERT_TRUE(written) << written.error().text();
     EXPECT_EQ(utils::testing::ReadFileBytes(plan->pages.path), planned_bytes);
   }
 }

@@ -13,6 +13,7 @@
 
 #include <fmt/format.h>
 
+#include "base/alongside_job.hpp"
 #include "base/log.hpp"
 #include "base/memory_bound.hpp"
 #include "base/release_later.hpp"
@@ -122,6 +123,7 @@ void* ServeJobs(void* argument) {
       const base::DeferredReleases releases;
       {
         const vexlor::DecodeBudget decoding(vexlor::kMaxDecodedJobBytes);
+        const base::JobsSideWork side_work;  // over before the answer
         (*loop.handler)(*request, response);
       }
       *request = {};

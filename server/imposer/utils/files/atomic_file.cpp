@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
+#include "base/alongside_job.hpp"
 #include "base/os_error.hpp"
 #include "base/work_tally.hpp"
 #include "server/imposer/utils/files/temp_files.hpp"
@@ -27,10 +29,11 @@ base::Result<void> SyncDirectory(const std::string& dir) {
 
 }  // namespace
 
-AtomicFile::AtomicFile(std::string target, std::string dir, std::string temp_path,
-                       base::UniqueFd fd, base::UniqueFd lock)
+AtomicFile::AtomicFile(std::string target, std::string dir, std::string temp_prefix,
+                       std::string temp_path, base::UniqueFd fd, base::UniqueFd lock)
     : target_(std::move(target)),
       dir_(std::move(dir)),
+      temp_prefix_(std::move(temp_prefix)),
       temp_path_(std::move(temp_path)),
       fd_(std::move(fd)),
       lock_(std::move(lock)) {}
@@ -38,6 +41,7 @@ AtomicFile::AtomicFile(std::string target, std::string dir, std::string temp_pat
 AtomicFile::AtomicFile(AtomicFile&& other) noexcept
     : target_(std::move(other.target_)),
       dir_(std::move(other.dir_)),
+      temp_prefix_(std::move(other.temp_prefix_)),
       temp_path_(std::move(other.temp_path_)),
       mode_(other.mode_),
       fd_(std::move(other.fd_)),
@@ -72,7 +76,7 @@ base::Result<AtomicFile> AtomicFile::Create(const std::string& target) {
       continue;
     }
     base::UniqueFd lock(::fcntl(fd.get(), F_DUPFD_CLOEXEC, 0));
-    AtomicFile file(resolved->path, resolved->dir, std::move(temp_path), std::move(fd),
+    AtomicFile file(resolved->path, resolved->dir, prefix, std::move(temp_path), std::move(fd),
                     std::move(lock));
     struct stat created;
     if (!file.lock_ || ::fstat(file.fd(), &created) != 0) return base::Fail(base::OsError(context));
@@ -97,11 +101,22 @@ base::Result<void> AtomicFile::Commit() {
   struct stat written;
   if (::fstat(fd_.get(), &written) != 0) return base::Fail(base::OsError("stat " + temp_path_));
   if (auto closed = fd_.Close(temp_path_); !closed) return closed;
-  if (::rename(temp_path_.c_str(), target_.c_str()) != 0)
-    return base::Fail(base::OsError("rename " + temp_path_ + " " + target_));
+  // Renamed over, a file's last name would go and its blocks be freed within
+  // the rename, which for a large file takes about as long as syncing it:
+  // the file replaced keeps a temporary name of its own, removed alongside
+  // the job (one a killed writer left is cleaned up as any other).
+  std::string replaced = NewTempName(temp_prefix_);
+  if (::link(target_.c_str(), replaced.c_str()) != 0) replaced.clear();
+  if (::rename(temp_path_.c_str(), target_.c_str()) != 0) {
+    const base::Error failed = base::OsError("rename " + temp_path_ + " " + target_);
+    if (!replaced.empty()) ::unlink(replaced.c_str());
+    return base::Fail(failed);
+  }
   committed_ = true;
   lock_ = base::UniqueFd();
   base::CountBytesWritten(static_cast<std::uint64_t>(written.st_size));
+  if (!replaced.empty())
+    base::RunAlongsideJob([replaced = std::move(replaced)] { ::unlink(replaced.c_str()); });
   return SyncDirectory(dir_);
 }
 

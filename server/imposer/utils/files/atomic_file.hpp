@@ -36,15 +36,17 @@ class AtomicFile {
 
   // Gives the temporary file its final mode, syncs and closes it, renames it
   // over the target and syncs the directory. On failure the temporary file is
-  // removed and the target is as it was.
+  // removed and the target is as it was. A file replaced is removed alongside
+  // the job (base::RunAlongsideJob).
   base::Result<void> Commit();
 
  private:
-  AtomicFile(std::string target, std::string dir, std::string temp_path, base::UniqueFd fd,
-             base::UniqueFd lock);
+  AtomicFile(std::string target, std::string dir, std::string temp_prefix, std::string temp_path,
+             base::UniqueFd fd, base::UniqueFd lock);
 
   std::string target_;  // the resolved path
   std::string dir_;
+  std::string temp_prefix_;  // of this target's temporary names
   std::string temp_path_;
   mode_t mode_ = 0;
   base::UniqueFd fd_;
