@@ -9,8 +9,13 @@
 #   bleed and crop marks). For the card, the sheets file against one copy of
 #   its content plus the page structure: the sheets file of the same
 #   imposition of the card drawing nothing.
-# Usage: bench/impose_http.sh [build-dir] [booklet|repeat|all]   (defaults: build, all; the
-# build configured with benchmarks)
+# - memory: for each of the booklet's documents, what its imposition adds to
+#   the memory of the worker that makes it (the worker's peak resident
+#   memory, VmHWM reset through clear_refs before the request, less its
+#   resident memory then), against qpdf's peak rewriting the source (GNU
+#   time's maximum resident set); the least of three.
+# Usage: bench/impose_http.sh [build-dir] [booklet|repeat|memory|all]   (defaults: build, all;
+# the build configured with benchmarks)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -111,9 +116,51 @@ repeat() {
   done
 }
 
+kb() { awk -v key="$2:" '$1 == key {print $2}' "/proc/$1/status"; }
+
+# What one request adds to the worker that answers it, in KiB: the service
+# started afresh, its workers warmed by a small imposition (the book's), then
+# their peaks reset and the request made; the worker's peak less its memory
+# before. Sets `grew` and `idle` (KiB).
+added_by() {  # request
+  kill "$server"; wait "$server" 2>/dev/null || true
+  StartImposer "$build/bin/imposer" "$work/log"
+  url=http://127.0.0.1:$port
+  post "$(body "$sources/book-a5-256.pdf" 148 210 2)" >/dev/null
+  local worker most=0 more
+  declare -A before=()
+  for worker in $(pgrep -P "$server"); do
+    echo 5 >"/proc/$worker/clear_refs"
+    before[$worker]=$(kb "$worker" VmRSS)
+  done
+  post "$1" >/dev/null
+  for worker in "${!before[@]}"; do
+    more=$(($(kb "$worker" VmHWM) - ${before[$worker]}))
+    if ((more > most)); then most=$more; idle=${before[$worker]}; fi
+  done
+  grew=$most
+}
+
+memory() {
+  printf '\n%-24s %10s %10s %10s %8s\n' memory idle_MB added_MB qpdf_MB ratio
+  for doc in book-a5-256:148:210 jpeg-a4-64:210:297 text-a4-2000:210:297 text-a4-20000:210:297; do
+    IFS=: read -r name width height <<<"$doc"
+    local src=$sources/$name.pdf added=999999999 qpdf=999999999 least_idle=0 peak
+    for ((r = 0; r < 3; r++)); do
+      added_by "$(body "$src" "$width" "$height" 2)"
+      if ((grew < added)); then added=$grew; least_idle=$idle; fi
+      peak=$(/usr/bin/time -f %M qpdf --stream-data=preserve "$src" "$work/qpdf.pdf" 2>&1 >/dev/null | tail -1)
+      ((peak < qpdf)) && qpdf=$peak
+    done
+    printf '%-24s %10.1f %10.1f %10.1f %7.2fx\n' "$name" "$(echo "$least_idle / 1024" | bc -l)" \
+      "$(echo "$added / 1024" | bc -l)" "$(echo "$qpdf / 1024" | bc -l)" "$(echo "$added / $qpdf" | bc -l)"
+  done
+}
+
 case $parts in
   booklet) booklet ;;
   repeat) repeat ;;
-  all) booklet; repeat ;;
+  memory) memory ;;
+  all) booklet; repeat; memory ;;
   *) echo "unknown part: $parts" >&2; exit 2 ;;
 esac

@@ -18,6 +18,8 @@ case "${1:-}" in
     packages+=(
       libgtest-dev libgmock-dev libbenchmark-dev
       qpdf poppler-utils curl wrk ccache
+      # The benchmark scripts' figures: sums, JSON answers, peak memory.
+      bc jq time procps
       clang libclang-rt-14-dev
       chromium
       # The cluster test's balancer; promtool (from prometheus, about 100 MB
