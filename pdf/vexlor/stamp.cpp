@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <map>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 #include "pdf/vexlor/errors.hpp"
@@ -56,10 +57,13 @@ base::Result<void> CheckAll(const Document& doc, const StampsByPage& stamps) {
   return {};
 }
 
-// A resource name in `dict` for `object`: its own name when free or already
-// naming that object, else the first free numbered variant.
-std::string ResourceName(QPDFObjectHandle dict, std::string_view prefix, QPDFObjectHandle object) {
-  const std::string base = fmt::format("/{}{}", prefix, object.getObjectID());
+// A resource name in `dict` for `object`, the `ordinal`-th object stamped:
+// its own name when free or already naming that object, else the first free
+// numbered variant. Not the object number: that depends on whether the
+// document was built in memory or read from a file, and the bytes must not.
+std::string ResourceName(QPDFObjectHandle dict, std::string_view prefix, int ordinal,
+                         QPDFObjectHandle object) {
+  const std::string base = fmt::format("/{}{}", prefix, ordinal);
   for (int attempt = 0;; ++attempt) {
     const std::string name = attempt == 0 ? base : fmt::format("{}_{}", base, attempt);
     QPDFObjectHandle present = dict.getKey(name);
@@ -116,6 +120,12 @@ class SharedObjects {
     return found;
   }
 
+  // The order in which `object` was first stamped here, from 1.
+  int Ordinal(const QPDFObjectHandle& object) {
+    return ordinals_.try_emplace(object.getObjGen(), static_cast<int>(ordinals_.size()) + 1)
+        .first->second;
+  }
+
   Document& doc() { return doc_; }
   QPDF& qpdf() { return qpdf_; }
 
@@ -124,6 +134,7 @@ class SharedObjects {
   QPDF& qpdf_;
   std::map<std::string, QPDFObjectHandle> fonts_;
   std::map<std::string, QPDFObjectHandle> contents_;
+  std::map<QPDFObjGen, int> ordinals_;
 };
 
 base::Result<Drawing> PageDrawing(SharedObjects& shared, QPDFObjectHandle page,
@@ -134,7 +145,8 @@ base::Result<Drawing> PageDrawing(SharedObjects& shared, QPDFObjectHandle page,
                                    stamp.by_trim ? FormArea::kBleedBox : FormArea::kCropBox);
   if (!form) return base::Fail(form.error());
   const QPDFObjectHandle object = internal::Resolve(shared.qpdf(), form->ref);
-  const std::string name = ResourceName(ResourceCategory(page, "/XObject"), "VxF", object);
+  const std::string name =
+      ResourceName(ResourceCategory(page, "/XObject"), "VxF", shared.Ordinal(object), object);
   ContentWriter ops;
   ops.DrawXObject(name);
   auto operators = ops.Take();
@@ -149,7 +161,9 @@ base::Result<Drawing> PageDrawing(SharedObjects& shared, QPDFObjectHandle page,
 base::Result<Drawing> TextDrawing(SharedObjects& shared, QPDFObjectHandle page,
                                   const TextStamp& stamp) {
   const StandardFont font = *FindStandardFont(stamp.font);
-  const std::string name = ResourceName(ResourceCategory(page, "/Font"), "VxT", shared.Font(font));
+  const QPDFObjectHandle font_object = shared.Font(font);
+  const std::string name = ResourceName(ResourceCategory(page, "/Font"), "VxT",
+                                        shared.Ordinal(font_object), font_object);
   ContentWriter ops;
   ops.Op("BT").Name(name).Number(stamp.font_size, kCoordinateDecimals).Op("Tf");
   ops.FillColour(stamp.fill).StrokeColour(stamp.stroke);

@@ -60,7 +60,10 @@ base::Result<void> CheckAndMake(const Plan& plan, vexlor::Document source) {
   base::CountCacheLookup(found);
   if (found) return {};
 
-  auto pages = MakePages(plan, std::move(source));
+  // The imposed file is made from the pages in hand even when the pages file
+  // exists, so that it comes out the same whichever request made that file.
+  const bool imposed_exists = !plan.overwrite && utils::IsWholeCachedPdf(plan.imposed.path);
+  auto pages = MakePages(plan, std::move(source), !imposed_exists);
   if (!pages) return base::Fail(base::Error::Wrap(ErrMakePages(), pages.error()));
   // A pages file still being written (with prepress) is waited for last,
   // before the sheets file is renamed into place: its failure is reported
@@ -146,8 +149,12 @@ PagesMade WrittenAside(std::function<base::Result<void>()> write) {
 // trim already is the page size they are handed on as they are: imposed by
 // their trims they show what the resized pages show, since a cell cuts each
 // page within the bleed that resizing would cut it at.
-base::Result<PagesMade> MakePagesWithBleed(const Plan& plan, vexlor::Document source) {
-  if (plan.pages_refused) return base::Fail(*plan.pages_refused);
+base::Result<PagesMade> MakePagesWithBleed(const Plan& plan, vexlor::Document source,
+                                           bool file_exists) {
+  if (plan.pages_refused) {
+    if (file_exists) return PagesMade{};
+    return base::Fail(*plan.pages_refused);
+  }
   const bool as_they_are = plan.pages_from == PagesFrom::kTrimsGrown;
   auto write = [&plan, as_they_are, origin = source.Source(),
                 budget = vexlor::DecodeBudget::Current()]() -> base::Result<void> {
@@ -164,7 +171,7 @@ base::Result<PagesMade> MakePagesWithBleed(const Plan& plan, vexlor::Document so
     }
     return utils::WritePdf(*doc, plan.pages.path);
   };
-  PagesMade made = WrittenAside(write);
+  PagesMade made = file_exists ? PagesMade{} : WrittenAside(write);
   if (!as_they_are)
     if (auto resized = ResizeToTrim(plan, source); !resized) return base::Fail(resized.error());
   made.doc = std::move(source);
@@ -210,15 +217,17 @@ base::Result<void> PagesMade::Finish() {
   return outcome;
 }
 
-base::Result<PagesMade> MakePages(const Plan& plan, vexlor::Document source) {
+base::Result<PagesMade> MakePages(const Plan& plan, vexlor::Document source, bool hand_on) {
   const std::string& path = plan.pages.path;
-  // The next stage reads the file made before.
-  if (plan.pages_from == PagesFrom::kSource ? FoundCopyOfSource(plan, *source.Source())
-                                            : Found(plan, plan.pages))
-    return PagesMade{};
-  if (auto dir = utils::MkdirP(base::DirPart(path), 0700); !dir) return base::Fail(dir.error());
+  const bool file_exists = plan.pages_from == PagesFrom::kSource
+                               ? FoundCopyOfSource(plan, *source.Source())
+                               : Found(plan, plan.pages);
+  if (file_exists && !hand_on) return PagesMade{};
+  if (!file_exists)
+    if (auto dir = utils::MkdirP(base::DirPart(path), 0700); !dir) return base::Fail(dir.error());
 
   if (plan.pages_from == PagesFrom::kSource) {
+    if (file_exists) return PagesMade{.doc = std::move(source)};
     // The pages file is the source byte for byte, copied from the file
     // opened for this request, never the path again, which may name another
     // file by now.
@@ -231,7 +240,7 @@ base::Result<PagesMade> MakePages(const Plan& plan, vexlor::Document source) {
     made.doc = std::move(source);
     return made;
   }
-  if (plan.prepress) return MakePagesWithBleed(plan, std::move(source));
+  if (plan.prepress) return MakePagesWithBleed(plan, std::move(source), file_exists);
   const api::Size& doc_on_page = plan.doc_on_page;
   auto resized =
       pdf_resize::ResizeDocument(std::make_shared<const vexlor::Document>(std::move(source)),
@@ -239,7 +248,9 @@ base::Result<PagesMade> MakePages(const Plan& plan, vexlor::Document source) {
                                  plan.source.size.width, plan.source.size.height, doc_on_page.width,
                                  doc_on_page.height, plan.pages.size.width, plan.pages.size.height);
   if (!resized) return base::Fail(pdf_resize::SourceResizeError(resized.error()));
-  if (auto written = utils::WritePdf(*resized, path); !written) return base::Fail(written.error());
+  if (!file_exists)
+    if (auto written = utils::WritePdf(*resized, path); !written)
+      return base::Fail(written.error());
   return PagesMade{.doc = std::move(*resized)};
 }
 

@@ -45,7 +45,10 @@ struct PagesMade {
 // Every source page on the page size: the source's bytes as they are when the
 // pages are the source, else every page resized (with prepress, by its trim
 // onto the page size with bleed). `source` is the document planning read.
-base::Result<PagesMade> MakePages(const Plan& plan, vexlor::Document source);
+// The pages are handed on, made in memory when their file exists, unless
+// `hand_on` is false (the next stage found its own file): a stage makes the
+// same bytes whether the stage before it ran in this request or another.
+base::Result<PagesMade> MakePages(const Plan& plan, vexlor::Document source, bool hand_on = true);
 // The pages placed onto sheet sides in the planned order; without `pages`
 // the pages file is read.
 base::Result<Handoff> MakeImposed(const Plan& plan, Handoff pages);

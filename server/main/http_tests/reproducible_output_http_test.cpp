@@ -1,7 +1,8 @@
 // Every file the service writes comes out byte for byte the same for the same
 // requests, whichever server instance answers and whenever: a numbered PDF
 // (and so the folder named by its digest), the pages, imposed and sheets files
-// with and without prepress marks and overlays, an export and numbered sheets.
+// with and without prepress marks and overlays, an export and numbered sheets;
+// and the same whether a stage's input was in hand or read from its file.
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
@@ -76,6 +77,10 @@ void WriteEverything(int port, const std::string& out) {
       // The sheets file is the imposed file itself.
       {"plain, sheet of the imposed size", {.sheet = {420, 594}}, false, false},
       {"plain, centred on a larger sheet", {}, false, false},
+      {"resized pages with overlays",
+       {.page = {148, 210}, .resize = "fitMaxPageSize"},
+       true,
+       false},
       {"overlays", {}, true, false},
       {"prepress marks", {.sheet = {500, 700}}, false, true},
       {"prepress marks and overlays", {.sheet = {500, 700}}, true, true},
@@ -144,6 +149,41 @@ TEST(ReproducibleOutput, SameRequestsGiveTheSameBytes) {
   }
   for (const auto& [path, bytes] : again)
     EXPECT_TRUE(first.contains(path)) << path << " written only the second time";
+}
+
+// Removes the files whose names start with one of `stages` below `root`.
+void RemoveStages(const fs::path& root, std::initializer_list<std::string_view> stages) {
+  std::vector<fs::path> doomed;
+  for (const auto& entry : fs::recursive_directory_iterator(root))
+    for (std::string_view stage : stages)
+      if (entry.path().filename().string().starts_with(stage)) doomed.push_back(entry.path());
+  ASSERT_FALSE(doomed.empty());
+  for (const fs::path& path : doomed) fs::remove(path);
+}
+
+// A stage that finds the earlier stage's file reads it instead of taking the
+// document in hand: what it makes must not tell the two apart, or instances
+// racing on one imposition would write different files under one name.
+TEST(ReproducibleOutput, LaterStagesMadeFromEarlierFilesGiveTheSameBytes) {
+  utils::testing::TempDir dir;
+  const std::string out = dir / "out";
+  ImposerProcess service = ImposerProcess::Start();
+  WriteEverything(service.port(), out);
+  const auto whole_run = FilesUnder(out);
+
+  for (const auto stages : {std::initializer_list<std::string_view>{"sheets-"},
+                            std::initializer_list<std::string_view>{"imposed-", "sheets-"}}) {
+    RemoveStages(fs::path(out) / "impose", stages);
+    RemoveStages(fs::path(out) / "export-work", stages);
+    WriteEverything(service.port(), out);
+    const auto again = FilesUnder(out);
+    EXPECT_EQ(again.size(), whole_run.size());
+    for (const auto& [path, bytes] : whole_run) {
+      const auto found = again.find(path);
+      EXPECT_TRUE(found != again.end() && found->second == bytes)
+          << path << " differs when made after removing " << *stages.begin();
+    }
+  }
 }
 
 }  // namespace
