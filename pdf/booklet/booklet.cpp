@@ -64,21 +64,6 @@ vexlor::Dict FormEntries(vexlor::ObjRef resources, const FormBoxes& boxes) {
   return form;
 }
 
-// An unturned page whose content is one stream: a copy of that stream, its
-// bytes as they are encoded, becomes the form instead of the content decoded
-// and compressed again. None when the content is not one stream.
-base::Result<std::optional<vexlor::ObjRef>> StreamAsForm(vexlor::Document& document,
-                                                         const vexlor::Page& page,
-                                                         vexlor::ObjRef resources,
-                                                         const FormBoxes& boxes) {
-  auto stream = vexlor::SingleContentStream(page);
-  if (!stream) return base::Fail(stream.error());
-  if (!*stream) return std::nullopt;
-  auto copy = document.CopyStream(**stream, FormEntries(resources, boxes));
-  if (!copy) return base::Fail(copy.error());
-  return *copy;
-}
-
 // `rect` moved by the matrix [a b c d e f]: the box around its corners.
 vexlor::Rect Transformed(const vexlor::Rect& rect, const vexlor::Matrix& m) {
   const double xs[] = {rect.llx, rect.urx}, ys[] = {rect.lly, rect.ury};
@@ -106,20 +91,34 @@ FormBoxes BoxesOf(const vexlor::Page& page, const vexlor::Rect& crop, PlaceBy by
 // The form that shows `page`, with the box it places; none when the page has no content.
 base::Result<std::optional<PlacedPages::Form>> PageForm(vexlor::Document& document,
                                                         const vexlor::Page& page, PlaceBy by) {
-  auto content = page.DecodedContent();
+  const vexlor::PageGeometry& geometry = page.Geometry();
+  // An unturned page whose content is one stream: a copy of that stream, its
+  // bytes as they are encoded, becomes the form instead of the content decoded
+  // and compressed again; it is decoded only to be checked.
+  std::optional<vexlor::ObjRef> single_stream;
+  if (geometry.rotation == 0) {
+    auto stream = vexlor::SingleContentStream(page);
+    if (!stream) return base::Fail(stream.error());
+    single_stream = *stream;
+  }
+  base::Result<std::string> content = std::string();
+  if (!single_stream) {
+    content = page.DecodedContent();
+  } else if (auto checked = page.CheckContent(); !checked) {
+    content = base::Fail(checked.error());
+  }
   if (!content) {
     if (base::Is(content.error(), vexlor::ErrPageWithoutContent())) return std::nullopt;
     return base::Fail(content.error());
   }
-  auto resources = document.CopyEffectiveResources(page.Number());
+  auto resources = document.CopyEffectiveResources(page);
   if (!resources) return base::Fail(resources.error());
-  const vexlor::PageGeometry& geometry = page.Geometry();
   vexlor::Rect box = geometry.crop_box;  // the media box when the page has no crop box
-  if (geometry.rotation == 0) {
+  if (single_stream) {
     const FormBoxes boxes = BoxesOf(page, box, by, {});
-    auto form = StreamAsForm(document, page, *resources, boxes);
+    auto form = document.CopyStream(*single_stream, FormEntries(*resources, boxes));
     if (!form) return base::Fail(form.error());
-    if (*form) return PlacedPages::Form{**form, boxes.placed, boxes.shown != boxes.placed};
+    return PlacedPages::Form{*form, boxes.placed, boxes.shown != boxes.placed};
   }
   if (geometry.rotation != 0 && IsQuarterTurn(geometry.rotation))
     box = {box.llx, box.lly, box.llx + box.Height(), box.lly + box.Width()};

@@ -122,10 +122,10 @@ class Document {
   // Points the catalog's /Pages at `pages`; PageCount and PageAt then walk the new tree.
   base::Result<void> UsePageTree(ObjRef pages);
 
-  // Page `number`'s effective resources dictionary (its own, else inherited)
-  // copied into a new indirect object; the objects it refers to are shared.
-  // An empty dictionary when the page has none.
-  base::Result<ObjRef> CopyEffectiveResources(int number);
+  // The effective resources dictionary of `page`, one of this document's
+  // (its own, else inherited), copied into a new indirect object; the objects
+  // it refers to are shared. An empty dictionary when the page has none.
+  base::Result<ObjRef> CopyEffectiveResources(const Page& page);
   // Page `number` of `source` as a form XObject of this document, made once
   // per source page and shared by every later call, and by every page of the
   // source that draws alike (Page::DrawingKey). Its content, resources, fonts

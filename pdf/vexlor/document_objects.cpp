@@ -194,11 +194,9 @@ base::Result<void> Document::UsePageTree(ObjRef pages) {
   });
 }
 
-base::Result<ObjRef> Document::CopyEffectiveResources(int number) {
-  auto page = PageAt(number);
-  if (!page) return base::Fail(page.error());
+base::Result<ObjRef> Document::CopyEffectiveResources(const Page& page) {
   return Guarded([&]() -> base::Result<ObjRef> {
-    QPDFObjectHandle resources = EffectiveResources(internal::Access::Object(*page));
+    QPDFObjectHandle resources = EffectiveResources(internal::Access::Object(page));
     QPDFObjectHandle copy =
         resources.isDictionary() ? resources.shallowCopy() : QPDFObjectHandle::newDictionary();
     return internal::RefOf(impl_->qpdf->makeIndirectObject(copy));

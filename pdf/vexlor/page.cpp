@@ -192,8 +192,8 @@ base::Result<std::string> Page::DrawingKey() const {
   });
 }
 
-base::Result<std::string> Page::DecodedContent() const {
-  return Guarded([&]() -> base::Result<std::string> {
+base::Result<std::uint64_t> Page::DecodeContent(std::string* out) const {
+  return Guarded([&]() -> base::Result<std::uint64_t> {
     QPDFObjectHandle contents = impl_->object.getKey("/Contents");
     std::vector<QPDFObjectHandle> parts;
     if (contents.isArray()) {
@@ -201,22 +201,33 @@ base::Result<std::string> Page::DecodedContent() const {
     } else if (!contents.isNull()) {
       parts.push_back(contents);
     }
-    std::string out;
+    std::uint64_t size = 0;
     for (QPDFObjectHandle& part : parts) {
       if (part.isNull()) continue;  // a dangling reference holds nothing
       if (!part.isStream())
         return base::Fail(fmt::format("vexlor: page {}: content is not a stream", impl_->number));
       // The streams of an array read as one with white space between them: an
       // operator may end one and an operand begin the next without any.
-      const std::size_t before = out.size();
-      if (!out.empty()) out.push_back('\n');
-      const std::size_t start = out.size();
-      internal::AppendDecodedStream(part, out);
-      if (out.size() == start) out.resize(before);  // an empty stream adds nothing
+      const bool separated = out && size > 0;
+      if (separated) out->push_back('\n');
+      const std::uint64_t decoded = internal::DecodeStream(part, out);
+      if (decoded == 0 && separated) out->pop_back();  // an empty stream adds nothing
+      if (decoded > 0) size += decoded + (separated ? 1 : 0);
     }
-    if (out.empty()) return base::Fail(ErrPageWithoutContent());
-    return out;
+    if (size == 0) return base::Fail(ErrPageWithoutContent());
+    return size;
   });
+}
+
+base::Result<std::string> Page::DecodedContent() const {
+  std::string out;
+  if (auto decoded = DecodeContent(&out); !decoded) return base::Fail(decoded.error());
+  return out;
+}
+
+base::Result<void> Page::CheckContent() const {
+  if (auto decoded = DecodeContent(nullptr); !decoded) return base::Fail(decoded.error());
+  return {};
 }
 
 }  // namespace imposer::vexlor

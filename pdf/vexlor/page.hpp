@@ -2,6 +2,7 @@
 // One page of a Document: its effective boxes and rotation (own or inherited
 // through the page tree), entries of its dictionary and its decoded content.
 // A Page borrows from its Document and must not outlive it.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -68,11 +69,16 @@ class Page {
   // two streams (the streams of an array count as separated by white space);
   // ErrPageWithoutContent when there is no /Contents or it holds no bytes.
   base::Result<std::string> DecodedContent() const;
+  // Fails as DecodedContent does, the content decoded but not kept: for a
+  // caller that places the content as it is encoded.
+  base::Result<void> CheckContent() const;
 
  private:
   friend struct internal::Access;
   struct Impl;
   explicit Page(std::unique_ptr<Impl> impl);
+  // The content's decoded size, appended to `out` when given.
+  base::Result<std::uint64_t> DecodeContent(std::string* out) const;
   std::unique_ptr<Impl> impl_;
 };
 

@@ -99,14 +99,14 @@ TEST(PageTree, InheritedDictionaryAndResources) {
   EXPECT_EQ(first->Geometry().rotation, 270);
   EXPECT_FALSE(doc.PageAt(3));
 
-  auto inherited = doc.CopyEffectiveResources(1);
-  auto own = doc.CopyEffectiveResources(2);
+  auto inherited = doc.CopyEffectiveResources(*doc.PageAt(1));
+  auto own = doc.CopyEffectiveResources(*doc.PageAt(2));
   ASSERT_TRUE(inherited && own);
   QPDF& qpdf = internal::Access::Qpdf(doc);
   EXPECT_TRUE(qpdf.getObject(inherited->number, 0).getKey("/Font").hasKey("/F9"));
   EXPECT_TRUE(qpdf.getObject(own->number, 0).getKey("/Font").hasKey("/F1"));
   // A copy per call: changing one leaves the page's own dictionary alone.
-  EXPECT_NE(*own, *doc.CopyEffectiveResources(2));
+  EXPECT_NE(*own, *doc.CopyEffectiveResources(*doc.PageAt(2)));
 }
 
 // The shown positions of the corner words when the source page is imported and

@@ -2,12 +2,14 @@
 // Decoding a stream within the bounds of decode_budget.hpp.
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include <cstdint>
 #include <string>
 
 namespace imposer::vexlor::internal {
 
-// Appends the stream's data, decoded with the generalized filters, to `out`.
-// Throws std::length_error past a bound, before the rest is decoded.
-void AppendDecodedStream(QPDFObjectHandle stream, std::string& out);
+// Decodes the stream's data with the generalized filters, appending it to
+// `out` when given, and answers how many bytes it decoded to. Throws
+// std::length_error past a bound, before the rest is decoded.
+std::uint64_t DecodeStream(QPDFObjectHandle stream, std::string* out);
 
 }  // namespace imposer::vexlor::internal

@@ -178,6 +178,25 @@ std::string RawPdf(const std::vector<std::string>& objects) {
   return out;
 }
 
+// The decompression bomb's stream as the content of a page turned a quarter:
+// a turned page's content is decoded into memory to be turned, where an
+// unturned page's is only counted.
+std::string TurnedBomb(const utils::testing::TempDir& dir) {
+  const std::string bomb = utils::testing::ReadFileBytes(HostileFile("bomb1g2.pdf"));
+  const std::string dict = "<< /Length 1838 /Filter [/FlateDecode /FlateDecode] >>\nstream\n";
+  const std::size_t data = bomb.find(dict) + dict.size();
+  const std::string stream = bomb.substr(data, bomb.find("\nendstream", data) - data);
+  return dir.Write(
+      "turned-bomb.pdf",
+      RawPdf({"<< /Type /Catalog /Pages 2 0 R >>\nendobj",
+              "<< /Type /Pages /Kids [3 0 R] /Count 1 >>\nendobj",
+              "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Rotate 90 /Contents 4 0 R "
+              ">>\nendobj",
+              fmt::format("<< /Length {} /Filter [/FlateDecode /FlateDecode] >>\nstream\n{}\n"
+                          "endstream\nendobj",
+                          stream.size(), stream)}));
+}
+
 // Objects of the wrong kind where a page expects resources, contents, a
 // parent or annotations, and objects copied into a page's dictionary after a
 // lost endobj (the shapes structure-aware fuzzing makes): each source
@@ -342,7 +361,7 @@ TEST_F(PdfWorkers, EachBoundEndsTheJobThatReachesItAndTheServiceGoesOn) {
     cases.push_back(
         {{"-pdf-memory-mib", std::to_string(kSmallMemoryMib)},
          "/impose",
-         api::EncodeJson(Request(HostileFile("bomb1g2.pdf"), dir_ / "out")),
+         api::EncodeJson(Request(TurnedBomb(dir_), dir_ / "out")),
          fmt::format("pdf worker ended: out of memory (bound {} MiB)", kSmallMemoryMib)});
   }
   const std::string info = fmt::format(R"({{"filepath":{}}})", api::EncodeJson(source));
