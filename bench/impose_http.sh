@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Impose through the running service, as a client sees it (all three files,
-# `overwrite` set), each against `qpdf --stream-data=preserve` rewriting the
-# same source, alternating, best of five:
+# `overwrite` set; curl's time from connecting to the whole answer), each
+# against `qpdf --stream-data=preserve` rewriting the same source (its wall
+# time, its start included), alternating, best of five:
 # - booklet: the benchmark's documents 4-up with two overlays; before them
 #   the book with 0, 1 and 4 overlays;
 # - repeat: 1000 numbered tickets cut and stacked 10-up, and a double-sided
@@ -42,9 +43,16 @@ overlays() {  # count: the two overlays of the in-process benchmark, repeated
 body() {  # source width height overlay-count
   echo "{\"filepath\":\"$1\",\"outputDirBase\":\"$work/out\",\"overwrite\":true,\"imposition\":{\"nup\":4,\"variantId\":\"\",\"pageSize\":{\"width\":$2,\"height\":$3},\"sheetSize\":{\"width\":$(($2 * 2 + 40)),\"height\":$(($3 * 2 + 40))},\"impositionMode\":\"booklet\",\"binding\":\"side\",\"duplex\":\"long\",\"resizeMode\":\"usePdfSize\",\"overlays\":$(overlays "$4")}}"
 }
-seconds() { local start end; start=$(date +%s.%N); "$@" >/dev/null; end=$(date +%s.%N); echo "$end - $start" | bc; }
+# A command's wall time in seconds, by the shell's own clock: no process is
+# started to read it.
+seconds() { local TIMEFORMAT=%3R; { time "$@" >/dev/null; } 2>&1; }
 post() { curl -sf -H 'Content-Type: application/json' -d "$1" "$url/impose"; }
-impose() { seconds post "$(body "$@")"; }
+# An imposition's time as the client sees it, from connecting to the whole
+# answer (curl's own count): the client's process starting is not the service's.
+post_seconds() {
+  curl -sf -o /dev/null -w '%{time_total}' -H 'Content-Type: application/json' -d "$1" "$url/impose"
+}
+impose() { post_seconds "$(body "$@")"; }
 min() { printf '%s\n' "$@" | sort -g | head -1; }
 bytes() { stat -c %s "$1"; }
 
@@ -54,7 +62,7 @@ compare() {  # name source rounds request
   local name=$1 src=$2 rounds=$3 request=$4 times=() qpdfs=() best best_qpdf
   post "$request" >/dev/null || { echo "$name: the imposition failed" >&2; exit 1; }
   for ((r = 0; r < rounds; r++)); do
-    times+=("$(seconds post "$request")")
+    times+=("$(post_seconds "$request")")
     qpdfs+=("$(seconds qpdf --stream-data=preserve "$src" "$work/qpdf.pdf")")
   done
   best=$(min "${times[@]}"); best_qpdf=$(min "${qpdfs[@]}")
