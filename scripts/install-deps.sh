@@ -9,7 +9,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   libboost-dev libqpdf-dev librsvg2-dev libcairo2-dev libpango1.0-dev libssl-dev libfmt-dev zlib1g-dev
   fonts-dejavu-core fonts-droid-fallback
-  prometheus-cpp-dev
+  prometheus-cpp-dev libgoogle-perftools-dev
 )
 test_tools=0
 case "${1:-}" in
