@@ -19,6 +19,7 @@
 #include "server/api/server.hpp"
 #include "server/imposer/definitions/catalogue.hpp"
 #include "server/main/cli/command_line.hpp"
+#include "server/main/entry/huge_page_heap.hpp"
 #include "server/main/http/descriptor_limit.hpp"
 #include "server/main/http/http_server.hpp"
 #include "server/main/http/listener.hpp"
@@ -49,8 +50,10 @@ int main(int argc, char** argv) {
   (void)imposer::definitions::Catalogue();
 
   const std::vector<std::string_view> args(argv + 1, argv + argc);
-  if (!args.empty() && args.front() == imposer::server_main::kPdfWorkerFlag)
+  if (!args.empty() && args.front() == imposer::server_main::kPdfWorkerFlag) {
+    imposer::server_main::MapHeapWithHugePages();
     return imposer::server_main::RunPdfWorker(std::span(args).subspan(1));
+  }
   const auto parsed = imposer::server_main::ParseCommandLine(argc > 0 ? argv[0] : "imposer", args);
   if (const auto* exit = std::get_if<imposer::server_main::CommandLineExit>(&parsed)) {
     std::fputs(exit->output.c_str(), stderr);
