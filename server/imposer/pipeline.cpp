@@ -62,7 +62,8 @@ base::Result<void> CheckAndMake(const Plan& plan, vexlor::Document source) {
 
   // The imposed file is made from the pages in hand even when the pages file
   // exists, so that it comes out the same whichever request made that file.
-  const bool imposed_exists = !plan.overwrite && utils::IsWholeCachedPdf(plan.imposed.path);
+  // One found is checked here once, and read by the sheets stage.
+  const bool imposed_exists = Found(plan, plan.imposed);
   auto pages = MakePages(plan, std::move(source), !imposed_exists);
   if (!pages) return base::Fail(base::Error::Wrap(ErrMakePages(), pages.error()));
   // A pages file still being written (with prepress) is waited for last,
@@ -73,7 +74,8 @@ base::Result<void> CheckAndMake(const Plan& plan, vexlor::Document source) {
       return base::Fail(base::Error::Wrap(ErrMakePages(), written.error()));
     return {};
   };
-  auto imposed = MakeImposed(plan, std::move(pages->doc));
+  auto imposed = imposed_exists ? base::Result<Handoff>(std::nullopt)
+                                : MakeImposed(plan, std::move(pages->doc));
   if (!imposed) {
     if (auto written = pages_written(); !written) return written;
     return base::Fail(base::Error::Wrap(ErrImpose(), imposed.error()));
@@ -256,7 +258,6 @@ base::Result<PagesMade> MakePages(const Plan& plan, vexlor::Document source, boo
 
 base::Result<Handoff> MakeImposed(const Plan& plan, Handoff pages) {
   const std::string& path = plan.imposed.path;
-  if (Found(plan, plan.imposed)) return std::nullopt;
   auto doc = TakeOrRead(pages, plan.pages.path);
   if (!doc) return base::Fail(doc.error());
   const std::vector<booklet::Slot> slots = EngineSlots(plan.slots);

@@ -49,8 +49,9 @@ struct PagesMade {
 // `hand_on` is false (the next stage found its own file): a stage makes the
 // same bytes whether the stage before it ran in this request or another.
 base::Result<PagesMade> MakePages(const Plan& plan, vexlor::Document source, bool hand_on = true);
-// The pages placed onto sheet sides in the planned order; without `pages`
-// the pages file is read.
+// The pages placed onto sheet sides in the planned order and written as the
+// imposed file, whether or not one exists; without `pages` the pages file is
+// read.
 base::Result<Handoff> MakeImposed(const Plan& plan, Handoff pages);
 // The imposed sides on the press sheet, with the marks and the overlays;
 // without `imposed` the imposed file is read. None when the sheets file was
