@@ -135,7 +135,7 @@ added_by() {  # request
   StartImposer "$build/bin/imposer" "$work/log"
   url=http://127.0.0.1:$port
   post "$(body "$sources/book-a5-256.pdf" 148 210 2)" >/dev/null
-  local worker most=0 more
+  local worker most=-1 more
   declare -A before=()
   for worker in $(pgrep -P "$server"); do
     echo 5 >"/proc/$worker/clear_refs"
@@ -146,7 +146,7 @@ added_by() {  # request
     more=$(($(kb "$worker" VmHWM) - ${before[$worker]}))
     if ((more > most)); then most=$more; idle=${before[$worker]}; fi
   done
-  grew=$most
+  grew=$((most < 0 ? 0 : most))  # a job that fits in the memory the worker kept adds none
 }
 
 memory() {
