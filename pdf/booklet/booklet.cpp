@@ -92,9 +92,10 @@ FormBoxes BoxesOf(const vexlor::Page& page, const vexlor::Rect& crop, PlaceBy by
 base::Result<std::optional<PlacedPages::Form>> PageForm(vexlor::Document& document,
                                                         const vexlor::Page& page, PlaceBy by) {
   const vexlor::PageGeometry& geometry = page.Geometry();
-  // An unturned page whose content is one stream: a copy of that stream, its
-  // bytes as they are encoded, becomes the form instead of the content decoded
-  // and compressed again; it is decoded only to be checked.
+  // An unturned page whose content is one stream: that stream, its bytes as
+  // they are encoded, becomes the form instead of the content decoded and
+  // compressed again; it is decoded only to be checked. The page it drew is
+  // replaced by the sides.
   std::optional<vexlor::ObjRef> single_stream;
   if (geometry.rotation == 0) {
     auto stream = vexlor::SingleContentStream(page);
@@ -116,7 +117,7 @@ base::Result<std::optional<PlacedPages::Form>> PageForm(vexlor::Document& docume
   vexlor::Rect box = geometry.crop_box;  // the media box when the page has no crop box
   if (single_stream) {
     const FormBoxes boxes = BoxesOf(page, box, by, {});
-    auto form = document.CopyStream(*single_stream, FormEntries(*resources, boxes));
+    auto form = document.TakeStream(*single_stream, FormEntries(*resources, boxes));
     if (!form) return base::Fail(form.error());
     return PlacedPages::Form{*form, boxes.placed, boxes.shown != boxes.placed};
   }

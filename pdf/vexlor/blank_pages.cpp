@@ -64,7 +64,7 @@ base::Result<void> AppendBlankPages(Document& doc, std::span<const BlankPage> pa
       if (!content) return base::Fail(content.error());
       QPDFObjectHandle& background = backgrounds[*content];
       if (!background.isInitialized()) background = NewFlateStream(qpdf, *content);
-      QPDFObjectHandle box = internal::ToQpdf(qpdf, RectArray(page.box));
+      QPDFObjectHandle box = internal::ToQpdfEntry(doc, RectArray(page.box));
       QPDFObjectHandle dict = QPDFObjectHandle::newDictionary();
       dict.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
       dict.replaceKey("/Parent", tree);

@@ -101,10 +101,10 @@ base::Result<Document> Document::NewEmpty(Dim media_box) {
     auto impl = internal::Access::NewState(nullptr, PdfVersion{1, 3});
     impl->qpdf->emptyPDF();
     QPDFObjectHandle pages = impl->qpdf->getRoot().getKey("/Pages");
-    pages.replaceKey(
-        "/MediaBox",
-        internal::ToQpdf(*impl->qpdf, RectArray({0, 0, media_box.width, media_box.height})));
-    return Document(std::move(impl));
+    Document doc(std::move(impl));
+    pages.replaceKey("/MediaBox", internal::ToQpdfEntry(
+                                      doc, RectArray({0, 0, media_box.width, media_box.height})));
+    return doc;
   });
 }
 

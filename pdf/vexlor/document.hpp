@@ -102,6 +102,13 @@ class Document {
   // encoded, neither decoded nor compressed again: `dict` with the source's
   // /Filter and /DecodeParms. The source stays as it was.
   base::Result<ObjRef> CopyStream(ObjRef source, const Dict& dict);
+  // The stream `source` itself made into `dict` with its own /Filter and
+  // /DecodeParms, its other entries dropped: for a stream nothing written
+  // draws any more, such as the content of a page being replaced, it costs no
+  // new object. It is copied instead (CopyStream) when it was taken before, or
+  // when it has a /Type or /Subtype, as it may be drawn elsewhere as what it
+  // says it is.
+  base::Result<ObjRef> TakeStream(ObjRef source, const Dict& dict);
   // Sets `key` of the dictionary (or stream dictionary) `target`.
   base::Result<void> SetEntry(ObjRef target, std::string_view key, const Object& value);
   // Puts a new Flate stream holding `data` in place of the object `target`,

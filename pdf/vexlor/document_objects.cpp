@@ -32,7 +32,11 @@ std::string RealText(double v) {
 
 namespace internal {
 
-QPDFObjectHandle ToQpdf(QPDF& qpdf, const vexlor::Object& value) {
+namespace {
+
+// `value` as a QPDF object; a scalar from the document's pool when `pooled`,
+// and those inside an array or a dictionary always.
+QPDFObjectHandle Convert(QPDF& qpdf, ScalarPool& pool, const vexlor::Object& value, bool pooled) {
   return std::visit(
       [&](const auto& v) -> QPDFObjectHandle {
         using T = std::decay_t<decltype(v)>;
@@ -41,21 +45,21 @@ QPDFObjectHandle ToQpdf(QPDF& qpdf, const vexlor::Object& value) {
         } else if constexpr (std::is_same_v<T, bool>) {
           return QPDFObjectHandle::newBool(v);
         } else if constexpr (std::is_same_v<T, std::int64_t>) {
-          return QPDFObjectHandle::newInteger(v);
+          return pooled ? pool.Integer(v) : QPDFObjectHandle::newInteger(v);
         } else if constexpr (std::is_same_v<T, double>) {
-          return QPDFObjectHandle::newReal(RealText(v));
+          return pooled ? pool.Real(RealText(v)) : QPDFObjectHandle::newReal(RealText(v));
         } else if constexpr (std::is_same_v<T, Name>) {
-          return QPDFObjectHandle::newName("/" + v.text);
+          return pooled ? pool.Name("/" + v.text) : QPDFObjectHandle::newName("/" + v.text);
         } else if constexpr (std::is_same_v<T, PdfString>) {
           return QPDFObjectHandle::newString(v.bytes);
         } else if constexpr (std::is_same_v<T, Array>) {
           QPDFObjectHandle array = QPDFObjectHandle::newArray();
-          for (const vexlor::Object& item : v) array.appendItem(ToQpdf(qpdf, item));
+          for (const vexlor::Object& item : v) array.appendItem(Convert(qpdf, pool, item, true));
           return array;
         } else if constexpr (std::is_same_v<T, Dict>) {
           QPDFObjectHandle dict = QPDFObjectHandle::newDictionary();
           for (const auto& [key, item] : v.Entries())
-            dict.replaceKey("/" + key, ToQpdf(qpdf, item));
+            dict.replaceKey("/" + key, Convert(qpdf, pool, item, true));
           return dict;
         } else {
           static_assert(std::is_same_v<T, ObjRef>);
@@ -63,6 +67,16 @@ QPDFObjectHandle ToQpdf(QPDF& qpdf, const vexlor::Object& value) {
         }
       },
       value.value());
+}
+
+}  // namespace
+
+QPDFObjectHandle ToQpdf(const Document& doc, const vexlor::Object& value) {
+  return Convert(Access::Qpdf(doc), Access::State(doc).scalars, value, false);
+}
+
+QPDFObjectHandle ToQpdfEntry(const Document& doc, const vexlor::Object& value) {
+  return Convert(Access::Qpdf(doc), Access::State(doc).scalars, value, true);
 }
 
 QPDFObjectHandle Resolve(QPDF& qpdf, ObjRef ref) {
@@ -81,45 +95,71 @@ QPDFObjectHandle NewFlateStream(QPDF& qpdf, std::string_view data) {
   return stream;
 }
 
+namespace {
+
+bool IsEncodingKey(std::string_view key) {
+  return key == "Filter" || key == "DecodeParms" || key == "Length";
+}
+
+// Drops the entries of a stream's dictionary other than those that say how its bytes are encoded.
+void KeepEncodingEntries(QPDFObjectHandle stream) {
+  QPDFObjectHandle dict = stream.getDict();
+  for (const std::string& key : dict.getKeys())
+    if (!IsEncodingKey(std::string_view(key).substr(1))) dict.removeKey(key);
+}
+
+// Sets `entries` on the stream, but for those that say how its bytes are encoded.
+ObjRef SetStreamEntries(const Document& doc, QPDFObjectHandle stream, const Dict& entries) {
+  QPDFObjectHandle dict = stream.getDict();
+  for (const auto& [key, item] : entries.Entries())
+    if (!IsEncodingKey(key)) dict.replaceKey("/" + key, internal::ToQpdfEntry(doc, item));
+  return internal::RefOf(stream);
+}
+
+QPDFObjectHandle ResolveStream(QPDF& qpdf, ObjRef source) {
+  QPDFObjectHandle stream = internal::Resolve(qpdf, source);
+  if (!stream.isStream())
+    throw GuardedFailure{
+        base::Error(fmt::format("vexlor: object {} is not a stream", source.number))};
+  return stream;
+}
+
+}  // namespace
+
 QPDFObjectHandle CopyOfEncodedStream(QPDFObjectHandle stream) {
   QPDFObjectHandle copy = stream.copyStream();
-  QPDFObjectHandle dict = copy.getDict();
-  for (const std::string& key : dict.getKeys())
-    if (key != "/Filter" && key != "/DecodeParms" && key != "/Length") dict.removeKey(key);
+  KeepEncodingEntries(copy);
   return copy;
 }
 
 base::Result<ObjRef> Document::Add(const Object& value) {
   return Guarded([&]() -> base::Result<ObjRef> {
-    QPDF& qpdf = *impl_->qpdf;
-    return internal::RefOf(qpdf.makeIndirectObject(internal::ToQpdf(qpdf, value)));
+    return internal::RefOf(impl_->qpdf->makeIndirectObject(internal::ToQpdf(*this, value)));
   });
 }
 
 base::Result<ObjRef> Document::AddStream(const Dict& dict, std::string_view data) {
   return Guarded([&]() -> base::Result<ObjRef> {
-    QPDF& qpdf = *impl_->qpdf;
-    QPDFObjectHandle stream = NewFlateStream(qpdf, data);
-    QPDFObjectHandle stream_dict = stream.getDict();
-    for (const auto& [key, item] : dict.Entries())
-      if (key != "Filter" && key != "DecodeParms" && key != "Length")
-        stream_dict.replaceKey("/" + key, internal::ToQpdf(qpdf, item));
-    return internal::RefOf(stream);
+    return SetStreamEntries(*this, NewFlateStream(*impl_->qpdf, data), dict);
   });
 }
 
 base::Result<ObjRef> Document::CopyStream(ObjRef source, const Dict& dict) {
   return Guarded([&]() -> base::Result<ObjRef> {
-    QPDF& qpdf = *impl_->qpdf;
-    QPDFObjectHandle original = internal::Resolve(qpdf, source);
-    if (!original.isStream())
-      return base::Fail(fmt::format("vexlor: object {} is not a stream", source.number));
-    QPDFObjectHandle stream = CopyOfEncodedStream(original);
-    QPDFObjectHandle stream_dict = stream.getDict();
-    for (const auto& [key, item] : dict.Entries())
-      if (key != "Filter" && key != "DecodeParms" && key != "Length")
-        stream_dict.replaceKey("/" + key, internal::ToQpdf(qpdf, item));
-    return internal::RefOf(stream);
+    return SetStreamEntries(*this, CopyOfEncodedStream(ResolveStream(*impl_->qpdf, source)), dict);
+  });
+}
+
+base::Result<ObjRef> Document::TakeStream(ObjRef source, const Dict& dict) {
+  return Guarded([&]() -> base::Result<ObjRef> {
+    QPDFObjectHandle stream = ResolveStream(*impl_->qpdf, source);
+    QPDFObjectHandle own = stream.getDict();
+    if (own.hasKey("/Type") || own.hasKey("/Subtype") ||
+        !impl_->taken_streams.insert({source.number, source.generation}).second)
+      stream = CopyOfEncodedStream(stream);
+    else
+      KeepEncodingEntries(stream);
+    return SetStreamEntries(*this, stream, dict);
   });
 }
 
@@ -130,7 +170,7 @@ base::Result<void> Document::SetEntry(ObjRef target, std::string_view key, const
     QPDFObjectHandle dict = object.isStream() ? object.getDict() : object;
     if (!dict.isDictionary())
       return base::Fail(fmt::format("vexlor: object {} is not a dictionary", target.number));
-    dict.replaceKey("/" + std::string(key), internal::ToQpdf(qpdf, value));
+    dict.replaceKey("/" + std::string(key), internal::ToQpdfEntry(*this, value));
     return {};
   });
 }

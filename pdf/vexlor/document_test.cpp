@@ -379,6 +379,74 @@ TEST(DocumentObjects, CopiedStreamsKeepTheirEncodedBytes) {
   EXPECT_EQ(page.error().text(), "vexlor: object 5 is not a stream");
 }
 
+TEST(DocumentObjects, TakenStreamsAreTheStreamItselfOnce) {
+  auto doc = Document::ReadBytes(
+      std::make_shared<const std::string>(testing::SharedContentPdf("0 0 m 9 9 l S", {""})),
+      "hex.pdf");
+  ASSERT_TRUE(doc) << doc.error().text();
+  QPDF& qpdf = internal::Access::Qpdf(*doc);
+  ASSERT_TRUE(doc->SetEntry(ObjRef{3, 0}, "Extra", 1));
+  const auto raw_bytes = [&qpdf](ObjRef ref) {
+    const auto raw = qpdf.getObject(ref.number, ref.generation).getRawStreamData();
+    return std::string(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize());
+  };
+
+  auto taken = doc->TakeStream(ObjRef{3, 0}, Dict{{"Type", Name{"Test"}}, {"Filter", Name{"No"}}});
+  ASSERT_TRUE(taken) << taken.error().text();
+  EXPECT_EQ(*taken, (ObjRef{3, 0}));
+  EXPECT_EQ(qpdf.getObject(3, 0).getDict().unparse(),
+            "<< /Filter /ASCIIHexDecode /Length 27 /Type /Test >>");
+  EXPECT_EQ(raw_bytes(*taken), testing::HexEncoded("0 0 m 9 9 l S"));
+
+  // Taken again, it is copied: the first form stays as it was made.
+  auto again = doc->TakeStream(ObjRef{3, 0}, Dict{{"Type", Name{"Other"}}});
+  ASSERT_TRUE(again) << again.error().text();
+  EXPECT_NE(again->number, 3);
+  EXPECT_EQ(qpdf.getObject(again->number, 0).getDict().unparse(),
+            "<< /Filter /ASCIIHexDecode /Type /Other >>");
+  EXPECT_EQ(raw_bytes(*again), testing::HexEncoded("0 0 m 9 9 l S"));
+  EXPECT_EQ(qpdf.getObject(3, 0).getDict().getKey("/Type").getName(), "/Test");
+
+  const auto page = doc->TakeStream(ObjRef{5, 0}, {});
+  ASSERT_FALSE(page);
+  EXPECT_EQ(page.error().text(), "vexlor: object 5 is not a stream");
+}
+
+TEST(DocumentObjects, StreamsThatSayWhatTheyAreAreCopiedNotTaken) {
+  for (const char* key : {"Type", "Subtype"}) {
+    auto doc = Document::ReadBytes(
+        std::make_shared<const std::string>(testing::SharedContentPdf("0 0 m 9 9 l S", {""})),
+        "hex.pdf");
+    ASSERT_TRUE(doc) << doc.error().text();
+    ASSERT_TRUE(doc->SetEntry(ObjRef{3, 0}, key, Name{"Form"}));
+    auto taken = doc->TakeStream(ObjRef{3, 0}, Dict{{"BBox", RectArray({0, 0, 9, 9})}});
+    ASSERT_TRUE(taken) << taken.error().text();
+    EXPECT_NE(taken->number, 3) << key;
+    QPDF& qpdf = internal::Access::Qpdf(*doc);
+    EXPECT_EQ(qpdf.getObject(3, 0).getDict().unparse(),
+              fmt::format("<< /Filter /ASCIIHexDecode /Length 27 /{} /Form >>", key));
+  }
+}
+
+// Numbers and names inside arrays and dictionaries are shared; one added as
+// an object of its own must not turn the shared ones into references.
+TEST(DocumentObjects, SharedScalarsStayDirectWhereverTheyAre) {
+  auto doc = ReadPdf(TestPdf{.pages = {TestPage{}}});
+  ASSERT_TRUE(doc);
+  auto box = doc->Add(Dict{{"Type", Name{"Box"}}, {"Box", RectArray({0, 0, 1.5, 2})}});
+  auto other = doc->Add(Dict{{"Type", Name{"Box"}}, {"Box", RectArray({0, 0, 1.5, 2})}});
+  ASSERT_TRUE(box && other);
+  for (const Object& alone : {Object(1.5), Object(Name{"Box"}), Object(std::int64_t{2})}) {
+    auto added = doc->Add(alone);
+    ASSERT_TRUE(added) << added.error().text();
+    ASSERT_TRUE(doc->SetEntry(*other, "Added", *added));
+  }
+  QPDF& qpdf = internal::Access::Qpdf(*doc);
+  EXPECT_EQ(qpdf.getObject(box->number, 0).unparseResolved(),
+            "<< /Box [ 0 0 1.5 2 ] /Type /Box >>");
+  EXPECT_EQ(qpdf.getObject(other->number, 0).getKey("/Box").unparse(), "[ 0 0 1.5 2 ]");
+}
+
 TEST(DocumentObjects, TypedValuesBecomeIndirectObjects) {
   auto doc = ReadPdf(TestPdf{.pages = {TestPage{}}});
   ASSERT_TRUE(doc);

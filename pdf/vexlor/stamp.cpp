@@ -298,7 +298,7 @@ base::Result<void> DrawOverPages(Document& doc, const std::map<int, ContentOverP
           return base::Fail(fmt::format("vexlor: resources {} not a dictionary", category));
         QPDFObjectHandle into = ResourceCategory(object, "/" + category);
         for (const auto& [name, value] : entries->Entries())
-          into.replaceKey("/" + name, internal::ToQpdf(shared.qpdf(), value));
+          into.replaceKey("/" + name, internal::ToQpdfEntry(doc, value));
       }
       WrapPageContent(shared, object, "\nQ\n" + drawing.operators);
     }

@@ -6,11 +6,13 @@
 #include <memory>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "pdf/vexlor/document.hpp"
+#include "pdf/vexlor/internal/scalar_pool.hpp"
 
 namespace imposer::vexlor {
 
@@ -28,6 +30,9 @@ struct Document::Impl {
   std::map<std::pair<std::uint64_t, int>, PlacedForm> imported_pages;
   // (source id, Page::DrawingKey) -> the form shared by the pages that draw alike.
   std::map<std::pair<std::uint64_t, std::string>, PlacedForm> imported_drawings;
+  internal::ScalarPool scalars;
+  // Streams made into something else in place (Document::TakeStream): taken again, they are copied.
+  std::set<std::pair<int, int>> taken_streams;
 };
 
 struct Page::Impl {
@@ -50,8 +55,13 @@ struct Access {
                                                   PdfVersion header);
 };
 
-// The QPDF object for a typed value; references resolve in `qpdf`.
-QPDFObjectHandle ToQpdf(QPDF& qpdf, const vexlor::Object& value);
+// The QPDF object for a typed value, new, so that it may be made indirect;
+// the scalars within it come from the document's pool. References resolve in
+// the document.
+QPDFObjectHandle ToQpdf(const Document& doc, const vexlor::Object& value);
+// The same for a value to be put into an array or a dictionary: a scalar
+// comes from the pool too.
+QPDFObjectHandle ToQpdfEntry(const Document& doc, const vexlor::Object& value);
 // The object `ref` of `qpdf`; an error when it does not exist.
 QPDFObjectHandle Resolve(QPDF& qpdf, ObjRef ref);
 inline ObjRef RefOf(const QPDFObjectHandle& object) {
