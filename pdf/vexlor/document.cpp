@@ -48,6 +48,12 @@ constexpr std::size_t kHeaderBytes = 4096;
 }  // namespace
 
 base::Result<Document> Document::ReadFile(const std::string& path) {
+  auto file = OpenFile(path);
+  if (!file) return base::Fail(file.error());
+  return ReadOpenedFile(std::move(*file));
+}
+
+base::Result<std::shared_ptr<const SourceFile>> Document::OpenFile(const std::string& path) {
   auto source = SourceFile::Open(path);
   if (!source) return base::Fail(source.error());
   const std::int64_t size = (*source)->Size();
@@ -57,7 +63,11 @@ base::Result<Document> Document::ReadFile(const std::string& path) {
         fmt::format("read {}: file of {} bytes is too large: sources must be smaller "
                     "than 1 GiB",
                     path, size));
-  auto doc = ReadSource(std::move(*source));
+  return source;
+}
+
+base::Result<Document> Document::ReadOpenedFile(std::shared_ptr<const SourceFile> file) {
+  auto doc = ReadSource(std::move(file));
   if (!doc && base::Is(doc.error(), ErrNoHeaderVersion()))
     return base::Fail(base::Error::Wrap(ErrNotPdfFile(), doc.error()));
   return doc;

@@ -55,6 +55,11 @@ class Document {
   // The file stays open, and is read from, as long as the document and
   // those read again from its Source() live.
   static base::Result<Document> ReadFile(const std::string& path);
+  // ReadFile in two steps, so that other work may read the open file while
+  // the document is parsed: the file opened, and checked not empty and not
+  // too large; then read, failing as ReadFile does.
+  static base::Result<std::shared_ptr<const SourceFile>> OpenFile(const std::string& path);
+  static base::Result<Document> ReadOpenedFile(std::shared_ptr<const SourceFile> file);
   // Reads from the start of the reader's bytes, sharing them (no copy). The
   // header check gives the bare ErrNoHeaderVersion.
   static base::Result<Document> Read(const SeekableReader& reader,

@@ -23,12 +23,26 @@ int NormaliseRotation(long long degrees) {
   return turned % 90 == 0 ? static_cast<int>(turned) : 0;
 }
 
+namespace {
+
+// `key` of the dictionary `node`, null when it has none. QPDF's getKey makes
+// a new described null for an absent key, and pages are asked for boxes and
+// attributes they seldom have, ten thousands of times a document.
+QPDFObjectHandle OwnKey(QPDFObjectHandle node, const std::string& key) {
+  return node.isDictionary() && node.hasKey(key) ? node.getKey(key) : QPDFObjectHandle::newNull();
+}
+
+}  // namespace
+
 QPDFObjectHandle InheritedAttribute(QPDFObjectHandle page, const std::string& key) {
-  std::set<QPDFObjGen> seen;  // a /Parent cycle ends the walk
-  for (QPDFObjectHandle node = page; node.isDictionary(); node = node.getKey("/Parent")) {
-    if (node.isIndirect() && !seen.insert(node.getObjGen()).second) break;
-    QPDFObjectHandle value = node.getKey(key);
-    if (!value.isNull()) return value;
+  // A /Parent cycle ends the walk; it is looked for only past the few levels
+  // a real page tree has, where remembering the nodes would cost more.
+  constexpr int kShallow = 8;
+  std::set<QPDFObjGen> seen;
+  int depth = 0;
+  for (QPDFObjectHandle node = page; node.isDictionary(); node = OwnKey(node, "/Parent")) {
+    if (++depth > kShallow && node.isIndirect() && !seen.insert(node.getObjGen()).second) break;
+    if (node.hasKey(key)) return node.getKey(key);
   }
   return QPDFObjectHandle::newNull();
 }
@@ -130,7 +144,7 @@ PageGeometry ResolveGeometry(QPDFObjectHandle page) {
   g.crop_box = crop ? Intersection(*crop, g.media_box).value_or(g.media_box) : g.media_box;
   g.crop_box_given = crop.has_value();
   const auto within_media = [&](const char* key) {
-    const auto box = AsRect(page.getKeyIfDict(key));
+    const auto box = AsRect(OwnKey(page, key));
     return box ? Intersection(*box, g.media_box).value_or(g.crop_box) : g.crop_box;
   };
   g.trim_box = within_media("/TrimBox");
@@ -144,7 +158,7 @@ base::Result<void> CheckPageBoxes(QPDFObjectHandle page, int number) {
     if (auto checked = CheckBox(page, number, name); !checked) return checked;
   // The trim the page is cut to, where it gives one: prepress scales it to
   // the page size, so a speck of a trim would be magnified hundreds of times.
-  if (!AsRect(page.getKeyIfDict("/TrimBox"))) return {};
+  if (!AsRect(OwnKey(page, "/TrimBox"))) return {};
   const Rect trim = ResolveGeometry(page).trim_box;
   return CheckMinimumSide(number, "TrimBox", PointsToMm(trim.Width()), PointsToMm(trim.Height()));
 }

@@ -206,9 +206,13 @@ base::Result<void> PairSides(const Plan& plan, vexlor::Document& doc) {
 base::Result<Plan> GeneratePagesAndImpose(const api::ImposeRequest& request) {
   // The only opening of the source: planning digests this file, and every
   // stage reads it, whatever the path names meanwhile.
-  auto source = utils::ReadPdf(request.filepath);
+  auto file = utils::OpenPdf(request.filepath);
+  if (!file) return base::Fail(base::Error::Wrap(ErrPdfInfo(), file.error()));
+  // Digested while it is parsed: each reads the whole of a big source.
+  utils::SourceDigest digest(*file);
+  auto source = utils::ReadOpenedPdf(std::move(*file));
   if (!source) return base::Fail(base::Error::Wrap(ErrPdfInfo(), source.error()));
-  auto plan = MakePlan(request, *source);
+  auto plan = MakePlan(request, *source, &digest);
   if (!plan) return base::Fail(plan.error());
   if (auto made = CheckAndMake(*plan, std::move(*source)); !made) return base::Fail(made.error());
   return plan;

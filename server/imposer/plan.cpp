@@ -141,7 +141,8 @@ api::PdfInfo FileFacts(const PlannedFile& file) {
 
 }  // namespace
 
-base::Result<Plan> MakePlan(const api::ImposeRequest& request, const vexlor::Document& source) {
+base::Result<Plan> MakePlan(const api::ImposeRequest& request, const vexlor::Document& source,
+                            utils::SourceDigest* digest_aside) {
   auto facts = utils::PdfInfoOf(source, request.filepath);
   if (!facts) return base::Fail(base::Error::Wrap(ErrPdfInfo(), facts.error()));
   Plan plan{.source = std::move(*facts), .overwrite = request.overwrite.Or(false)};
@@ -202,7 +203,7 @@ base::Result<Plan> MakePlan(const api::ImposeRequest& request, const vexlor::Doc
   }
   // The digest of the file the document was read from, through the same
   // open file, whatever the path names by now.
-  auto digest = utils::SourceMd5Hex(*source.Source());
+  auto digest = digest_aside ? digest_aside->Take() : utils::SourceMd5Hex(*source.Source());
   if (!digest) return base::Fail(base::Error::Wrap(ErrPdfInfo(), digest.error()));
   const std::string dir = base::JoinPath({request.outputDirBase, *digest});
   FileNames names = NamesOf(imposition, plan.prepress, imposed_size, plan.sheets_from, dir);

@@ -17,6 +17,7 @@
 #include "pdf/vexlor/document.hpp"
 #include "server/api/records.hpp"
 #include "server/imposer/prepress_plan.hpp"
+#include "server/imposer/utils/pdf_files/source_digest.hpp"
 
 namespace imposer {
 
@@ -90,8 +91,10 @@ struct Plan {
 // (unless the request gives the document-on-page size), the slot list, the
 // prepress geometry, how each file is made, and the three files named by
 // digests of the settings that make them, in outputDirBase/<MD5 of the
-// source>/. Writes nothing. A source without facts fails behind ErrPdfInfo.
-base::Result<Plan> MakePlan(const api::ImposeRequest& request, const vexlor::Document& source);
+// source>/ (taken from `digest` when given, else here). Writes nothing. A
+// source without facts fails behind ErrPdfInfo.
+base::Result<Plan> MakePlan(const api::ImposeRequest& request, const vexlor::Document& source,
+                            utils::SourceDigest* digest = nullptr);
 
 // What the client is told of a plan.
 api::ImposeResult ImposeResultOf(const Plan& plan);

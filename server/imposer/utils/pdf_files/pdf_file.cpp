@@ -10,12 +10,24 @@ base::Result<vexlor::Document> ReadPdf(const std::string& path) {
   return vexlor::Document::ReadFile(path);
 }
 
-base::Result<std::string> SourceMd5Hex(const vexlor::SourceFile& source) {
+base::Result<std::shared_ptr<const vexlor::SourceFile>> OpenPdf(const std::string& path) {
+  return vexlor::Document::OpenFile(path);
+}
+
+base::Result<vexlor::Document> ReadOpenedPdf(std::shared_ptr<const vexlor::SourceFile> file) {
+  return vexlor::Document::ReadOpenedFile(std::move(file));
+}
+
+base::Result<std::string> SourceMd5Hex(const vexlor::SourceFile& source,
+                                       const std::atomic<bool>* stop) {
   Md5 md5;
-  auto read = source.ReadChunks([&md5](std::string_view piece) -> base::Result<void> {
-    md5.Update(piece);
-    return {};
-  });
+  auto read =
+      source.ReadChunks([&md5, &source, stop](std::string_view piece) -> base::Result<void> {
+        if (stop && stop->load(std::memory_order_relaxed))
+          return base::Fail("digest of " + source.Name() + ": stopped");
+        md5.Update(piece);
+        return {};
+      });
   if (!read) return base::Fail(read.error());
   return md5.HexDigest();
 }

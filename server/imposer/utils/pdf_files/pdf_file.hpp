@@ -1,7 +1,9 @@
 #pragma once
 // Reading PDF files into documents and writing documents out to files
 // (atomically).
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "base/error.hpp"
@@ -13,9 +15,15 @@ namespace imposer::utils {
 // The one way a source PDF is read, so every operation reports the same
 // errors for the same file ("file is empty", "not a pdf file", ...).
 base::Result<vexlor::Document> ReadPdf(const std::string& path);
+// ReadPdf in two steps (vexlor::Document::OpenFile and ReadOpenedFile), so
+// that other work may read the open file while the document is parsed.
+base::Result<std::shared_ptr<const vexlor::SourceFile>> OpenPdf(const std::string& path);
+base::Result<vexlor::Document> ReadOpenedPdf(std::shared_ptr<const vexlor::SourceFile> file);
 
-// The MD5 digest of every byte of the file a document was read from.
-base::Result<std::string> SourceMd5Hex(const vexlor::SourceFile& source);
+// The MD5 digest of every byte of the file a document was read from. Once
+// `stop` is set the reading ends early, failing.
+base::Result<std::string> SourceMd5Hex(const vexlor::SourceFile& source,
+                                       const std::atomic<bool>* stop = nullptr);
 
 // Writes the document at `path`, replacing any file there whole or not at all
 // (AtomicFile: links followed, anything but a regular file refused, the mode
