@@ -167,7 +167,10 @@ TEST(ImposePages, PagesThatDrawAlikeShareOneForm) {
   vexlor::StringSink sink(bytes);
   ASSERT_TRUE(doc->Write(sink));
 
-  EXPECT_EQ(Count(testing::DecodedFile(bytes), "/Subtype /Form"), 2U);
+  const std::string decoded = testing::DecodedFile(bytes);
+  EXPECT_EQ(Count(decoded, "/Subtype /Form"), 2U);
+  // ... with one copy of the resources dictionary the pages share.
+  EXPECT_EQ(Count(decoded, "/BaseFont /Helvetica"), 1U) << decoded;
   // Both forms hold the page's bytes as they are encoded.
   EXPECT_EQ(Count(bytes, vexlor::testing::HexEncoded(content)), 2U);
   testing::TempFile file("alike.pdf", bytes);

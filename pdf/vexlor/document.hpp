@@ -136,7 +136,9 @@ class Document {
 
   // The effective resources dictionary of `page`, one of this document's
   // (its own, else inherited), copied into a new indirect object; the objects
-  // it refers to are shared. An empty dictionary when the page has none.
+  // it refers to are shared. Pages that have one dictionary (inherited from
+  // their parent, say) get one copy: a document of many thousand pages does
+  // not become as many dictionaries. An empty dictionary when the page has none.
   base::Result<ObjRef> CopyEffectiveResources(const Page& page);
   // Page `number` of `source` as a form XObject of this document, made once
   // per source page and shared by every later call, and by every page of the

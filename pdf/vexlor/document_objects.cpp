@@ -237,9 +237,15 @@ base::Result<void> Document::UsePageTree(ObjRef pages) {
 base::Result<ObjRef> Document::CopyEffectiveResources(const Page& page) {
   return Guarded([&]() -> base::Result<ObjRef> {
     QPDFObjectHandle resources = EffectiveResources(internal::Access::Object(page));
-    QPDFObjectHandle copy =
-        resources.isDictionary() ? resources.shallowCopy() : QPDFObjectHandle::newDictionary();
-    return internal::RefOf(impl_->qpdf->makeIndirectObject(copy));
+    if (!resources.isDictionary())
+      return internal::RefOf(impl_->qpdf->makeIndirectObject(QPDFObjectHandle::newDictionary()));
+    // Told apart by the object itself: an inherited dictionary is often a direct one.
+    auto [copy, made] = impl_->copied_resources.try_emplace(resources.getObjectPtr());
+    if (made) {
+      copy->second.original = resources;
+      copy->second.copy = internal::RefOf(impl_->qpdf->makeIndirectObject(resources.shallowCopy()));
+    }
+    return copy->second.copy;
   });
 }
 

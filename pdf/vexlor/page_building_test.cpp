@@ -87,17 +87,18 @@ TEST(PageTree, ANewTreeReplacesTheOldAndItsPagesAreNotWritten) {
 }
 
 TEST(PageTree, InheritedDictionaryAndResources) {
-  Document doc = ReadTestPdf(TestPdf{
-      .pages = {TestPage{.content = {"q Q"}, .media_box = ""}, TestPage{.extra = kHelvetica}},
-      .pages_extra = "/MediaBox [0 0 400 500] /Rotate 270 /CropBox [10 10 300 300] "
-                     "/Resources << /Font << /F9 << /Type /Font >> >> >>"});
+  Document doc = ReadTestPdf(
+      TestPdf{.pages = {TestPage{.content = {"q Q"}, .media_box = ""},
+                        TestPage{.extra = kHelvetica}, TestPage{.content = {"0 g"}}},
+              .pages_extra = "/MediaBox [0 0 400 500] /Rotate 270 /CropBox [10 10 300 300] "
+                             "/Resources << /Font << /F9 << /Type /Font >> >> >>"});
   auto first = doc.PageAt(1);
   ASSERT_TRUE(first) << first.error().text();
   EXPECT_EQ(first->Geometry().media_box, (Rect{0, 0, 400, 500}));
   EXPECT_EQ(first->Geometry().crop_box, (Rect{10, 10, 300, 300}));
   EXPECT_TRUE(first->Geometry().crop_box_given);
   EXPECT_EQ(first->Geometry().rotation, 270);
-  EXPECT_FALSE(doc.PageAt(3));
+  EXPECT_FALSE(doc.PageAt(4));
 
   auto inherited = doc.CopyEffectiveResources(*doc.PageAt(1));
   auto own = doc.CopyEffectiveResources(*doc.PageAt(2));
@@ -105,8 +106,16 @@ TEST(PageTree, InheritedDictionaryAndResources) {
   QPDF& qpdf = internal::Access::Qpdf(doc);
   EXPECT_TRUE(qpdf.getObject(inherited->number, 0).getKey("/Font").hasKey("/F9"));
   EXPECT_TRUE(qpdf.getObject(own->number, 0).getKey("/Font").hasKey("/F1"));
-  // A copy per call: changing one leaves the page's own dictionary alone.
-  EXPECT_NE(*own, *doc.CopyEffectiveResources(*doc.PageAt(2)));
+  // One copy per dictionary: pages inheriting one share its copy, and a page
+  // asked for again gets the same; the copy is not the page's own.
+  EXPECT_EQ(*inherited, *doc.CopyEffectiveResources(*doc.PageAt(3)));
+  EXPECT_EQ(*own, *doc.CopyEffectiveResources(*doc.PageAt(2)));
+  EXPECT_NE(*inherited, *own);
+  qpdf.getObject(own->number, 0).removeKey("/Font");
+  EXPECT_TRUE(qpdf.getObject(doc.PageAt(2)->Ref().number, 0)
+                  .getKey("/Resources")
+                  .getKey("/Font")
+                  .hasKey("/F1"));
 }
 
 // The shown positions of the corner words when the source page is imported and

@@ -33,6 +33,13 @@ struct Document::Impl {
   internal::ScalarPool scalars;
   // Streams made into something else in place (Document::TakeStream): taken again, they are copied.
   std::set<std::pair<int, int>> taken_streams;
+  // Resources dictionaries copied by CopyEffectiveResources, by the object
+  // copied (kept alive here, so that its address names it alone).
+  struct CopiedResources {
+    QPDFObjectHandle original;
+    ObjRef copy;
+  };
+  std::map<const QPDFObject*, CopiedResources> copied_resources;
 };
 
 struct Page::Impl {
