@@ -151,16 +151,19 @@ base::Result<ObjRef> Document::CopyStream(ObjRef source, const Dict& dict) {
 }
 
 base::Result<ObjRef> Document::TakeStream(ObjRef source, const Dict& dict) {
-  return Guarded([&]() -> base::Result<ObjRef> {
+  auto taken = Guarded([&]() -> base::Result<bool> {
     QPDFObjectHandle stream = ResolveStream(*impl_->qpdf, source);
     QPDFObjectHandle own = stream.getDict();
     if (own.hasKey("/Type") || own.hasKey("/Subtype") ||
         !impl_->taken_streams.insert({source.number, source.generation}).second)
-      stream = CopyOfEncodedStream(stream);
-    else
-      KeepEncodingEntries(stream);
-    return SetStreamEntries(*this, stream, dict);
+      return false;
+    KeepEncodingEntries(stream);
+    SetStreamEntries(*this, stream, dict);
+    return true;
   });
+  if (!taken) return base::Fail(taken.error());
+  if (*taken) return source;
+  return CopyStream(source, dict);
 }
 
 base::Result<void> Document::SetEntry(ObjRef target, std::string_view key, const Object& value) {
