@@ -7,7 +7,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config
-  libboost-dev libqpdf-dev librsvg2-dev libcairo2-dev libpango1.0-dev libssl-dev libfmt-dev zlib1g-dev
+  libboost-dev libqpdf-dev librsvg2-dev libcairo2-dev libpango1.0-dev libssl-dev libfmt-dev zlib1g-dev libxxhash-dev
   fonts-dejavu-core fonts-droid-fallback
   prometheus-cpp-dev libgoogle-perftools-dev
 )

@@ -55,7 +55,7 @@ std::string OverlaidSheets() {
   if (!std::filesystem::exists(path)) {
     auto doc = imposer::utils::CreateBlankPdf(500, "", 450, 320);
     if (doc && imposer::AddOverlays(*doc, TwoOverlays(), 450, 320))
-      (void)imposer::utils::WritePdf(*doc, path);
+      (void)imposer::utils::WritePdf(*doc, path, imposer::utils::Checksum::kNone);
   }
   return path;
 }
@@ -102,7 +102,8 @@ void BM_ResizePdf2000(benchmark::State& state) {
       state.SkipWithError(doc.error().text().c_str());
       break;
     }
-    if (auto written = imposer::utils::WritePdf(*doc, out); !written)
+    if (auto written = imposer::utils::WritePdf(*doc, out, imposer::utils::Checksum::kKept);
+        !written)
       state.SkipWithError(written.error().text().c_str());
   }
   ReportPeak(state);
@@ -125,7 +126,8 @@ void BM_AddOverlays500(benchmark::State& state) {
       state.SkipWithError(drawn.error().text().c_str());
       break;
     }
-    if (auto written = imposer::utils::WritePdf(*doc, out); !written)
+    if (auto written = imposer::utils::WritePdf(*doc, out, imposer::utils::Checksum::kKept);
+        !written)
       state.SkipWithError(written.error().text().c_str());
   }
   ReportPeak(state);

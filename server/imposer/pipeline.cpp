@@ -1,7 +1,5 @@
 #include "server/imposer/pipeline.hpp"
 
-#include <sys/stat.h>
-
 #include <future>
 #include <string_view>
 
@@ -20,10 +18,12 @@
 #include "server/imposer/prepress/sheet_marks.hpp"
 #include "server/imposer/stage_errors.hpp"
 #include "server/imposer/utils/files/atomic_file.hpp"
+#include "server/imposer/utils/files/cached_file.hpp"
+#include "server/imposer/utils/files/content_checksum.hpp"
 #include "server/imposer/utils/files/file_helpers.hpp"
+#include "server/imposer/utils/files/same_file.hpp"
 #include "server/imposer/utils/pdf_files/pdf_file.hpp"
 #include "server/imposer/utils/pdf_files/size_units.hpp"
-#include "server/imposer/utils/pdf_files/whole_pdf.hpp"
 #include "server/imposer/validate.hpp"
 
 namespace imposer {
@@ -31,21 +31,19 @@ namespace imposer {
 namespace {
 
 // A stage finds its file, and so makes nothing, unless asked to overwrite. A
-// file that is not whole is made again as if absent, and said so once, by
-// the stage that makes it.
+// file that is not as it was written is made again as if absent, and said so
+// once, by the stage that makes it.
 bool Found(const Plan& plan, const PlannedFile& file) {
-  return !plan.overwrite && utils::ReuseCachedPdf(file.path);
+  return !plan.overwrite && utils::ReuseCachedFile(file.path);
 }
 
-// The pages file when it is the source's bytes: a source that is not whole
-// itself (its damage repaired on reading) gives a copy that never will be,
-// which is then taken when it has the source's size.
-bool FoundCopyOfSource(const Plan& plan, const vexlor::SourceFile& source) {
+// Whether every file of the plan is there as it was written, so that no
+// stage need run. Damage is left for the stage that makes the file to report.
+bool AllFound(const Plan& plan) {
   if (plan.overwrite) return false;
-  if (utils::CheckWholePdfSource(source)) return utils::ReuseCachedPdf(plan.pages.path);
-  struct stat st {};
-  return ::stat(plan.pages.path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-         st.st_size == source.Size();
+  for (const PlannedFile* file : {&plan.sheets, &plan.imposed, &plan.pages})
+    if (!utils::IsIntactCachedFile(file->path)) return false;
+  return true;
 }
 
 // The checks and the three stages, in order, each reading the plan only.
@@ -54,9 +52,9 @@ base::Result<void> CheckAndMake(const Plan& plan, vexlor::Document source) {
     return base::Fail(base::Error::Wrap(ErrValidation(), valid.error()));
   if (auto bounded = CheckPlannedDocuments(plan); !bounded)
     return base::Fail(base::Error::Wrap(ErrValidation(), bounded.error()));
-  // The sheets file is made last, so the others were made with it. One that
-  // is not whole is left for the stage that makes it to report.
-  const bool found = !plan.overwrite && utils::IsWholeCachedPdf(plan.sheets.path);
+  // Every file named in the answer must be as it was written, the sheets
+  // file's as much as those it was made from.
+  const bool found = AllFound(plan);
   base::CountCacheLookup(found);
   if (found) return {};
 
@@ -171,7 +169,7 @@ base::Result<PagesMade> MakePagesWithBleed(const Plan& plan, vexlor::Document so
     } else if (auto resized = ResizeToTrim(plan, *doc); !resized) {
       return resized;
     }
-    return utils::WritePdf(*doc, plan.pages.path);
+    return utils::WritePdf(*doc, plan.pages.path, utils::Checksum::kKept);
   };
   PagesMade made = file_exists ? PagesMade{} : WrittenAside(write);
   if (!as_they_are)
@@ -225,9 +223,7 @@ base::Result<void> PagesMade::Finish() {
 
 base::Result<PagesMade> MakePages(const Plan& plan, vexlor::Document source, bool hand_on) {
   const std::string& path = plan.pages.path;
-  const bool file_exists = plan.pages_from == PagesFrom::kSource
-                               ? FoundCopyOfSource(plan, *source.Source())
-                               : Found(plan, plan.pages);
+  const bool file_exists = Found(plan, plan.pages);
   if (file_exists && !hand_on) return PagesMade{};
   if (!file_exists)
     if (auto dir = utils::MkdirP(base::DirPart(path), 0700); !dir) return base::Fail(dir.error());
@@ -238,10 +234,13 @@ base::Result<PagesMade> MakePages(const Plan& plan, vexlor::Document source, boo
     // opened for this request, never the path again, which may name another
     // file by now.
     PagesMade made = WrittenAside([&path, origin = source.Source()] {
-      return utils::WriteAtomically(path, [&origin](int fd, const std::string& name) {
-        if (auto copied = origin->CopyTo(fd, name); !copied) return copied;
-        return origin->CheckUnchanged();
-      });
+      return utils::WriteAtomically(
+          path,
+          [&origin](int fd, const std::string& name) {
+            if (auto copied = origin->CopyTo(fd, name); !copied) return copied;
+            return origin->CheckUnchanged();
+          },
+          utils::Durability::kSynced, utils::Checksum::kKept);
     });
     made.doc = std::move(source);
     return made;
@@ -255,7 +254,7 @@ base::Result<PagesMade> MakePages(const Plan& plan, vexlor::Document source, boo
                                  doc_on_page.height, plan.pages.size.width, plan.pages.size.height);
   if (!resized) return base::Fail(pdf_resize::SourceResizeError(resized.error()));
   if (!file_exists)
-    if (auto written = utils::WritePdf(*resized, path); !written)
+    if (auto written = utils::WritePdf(*resized, path, utils::Checksum::kKept); !written)
       return base::Fail(written.error());
   return PagesMade{.doc = std::move(*resized)};
 }
@@ -272,7 +271,8 @@ base::Result<Handoff> MakeImposed(const Plan& plan, Handoff pages) {
                                                          EngineGrid(plan.entry.grid), slots);
       !placed)
     return base::Fail(placed.error());
-  if (auto written = utils::WritePdf(*doc, path); !written) return base::Fail(written.error());
+  if (auto written = utils::WritePdf(*doc, path, utils::Checksum::kKept); !written)
+    return base::Fail(written.error());
   return std::move(*doc);
 }
 
@@ -311,20 +311,50 @@ base::Result<Handoff> BuildSheets(const Plan& plan, Handoff imposed) {
 
 base::Result<void> WriteSheets(const Plan& plan, vexlor::Document sheets,
                                const std::function<base::Result<void>()>& ready) {
-  auto written = utils::WritePdfOnceReady(sheets, plan.sheets.path, ready);
+  auto written = utils::WritePdfOnceReady(sheets, plan.sheets.path, utils::Checksum::kKept, ready);
   // Giving back the memory of a big document takes a while: the answer need
   // not wait for it.
   base::ReleaseLater(std::move(sheets));
   return written;
 }
 
+namespace {
+
+// The copy may replace none of the files the imposition reads or makes: not
+// the customer's source, nor a file a later request would use again. The
+// files are known once planned; the source before anything is made.
+base::Result<void> CheckExportDestination(const std::string& destination,
+                                          const api::ImposeRequest& request, const Plan* plan) {
+  std::vector<utils::ProtectedFile> files{{"the source pdf", request.filepath}};
+  if (plan)
+    for (const auto& [what, file] :
+         {std::pair{"the pages pdf", &plan->pages}, std::pair{"the imposed pdf", &plan->imposed},
+          std::pair{"the sheets pdf", &plan->sheets}}) {
+      files.push_back({what, file->path});
+      files.push_back({"a checksum of the imposition", utils::ChecksumPath(file->path)});
+    }
+  if (auto none = utils::CheckNoneOf(destination, files); !none)
+    return base::Fail(utils::CouldNotCopy(none.error()));
+  return {};
+}
+
+}  // namespace
+
 base::Result<void> Export(const api::ExportRequest& request) {
   // A destination that will be refused is refused before anything is made.
   if (auto destination = utils::CheckCopyDestination(request.filepathOutput); !destination)
     return destination;
+  if (auto destination =
+          CheckExportDestination(request.filepathOutput, request.imposeRequest, nullptr);
+      !destination)
+    return destination;
   auto plan = GeneratePagesAndImpose(request.imposeRequest);
   if (!plan) return base::Fail(plan.error());
-  return utils::CopyFile(plan->sheets.path, request.filepathOutput);
+  if (auto destination =
+          CheckExportDestination(request.filepathOutput, request.imposeRequest, &*plan);
+      !destination)
+    return destination;
+  return utils::CopyCachedFile(plan->sheets.path, request.filepathOutput);
 }
 
 }  // namespace imposer

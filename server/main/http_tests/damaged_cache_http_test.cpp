@@ -1,15 +1,22 @@
 // Files of earlier requests that were damaged since (cut short by a crash or
-// a full disk, emptied by a person): the next request makes them again, as
-// if they were absent, rather than answering with them or building on them.
+// a full disk, zeroed or changed by a faulty disk or share, emptied by a
+// person, or made before checksums were kept): the next request makes them
+// again, as if they were absent, rather than answering with them, exporting
+// them or building on them. Outputs are reproducible, so every file the next
+// answer names is the one first made, byte for byte.
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "pdf/booklet/test_sheets.hpp"
+#include "server/imposer/utils/files/content_checksum.hpp"
 #include "server/main/http_tests/impose_http_fixture.hpp"
 
 namespace imposer::imposer_test {
@@ -18,44 +25,48 @@ namespace {
 namespace fs = std::filesystem;
 using utils::testing::ReadFileBytes;
 
-// A damage done to a whole file's bytes, and what the service says of it.
+void Overwrite(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// A damage done to a file, and what the service says of it.
 struct Damage {
   const char* name;
-  std::function<std::string(const std::string& whole)> bytes;
-  std::function<std::string(const std::string& damaged)> reason;
+  std::function<void(const std::string& path, const std::string& whole)> apply;
+  std::function<std::string(const std::string& whole)> reason;
 };
 
+std::string NotAsWritten() { return "its bytes do not match the checksum written with it"; }
+
 const Damage kDamages[] = {
-    {"emptied", [](const std::string&) { return std::string(); },
-     [](const std::string&) { return std::string("it is empty"); }},
-    {"truncated to half", [](const std::string& pdf) { return pdf.substr(0, pdf.size() / 2); },
-     [](const std::string&) { return std::string("no startxref at its end"); }},
-    {"tail cut so that startxref is gone",
-     [](const std::string& pdf) { return pdf.substr(0, pdf.rfind("startxref")); },
-     [](const std::string&) { return std::string("no startxref at its end"); }},
-    {"startxref pointing outside the file",
-     [](const std::string& pdf) {
-       return pdf.substr(0, pdf.rfind("startxref")) +
-              fmt::format("startxref\n{}\n%%EOF\n", pdf.size() * 2);
-     },
-     [](const std::string& damaged) {
-       const std::string offset = damaged.substr(damaged.rfind("startxref") + 10);
-       return fmt::format("startxref {} lies outside the file of {} bytes", std::stoull(offset),
-                          damaged.size());
+    {"emptied", [](auto& path, auto&) { Overwrite(path, ""); },
+     [](auto& whole) { return fmt::format("it has 0 bytes where {} were written", whole.size()); }},
+    {"truncated to half",
+     [](auto& path, auto& whole) { Overwrite(path, whole.substr(0, whole.size() / 2)); },
+     [](auto& whole) {
+       return fmt::format("it has {} bytes where {} were written", whole.size() / 2, whole.size());
      }},
+    {"zeroed", [](auto& path, auto& whole) { Overwrite(path, std::string(whole.size(), '\0')); },
+     [](auto&) { return NotAsWritten(); }},
+    {"40 bytes flipped in the middle",
+     [](auto& path, auto& whole) {
+       std::string bytes = whole;
+       for (std::size_t i = 0; i < 40; ++i) bytes[bytes.size() / 2 + i] ^= 0x5a;
+       Overwrite(path, bytes);
+     },
+     [](auto&) { return NotAsWritten(); }},
+    {"made before checksums were kept",
+     [](auto& path, auto&) { fs::remove(utils::ChecksumPath(path)); },
+     [](auto&) { return std::string("it has no checksum"); }},
 };
 
 class DamagedCacheHttp : public ImposeHttp {
  protected:
-  static void Overwrite(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-  }
-
   // How many lines of the server's standard error say that `path` was found
   // damaged for `reason`.
   static int DamageLines(const std::string& path, const std::string& reason) {
     const std::string line =
-        fmt::format("cache: {} is not a whole PDF ({}); making it again\n", path, reason);
+        fmt::format("cache: {} is not as it was written ({}); making it again\n", path, reason);
     const std::string text = server_->StderrText();
     int count = 0;
     for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
@@ -63,91 +74,102 @@ class DamagedCacheHttp : public ImposeHttp {
     return count;
   }
 
-  // Damages `path` (whole, as `fresh` holds it) and checks that `call`, the
-  // request that made it, answers `fresh_answer` again, with the file made
-  // again whole and as it was, and one line on standard error about it.
-  static void ExpectMadeAgain(
-      const Damage& damage, const std::string& path, const std::string& fresh,
-      const std::string& fresh_answer, const std::function<HttpReply()>& call,
-      const std::function<void()>& before_call = [] {}) {
-    const std::string damaged = damage.bytes(fresh);
-    const int lines_before = DamageLines(path, damage.reason(damaged));
-    Overwrite(path, damaged);
-    before_call();
+  // Damages each of `damaged` (whole, as `fresh` holds every file) and checks
+  // that `call`, the request that made them, answers `fresh_answer` again,
+  // that every file in `fresh` is as it was first made, and that each
+  // damaged file was said so once on standard error.
+  static void ExpectMadeAgain(const Damage& damage, const std::vector<std::string>& damaged,
+                              const std::map<std::string, std::string>& fresh,
+                              const std::string& fresh_answer,
+                              const std::function<HttpReply()>& call) {
+    std::map<std::string, int> lines_before;
+    for (const std::string& path : damaged) {
+      lines_before[path] = DamageLines(path, damage.reason(fresh.at(path)));
+      damage.apply(path, fresh.at(path));
+    }
     const HttpReply reply = call();
     EXPECT_EQ(reply.status, 200) << reply.body;
     EXPECT_EQ(reply.body, fresh_answer);
-    EXPECT_EQ(booklet::testing::QpdfCheckProblems(path), "");
-    EXPECT_TRUE(ReadFileBytes(path) == fresh) << "not made again as it was";
-    EXPECT_EQ(DamageLines(path, damage.reason(damaged)) - lines_before, 1) << server_->StderrText();
+    for (const auto& [path, bytes] : fresh) {
+      EXPECT_TRUE(ReadFileBytes(path) == bytes) << path << " is not as first made";
+      EXPECT_TRUE(utils::VerifyChecksum(path)) << path;
+    }
+    for (const std::string& path : damaged)
+      EXPECT_EQ(DamageLines(path, damage.reason(fresh.at(path))) - lines_before[path], 1)
+          << path << "\n"
+          << server_->StderrText();
+  }
+
+  static std::map<std::string, std::string> Contents(const std::vector<std::string>& paths) {
+    std::map<std::string, std::string> contents;
+    for (const std::string& path : paths) contents[path] = ReadFileBytes(path);
+    return contents;
   }
 };
 
-// Each of the three files in each damage. The files made from the damaged
-// one are removed, so that the request needs it: a damaged pages or imposed
-// file must not be built on.
-TEST_F(DamagedCacheHttp, EachImpositionFileDamagedIsMadeAgainAsIfAbsent) {
+// One and two of the three files, in each damage: the answer names only
+// files as first made, and the files made from a damaged one are not built on it.
+TEST_F(DamagedCacheHttp, EveryDamagedImpositionFileIsMadeAgainAsFirstMade) {
   // A source to be resized onto the page, so that every file is made here.
   const std::string source = Numbered(dir_ / "src", 8, {200, 280});
   const api::ImposeRequest request = Request(source, dir_ / "out", 4, {210, 297}, {450, 640});
   const HttpReply fresh_reply = Impose(request);
   ASSERT_EQ(fresh_reply.status, 200) << fresh_reply.body;
   const api::ImposeResult result = Imposed(request);
-  struct File {
-    const char* name;
-    std::string path;
-    std::vector<std::string> made_from_it;
-  };
-  const File files[] = {
-      {"pages", result.pages.filepath, {result.imposed.filepath, result.sheets.filepath}},
-      {"imposed", result.imposed.filepath, {result.sheets.filepath}},
-      {"sheets", result.sheets.filepath, {}},
-  };
-  ASSERT_NE(result.imposed.filepath, result.sheets.filepath);
-  for (const File& file : files) {
-    const std::string fresh = ReadFileBytes(file.path);
+  const std::string& pages = result.pages.filepath;
+  const std::string& imposed = result.imposed.filepath;
+  const std::string& sheets = result.sheets.filepath;
+  ASSERT_NE(imposed, sheets);
+  const auto fresh = Contents({pages, imposed, sheets});
+  for (const auto& [path, bytes] : fresh)
+    ASSERT_EQ(booklet::testing::QpdfCheckProblems(path), "") << path;
+  const std::vector<std::vector<std::string>> damaged_sets = {
+      {pages}, {imposed}, {sheets}, {pages, imposed}, {pages, sheets}, {imposed, sheets}};
+  for (const auto& damaged : damaged_sets) {
     for (const Damage& damage : kDamages) {
-      SCOPED_TRACE(fmt::format("{} file {}", file.name, damage.name));
-      ExpectMadeAgain(
-          damage, file.path, fresh, fresh_reply.body, [&] { return Impose(request); },
-          [&] {
-            for (const std::string& later : file.made_from_it) fs::remove(later);
-          });
-      for (const std::string& later : file.made_from_it)
-        EXPECT_EQ(booklet::testing::QpdfCheckProblems(later), "") << later;
+      SCOPED_TRACE(fmt::format("{} of {}", damage.name, fmt::join(damaged, " and ")));
+      ExpectMadeAgain(damage, damaged, fresh, fresh_reply.body, [&] { return Impose(request); });
     }
   }
 }
 
-// Sheets that are the imposed file (the imposed side is the sheet).
-TEST_F(DamagedCacheHttp, SheetsThatAreTheImposedFileAreMadeAgainOnce) {
-  const std::string source = Numbered(dir_ / "src", 8, {200, 280});
+// Sheets that are the imposed file (the imposed side is the sheet), and a
+// source taken as it is, whose pages file is its copy.
+TEST_F(DamagedCacheHttp, SheetsThatAreTheImposedFileAndCopiedPagesAreMadeAgainOnce) {
+  const std::string source = ExactSource("exact.pdf", {210, 297});
   const api::ImposeRequest request = Request(source, dir_ / "out", 4, {210, 297}, {420, 594});
   const HttpReply fresh_reply = Impose(request);
   ASSERT_EQ(fresh_reply.status, 200) << fresh_reply.body;
   const api::ImposeResult result = Imposed(request);
   ASSERT_EQ(result.imposed.filepath, result.sheets.filepath);
-  const std::string fresh = ReadFileBytes(result.sheets.filepath);
-  for (const Damage& damage : kDamages) {
-    SCOPED_TRACE(damage.name);
-    ExpectMadeAgain(damage, result.sheets.filepath, fresh, fresh_reply.body,
-                    [&] { return Impose(request); });
-  }
+  ASSERT_TRUE(ReadFileBytes(result.pages.filepath) == ReadFileBytes(source));
+  const auto fresh = Contents({result.pages.filepath, result.sheets.filepath});
+  for (const auto& damaged :
+       std::vector<std::vector<std::string>>{{result.sheets.filepath},
+                                             {result.pages.filepath},
+                                             {result.pages.filepath, result.sheets.filepath}})
+    for (const Damage& damage : kDamages) {
+      SCOPED_TRACE(fmt::format("{} of {}", damage.name, fmt::join(damaged, " and ")));
+      ExpectMadeAgain(damage, damaged, fresh, fresh_reply.body, [&] { return Impose(request); });
+    }
 }
 
-// Export copies the sheets file made again, never the damaged one.
-TEST_F(DamagedCacheHttp, ExportCopiesNoDamagedSheetsFile) {
+// Export copies the sheets file as first made, never a damaged one.
+TEST_F(DamagedCacheHttp, ExportCopiesNoDamagedFile) {
   const std::string source = Numbered(dir_ / "src", 8, {200, 280});
   const api::ImposeRequest request = Request(source, dir_ / "out", 4, {210, 297}, {450, 640});
-  const std::string sheets = Imposed(request).sheets.filepath;
-  const std::string fresh = ReadFileBytes(sheets);
+  const api::ImposeResult result = Imposed(request);
+  const auto fresh =
+      Contents({result.pages.filepath, result.imposed.filepath, result.sheets.filepath});
   const std::string to = dir_ / "exported.pdf";
-  for (const Damage& damage : kDamages) {
-    SCOPED_TRACE(damage.name);
-    fs::remove(to);
-    ExpectMadeAgain(damage, sheets, fresh, "", [&] { return Export(request, to); });
-    EXPECT_TRUE(ReadFileBytes(to) == fresh) << "the export is not the sheets file";
-  }
+  for (const std::string& damaged : {result.sheets.filepath, result.imposed.filepath})
+    for (const Damage& damage : kDamages) {
+      SCOPED_TRACE(fmt::format("{} of {}", damage.name, damaged));
+      fs::remove(to);
+      ExpectMadeAgain(damage, {damaged}, fresh, "", [&] { return Export(request, to); });
+      EXPECT_TRUE(ReadFileBytes(to) == fresh.at(result.sheets.filepath))
+          << "the export is not the sheets file";
+    }
 }
 
 TEST_F(DamagedCacheHttp, ADamagedNumberedPdfIsMadeAgain) {
@@ -157,11 +179,11 @@ TEST_F(DamagedCacheHttp, ADamagedNumberedPdfIsMadeAgain) {
   const HttpReply fresh_reply = Call("/generate-numbered", body);
   ASSERT_EQ(fresh_reply.status, 200) << fresh_reply.body;
   const std::string path = dir_ / "numbered/numbered-p4-210.0x297.0.pdf";
-  const std::string fresh = ReadFileBytes(path);
-  ASSERT_FALSE(fresh.empty());
+  const auto fresh = Contents({path});
+  ASSERT_FALSE(fresh.at(path).empty());
   for (const Damage& damage : kDamages) {
     SCOPED_TRACE(damage.name);
-    ExpectMadeAgain(damage, path, fresh, fresh_reply.body,
+    ExpectMadeAgain(damage, {path}, fresh, fresh_reply.body,
                     [&] { return Call("/generate-numbered", body); });
   }
 }

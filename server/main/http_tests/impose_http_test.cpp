@@ -15,6 +15,7 @@
 #include "pdf/booklet/test_sheets.hpp"
 #include "pdf/svg/test_text_boxes.hpp"
 #include "pdf/vexlor/test_corpus.hpp"
+#include "server/imposer/utils/files/content_checksum.hpp"
 #include "server/main/http_tests/impose_http_fixture.hpp"
 #include "server/main/test_support/tmpfs.hpp"
 
@@ -486,6 +487,42 @@ TEST_F(ExportHttp, CopiesTheSheetsFileOverWhatIsThere) {
   EXPECT_EQ(error.message.rfind("could not copy file. ", 0), 0u) << error.message;
   EXPECT_NE(error.message.find("no such file or directory"), std::string::npos) << error.message;
   EXPECT_FALSE(fs::exists(dir_ / "missing"));
+}
+
+// The copy may land on none of the files the imposition reads or makes,
+// however the path leads there; the customer's source stays as it was.
+TEST_F(ExportHttp, RefusesToOverwriteTheSourceOrAFileOfTheImposition) {
+  const std::string source = Numbered(dir_ / "src", 8, kA4);
+  const api::ImposeRequest request = Request(source, dir_ / "out", 4, kA4, {450, 640});
+  const api::ImposeResult result = Imposed(request);
+  const std::string source_bytes = ReadFileBytes(source);
+  fs::create_symlink(source, dir_ / "link.pdf");
+  fs::create_hard_link(source, dir_ / "hard.pdf");
+  fs::create_directories(dir_ / "src/sub");
+  const std::string sheets_bytes = ReadFileBytes(result.sheets.filepath);
+  struct Case {
+    std::string to;
+    const char* what;
+  };
+  const Case cases[] = {
+      {source, "the source pdf"},
+      {dir_ / "link.pdf", "the source pdf"},
+      {dir_ / "src/sub/../" + fs::path(source).filename().string(), "the source pdf"},
+      {dir_ / "hard.pdf", "the source pdf"},
+      {result.pages.filepath, "the pages pdf"},
+      {result.imposed.filepath, "the imposed pdf"},
+      {result.sheets.filepath, "the sheets pdf"},
+      {utils::ChecksumPath(result.sheets.filepath), "a checksum of the imposition"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.to);
+    const api::Error error = Failed(Export(request, c.to));
+    EXPECT_EQ(error.message, fmt::format("could not copy file. create {}: it is {}", c.to, c.what));
+    EXPECT_TRUE(ReadFileBytes(source) == source_bytes);
+    EXPECT_TRUE(ReadFileBytes(result.sheets.filepath) == sheets_bytes);
+  }
+  // The imposition still answers as before, from its files as they were.
+  EXPECT_EQ(Imposed(request).sheets.filepath, result.sheets.filepath);
 }
 
 }  // namespace

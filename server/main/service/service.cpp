@@ -10,9 +10,9 @@
 #include "server/imposer/export_numbered.hpp"
 #include "server/imposer/pipeline.hpp"
 #include "server/imposer/stage_errors.hpp"
+#include "server/imposer/utils/files/cached_file.hpp"
 #include "server/imposer/utils/numbered/blank_pdf.hpp"
 #include "server/imposer/utils/numbered/numbered_name.hpp"
-#include "server/imposer/utils/pdf_files/whole_pdf.hpp"
 #include "server/main/workers/pdf_worker_pool.hpp"
 
 namespace imposer::server_main {
@@ -43,7 +43,7 @@ base::Result<api::PdfInfo> Service::GenerateNumbered(const api::PdfNumberedReque
   report.numberPages = pages.pages;
   report.size = pages.size;
   report.filepath = path;
-  if (request.overwrite.Or(false) || !utils::ReuseCachedPdf(path)) {
+  if (request.overwrite.Or(false) || !utils::ReuseCachedFile(path)) {
     auto written = utils::GenerateNumbered(pages.pages, pages.background.value, path,
                                            pages.size.width, pages.size.height);
     if (!written) return base::Fail(written.error());

@@ -11,6 +11,7 @@
 #include "base/alongside_job.hpp"
 #include "base/os_error.hpp"
 #include "base/work_tally.hpp"
+#include "server/imposer/utils/files/content_checksum.hpp"
 #include "server/imposer/utils/files/temp_files.hpp"
 #include "server/imposer/utils/files/write_target.hpp"
 
@@ -44,13 +45,14 @@ AtomicFile::AtomicFile(AtomicFile&& other) noexcept
       temp_prefix_(std::move(other.temp_prefix_)),
       temp_path_(std::move(other.temp_path_)),
       mode_(other.mode_),
+      checksum_(other.checksum_),
       fd_(std::move(other.fd_)),
       lock_(std::move(other.lock_)),
       committed_(other.committed_) {
   other.temp_path_.clear();  // the moved-from object owns no file
 }
 
-base::Result<AtomicFile> AtomicFile::Create(const std::string& target) {
+base::Result<AtomicFile> AtomicFile::Create(const std::string& target, Checksum checksum) {
   auto resolved = ResolveWriteTarget(target);
   if (!resolved) return base::Fail(resolved.error());
   RemoveAbandonedTemps(resolved->dir, resolved->base);
@@ -83,6 +85,7 @@ base::Result<AtomicFile> AtomicFile::Create(const std::string& target) {
     // A new file is made like any other program's (0666 less the umask, or
     // what the directory's default ACL says); a replaced one keeps its mode.
     file.mode_ = resolved->existing_mode.value_or(created.st_mode & 0777);
+    file.checksum_ = checksum;
     // Nobody else reads the bytes before they are complete.
     if (::fchmod(file.fd(), 0600) != 0) return base::Fail(base::OsError(context));
     return file;
@@ -95,11 +98,18 @@ AtomicFile::~AtomicFile() {
   ::unlink(temp_path_.c_str());
 }
 
-base::Result<void> AtomicFile::Commit() {
+base::Result<void> AtomicFile::Commit(Durability durability) {
+  const bool synced = durability == Durability::kSynced;
   if (::fchmod(fd_.get(), mode_) != 0) return base::Fail(base::OsError("chmod " + temp_path_));
-  if (::fsync(fd_.get()) != 0) return base::Fail(base::OsError("sync " + temp_path_));
+  if (synced && ::fsync(fd_.get()) != 0) return base::Fail(base::OsError("sync " + temp_path_));
   struct stat written;
   if (::fstat(fd_.get(), &written) != 0) return base::Fail(base::OsError("stat " + temp_path_));
+  // Taken of the bytes as the file holds them, whoever wrote them and however.
+  if (checksum_ == Checksum::kKept) {
+    auto checksum = ChecksumOfOpenFile(fd_.get(), temp_path_);
+    if (!checksum) return base::Fail(checksum.error());
+    if (auto kept = WriteChecksumFor(target_, *checksum); !kept) return kept;
+  }
   if (auto closed = fd_.Close(temp_path_); !closed) return closed;
   // Renamed over, a file's last name would go and its blocks be freed within
   // the rename, which for a large file takes about as long as syncing it:
@@ -117,14 +127,15 @@ base::Result<void> AtomicFile::Commit() {
   base::CountBytesWritten(static_cast<std::uint64_t>(written.st_size));
   if (!replaced.empty())
     base::RunAlongsideJob([replaced = std::move(replaced)] { ::unlink(replaced.c_str()); });
-  return SyncDirectory(dir_);
+  return synced ? SyncDirectory(dir_) : base::Result<void>{};
 }
 
-base::Result<void> WriteAtomically(const std::string& target, const FileWriter& write) {
-  auto file = AtomicFile::Create(target);
+base::Result<void> WriteAtomically(const std::string& target, const FileWriter& write,
+                                   Durability durability, Checksum checksum) {
+  auto file = AtomicFile::Create(target, checksum);
   if (!file) return base::Fail(file.error());
   if (auto written = write(file->fd(), file->temp_path()); !written) return written;
-  return file->Commit();
+  return file->Commit(durability);
 }
 
 }  // namespace imposer::utils

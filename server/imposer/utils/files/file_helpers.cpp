@@ -4,10 +4,12 @@
 #include <fmt/format.h>
 #include <sys/stat.h>
 #include <cerrno>
+#include <optional>
 
 #include "base/file_io.hpp"
 #include "base/os_error.hpp"
 #include "server/imposer/utils/files/atomic_file.hpp"
+#include "server/imposer/utils/files/content_checksum.hpp"
 #include "server/imposer/utils/files/write_target.hpp"
 
 namespace imposer::utils {
@@ -32,13 +34,9 @@ base::Result<void> MkdirP(const std::string& path, unsigned mode) {
   return {};
 }
 
-namespace {
-
 base::Error CouldNotCopy(const base::Error& cause) {
   return base::Error::WithCause(fmt::format("could not copy file. {}", cause.text()), cause);
 }
-
-}  // namespace
 
 base::Result<void> CheckCopyDestination(const std::string& destination) {
   if (auto target = ResolveWriteTarget(destination); !target)
@@ -46,16 +44,42 @@ base::Result<void> CheckCopyDestination(const std::string& destination) {
   return {};
 }
 
-base::Result<void> CopyFile(const std::string& source, const std::string& destination) {
+namespace {
+
+// The copy, with the bytes copied checked against the source's kept checksum
+// when `checked` says so.
+base::Result<void> Copy(const std::string& source, const std::string& destination,
+                        Checksum checked) {
   auto in = base::OpenFile(source, O_RDONLY);
   if (!in) return base::Fail(in.error());
+  std::optional<ContentChecksum> expected;
+  if (checked == Checksum::kKept) {
+    auto kept = KeptChecksum(source);
+    if (!kept) return base::Fail(CouldNotCopy(base::Error::WrapLabel(source, kept.error())));
+    expected = *kept;
+  }
   auto out = AtomicFile::Create(destination);
   if (!out) return base::Fail(CouldNotCopy(out.error()));
+  ChecksumHasher hasher;
   auto copied = base::ReadChunks(in->get(), source, [&](std::string_view piece) {
+    if (expected) hasher.Update(piece);
     return base::WriteAll(out->fd(), piece, out->temp_path());
   });
   if (!copied) return copied;
+  if (expected && hasher.Finish() != *expected)
+    return base::Fail(CouldNotCopy(base::Error(
+        fmt::format("{}: its bytes do not match the checksum written with it", source))));
   return out->Commit();
+}
+
+}  // namespace
+
+base::Result<void> CopyFile(const std::string& source, const std::string& destination) {
+  return Copy(source, destination, Checksum::kNone);
+}
+
+base::Result<void> CopyCachedFile(const std::string& source, const std::string& destination) {
+  return Copy(source, destination, Checksum::kKept);
 }
 
 }  // namespace imposer::utils

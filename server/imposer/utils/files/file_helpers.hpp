@@ -21,6 +21,14 @@ base::Result<void> MkdirP(const std::string& path, unsigned mode = 0700);
 // "could not copy file. <cause>", the cause kept in its chain.
 base::Result<void> CopyFile(const std::string& source, const std::string& destination);
 
+// CopyFile of a file kept with its checksum (content_checksum.hpp): the
+// copy is committed only when the bytes copied are the bytes checksummed,
+// else it fails with "could not copy file. <source>: <what is wrong>".
+base::Result<void> CopyCachedFile(const std::string& source, const std::string& destination);
+
+// "could not copy file. <cause>", the cause kept in its chain.
+base::Error CouldNotCopy(const base::Error& cause);
+
 // Fails as CopyFile would for a `destination` that is not a regular file or
 // cannot be examined (ResolveWriteTarget), so that a caller can refuse it
 // before making what it would copy.

@@ -5,7 +5,9 @@
 
 #include <cerrno>
 
+#include "base/file_io.hpp"
 #include "base/os_error.hpp"
+#include "server/imposer/utils/files/atomic_file.hpp"
 #include "server/imposer/utils/files/test_temp_dir.hpp"
 
 namespace imposer::utils {
@@ -127,6 +129,36 @@ TEST(CopyFile, FailedReadLeavesTheDestinationAsItWas) {
   EXPECT_EQ(copied.error().text(), "read " + (dir / "a-directory") + ": is a directory");
   EXPECT_EQ(ReadFileBytes(dest), "previous");
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"a-directory", "dest"}));
+}
+
+// A kept file is copied only as it was written; a damaged one leaves the
+// destination as it was, and says which file is at fault.
+TEST(CopyCachedFile, CopiesOnlyTheBytesThatWereChecksummed) {
+  TempDir dir;
+  const std::string sheets = dir / "sheets.pdf";
+  const std::string whole = std::string(3 << 20, 'x') + "%%EOF\n";
+  ASSERT_TRUE(WriteAtomically(
+      sheets, [&](int fd, const std::string& temp) { return base::WriteAll(fd, whole, temp); },
+      Durability::kSynced, Checksum::kKept));
+  const std::string to = dir.Write("exported.pdf", "earlier export");
+  ASSERT_TRUE(CopyCachedFile(sheets, to));
+  EXPECT_TRUE(ReadFileBytes(to) == whole);
+
+  dir.Write("exported.pdf", "earlier export");
+  std::string damaged = whole;
+  damaged[whole.size() / 2] = 'y';
+  dir.Write("sheets.pdf", damaged);
+  const auto refused = CopyCachedFile(sheets, to);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().text(), "could not copy file. " + sheets +
+                                        ": its bytes do not match the checksum written with it");
+  EXPECT_EQ(ReadFileBytes(to), "earlier export");
+
+  const auto unchecked = CopyCachedFile(to, dir / "again.pdf");
+  ASSERT_FALSE(unchecked);
+  EXPECT_EQ(unchecked.error().text(), "could not copy file. " + to + ": it has no checksum");
+  EXPECT_EQ(dir.Entries(),
+            (std::vector<std::string>{".sheets.pdf.xxh128", "exported.pdf", "sheets.pdf"}));
 }
 
 }  // namespace

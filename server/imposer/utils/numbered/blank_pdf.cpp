@@ -69,7 +69,7 @@ base::Result<void> GenerateNumbered(std::int64_t pages, const std::string& backg
   if (!doc) return base::Fail(doc.error());
   if (auto numbered = AddPageNumbers(*doc, width_mm, height_mm); !numbered)
     return base::Fail(numbered.error());
-  return WritePdf(*doc, path);
+  return WritePdf(*doc, path, Checksum::kKept);
 }
 
 }  // namespace imposer::utils

@@ -32,13 +32,15 @@ base::Result<std::string> SourceMd5Hex(const vexlor::SourceFile& source,
   return md5.HexDigest();
 }
 
-base::Result<void> WritePdf(const vexlor::Document& doc, const std::string& path) {
-  return WritePdfOnceReady(doc, path, [] { return base::Result<void>{}; });
+base::Result<void> WritePdf(const vexlor::Document& doc, const std::string& path,
+                            Checksum checksum) {
+  return WritePdfOnceReady(doc, path, checksum, [] { return base::Result<void>{}; });
 }
 
 base::Result<void> WritePdfOnceReady(const vexlor::Document& doc, const std::string& path,
+                                     Checksum checksum,
                                      const std::function<base::Result<void>()>& ready) {
-  auto file = AtomicFile::Create(path);
+  auto file = AtomicFile::Create(path, checksum);
   if (!file) return base::Fail(file.error());
   vexlor::FdSink sink(file->fd(), file->temp_path());
   if (auto written = doc.Write(sink); !written) return written;

@@ -8,6 +8,7 @@
 
 #include "base/error.hpp"
 #include "pdf/vexlor/document.hpp"
+#include "server/imposer/utils/files/atomic_file.hpp"
 
 namespace imposer::utils {
 
@@ -27,14 +28,17 @@ base::Result<std::string> SourceMd5Hex(const vexlor::SourceFile& source,
 
 // Writes the document at `path`, replacing any file there whole or not at all
 // (AtomicFile: links followed, anything but a regular file refused, the mode
-// of a replaced file kept). A file the document reads from that changed
-// while it was written fails it (Document::CheckSourcesUnchanged).
-base::Result<void> WritePdf(const vexlor::Document& doc, const std::string& path);
+// of a replaced file kept), with its checksum beside it when `checksum` says
+// so: files that later requests use again. A file the document reads from
+// that changed while it was written fails it (Document::CheckSourcesUnchanged).
+base::Result<void> WritePdf(const vexlor::Document& doc, const std::string& path,
+                            Checksum checksum);
 
 // WritePdf whose file is renamed into place only once `ready` has succeeded
 // (its failure comes back as it is, and nothing is left): the writing need
 // not wait for what must be complete before the file may exist.
 base::Result<void> WritePdfOnceReady(const vexlor::Document& doc, const std::string& path,
+                                     Checksum checksum,
                                      const std::function<base::Result<void>()>& ready);
 
 }  // namespace imposer::utils
