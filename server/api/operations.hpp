@@ -42,7 +42,9 @@ inline constexpr auto kOperations = std::tuple{
         {"/export", "Export", "export", "impose and export pdf sheets",
          "Runs the imposition as /impose does, reusing the files that exist unless overwrite "
          "is true, and copies its sheets file to filepathOutput, whose folder must exist. "
-         "Answers 200 without a body; a failure of the imposition answers as /impose's does.",
+         "filepathOutput may not be the source nor a file of the imposition, however the path "
+         "leads there (links, `..`). Answers 200 without a body; a failure of the imposition "
+         "answers as /impose's does.",
          true}},
     Operation<ExportNumberedRequest, void, &Handler::ExportNumbered, true>{
         {"/export-numbered", "ExportNumbered", "exportNumbered",
@@ -57,9 +59,10 @@ inline constexpr auto kOperations = std::tuple{
          "Writes a test PDF of blank pages, each showing its page number in the middle, to "
          "`outputDirBase/numbered-p<pages>-<width>x<height>[-bg<rrggbb>].pdf` (sizes in "
          "millimetres with one decimal, exactly when not whole tenths; the background when it "
-         "is not white). A file of that name is kept unless overwrite is true. Answers with what "
-         "was asked for, page count, size and path, without reading the file: file size, "
-         "version and producer stay empty.",
+         "is not white). A file of that name is kept unless overwrite is true or it is no "
+         "longer as it was written (checked against the checksum kept beside it). Answers with "
+         "what was asked for, page count, size and path: file size, version and producer stay "
+         "empty.",
          true}},
     Operation<ImposeRequest, ImposeResult, &Handler::Impose, true>{
         {"/impose", "Impose", "impose", "impose pdf",
@@ -68,9 +71,10 @@ inline constexpr auto kOperations = std::tuple{
          "file (nup pages on each sheet side in printing order, turned or left blank as the "
          "order says) and the sheets file (each side centred on the press sheet, with the "
          "overlays). Each file is named by the MD5 digest of the settings that make it, so "
-         "a repeated request finds its files: unless overwrite is true, an existing sheets "
-         "file makes the request answer at once without writing, and a stage whose file "
-         "exists is skipped. The answer is planned before any file is written; the reports "
+         "a repeated request finds its files: unless overwrite is true, three files that are "
+         "as they were written (checked against the checksum kept beside each) make the "
+         "request answer at once without writing, and a stage whose file is so is skipped. "
+         "The answer is planned before any file is written; the reports "
          "of the three files carry no file size, version or producer. When a stage fails, "
          "the files of the stages before it stay and no partial file is left.",
          true}},

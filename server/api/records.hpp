@@ -408,8 +408,9 @@ struct PdfNumberedRequest {
                  "and size: numbered-p8-210.0x297.0.pdf for 8 pages of 210 x 297 mm."),
         Required("numberedPages", &R::numberedPages, "What to generate."),
         Optional("overwrite", &R::overwrite,
-                 "true writes the file again. Otherwise a file of that name is kept as it is, "
-                 "neither read nor checked.")};
+                 "true writes the file again. Otherwise a file of that name is kept when it is "
+                 "as it was written (checked against the checksum kept beside it), else made "
+                 "again.")};
   }
 };
 

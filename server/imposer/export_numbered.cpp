@@ -20,7 +20,7 @@ base::Result<void> ExportNumbered(const api::ExportNumberedRequest& request) {
   if (!doc) return base::Fail(doc.error());
   if (auto drawn = AddOverlays(*doc, overlays, sheet.width, sheet.height); !drawn)
     return base::Fail(drawn.error());
-  return utils::WritePdf(*doc, request.filepathOutput, utils::Checksum::kNone);
+  return utils::WritePdf(*doc, request.filepathOutput);
 }
 
 }  // namespace imposer

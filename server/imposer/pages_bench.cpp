@@ -55,7 +55,7 @@ std::string OverlaidSheets() {
   if (!std::filesystem::exists(path)) {
     auto doc = imposer::utils::CreateBlankPdf(500, "", 450, 320);
     if (doc && imposer::AddOverlays(*doc, TwoOverlays(), 450, 320))
-      (void)imposer::utils::WritePdf(*doc, path, imposer::utils::Checksum::kNone);
+      (void)imposer::utils::WritePdf(*doc, path);
   }
   return path;
 }

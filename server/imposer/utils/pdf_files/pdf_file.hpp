@@ -32,7 +32,7 @@ base::Result<std::string> SourceMd5Hex(const vexlor::SourceFile& source,
 // so: files that later requests use again. A file the document reads from
 // that changed while it was written fails it (Document::CheckSourcesUnchanged).
 base::Result<void> WritePdf(const vexlor::Document& doc, const std::string& path,
-                            Checksum checksum);
+                            Checksum checksum = Checksum::kNone);
 
 // WritePdf whose file is renamed into place only once `ready` has succeeded
 // (its failure comes back as it is, and nothing is left): the writing need
