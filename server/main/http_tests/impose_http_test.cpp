@@ -205,7 +205,9 @@ TEST_F(ImposePlanning, SheetsFileIsTheImposedFileWhenSizesMatchWithoutOverlays) 
   EXPECT_EQ(plain.sheets.filepath, plain.imposed.filepath);
   const fs::path out_dir = fs::path(plain.pages.filepath).parent_path();
   EXPECT_EQ(utils::testing::TempDir::EntriesOf(out_dir),
-            (std::vector<std::string>{fs::path(plain.imposed.filepath).filename(),
+            (std::vector<std::string>{fs::path(utils::ChecksumPath(plain.imposed.filepath)).filename(),
+                                      fs::path(utils::ChecksumPath(plain.pages.filepath)).filename(),
+                                      fs::path(plain.imposed.filepath).filename(),
                                       fs::path(plain.pages.filepath).filename()}));
 
   request.imposition.overlays = std::vector<api::Overlay>{Marks()};
@@ -261,9 +263,11 @@ TEST_F(ImposeCaching, FilesWrittenOnlyWhenMissingOrOverwriteAsked) {
   EXPECT_GT(rebuilt[2], rewritten[2]);
   EXPECT_EQ(booklet::testing::QpdfCheckProblems(result.sheets.filepath), "");
 
+  // A file the answer names is never missing: the imposed file is made again,
+  // the others, still as they were written, are kept.
   fs::remove(result.imposed.filepath);
   Imposed(request);
-  EXPECT_FALSE(fs::exists(result.imposed.filepath)) << "the sheets file answers the request";
+  EXPECT_TRUE(fs::exists(result.imposed.filepath));
   EXPECT_EQ(ModifiedNs(files[0]), rebuilt[0]);
   EXPECT_EQ(ModifiedNs(files[2]), rebuilt[2]);
 }
@@ -419,6 +423,7 @@ TEST_F(ImposeErrors, FullDiskGivesOutOfDiskSpaceAndKeepsEarlierFiles) {
     for (std::size_t i = 0; i < c.whole; ++i) {
       const fs::path name = fs::path(all[i]).filename();
       expected.push_back(name);
+      expected.push_back(fs::path(utils::ChecksumPath(name.string())).filename());
       EXPECT_EQ(fs::file_size(out_dir / name), fs::file_size(all[i])) << name;
       EXPECT_EQ(booklet::testing::QpdfCheckProblems(out_dir / name), "") << name;
     }
@@ -456,7 +461,8 @@ TEST_F(ImposeHttp, EightAtOnceAllSucceedWhileOtherOperationsAnswer) {
     EXPECT_EQ(reply.body, replies[0].body);
   }
   const fs::path out_dir = fs::path(first->pages.filepath).parent_path();
-  EXPECT_EQ(utils::testing::TempDir::EntriesOf(out_dir).size(), 3u) << "no temporary files left";
+  EXPECT_EQ(utils::testing::TempDir::EntriesOf(out_dir).size(), 6u)
+      << "three files and their checksums, no temporary files left";
   for (const std::string& path :
        {first->pages.filepath, first->imposed.filepath, first->sheets.filepath})
     EXPECT_EQ(booklet::testing::QpdfCheckProblems(path), "") << path;

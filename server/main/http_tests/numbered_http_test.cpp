@@ -160,7 +160,7 @@ TEST_F(NumberedHttp, EachBackgroundAndSizeHasAFileOfItsOwn) {
   auto error = imposer::api::DecodeJson<imposer::api::Error>(red.body);
   ASSERT_TRUE(error) << red.body;
   EXPECT_EQ(error->message, "vexlor: unparsable colour \"red\"");
-  EXPECT_EQ(dir_.Entries().size(), 4u);
+  EXPECT_EQ(dir_.Entries().size(), 8u) << "four files, each with its checksum";
 }
 
 TEST_F(NumberedHttp, DirectoryThatCannotBeMadeIsAnErrorAndLeavesNothing) {

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "pdf/vexlor/document.hpp"
+#include "server/imposer/utils/files/content_checksum.hpp"
 #include "server/main/http_tests/impose_http_fixture.hpp"
 #include "server/main/test_support/worker_processes.hpp"
 
@@ -291,7 +292,9 @@ TEST_F(OutputFilesHttp, TemporaryFileOfAKilledWriteIsRemovedWhenItsTargetIsNextW
   ASSERT_EQ(reply.status, 200) << reply.body;
   EXPECT_EQ(PageCount(target), 6000);
   EXPECT_EQ(TempDir::EntriesOf(out),
-            (std::vector<std::string>{fs::path(held).filename(), fs::path(target).filename()}));
+            (std::vector<std::string>{fs::path(held).filename(),
+                                      fs::path(utils::ChecksumPath(target)).filename(),
+                                      fs::path(target).filename()}));
 }
 
 }  // namespace

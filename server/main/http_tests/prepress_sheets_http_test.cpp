@@ -442,10 +442,13 @@ TEST_F(PrepressSheetsHttp, APagesFileThatCannotBeWrittenFailsTheImpositionBefore
             fmt::format("make pages: create {}: not a regular file", made.pages.filepath));
   EXPECT_FALSE(std::filesystem::exists(made.sheets.filepath));
   EXPECT_TRUE(std::filesystem::is_directory(made.pages.filepath));
-  // The sheets written meanwhile are not left behind under a temporary name.
+  // The sheets written meanwhile are not left behind under a temporary name
+  // (the checksums of the files removed above stay).
   for (const auto& entry : std::filesystem::directory_iterator(
-           std::filesystem::path(made.sheets.filepath).parent_path()))
-    EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
+           std::filesystem::path(made.sheets.filepath).parent_path())) {
+    const std::string name = entry.path().filename();
+    EXPECT_TRUE(!name.starts_with(".") || name.ends_with(".xxh128")) << entry.path();
+  }
 }
 
 // Pages whose size is the final size as sizes are compared, but a hair

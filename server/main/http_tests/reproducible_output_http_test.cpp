@@ -136,10 +136,10 @@ TEST(ReproducibleOutput, SameRequestsGiveTheSameBytes) {
   // The numbered PDF, the numbered sheets, the export with the three files
   // of its imposition, and the impositions' files: two pages and two imposed
   // files (with and without prepress) shared by the variants, and their
-  // sheets files.
+  // sheets files; and beside each file that is used again, its checksum.
   EXPECT_GE(first.size(), 14u);
   for (const auto& [path, bytes] : first) {
-    EXPECT_TRUE(bytes.starts_with("%PDF-")) << path;
+    EXPECT_TRUE(bytes.starts_with(path.ends_with(".xxh128") ? "xxh3-128 " : "%PDF-")) << path;
     const auto found = again.find(path);
     if (found == again.end()) {
       ADD_FAILURE() << path << " not written again";

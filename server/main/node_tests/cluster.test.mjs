@@ -154,11 +154,14 @@ test("three instances behind HAProxy answer as one, one of them killed midway", 
     for (const service of running) await service.stop();
     const singleFiles = filesUnder(single);
     const sharedFiles = filesUnder(shared);
-    assert.deepEqual(sharedFiles.filter((name) => path.basename(name).startsWith(".")), [], "temporary files left");
+    // Beside each file used again lies its checksum, the same as a single instance's.
+    const isChecksum = (name) => name.endsWith(".xxh128");
+    assert.deepEqual(sharedFiles.filter((name) => path.basename(name).startsWith(".") && !isChecksum(name)), [],
+      "temporary files left");
     assert.deepEqual(sharedFiles, singleFiles);
     assert.ok(sharedFiles.length >= 8, sharedFiles.join(" "));
     for (const name of sharedFiles) {
-      execFileSync("qpdf", ["--check", path.join(shared, name)], { stdio: "ignore" });
+      if (!isChecksum(name)) execFileSync("qpdf", ["--check", path.join(shared, name)], { stdio: "ignore" });
       assert.ok(fs.readFileSync(path.join(shared, name)).equals(fs.readFileSync(path.join(single, name))),
         `${name} differs from a single instance's`);
     }
