@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -64,8 +65,11 @@ TEST(RenderLine, EveryScriptReadsBackAsWritten) {
   }
 }
 
-// The bytes from the first object on, past the header's creation date.
-std::string Objects(const LinePdf& pdf) { return pdf.bytes.substr(pdf.bytes.find("obj")); }
+// The bytes but for the creation date, which the renderer writes to the second.
+std::string Objects(const LinePdf& pdf) {
+  static const std::regex date(R"(/CreationDate \(D:[0-9Z+'-]*\))");
+  return std::regex_replace(pdf.bytes, date, "");
+}
 
 // The characters of `text` that draw a glyph, sorted: what a line's glyphs
 // drawn without their text read back as, each the character its font maps

@@ -77,8 +77,8 @@ SlugName MeasureSlugName(std::string_view name) {
 
 SlugName FitSlugName(std::string_view name, double room) {
   SlugName whole = MeasureSlugName(name);
-  if (whole.width <= room) return whole;
   const std::vector<std::string> characters = Characters(name);
+  if (whole.width <= room || characters.empty()) return whole;
   // The most characters kept that fit, found by halving: fewer always fit
   // when more do, give or take a kerning pair.
   std::size_t low = 0, high = characters.size() - 1;

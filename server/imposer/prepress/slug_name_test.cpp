@@ -47,6 +47,8 @@ TEST(FitSlugName, ShortensTheNameAsPrinted) {
   EXPECT_EQ(fitted, FitSlugName(printed, room));
   EXPECT_NE(fitted.utf8.find("\u2026"), std::string::npos) << fitted.utf8;
   EXPECT_LE(fitted.width, room);
+  // A name of controls alone prints nothing, however little the room.
+  EXPECT_EQ(FitSlugName("\u202e\u2066", -1).utf8, "");
 }
 
 }  // namespace
