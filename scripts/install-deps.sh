@@ -7,8 +7,13 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config
-  libboost-dev libqpdf-dev librsvg2-dev libcairo2-dev libpango1.0-dev libssl-dev libfmt-dev zlib1g-dev libxxhash-dev
-  fonts-dejavu-core fonts-droid-fallback
+  libboost-dev libqpdf-dev librsvg2-dev libcairo2-dev libpango1.0-dev libssl-dev libfmt-dev zlib1g-dev
+  libxxhash-dev
+  # The slug's fonts: DejaVu Sans, and for what it lacks Chinese, Japanese and
+  # Korean (Droid Sans Fallback), Thai (Garuda), Devanagari (Lohit) and emoji
+  # (Symbola, in outlines: a colour emoji font is bitmaps, which the PDF
+  # would carry as images).
+  fonts-dejavu-core fonts-droid-fallback fonts-tlwg-garuda-otf fonts-lohit-deva fonts-symbola
   prometheus-cpp-dev libgoogle-perftools-dev
 )
 test_tools=0

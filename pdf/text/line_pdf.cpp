@@ -4,8 +4,11 @@
 #include <pango/pangocairo.h>
 
 #include <memory>
+#include <set>
+#include <string>
 
 #include "pdf/svg/cairo_owners.hpp"
+#include "pdf/text/layout_drawing.hpp"
 
 namespace imposer::text {
 namespace {
@@ -22,6 +25,28 @@ struct FontOptionsDestroy {
 };
 
 using Layout = std::unique_ptr<PangoLayout, GObjectUnref>;
+
+// A character that no installed font has would be drawn as a box of its
+// hex digits, which a reader takes for those digits. The line is laid out
+// again with kReplacementCharacter in its place.
+void ReplaceMissingCharacters(PangoLayout* layout) {
+  if (pango_layout_get_unknown_glyphs_count(layout) == 0) return;
+  std::set<gunichar> missing;
+  for (GSList* line = pango_layout_get_lines_readonly(layout); line; line = line->next)
+    for (GSList* run = static_cast<PangoLayoutLine*>(line->data)->runs; run; run = run->next) {
+      const PangoGlyphString* glyphs = static_cast<PangoGlyphItem*>(run->data)->glyphs;
+      for (int i = 0; i < glyphs->num_glyphs; ++i)
+        if (const PangoGlyph glyph = glyphs->glyphs[i].glyph; glyph & PANGO_GLYPH_UNKNOWN_FLAG)
+          missing.insert(glyph & ~PANGO_GLYPH_UNKNOWN_FLAG);
+    }
+  std::string text;
+  for (const char* at = pango_layout_get_text(layout); *at; at = g_utf8_next_char(at)) {
+    const char* next = g_utf8_next_char(at);
+    text.append(missing.contains(g_utf8_get_char(at)) ? kReplacementCharacter
+                                                      : std::string_view(at, next - at));
+  }
+  pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+}
 
 // The line laid out with unhinted metrics, so that its measure is the one
 // the vector output draws, whatever surface it is drawn on.
@@ -43,6 +68,7 @@ Layout LayOut(std::string_view utf8, double size) {
   pango_layout_set_single_paragraph_mode(layout.get(), TRUE);
   pango_layout_set_auto_dir(layout.get(), FALSE);
   pango_layout_set_text(layout.get(), utf8.data(), static_cast<int>(utf8.size()));
+  ReplaceMissingCharacters(layout.get());
   return layout;
 }
 
@@ -81,7 +107,7 @@ base::Result<LinePdf> RenderLine(std::string_view utf8, double size) {
   {
     std::unique_ptr<cairo_t, CairoDestroy> cr(cairo_create(surface.get()));
     pango_cairo_update_layout(cr.get(), layout.get());
-    pango_cairo_show_layout(cr.get(), layout.get());
+    ShowLayoutUnmarked(cr.get(), layout.get());
     if (auto status = cairo_status(cr.get()); status != CAIRO_STATUS_SUCCESS)
       return base::Fail(CairoError("draw", status));
   }

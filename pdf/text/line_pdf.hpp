@@ -2,7 +2,10 @@
 // One line of text in any script, shaped and ordered for reading (joined
 // Arabic, right-to-left runs), drawn into a one-page PDF whose fonts are
 // embedded subsets with a map back to the characters, so that the text can
-// be read out of the file again.
+// be read out of the file again; a glyph that stands for no one character of
+// its own (a part of a Thai vowel, a Devanagari conjunct) maps to what its
+// font maps it to. The page marks no text of its own (ActualText), so that a
+// page showing it marks the whole line with its text and readers take that.
 #include <string>
 #include <string_view>
 
@@ -10,9 +13,14 @@
 
 namespace imposer::text {
 
-// The sans-serif face lines are set in; scripts it lacks fall back to the
-// installed fonts that have them.
+// The sans-serif face lines are set in; characters it lacks fall back to
+// the installed fonts that have them (Thai, Devanagari, Chinese, emoji: the
+// fonts scripts/install-deps.sh installs).
 inline constexpr std::string_view kLineFamily = "DejaVu Sans";
+
+// Drawn, and read back from the line, in place of a character that no
+// installed font has.
+inline constexpr std::string_view kReplacementCharacter = "\uFFFD";
 
 // The measure of a line set at some size, in points.
 struct LineMetrics {

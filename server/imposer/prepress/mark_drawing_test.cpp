@@ -198,5 +198,41 @@ TEST_F(MarkedSheetTest, SlugReadsBelowTheSide) {
   EXPECT_NEAR(pages[0].words[0].y, s.marks.slug->y + 0.2555 * kSlugFontSize, 1);
 }
 
+// Names in the scripts Helvetica lacks, emoji joined into one, a character
+// no font has and a name reordered by an override: each slug reads the name,
+// less its bidirectional controls, which are drawn as nothing too.
+TEST(MarkedSheet, TheSlugReadsEveryNameLessItsBidiControls) {
+  struct Case {
+    const char* name;
+    const char* read;
+  };
+  const Case cases[] = {
+      {"\u0e2a\u0e27\u0e31\u0e2a\u0e14\u0e35.pdf", "\u0e2a\u0e27\u0e31\u0e2a\u0e14\u0e35.pdf"},
+      {"\u0928\u092e\u0938\u094d\u0924\u0947.pdf", "\u0928\u092e\u0938\u094d\u0924\u0947.pdf"},
+      {"\U0001f469\u200d\U0001f469\u200d\U0001f467.pdf",
+       "\U0001f469\u200d\U0001f469\u200d\U0001f467.pdf"},
+      // Clusters of several glyphs or of none: a vowel of two, a conjunct,
+      // a ligature, a variation selector.
+      {"\u0e19\u0e49\u0e33 \u0e01\u0e33.pdf", "\u0e19\u0e49\u0e33 \u0e01\u0e33.pdf"},
+      {"\u0915\u094d\u0937\u0924\u094d\u0930\u093f\u092f.pdf",
+       "\u0915\u094d\u0937\u0924\u094d\u0930\u093f\u092f.pdf"},
+      {"\u0644\u0627\u0645.pdf", "\u0644\u0627\u0645.pdf"},
+      {"\u2764\ufe0f \u263a\ufe0f.pdf", "\u2764\ufe0f \u263a\ufe0f.pdf"},
+      {"a\ue000b.pdf", "a\ue000b.pdf"},  // drawn with the replacement character
+      {"invoice\u202efdp.exe", "invoicefdp.exe"},
+      {"\u2067\u0e44\u0e17\u0e22\u2069\u202e.pdf", "\u0e44\u0e17\u0e22.pdf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const MarkedSheet s = MakeSheet(c.name);
+    booklet::testing::TempFile file("slug.pdf", s.pdf);
+    const auto pages = booklet::testing::WordsOf(file.path());
+    ASSERT_EQ(pages.size(), 1u);
+    std::string line;
+    for (const auto& word : pages[0].words) line += (line.empty() ? "" : " ") + word.text;
+    EXPECT_EQ(line, std::string(c.read) + " | sheet 1 of 2 | front");
+  }
+}
+
 }  // namespace
 }  // namespace imposer::prepress

@@ -13,12 +13,24 @@ namespace {
 
 constexpr std::string_view kEllipsis = "\u2026";
 
-// The characters of `name`, each in UTF-8; a byte that starts none is '?'.
+// The embeddings, overrides and isolates that reorder what follows them
+// (U+202A to U+202E, U+2066 to U+2069). A name with them would be drawn in
+// one order and read back in another: "invoice\u202Efdp.exe" is drawn
+// "invoiceexe.pdf".
+bool IsBidiControl(char32_t c) {
+  return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+// The characters of `name` as printed, each in UTF-8: a byte that starts
+// none is '?', and bidirectional controls are left out.
 std::vector<std::string> Characters(std::string_view name) {
   std::vector<std::string> characters;
   for (std::size_t at = 0; at < name.size();) {
     const api::utf8::Rune rune = api::utf8::Decode(name, at);
-    characters.push_back(rune.valid() ? std::string(name.substr(at, rune.size)) : "?");
+    if (!rune.valid())
+      characters.push_back("?");
+    else if (!IsBidiControl(rune.value))
+      characters.emplace_back(name.substr(at, rune.size));
     at += rune.size;
   }
   return characters;
@@ -65,8 +77,8 @@ SlugName MeasureSlugName(std::string_view name) {
 
 SlugName FitSlugName(std::string_view name, double room) {
   SlugName whole = MeasureSlugName(name);
-  if (whole.width <= room) return whole;
   const std::vector<std::string> characters = Characters(name);
+  if (whole.width <= room || characters.empty()) return whole;
   // The most characters kept that fit, found by halving: fewer always fit
   // when more do, give or take a kerning pair.
   std::size_t low = 0, high = characters.size() - 1;

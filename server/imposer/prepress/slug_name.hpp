@@ -16,7 +16,9 @@ struct SlugName {
   friend bool operator==(const SlugName&, const SlugName&) = default;
 };
 
-// `name` as printed; bytes that are not UTF-8 show as '?'.
+// `name` as printed; bytes that are not UTF-8 show as '?', and the
+// bidirectional embeddings, overrides and isolates are left out, so that the
+// name is drawn in the order it is read back in.
 SlugName MeasureSlugName(std::string_view name);
 
 // `name` as printed in at most `room` points: whole when it fits, else

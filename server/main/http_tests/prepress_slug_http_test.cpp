@@ -1,6 +1,8 @@
 // The A5 booklet 4-up on SRA3, the sheet made for it, with its marks through
 // the real server: every mark on the sheet and none over a page, and the slug
-// naming the source in its own script, shortened when long, never refused.
+// naming the source in its own script, shortened when long, never refused;
+// drawn with fonts that have its characters, read back as it is named less
+// its bidirectional controls, the same bytes each time.
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
@@ -16,8 +18,10 @@ namespace imposer::imposer_test {
 namespace {
 
 namespace fs = std::filesystem;
+using booklet::testing::DecodedFile;
 using booklet::testing::QpdfCheckProblems;
 using booklet::testing::WordsOf;
+using utils::testing::ReadFileBytes;
 using vexlor::MmToPoints;
 
 constexpr api::Size kA5{148, 210};
@@ -95,7 +99,8 @@ TEST_F(PrepressSlugHttp, TheSlugNamesTheSourceAsItIsCalledInItsOwnScript) {
   const std::string numbered = Numbered(dir_ / "src", 8, kA5);
   struct Case {
     std::string name;
-    std::string read;  // what a reader of the sheets finds
+    std::string read;       // what a reader of the sheets finds
+    bool replaced = false;  // a character no font has, drawn as U+FFFD
   };
   const std::string long_name = std::string(240, 'W') + "-final.pdf";
   const Case cases[] = {
@@ -106,14 +111,30 @@ TEST_F(PrepressSlugHttp, TheSlugNamesTheSourceAsItIsCalledInItsOwnScript) {
       {"\u4e2d\u6587.pdf", "\u4e2d\u6587.pdf"},
       // Right to left within the line: read in order all the same.
       {"\u062a\u0642\u0631\u064a\u0631.pdf", "\u062a\u0642\u0631\u064a\u0631.pdf"},
+      {"\u0e2a\u0e27\u0e31\u0e2a\u0e14\u0e35 \u0e19\u0e49\u0e33.pdf",
+       "\u0e2a\u0e27\u0e31\u0e2a\u0e14\u0e35 \u0e19\u0e49\u0e33.pdf"},
+      {"\u0928\u092e\u0938\u094d\u0924\u0947 \u0915\u094d\u0937.pdf",
+       "\u0928\u092e\u0938\u094d\u0924\u0947 \u0915\u094d\u0937.pdf"},
+      {"\U0001f469\u200d\U0001f469\u200d\U0001f467 \u2764\ufe0f.pdf",
+       "\U0001f469\u200d\U0001f469\u200d\U0001f467 \u2764\ufe0f.pdf"},
+      // The override reverses what follows it as drawn, not as read: left out.
+      {"invoice\u202efdp.exe.pdf", "invoicefdp.exe.pdf"},
+      {"a\ue000b.pdf", "a\ue000b.pdf", true},
       {long_name, ""},  // shortened, below
   };
   std::set<std::string> sheets_files;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const api::ImposeResult result =
-        Imposed(Sra3(Named(numbered, c.name), {.crop = true, .slug = true}));
+    api::ImposeRequest request = Sra3(Named(numbered, c.name), {.crop = true, .slug = true});
+    const api::ImposeResult result = Imposed(request);
     sheets_files.insert(result.sheets.filepath);
+    const std::string bytes = ReadFileBytes(result.sheets.filepath);
+    request.overwrite = true;
+    Imposed(request);
+    EXPECT_EQ(ReadFileBytes(result.sheets.filepath), bytes) << "made again";
+    // What the name's glyphs map to (ToUnicode): U+FFFD only for a character no font has.
+    const std::string decoded = DecodedFile(bytes);
+    EXPECT_EQ(decoded.find("<fffd>") != std::string::npos, c.replaced);
     const auto words = WordsOf(result.sheets.filepath);
     ASSERT_FALSE(words.empty());
     std::string slug;
