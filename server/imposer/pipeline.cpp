@@ -21,6 +21,7 @@
 #include "server/imposer/stage_errors.hpp"
 #include "server/imposer/utils/files/atomic_file.hpp"
 #include "server/imposer/utils/files/file_helpers.hpp"
+#include "server/imposer/utils/files/temp_files.hpp"
 #include "server/imposer/utils/pdf_files/pdf_file.hpp"
 #include "server/imposer/utils/pdf_files/size_units.hpp"
 #include "server/imposer/utils/pdf_files/whole_pdf.hpp"
@@ -54,6 +55,9 @@ base::Result<void> CheckAndMake(const Plan& plan, vexlor::Document source) {
     return base::Fail(base::Error::Wrap(ErrValidation(), valid.error()));
   if (auto bounded = CheckPlannedDocuments(plan); !bounded)
     return base::Fail(base::Error::Wrap(ErrValidation(), bounded.error()));
+  // Temporary files that killed writers left go whenever the job's folder is
+  // used, a cache hit included; those of live writers stay.
+  utils::RemoveAllAbandonedTemps(base::DirPart(plan.sheets.path));
   // The sheets file is made last, so the others were made with it. One that
   // is not whole is left for the stage that makes it to report.
   const bool found = !plan.overwrite && utils::IsWholeCachedPdf(plan.sheets.path);
