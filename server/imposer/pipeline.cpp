@@ -23,6 +23,7 @@
 #include "server/imposer/utils/files/file_helpers.hpp"
 #include "server/imposer/utils/files/temp_files.hpp"
 #include "server/imposer/utils/pdf_files/pdf_file.hpp"
+#include "server/imposer/utils/pdf_files/repaired_source.hpp"
 #include "server/imposer/utils/pdf_files/size_units.hpp"
 #include "server/imposer/utils/pdf_files/whole_pdf.hpp"
 #include "server/imposer/validate.hpp"
@@ -38,15 +39,19 @@ bool Found(const Plan& plan, const PlannedFile& file) {
   return !plan.overwrite && utils::ReuseCachedPdf(file.path);
 }
 
-// The pages file when it is the source's bytes: a source that is not whole
-// itself (its damage repaired on reading) gives a copy that never will be,
-// which is then taken when it has the source's size.
-bool FoundCopyOfSource(const Plan& plan, const vexlor::SourceFile& source) {
+// The pages file when it is the source's bytes: a source whose end is not
+// whole, though read without repair, gives a copy that never will be, which
+// is then taken when it has the source's size. A source that needed repair
+// gives the repaired file, written anew: a file of the source's size is a
+// copy an earlier version made, and made again.
+bool FoundCopyOfSource(const Plan& plan, const vexlor::Document& source) {
   if (plan.overwrite) return false;
-  if (utils::CheckWholePdfSource(source)) return utils::ReuseCachedPdf(plan.pages.path);
   struct stat st {};
-  return ::stat(plan.pages.path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-         st.st_size == source.Size();
+  const bool found = ::stat(plan.pages.path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  if (!source.Repairs().empty())
+    return found && st.st_size != source.Source()->Size() && utils::ReuseCachedPdf(plan.pages.path);
+  if (utils::CheckWholePdfSource(*source.Source())) return utils::ReuseCachedPdf(plan.pages.path);
+  return found && st.st_size == source.Source()->Size();
 }
 
 // The checks and the three stages, in order, each reading the plan only.
@@ -229,9 +234,11 @@ base::Result<void> PagesMade::Finish() {
 
 base::Result<PagesMade> MakePages(const Plan& plan, vexlor::Document source, bool hand_on) {
   const std::string& path = plan.pages.path;
-  const bool file_exists = plan.pages_from == PagesFrom::kSource
-                               ? FoundCopyOfSource(plan, *source.Source())
-                               : Found(plan, plan.pages);
+  // A copy of the source's bytes would carry the damage of any object in
+  // them: each is read before the copy is judged or made.
+  if (plan.pages_from == PagesFrom::kSource) utils::ReadEveryObjectOf(source);
+  const bool file_exists = plan.pages_from == PagesFrom::kSource ? FoundCopyOfSource(plan, source)
+                                                                 : Found(plan, plan.pages);
   if (file_exists && !hand_on) return PagesMade{};
   if (!file_exists)
     if (auto dir = utils::MkdirP(base::DirPart(path), 0700); !dir) return base::Fail(dir.error());
@@ -240,13 +247,19 @@ base::Result<PagesMade> MakePages(const Plan& plan, vexlor::Document source, boo
     if (file_exists) return PagesMade{.doc = std::move(source)};
     // The pages file is the source byte for byte, copied from the file
     // opened for this request, never the path again, which may name another
-    // file by now.
-    PagesMade made = WrittenAside([&path, origin = source.Source()] {
+    // file by now; a source that needed repair is written anew instead.
+    std::function<base::Result<void>()> write = [&path, origin = source.Source()] {
       return utils::WriteAtomically(path, [&origin](int fd, const std::string& name) {
         if (auto copied = origin->CopyTo(fd, name); !copied) return copied;
         return origin->CheckUnchanged();
       });
-    });
+    };
+    if (!source.Repairs().empty())
+      write = [&path, origin = source.Source(), budget = vexlor::DecodeBudget::Current()] {
+        const vexlor::DecodeBudget job_budget(budget);  // the job's, shared
+        return utils::WriteRepairedSource(origin, path);
+      };
+    PagesMade made = WrittenAside(std::move(write));
     made.doc = std::move(source);
     return made;
   }
