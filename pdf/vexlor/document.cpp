@@ -65,6 +65,15 @@ void TakeRepairs(QPDF& qpdf, const SourceFile* source, std::vector<std::string>&
   for (const QPDFExc& warning : qpdf.getWarnings()) repairs.push_back(RepairText(warning, name));
 }
 
+// A trailer /Info that is no dictionary tells nothing, and checkers warn of
+// a file written with it: it is dropped, as a repair.
+void DropInfoThatIsNoDictionary(QPDF& qpdf, std::vector<std::string>& repairs) {
+  QPDFObjectHandle trailer = qpdf.getTrailer();
+  if (!trailer.hasKey("/Info") || trailer.getKey("/Info").isDictionary()) return;
+  trailer.removeKey("/Info");
+  repairs.push_back("trailer /Info is not a dictionary; removed");
+}
+
 }  // namespace
 
 base::Result<Document> Document::ReadFile(const std::string& path) {
@@ -122,6 +131,7 @@ base::Result<Document> Document::ReadSource(std::shared_ptr<const SourceFile> so
       if (auto checked = CheckPageBoxes(pages[i], static_cast<int>(i + 1)); !checked)
         return base::Fail(checked.error());
     TakeRepairs(*impl->qpdf, source.get(), impl->repairs);
+    DropInfoThatIsNoDictionary(*impl->qpdf, impl->repairs);
     return Document(std::move(impl));
   });
 }

@@ -128,6 +128,16 @@ TEST(DocumentRead, TellsWhatItRepaired) {
                                     "own-parent.pdf");
        },
        true},
+      {"trailer /Info an array",
+       [] {
+         return Document::ReadBytes(
+             std::make_shared<const std::string>(testing::SerialiseObjects(
+                 {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                  "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>", "[1 2 3]"},
+                 "%PDF-1.4", "/Info 4 0 R")),
+             "info.pdf");
+       },
+       true},
   };
   for (const Case& c : cases) {
     auto doc = c.read();

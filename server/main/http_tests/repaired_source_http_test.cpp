@@ -84,6 +84,13 @@ std::string BrokenUnusedObject() {
   return vexlor::testing::SerialiseObjects(objects);
 }
 
+// The trailer's /Info names an array: written on, checkers warn of it.
+std::string InfoIsAnArray() {
+  std::vector<std::string> objects = A4PageObjects();
+  objects.push_back("[1 2 3]");
+  return vexlor::testing::SerialiseObjects(objects, "%PDF-1.4", "/Info 12 0 R");
+}
+
 class RepairedSourceHttp : public ImposeHttp {
  protected:
   // How many lines of the server's standard error say that `path` needed repair.
@@ -122,6 +129,8 @@ TEST_F(RepairedSourceHttp, RepairedSourcesAreWrittenAnewAndLogged) {
        crafted("inner node.pdf", CatalogNamesInnerNode), 8, true, ""},
       {"an object no page uses does not parse", crafted("unused.pdf", BrokenUnusedObject), 8, true,
        "object 12 0 at offset "},
+      {"trailer /Info is an array", crafted("info.pdf", InfoIsAnArray), 8, true,
+       "trailer /Info is not a dictionary; removed"},
       {"page tree root is its own parent", crafted("own parent.pdf", RootIsItsOwnParent), 8, true,
        ""},
   };
