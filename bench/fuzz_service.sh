@@ -2,11 +2,14 @@
 # Mutated corpus files through the real service: for the given time, takes a
 # random file of ../shared/corpus beside the checkout (or $IMPOSER_CORPUS), mutates it with
 # bench/mutate_pdf.py (each case replayable from the seed it prints) and posts /info and a 4-up booklet /impose of it. After
-# each request the server must still be alive and answer /info of a sound file.
+# each request the server must still be alive and answer /info of a sound file,
+# and after each 200 of /impose the three files it names (pages, imposed,
+# sheets) must pass `qpdf --check` without warnings or errors.
 # The mutation family is bytes, structure, or any (each case's seed picks one).
 # Prints the cases and answers by family, status and error kind, every case
-# that ended its worker, the seed and the server's peak resident size; exits
-# non-zero if the server died or stopped answering, or a worker ended.
+# that ended its worker or gave an output qpdf finds fault with, the seed and
+# the server's peak resident size; exits non-zero if the server died or
+# stopped answering, a worker ended, or an output was found at fault.
 # Usage: bench/fuzz_service.sh [seconds] [build-dir] [seed] [family]
 #   (defaults: 180, build, random, any)
 set -euo pipefail
@@ -39,7 +42,15 @@ post() {
   status=${reply:-000}
   kind=$(grep -o '"kind": *"[^"]*"' "$work/body" 2>/dev/null | sed 's/.*"\([^"]*\)"$/\1/' || true)
   echo "$status ${kind:--}"
-  : >"$work/body"
+}
+
+# The pages, imposed and sheets files an /impose answer in $work/body names,
+# one a line.
+outputs_of_answer() {
+  python3 -c 'import json, sys
+answer = json.load(open(sys.argv[1]))
+for name in ("pages", "imposed", "sheets"):
+    print(answer[name]["filepath"])' "$work/body"
 }
 
 healthy() {
@@ -50,6 +61,8 @@ healthy() {
 
 failed=0
 iterations=0
+checked=0
+faulty=0
 end=$((SECONDS + seconds))
 while ((SECONDS < end)); do
   source=${files[RANDOM % ${#files[@]}]}
@@ -68,6 +81,18 @@ while ((SECONDS < end)); do
       crashes=$((crashes + 1))
       echo "worker ended on /$endpoint: bench/mutate_pdf.py $case_seed $corpus/$source OUT $used"
     fi
+    if [[ $endpoint == impose && $answer == 200\ * ]]; then
+      while read -r output; do
+        checked=$((checked + 1))
+        check=$(qpdf --check "$output" 2>&1) && rc=0 || rc=$?
+        if ((rc != 0)) || grep -q WARNING <<<"$check"; then
+          faulty=$((faulty + 1))
+          echo "qpdf --check exit $rc on ${output##*/}: bench/mutate_pdf.py $case_seed $corpus/$source OUT $used"
+          grep -m 3 -E 'WARNING|ERROR|error' <<<"$check" | sed 's/^/    /' || true
+        fi
+      done < <(outputs_of_answer)
+    fi
+    : >"$work/body"
     healthy || { failed=1; echo "last case: $source, mutation seed $case_seed" >&2; break 2; }
   done
   iterations=$((iterations + 1))
@@ -79,6 +104,7 @@ for used in "${!cases[@]}"; do printf '  %6d  %s\n' "${cases[$used]}" "$used"; d
 echo "answers (family, endpoint, status, error kind):"
 for key in "${!counts[@]}"; do printf '  %6d  %s\n' "${counts[$key]}" "$key"; done | sort -k2
 echo "answers that ended a worker: $crashes"
+echo "outputs of 200 answers checked by qpdf --check: $checked, with warnings or errors: $faulty"
 echo "server peak resident size (VmHWM): ${peak} MB"
-((crashes == 0)) || failed=1
+((crashes == 0 && faulty == 0)) || failed=1
 exit $failed

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFWriter.hh>
 
 #include "pdf/vexlor/errors.hpp"
@@ -44,6 +45,34 @@ namespace {
 // How much of a file's start is read to find its "%PDF-x.y" header, which
 // must start within the first 1024 bytes.
 constexpr std::size_t kHeaderBytes = 4096;
+
+// A warning's text without the file's name `name`, which its reader knows:
+// "object 1 0 at offset 25: ..." as QPDF would print it after the name. An
+// object's description begins with the name too.
+std::string RepairText(const QPDFExc& warning, std::string_view name) {
+  std::string text = warning.getObject();
+  if (const std::string named = std::string(name) + ", "; text.starts_with(named))
+    text.erase(0, named.size());
+  if (warning.getFilePosition() > 0)
+    text += fmt::format("{}at offset {}", text.empty() ? "" : " ", warning.getFilePosition());
+  return text.empty() ? warning.getMessageDetail() : text + ": " + warning.getMessageDetail();
+}
+
+// QPDF's warnings since the last call, added to `repairs`; `source` is
+// what it reads.
+void TakeRepairs(QPDF& qpdf, const SourceFile* source, std::vector<std::string>& repairs) {
+  const std::string name = source ? source->Name() : "";
+  for (const QPDFExc& warning : qpdf.getWarnings()) repairs.push_back(RepairText(warning, name));
+}
+
+// A trailer /Info that is no dictionary tells nothing, and checkers warn of
+// a file written with it: it is dropped, as a repair.
+void DropInfoThatIsNoDictionary(QPDF& qpdf, std::vector<std::string>& repairs) {
+  QPDFObjectHandle trailer = qpdf.getTrailer();
+  if (!trailer.hasKey("/Info") || trailer.getKey("/Info").isDictionary()) return;
+  trailer.removeKey("/Info");
+  repairs.push_back("trailer /Info is not a dictionary; removed");
+}
 
 }  // namespace
 
@@ -101,7 +130,8 @@ base::Result<Document> Document::ReadSource(std::shared_ptr<const SourceFile> so
     for (std::size_t i = 0; i < pages.size(); ++i)
       if (auto checked = CheckPageBoxes(pages[i], static_cast<int>(i + 1)); !checked)
         return base::Fail(checked.error());
-    (void)impl->qpdf->getWarnings();  // repaired damage is not the caller's concern
+    TakeRepairs(*impl->qpdf, source.get(), impl->repairs);
+    DropInfoThatIsNoDictionary(*impl->qpdf, impl->repairs);
     return Document(std::move(impl));
   });
 }
@@ -121,6 +151,19 @@ base::Result<Document> Document::NewEmpty(Dim media_box) {
 int Document::PageCount() const { return static_cast<int>(impl_->qpdf->getAllPages().size()); }
 
 const std::shared_ptr<const SourceFile>& Document::Source() const { return impl_->source; }
+
+const std::vector<std::string>& Document::Repairs() const { return impl_->repairs; }
+
+void Document::ReadEveryObject() {
+  // Resolving every object of the cross-reference table parses it; QPDF does
+  // so anyway before the first object is added or the document is written.
+  auto read = Guarded([&]() -> base::Result<void> {
+    impl_->qpdf->fixDanglingReferences();
+    return {};
+  });
+  TakeRepairs(*impl_->qpdf, impl_->source.get(), impl_->repairs);
+  if (!read) impl_->repairs.push_back(read.error().text());
+}
 
 base::Result<void> Document::CheckSourcesUnchanged() const {
   if (impl_->source)

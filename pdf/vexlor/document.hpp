@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/error.hpp"
 #include "pdf/vexlor/byte_sink.hpp"
@@ -49,7 +50,7 @@ class Document {
   // tree, and "vexlor: page %d: ..." for the first page whose MediaBox or
   // CropBox is not four numbers, not finite, or not 1 to 5080 mm a side;
   // the errors of opening and reading the file pass through. Recoverable
-  // damage is repaired quietly. A file of kSourceBytesLimit or more fails
+  // damage is repaired, and told by Repairs(). A file of kSourceBytesLimit or more fails
   // before any of it is read. Every operation that reads a source PDF from a
   // path reads it here, so the same file gives the same error everywhere.
   // The file stays open, and is read from, as long as the document and
@@ -81,6 +82,24 @@ class Document {
   PdfVersion Version() const;
   // What the document was read from; null for a new document.
   const std::shared_ptr<const SourceFile>& Source() const;
+  // The damage repaired while the source was read (a cross-reference table
+  // rebuilt, a page tree whose root the catalog misses, an object whose
+  // stream length was wrong, ...), one text a repair in the order found,
+  // such as "object 1 0 at offset 25: document page tree root ... attempting
+  // to correct"; empty for a sound file and a new document. The source's
+  // bytes are then no PDF to hand on as they are: written (Write), the
+  // document is the repaired file.
+  const std::vector<std::string>& Repairs() const;
+  // Parses every object of the source, which is otherwise read as it is
+  // first used, so that Repairs() tells the damage of all of it: what a copy
+  // of the source's bytes would carry. An object that cannot be read at all
+  // is a repair too (its reference will read as null).
+  void ReadEveryObject();
+  // Makes the page tree one node whose kids are the pages in order, each
+  // page given the attributes it inherited (resources, boxes, rotation) as
+  // its own: a tree repaired on reading may still be wrong where QPDF only
+  // worked around it (a root whose /Parent is itself), and a new one is right.
+  base::Result<void> RebuildPageTree();
   // Fails when a file this document reads from, its own or one of those it
   // copied objects from, has changed since it was opened
   // (SourceFile::CheckUnchanged): what was written from it may mix versions.

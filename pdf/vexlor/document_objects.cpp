@@ -237,6 +237,30 @@ base::Result<void> Document::UsePageTree(ObjRef pages) {
   });
 }
 
+base::Result<void> Document::RebuildPageTree() {
+  return Guarded([&]() -> base::Result<void> {
+    QPDF& qpdf = *impl_->qpdf;
+    const std::vector<QPDFObjectHandle> pages = qpdf.getAllPages();
+    QPDFObjectHandle root = qpdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+    QPDFObjectHandle kids = QPDFObjectHandle::newArray();
+    for (QPDFObjectHandle page : pages) {
+      // Taken from the old tree before the page leaves it.
+      for (const char* key : {"/Resources", "/MediaBox", "/CropBox", "/Rotate"})
+        if (!page.hasKey(key))
+          if (QPDFObjectHandle inherited = InheritedAttribute(page, key); !inherited.isNull())
+            page.replaceKey(key, inherited);
+      page.replaceKey("/Parent", root);
+      kids.appendItem(page);
+    }
+    root.replaceKey("/Type", QPDFObjectHandle::newName("/Pages"));
+    root.replaceKey("/Kids", kids);
+    root.replaceKey("/Count", QPDFObjectHandle::newInteger(static_cast<long long>(pages.size())));
+    qpdf.getRoot().replaceKey("/Pages", root);
+    qpdf.updateAllPagesCache();
+    return {};
+  });
+}
+
 base::Result<ObjRef> Document::CopyEffectiveResources(const Page& page) {
   return Guarded([&]() -> base::Result<ObjRef> {
     QPDFObjectHandle resources = EffectiveResources(internal::Access::Object(page));

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <thread>
@@ -96,6 +97,95 @@ TEST(DocumentRead, RepairsQuietly) {
   const std::string err = ::testing::internal::GetCapturedStderr();
   ASSERT_TRUE(doc) << doc.error().text();
   EXPECT_EQ(err, "");
+}
+
+// A page tree whose root names itself its parent, its pages inheriting
+// their box, rotation and resources from it.
+std::string RootIsItsOwnParentPdf() {
+  TestPdf pdf;
+  pdf.pages_extra =
+      "/Parent 2 0 R /MediaBox [0 0 200 300] /Rotate 90 /Resources << /ProcSet [/PDF] >>";
+  for (int i = 0; i < 3; ++i) pdf.pages.push_back({.media_box = ""});
+  return testing::Serialise(pdf);
+}
+
+TEST(DocumentRead, TellsWhatItRepaired) {
+  struct Case {
+    std::string name;
+    std::function<base::Result<Document>()> read;
+    bool repaired;
+  };
+  const auto corpus = [](const char* file) {
+    return [file] { return Document::ReadFile(CorpusFile(file)); };
+  };
+  const Case cases[] = {
+      {"sound", corpus("libreoffice-writer-1p.pdf"), false},
+      {"xref rebuilt", corpus("broken-xref-word2019.pdf"), true},
+      {"PDF 2.0 xref rebuilt", corpus("pdf20-broken-xref-recoverable.pdf"), true},
+      {"page tree root its own parent",
+       [] {
+         return Document::ReadBytes(std::make_shared<const std::string>(RootIsItsOwnParentPdf()),
+                                    "own-parent.pdf");
+       },
+       true},
+      {"trailer /Info an array",
+       [] {
+         return Document::ReadBytes(
+             std::make_shared<const std::string>(testing::SerialiseObjects(
+                 {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                  "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>", "[1 2 3]"},
+                 "%PDF-1.4", "/Info 4 0 R")),
+             "info.pdf");
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    auto doc = c.read();
+    ASSERT_TRUE(doc) << c.name << ": " << doc.error().text();
+    EXPECT_EQ(doc->Repairs().empty(), !c.repaired) << c.name;
+    for (const std::string& repair : doc->Repairs()) {
+      EXPECT_FALSE(repair.empty()) << c.name;
+      EXPECT_EQ(repair.find(".pdf"), std::string::npos) << c.name << ": names the file: " << repair;
+    }
+  }
+  auto own_parent = Document::ReadBytes(
+      std::make_shared<const std::string>(RootIsItsOwnParentPdf()), "own-parent.pdf");
+  ASSERT_TRUE(own_parent);
+  EXPECT_EQ(
+      own_parent->Repairs(),
+      std::vector<std::string>{"object 1 0 at offset 25: document page tree root (root -> /Pages) "
+                               "doesn't point to the root of the page tree; attempting "
+                               "to correct"});
+}
+
+// Written as QPDF repaired it, the tree would keep its root's wrong parent;
+// rebuilt, it is a sound tree whose pages show what they showed.
+TEST(DocumentObjects, RebuildPageTreeMakesARepairedTreeSound) {
+  auto doc = Document::ReadBytes(std::make_shared<const std::string>(RootIsItsOwnParentPdf()),
+                                 "own-parent.pdf");
+  ASSERT_TRUE(doc) << doc.error().text();
+  ASSERT_FALSE(doc->Repairs().empty());
+  auto as_repaired =
+      Document::ReadBytes(std::make_shared<const std::string>(WriteToMemory(*doc)), "written");
+  ASSERT_TRUE(as_repaired);
+  EXPECT_FALSE(as_repaired->Repairs().empty()) << "written as it is, the tree is still wrong";
+
+  ASSERT_TRUE(doc->RebuildPageTree());
+  auto rebuilt =
+      Document::ReadBytes(std::make_shared<const std::string>(WriteToMemory(*doc)), "rebuilt");
+  ASSERT_TRUE(rebuilt) << rebuilt.error().text();
+  EXPECT_EQ(rebuilt->Repairs(), std::vector<std::string>{});
+  ASSERT_EQ(rebuilt->PageCount(), 3);
+  for (int number = 1; number <= 3; ++number) {
+    auto page = rebuilt->PageAt(number);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->Geometry().media_box, (Rect{0, 0, 200, 300})) << number;
+    EXPECT_EQ(page->Geometry().rotation, 90) << number;
+    // The page's own now: the tree above it is new and holds nothing.
+    auto resources = page->Entry("Resources");
+    ASSERT_TRUE(resources) << number;
+    EXPECT_TRUE(resources->present) << number;
+  }
 }
 
 // Boxes no viewer could show are refused when read, before anything computes

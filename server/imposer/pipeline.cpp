@@ -22,7 +22,9 @@
 #include "server/imposer/utils/files/content_checksum.hpp"
 #include "server/imposer/utils/files/file_helpers.hpp"
 #include "server/imposer/utils/files/same_file.hpp"
+#include "server/imposer/utils/files/temp_files.hpp"
 #include "server/imposer/utils/pdf_files/pdf_file.hpp"
+#include "server/imposer/utils/pdf_files/repaired_source.hpp"
 #include "server/imposer/utils/pdf_files/size_units.hpp"
 #include "server/imposer/validate.hpp"
 
@@ -52,6 +54,9 @@ base::Result<void> CheckAndMake(const Plan& plan, vexlor::Document source) {
     return base::Fail(base::Error::Wrap(ErrValidation(), valid.error()));
   if (auto bounded = CheckPlannedDocuments(plan); !bounded)
     return base::Fail(base::Error::Wrap(ErrValidation(), bounded.error()));
+  // Temporary files that killed writers left go whenever the job's folder is
+  // used, a cache hit included; those of live writers stay.
+  utils::RemoveAllAbandonedTemps(base::DirPart(plan.sheets.path));
   // Every file named in the answer must be as it was written, the sheets
   // file's as much as those it was made from.
   const bool found = AllFound(plan);
@@ -223,6 +228,10 @@ base::Result<void> PagesMade::Finish() {
 
 base::Result<PagesMade> MakePages(const Plan& plan, vexlor::Document source, bool hand_on) {
   const std::string& path = plan.pages.path;
+  // A copy of the source's bytes would carry the damage of any object in
+  // them: each is read before the copy is made, so that a source that needs
+  // repair is written anew instead.
+  if (plan.pages_from == PagesFrom::kSource) utils::ReadEveryObjectOf(source);
   const bool file_exists = Found(plan, plan.pages);
   if (file_exists && !hand_on) return PagesMade{};
   if (!file_exists)
@@ -232,8 +241,8 @@ base::Result<PagesMade> MakePages(const Plan& plan, vexlor::Document source, boo
     if (file_exists) return PagesMade{.doc = std::move(source)};
     // The pages file is the source byte for byte, copied from the file
     // opened for this request, never the path again, which may name another
-    // file by now.
-    PagesMade made = WrittenAside([&path, origin = source.Source()] {
+    // file by now; a source that needed repair is written anew instead.
+    std::function<base::Result<void>()> write = [&path, origin = source.Source()] {
       return utils::WriteAtomically(
           path,
           [&origin](int fd, const std::string& name) {
@@ -241,7 +250,13 @@ base::Result<PagesMade> MakePages(const Plan& plan, vexlor::Document source, boo
             return origin->CheckUnchanged();
           },
           utils::Durability::kSynced, utils::Checksum::kKept);
-    });
+    };
+    if (!source.Repairs().empty())
+      write = [&path, origin = source.Source(), budget = vexlor::DecodeBudget::Current()] {
+        const vexlor::DecodeBudget job_budget(budget);  // the job's, shared
+        return utils::WriteRepairedSource(origin, path);
+      };
+    PagesMade made = WrittenAside(std::move(write));
     made.doc = std::move(source);
     return made;
   }

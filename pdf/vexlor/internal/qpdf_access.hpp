@@ -40,6 +40,8 @@ struct Document::Impl {
     ObjRef copy;
   };
   std::map<const QPDFObject*, CopiedResources> copied_resources;
+  // What QPDF warned of while reading the source: the damage it repaired.
+  std::vector<std::string> repairs;
 };
 
 struct Page::Impl {

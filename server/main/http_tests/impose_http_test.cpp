@@ -204,11 +204,12 @@ TEST_F(ImposePlanning, SheetsFileIsTheImposedFileWhenSizesMatchWithoutOverlays) 
   const api::ImposeResult plain = Imposed(request);
   EXPECT_EQ(plain.sheets.filepath, plain.imposed.filepath);
   const fs::path out_dir = fs::path(plain.pages.filepath).parent_path();
-  EXPECT_EQ(utils::testing::TempDir::EntriesOf(out_dir),
-            (std::vector<std::string>{fs::path(utils::ChecksumPath(plain.imposed.filepath)).filename(),
-                                      fs::path(utils::ChecksumPath(plain.pages.filepath)).filename(),
-                                      fs::path(plain.imposed.filepath).filename(),
-                                      fs::path(plain.pages.filepath).filename()}));
+  EXPECT_EQ(
+      utils::testing::TempDir::EntriesOf(out_dir),
+      (std::vector<std::string>{fs::path(utils::ChecksumPath(plain.imposed.filepath)).filename(),
+                                fs::path(utils::ChecksumPath(plain.pages.filepath)).filename(),
+                                fs::path(plain.imposed.filepath).filename(),
+                                fs::path(plain.pages.filepath).filename()}));
 
   request.imposition.overlays = std::vector<api::Overlay>{Marks()};
   const api::ImposeResult overlaid = Imposed(request);

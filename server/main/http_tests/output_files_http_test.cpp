@@ -11,6 +11,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include <functional>
 #include <thread>
 
+#include "base/file_io.hpp"
 #include "pdf/vexlor/document.hpp"
 #include "server/imposer/utils/files/content_checksum.hpp"
 #include "server/main/http_tests/impose_http_fixture.hpp"
@@ -295,6 +297,50 @@ TEST_F(OutputFilesHttp, TemporaryFileOfAKilledWriteIsRemovedWhenItsTargetIsNextW
             (std::vector<std::string>{fs::path(held).filename(),
                                       fs::path(utils::ChecksumPath(target)).filename(),
                                       fs::path(target).filename()}));
+}
+
+// A request answered from the cache still clears its job's folder of what
+// killed writers left there (as another instance's would be), and leaves
+// the file a live writer holds.
+TEST_F(OutputFilesHttp, TemporaryFilesOfKilledWritersAreRemovedOnACacheHit) {
+  const api::ImposeRequest request = A4Request();
+  const HttpReply first = Impose(request);
+  ASSERT_EQ(first.status, 200) << first.body;
+  const auto decoded = api::DecodeJson<api::ImposeResult>(first.body);
+  ASSERT_TRUE(decoded) << first.body;
+  const api::ImposeResult& result = *decoded;
+  const std::vector<std::string> outputs = {result.pages.filepath, result.imposed.filepath,
+                                            result.sheets.filepath};
+  const fs::path job = fs::path(result.sheets.filepath).parent_path();
+  const auto temp_of = [&job](const std::string& target, const char* suffix) {
+    return (job / ("." + fs::path(target).filename().string() + "-" + suffix)).string();
+  };
+  const std::string stale_sheets = temp_of(result.sheets.filepath, "a1B2c3D4e5");
+  const std::string stale_pages = temp_of(result.pages.filepath, "Zz09Zz09Zz");
+  std::ofstream(stale_sheets, std::ios::binary) << "%PDF-1.7\n" << std::string(1 << 20, 'x');
+  std::ofstream(stale_pages, std::ios::binary) << "";
+  const std::string held = temp_of(result.imposed.filepath, "Held012345");
+  std::ofstream(held) << "being written";
+  base::UniqueFd held_fd(::open(held.c_str(), O_RDONLY | O_CLOEXEC));
+  ASSERT_TRUE(held_fd);
+  ASSERT_EQ(::flock(held_fd.get(), LOCK_EX), 0);
+  const long long sheets_made = ModifiedNs(result.sheets.filepath);
+
+  const HttpReply hit = Impose(request);
+  EXPECT_EQ(hit.status, 200) << hit.body;
+  EXPECT_EQ(hit.body, first.body);
+  EXPECT_EQ(ModifiedNs(result.sheets.filepath), sheets_made) << "not answered from the cache";
+  EXPECT_FALSE(fs::exists(stale_sheets));
+  EXPECT_FALSE(fs::exists(stale_pages));
+  EXPECT_TRUE(fs::exists(held)) << "a live writer's file was removed";
+
+  // Its writer gone, the next cache hit removes it too.
+  held_fd = base::UniqueFd();
+  EXPECT_EQ(Impose(request).body, first.body);
+  std::vector<std::string> names;
+  for (const std::string& output : outputs) names.push_back(fs::path(output).filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(TempDir::EntriesOf(job), names);
 }
 
 }  // namespace

@@ -21,22 +21,6 @@ std::string OperationOf(const api::HttpRequest& request) {
   return fmt::format("{} {}", request.method, request.target);
 }
 
-// Error texts may hold line breaks (a parser's message); the line keeps them as escapes.
-std::string OnOneLine(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text) {
-    if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 HttpHandler WithFailureLog(HttpHandler next, LogSink log) {
@@ -57,7 +41,8 @@ HttpHandler WithFailureLog(HttpHandler next, LogSink log) {
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     const std::string chain =
         response.failure ? base::ChainText(*response.failure) : "no error recorded";
-    log(OnOneLine(
+    // Error texts may hold line breaks (a parser's message); the line keeps them as escapes.
+    log(base::OnOneLine(
         fmt::format("{}: 500 after {:.3f} s: {}", OperationOf(request), elapsed.count(), chain)));
   };
 }

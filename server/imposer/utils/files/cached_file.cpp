@@ -26,8 +26,8 @@ bool ReuseCachedFile(const std::string& path) {
   if (!Exists(path)) return false;
   auto intact = VerifyChecksum(path);
   if (!intact)
-    base::LogLine(fmt::format("cache: {} is not as it was written ({}); making it again", path,
-                              intact.error().text()));
+    base::LogLine(base::OnOneLine(fmt::format(
+        "cache: {} is not as it was written ({}); making it again", path, intact.error().text())));
   return intact.has_value();
 }
 

@@ -42,6 +42,17 @@ void RemoveIfAbandoned(int dir_fd, const char* entry) {
   ::unlinkat(dir_fd, entry, 0);
 }
 
+// Removes the entries of `dir` that `is_temp` takes for temporary files and
+// no writer holds.
+template <class IsTemp>
+void RemoveAbandoned(const std::string& dir, const IsTemp& is_temp) {
+  const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(dir.c_str()), &::closedir);
+  if (!listing) return;
+  while (const dirent* entry = ::readdir(listing.get()))
+    if (is_temp(std::string_view(entry->d_name)))
+      RemoveIfAbandoned(::dirfd(listing.get()), entry->d_name);
+}
+
 }  // namespace
 
 std::string TempPrefix(std::string_view name) {
@@ -72,13 +83,19 @@ bool IsTempName(std::string_view entry, std::string_view prefix) {
   return true;
 }
 
-void RemoveAbandonedTemps(const std::string& dir, std::string_view name) {
-  const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(dir.c_str()), &::closedir);
-  if (!listing) return;
-  const std::string prefix = TempPrefix(name);
-  while (const dirent* entry = ::readdir(listing.get()))
-    if (IsTempName(entry->d_name, prefix)) RemoveIfAbandoned(::dirfd(listing.get()), entry->d_name);
+bool IsAnyTempName(std::string_view entry) {
+  // "." + at least one byte of a name + "-" + the suffix.
+  if (entry.size() < 3 + kSuffixLength || entry.front() != '.') return false;
+  const std::size_t dash = entry.size() - kSuffixLength - 1;
+  return entry[dash] == '-' && IsTempName(entry, entry.substr(0, dash + 1));
 }
+
+void RemoveAbandonedTemps(const std::string& dir, std::string_view name) {
+  const std::string prefix = TempPrefix(name);
+  RemoveAbandoned(dir, [&prefix](std::string_view entry) { return IsTempName(entry, prefix); });
+}
+
+void RemoveAllAbandonedTemps(const std::string& dir) { RemoveAbandoned(dir, IsAnyTempName); }
 
 bool NamesOpenFile(const std::string& path, int fd) {
   struct stat opened;

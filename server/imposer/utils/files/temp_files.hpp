@@ -30,10 +30,18 @@ std::string NewTempName(std::string_view prefix);
 // True when `entry` is `prefix` followed by a suffix of the form NewTempName makes.
 bool IsTempName(std::string_view entry, std::string_view prefix);
 
+// True when `entry` has the form of some target's temporary name: "." and a
+// name, "-" and a suffix of the form NewTempName makes.
+bool IsAnyTempName(std::string_view entry);
+
 // Removes from `dir` the temporary files of the target `name` that no writer
 // holds (unlocked). Best effort: whatever cannot be examined or removed
 // stays, silently.
 void RemoveAbandonedTemps(const std::string& dir, std::string_view name);
+// The same for the temporary files of every target in `dir`, for a folder
+// that holds only files written atomically (a job's outputs): one reading
+// of the folder.
+void RemoveAllAbandonedTemps(const std::string& dir);
 
 // Whether `path` still leads to the open file `fd`, which has a name.
 bool NamesOpenFile(const std::string& path, int fd);

@@ -3,11 +3,14 @@
 #include "pdf/vexlor/byte_sink.hpp"
 #include "server/imposer/utils/digests/md5.hpp"
 #include "server/imposer/utils/files/atomic_file.hpp"
+#include "server/imposer/utils/pdf_files/repaired_source.hpp"
 
 namespace imposer::utils {
 
 base::Result<vexlor::Document> ReadPdf(const std::string& path) {
-  return vexlor::Document::ReadFile(path);
+  auto doc = vexlor::Document::ReadFile(path);
+  if (doc) LogRepairs(*doc, path);
+  return doc;
 }
 
 base::Result<std::shared_ptr<const vexlor::SourceFile>> OpenPdf(const std::string& path) {
@@ -15,7 +18,10 @@ base::Result<std::shared_ptr<const vexlor::SourceFile>> OpenPdf(const std::strin
 }
 
 base::Result<vexlor::Document> ReadOpenedPdf(std::shared_ptr<const vexlor::SourceFile> file) {
-  return vexlor::Document::ReadOpenedFile(std::move(file));
+  const std::string name = file->Name();
+  auto doc = vexlor::Document::ReadOpenedFile(std::move(file));
+  if (doc) LogRepairs(*doc, name);
+  return doc;
 }
 
 base::Result<std::string> SourceMd5Hex(const vexlor::SourceFile& source,

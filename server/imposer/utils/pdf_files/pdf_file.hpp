@@ -14,7 +14,8 @@ namespace imposer::utils {
 
 // The whole file read and validated; the file is closed before returning.
 // The one way a source PDF is read, so every operation reports the same
-// errors for the same file ("file is empty", "not a pdf file", ...).
+// errors for the same file ("file is empty", "not a pdf file", ...). A file
+// that needed repair is told to the log, once each reading (LogRepairs).
 base::Result<vexlor::Document> ReadPdf(const std::string& path);
 // ReadPdf in two steps (vexlor::Document::OpenFile and ReadOpenedFile), so
 // that other work may read the open file while the document is parsed.
