@@ -73,6 +73,19 @@ long PeakResidentKib(int pid) {
   return -1;
 }
 
+// The value of the unlabelled sample `name` in the service's /metrics, or -1
+// when it has none.
+double MetricOf(int port, std::string_view name) {
+  const HttpReply reply = Send(port, "GET", "/metrics", {});
+  EXPECT_EQ(reply.status, 200) << reply.body;
+  std::istringstream lines(reply.body);
+  for (std::string line; std::getline(lines, line);)
+    if (line.size() > name.size() && line.starts_with(name) && line[name.size()] == ' ')
+      return std::stod(line.substr(name.size() + 1));
+  ADD_FAILURE() << "no sample " << name << " in\n" << reply.body;
+  return -1;
+}
+
 class PdfWorkers : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -381,7 +394,8 @@ TEST_F(PdfWorkers, EachBoundEndsTheJobThatReachesItAndTheServiceGoesOn) {
 // With one worker, a second job waits while the first holds it: no second
 // worker starts, and the waiting job is served once the first job's worker
 // has ended. The first job's worker is stopped, so that it holds on for as
-// long as the test looks.
+// long as the test looks. The metrics show the job waiting while it waits,
+// and its wait once it has a worker: at least the time the test saw it wait.
 TEST_F(PdfWorkers, ASecondJobWaitsForTheOnlyWorker) {
   const ImposerProcess one = ImposerProcess::Start({"-pdf-workers", "1"});
   api::ImposeRequest slow = Request(Numbered(4), dir_ / "out");
@@ -392,18 +406,40 @@ TEST_F(PdfWorkers, ASecondJobWaitsForTheOnlyWorker) {
   const pid_t busy = BusyChild(one.pid());
   ASSERT_GT(busy, 0) << "the slow job never held its worker";
   ASSERT_EQ(::kill(busy, SIGSTOP), 0);
+  const double waits_before = MetricOf(one.port(), "imposer_pdf_job_wait_seconds_count");
+  const double waited_before = MetricOf(one.port(), "imposer_pdf_job_wait_seconds_sum");
+  EXPECT_EQ(MetricOf(one.port(), "imposer_pdf_jobs_waiting"), 0);
+  EXPECT_EQ(MetricOf(one.port(), "imposer_pdf_jobs_running"), 1);
+
   std::future<HttpReply> waiting =
       std::async(std::launch::async, [&] { return Post(one.port(), "/info", info); });
   EXPECT_EQ(waiting.wait_for(std::chrono::seconds(1)), std::future_status::timeout)
       << "the second job was served while the only worker was busy";
   EXPECT_EQ(ChildrenOf(one.pid()), std::vector<pid_t>{busy});
+  // The request may still be on its way; it cannot be served while the worker is stopped.
+  double jobs_waiting = 0;
+  for (int tries = 0; tries < 300 && jobs_waiting == 0; ++tries) {
+    jobs_waiting = MetricOf(one.port(), "imposer_pdf_jobs_waiting");
+    if (jobs_waiting == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  const auto seen_waiting = std::chrono::steady_clock::now();
+  EXPECT_EQ(jobs_waiting, 1);
+  EXPECT_EQ(MetricOf(one.port(), "imposer_pdf_jobs_running"), 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
+  const auto freed = std::chrono::steady_clock::now();
   ASSERT_EQ(::kill(busy, SIGKILL), 0);
   const HttpReply ended = slow_reply.get();
   EXPECT_EQ(ended.status, 500) << ended.body;
   EXPECT_EQ(ErrorOf(ended).message, "pdf worker ended: crashed: Killed");
   const HttpReply served = waiting.get();
   EXPECT_EQ(served.status, 200) << served.body;
+
+  EXPECT_EQ(MetricOf(one.port(), "imposer_pdf_jobs_waiting"), 0);
+  EXPECT_EQ(MetricOf(one.port(), "imposer_pdf_jobs_running"), 0);
+  EXPECT_EQ(MetricOf(one.port(), "imposer_pdf_job_wait_seconds_count"), waits_before + 1);
+  EXPECT_GE(MetricOf(one.port(), "imposer_pdf_job_wait_seconds_sum") - waited_before,
+            std::chrono::duration<double>(freed - seen_waiting).count());
 }
 
 // Workers end with their server, even one killed outright that cannot end
