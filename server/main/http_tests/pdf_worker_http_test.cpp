@@ -65,13 +65,17 @@ api::Error ErrorOf(const HttpReply& reply) {
   return error ? *error : api::Error{};
 }
 
-// The largest resident size the process has had, in KiB.
-long PeakResidentKib(int pid) {
+// The number after `field` ("VmHWM:") in the process's status, or -1 when
+// the kernel gives none.
+long StatusNumber(int pid, std::string_view field) {
   std::ifstream status(fmt::format("/proc/{}/status", pid));
   for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    if (line.starts_with(field)) return std::stol(line.substr(field.size()));
   return -1;
 }
+
+// The largest resident size the process has had, in KiB.
+long PeakResidentKib(int pid) { return StatusNumber(pid, "VmHWM:"); }
 
 // The value of the unlabelled sample `name` in the service's /metrics, or -1
 // when it has none.
@@ -440,6 +444,35 @@ TEST_F(PdfWorkers, ASecondJobWaitsForTheOnlyWorker) {
   EXPECT_EQ(MetricOf(one.port(), "imposer_pdf_job_wait_seconds_count"), waits_before + 1);
   EXPECT_GE(MetricOf(one.port(), "imposer_pdf_job_wait_seconds_sum") - waited_before,
             std::chrono::duration<double>(freed - seen_waiting).count());
+}
+
+// A worker that took hundreds of MB for a job keeps, once idle, at most the
+// 64 MiB of freed memory it may keep for its next job beyond what it held
+// before, and the kernel may not fill the pages it gave back into huge pages
+// again while it is idle.
+TEST_F(PdfWorkers, AnIdleWorkerGivesBackWhatABigJobTook) {
+  constexpr long kKeptKib = 64 << 10;
+  const ImposerProcess one = ImposerProcess::Start({"-pdf-workers", "1"});
+  const std::string info = fmt::format(R"({{"filepath":{}}})", api::EncodeJson(Numbered(1)));
+  ASSERT_EQ(Post(one.port(), "/info", info).status, 200);
+  const std::vector<pid_t> workers = ChildrenOf(one.pid());
+  ASSERT_EQ(workers.size(), 1u);
+  const pid_t worker = workers.front();
+  const long idle_kib = StatusNumber(worker, "VmRSS:");
+
+  const HttpReply big = Post(
+      one.port(), "/generate-numbered",
+      fmt::format(
+          R"({{"outputDirBase":{},"numberedPages":{{"pages":20000,"size":{{"width":210,"height":297}}}}}})",
+          api::EncodeJson(dir_.path())));
+  ASSERT_EQ(big.status, 200) << big.body;
+  // A worker gives back after answering, before it takes the next job.
+  ASSERT_EQ(Post(one.port(), "/info", info).status, 200);
+  ASSERT_EQ(ChildrenOf(one.pid()), workers);
+  ASSERT_GT(PeakResidentKib(worker) - idle_kib, kKeptKib) << "the job took too little to tell";
+  EXPECT_LE(StatusNumber(worker, "VmRSS:") - idle_kib, kKeptKib);
+  if (const long huge_pages = StatusNumber(worker, "THP_enabled:"); huge_pages >= 0)
+    EXPECT_EQ(huge_pages, 0);
 }
 
 // Workers end with their server, even one killed outright that cannot end
