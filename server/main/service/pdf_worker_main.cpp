@@ -127,6 +127,9 @@ void* ServeJobs(void* argument) {
         const base::JobsSideWork side_work;  // over before the answer
         (*loop.handler)(*request, response);
       }
+      // Idle from here on; before the answer, so that whoever it reaches
+      // finds the worker idle.
+      AllowHugePages(false);
       *request = {};
       if (auto sent = WriteFrame(kChannelFd, EncodeResponse(response, base::TakeWorkTally()));
           !sent) {
@@ -135,7 +138,6 @@ void* ServeJobs(void* argument) {
         return nullptr;
       }
     }
-    AllowHugePages(false);
     ReturnFreedMemoryBeyond(kFreeMemoryKeptBetweenJobs);
   }
 }
