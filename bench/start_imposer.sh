@@ -1,9 +1,9 @@
-# Sourced by the bench scripts: StartImposer <binary> <stderr file> starts the
-# service on a free loopback port (-port 0) and sets `server` (its pid) and
-# `port` from the line it logs when listening; it exits with the log when the
-# service ends first or does not listen within a minute.
+# Sourced by the bench scripts: StartImposer <binary> <stderr file> [flags...]
+# starts the service with the flags on a free loopback port (-port 0) and sets
+# `server` (its pid) and `port` from the line it logs when listening; it exits
+# with the log when the service ends first or does not listen within a minute.
 StartImposer() {
-  "$1" -port 0 2>"$2" &
+  "$1" -port 0 "${@:3}" 2>"$2" &
   server=$!
   port=""
   for _ in $(seq 600); do

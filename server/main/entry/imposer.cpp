@@ -76,7 +76,8 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
 
   // PDF work runs in worker processes of this same executable, as many as
-  // the threads that hand the jobs over (one per core unless -pdf-workers).
+  // the threads that hand the jobs over (one per core unless -pdf-workers):
+  // a job waits for a worker in the queue of those threads.
   const std::size_t worker_count = command_line.pdf_workers > 0
                                        ? static_cast<std::size_t>(command_line.pdf_workers)
                                        : std::max(1u, std::thread::hardware_concurrency());
@@ -92,7 +93,7 @@ int main(int argc, char** argv) {
           api_server, imposer::server_main::OriginPolicy(command_line.allow_origins), &workers,
           &metrics),
       imposer::server_main::HttpServerLimits{},
-      imposer::server_main::HttpServerThreads{.pdf = worker_count});
+      imposer::server_main::HttpServerThreads{.pdf = worker_count}, &metrics);
   std::thread([&http_server, &health, stop_signals] {
     int signal = 0;
     sigwait(&stop_signals, &signal);

@@ -15,7 +15,6 @@
 
 #include <fmt/format.h>
 #include <boost/asio/post.hpp>
-#include <boost/asio/thread_pool.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/bind_handler.hpp>
 #include <boost/beast/core/error.hpp>
@@ -265,25 +264,29 @@ class Connection final : public TimedConnection, public std::enable_shared_from_
     Dispatch();
   }
 
-  // PDF work goes to its pool and the answer comes back to this
-  // connection's thread; anything else is answered here and now. Nothing
-  // times out while the handler runs.
+  // PDF work goes to its queue and the answer comes back to this
+  // connection's thread; anything else, a request whose body could not be
+  // read among it, is answered here and now. Nothing times out while the
+  // handler runs.
   void Dispatch() {
     deadline = Clock::time_point::max();
-    if (!StartsPdfWork(request_.method, request_.target)) {
+    if (request_.body_error || !StartsPdfWork(request_.method, request_.target)) {
       if (RunHandler()) Respond();
       return;
     }
-    net::post(*shared_.pdf_pool, [self = shared_from_this()] {
-      const bool answered = self->RunHandler();
-      // PDF work frees many blocks below the mapping bound, which would
-      // otherwise stay with this thread's arena.
-      ReturnFreedMemory();
-      // Back on its own thread even without an answer: the connection must end there.
-      net::post(self->socket_.get_executor(), [self, answered] {
-        if (answered) self->Respond();
-      });
-    });
+    shared_.pdf_jobs->Post(
+        [self = shared_from_this()] {
+          self->pdf_answered_ = self->RunHandler();
+          // PDF work frees many blocks below the mapping bound, which would
+          // otherwise stay with this thread's arena.
+          ReturnFreedMemory();
+        },
+        // Back on its own thread even without an answer: the connection must end there.
+        [self = shared_from_this()] {
+          net::post(self->socket_.get_executor(), [self] {
+            if (self->pdf_answered_) self->Respond();
+          });
+        });
   }
 
   // False when the handler failed past every layer of recovery: the
@@ -385,6 +388,9 @@ class Connection final : public TimedConnection, public std::enable_shared_from_
   unsigned version_ = 11;
   bool in_flight_ = false;
   bool reading_body_ = false;
+  // Whether the handler of the PDF work ended with an answer; set on the PDF
+  // thread before the connection's own thread reads it.
+  bool pdf_answered_ = false;
   Response response_;
   std::optional<http::response_serializer<http::string_body>> serializer_;
 };

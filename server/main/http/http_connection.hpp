@@ -12,10 +12,7 @@
 #include "server/main/http/http_handler.hpp"
 #include "server/main/http/http_limits.hpp"
 #include "server/main/http/io_thread.hpp"
-
-namespace boost::asio {
-class thread_pool;
-}
+#include "server/main/http/pdf_job_queue.hpp"
 
 namespace imposer::server_main {
 
@@ -27,8 +24,8 @@ struct ConnectionShared {
   const HttpHandler handler;
   const HttpServerLimits limits;
   BodyBudget budget;
-  // Where requests that start PDF work run (see StartsPdfWork).
-  boost::asio::thread_pool* pdf_pool = nullptr;
+  // Where requests that start PDF work wait and run (see StartsPdfWork).
+  PdfJobQueue* pdf_jobs = nullptr;
   // Requests from their complete head until their answer is written.
   std::atomic<std::size_t> in_flight = 0;
   // Once set, a connection ends after its current answer.

@@ -47,7 +47,9 @@ struct HttpServerThreads {
   // and other processes, among which the kernel shares time by thread.
   std::size_t io = 0;
   // Threads that run PDF work; by default one per core, so that PDF work
-  // never oversubscribes the cores or the memory.
+  // never oversubscribes the cores or the memory. The service gives each one
+  // PDF worker to hand its jobs to, so a job waits for a worker in their
+  // queue (PdfJobQueue).
   std::size_t pdf = 0;
 };
 

@@ -15,11 +15,11 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/thread_pool.hpp>
 
 #include "base/log.hpp"
 #include "base/os_error.hpp"
 #include "server/main/http/http_connection.hpp"
+#include "server/main/http/pdf_job_queue.hpp"
 
 namespace imposer::server_main {
 namespace {
@@ -82,11 +82,12 @@ std::vector<std::unique_ptr<IoThread>> MakeIoThreads(std::size_t count,
 }
 
 struct HttpServer::Impl {
-  Impl(HttpHandler handler, const HttpServerLimits& limits, const HttpServerThreads& threads)
+  Impl(HttpHandler handler, const HttpServerLimits& limits, const HttpServerThreads& threads,
+       ServiceMetrics* metrics)
       : shared(std::move(handler), limits),
         io_threads(MakeIoThreads(OrPerCore(threads.io, 4), SweepPeriod(limits))),
-        pdf_pool(OrPerCore(threads.pdf, 1)) {
-    shared.pdf_pool = &pdf_pool;
+        pdf_jobs(OrPerCore(threads.pdf, 1), metrics) {
+    shared.pdf_jobs = &pdf_jobs;
     shared.connection_ended = [this] { ConnectionEnded(); };
     for (auto& thread : io_threads) workers.emplace_back([&thread] { thread->Run(); });
   }
@@ -94,8 +95,7 @@ struct HttpServer::Impl {
   ~Impl() {
     for (auto& thread : io_threads) thread->io().stop();
     for (std::thread& worker : workers) worker.join();
-    pdf_pool.stop();
-    pdf_pool.join();
+    pdf_jobs.Close();
   }
 
   // The acceptors and everything below run on the first I/O thread.
@@ -188,7 +188,7 @@ struct HttpServer::Impl {
   ConnectionShared shared;
   std::atomic<std::size_t> open = 0;
   std::vector<std::unique_ptr<IoThread>> io_threads;
-  net::thread_pool pdf_pool;
+  PdfJobQueue pdf_jobs;
   std::vector<std::unique_ptr<Acceptor>> acceptors;
   net::steady_timer drain_timer{home()};
   std::size_t next_thread = 0;
@@ -198,8 +198,8 @@ struct HttpServer::Impl {
 };
 
 HttpServer::HttpServer(HttpHandler handler, const HttpServerLimits& limits,
-                       const HttpServerThreads& threads)
-    : impl_(std::make_unique<Impl>(std::move(handler), limits, threads)) {}
+                       const HttpServerThreads& threads, ServiceMetrics* metrics)
+    : impl_(std::make_unique<Impl>(std::move(handler), limits, threads, metrics)) {}
 
 HttpServer::~HttpServer() = default;
 

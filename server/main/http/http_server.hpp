@@ -1,8 +1,8 @@
 #pragma once
 // The HTTP/1.1 server: connections are served asynchronously on a few I/O
 // threads, with keep-alive, so an idle or slow connection holds no thread;
-// requests that start PDF work run on a pool of their own (see
-// StartsPdfWork).
+// requests that start PDF work wait in a queue of their own for one of its
+// threads (see StartsPdfWork and PdfJobQueue).
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -11,14 +11,16 @@
 #include "server/main/http/http_handler.hpp"
 #include "server/main/http/http_limits.hpp"
 #include "server/main/http/listener.hpp"
+#include "server/main/metrics/service_metrics.hpp"
 
 namespace imposer::server_main {
 
 class HttpServer {
  public:
-  // Starts the threads; nothing is served before Serve.
+  // Starts the threads; nothing is served before Serve. The PDF jobs' waits
+  // are counted in `metrics`, when given, which must outlive the server.
   HttpServer(HttpHandler handler, const HttpServerLimits& limits,
-             const HttpServerThreads& threads = {});
+             const HttpServerThreads& threads = {}, ServiceMetrics* metrics = nullptr);
   // Stops the threads; connections still open are cut off.
   ~HttpServer();
   HttpServer(const HttpServer&) = delete;

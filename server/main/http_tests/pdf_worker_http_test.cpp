@@ -65,11 +65,28 @@ api::Error ErrorOf(const HttpReply& reply) {
   return error ? *error : api::Error{};
 }
 
-// The largest resident size the process has had, in KiB.
-long PeakResidentKib(int pid) {
+// The number after `field` ("VmHWM:") in the process's status, or -1 when
+// the kernel gives none.
+long StatusNumber(int pid, std::string_view field) {
   std::ifstream status(fmt::format("/proc/{}/status", pid));
   for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    if (line.starts_with(field)) return std::stol(line.substr(field.size()));
+  return -1;
+}
+
+// The largest resident size the process has had, in KiB.
+long PeakResidentKib(int pid) { return StatusNumber(pid, "VmHWM:"); }
+
+// The value of the unlabelled sample `name` in the service's /metrics, or -1
+// when it has none.
+double MetricOf(int port, std::string_view name) {
+  const HttpReply reply = Send(port, "GET", "/metrics", {});
+  EXPECT_EQ(reply.status, 200) << reply.body;
+  std::istringstream lines(reply.body);
+  for (std::string line; std::getline(lines, line);)
+    if (line.size() > name.size() && line.starts_with(name) && line[name.size()] == ' ')
+      return std::stod(line.substr(name.size() + 1));
+  ADD_FAILURE() << "no sample " << name << " in\n" << reply.body;
   return -1;
 }
 
@@ -381,7 +398,8 @@ TEST_F(PdfWorkers, EachBoundEndsTheJobThatReachesItAndTheServiceGoesOn) {
 // With one worker, a second job waits while the first holds it: no second
 // worker starts, and the waiting job is served once the first job's worker
 // has ended. The first job's worker is stopped, so that it holds on for as
-// long as the test looks.
+// long as the test looks. The metrics show the job waiting while it waits,
+// and its wait once it has a worker: at least the time the test saw it wait.
 TEST_F(PdfWorkers, ASecondJobWaitsForTheOnlyWorker) {
   const ImposerProcess one = ImposerProcess::Start({"-pdf-workers", "1"});
   api::ImposeRequest slow = Request(Numbered(4), dir_ / "out");
@@ -392,18 +410,69 @@ TEST_F(PdfWorkers, ASecondJobWaitsForTheOnlyWorker) {
   const pid_t busy = BusyChild(one.pid());
   ASSERT_GT(busy, 0) << "the slow job never held its worker";
   ASSERT_EQ(::kill(busy, SIGSTOP), 0);
+  const double waits_before = MetricOf(one.port(), "imposer_pdf_job_wait_seconds_count");
+  const double waited_before = MetricOf(one.port(), "imposer_pdf_job_wait_seconds_sum");
+  EXPECT_EQ(MetricOf(one.port(), "imposer_pdf_jobs_waiting"), 0);
+  EXPECT_EQ(MetricOf(one.port(), "imposer_pdf_jobs_running"), 1);
+
   std::future<HttpReply> waiting =
       std::async(std::launch::async, [&] { return Post(one.port(), "/info", info); });
   EXPECT_EQ(waiting.wait_for(std::chrono::seconds(1)), std::future_status::timeout)
       << "the second job was served while the only worker was busy";
   EXPECT_EQ(ChildrenOf(one.pid()), std::vector<pid_t>{busy});
+  // The request may still be on its way; it cannot be served while the worker is stopped.
+  double jobs_waiting = 0;
+  for (int tries = 0; tries < 300 && jobs_waiting == 0; ++tries) {
+    jobs_waiting = MetricOf(one.port(), "imposer_pdf_jobs_waiting");
+    if (jobs_waiting == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  const auto seen_waiting = std::chrono::steady_clock::now();
+  EXPECT_EQ(jobs_waiting, 1);
+  EXPECT_EQ(MetricOf(one.port(), "imposer_pdf_jobs_running"), 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
+  const auto freed = std::chrono::steady_clock::now();
   ASSERT_EQ(::kill(busy, SIGKILL), 0);
   const HttpReply ended = slow_reply.get();
   EXPECT_EQ(ended.status, 500) << ended.body;
   EXPECT_EQ(ErrorOf(ended).message, "pdf worker ended: crashed: Killed");
   const HttpReply served = waiting.get();
   EXPECT_EQ(served.status, 200) << served.body;
+
+  EXPECT_EQ(MetricOf(one.port(), "imposer_pdf_jobs_waiting"), 0);
+  EXPECT_EQ(MetricOf(one.port(), "imposer_pdf_jobs_running"), 0);
+  EXPECT_EQ(MetricOf(one.port(), "imposer_pdf_job_wait_seconds_count"), waits_before + 1);
+  EXPECT_GE(MetricOf(one.port(), "imposer_pdf_job_wait_seconds_sum") - waited_before,
+            std::chrono::duration<double>(freed - seen_waiting).count());
+}
+
+// A worker that took hundreds of MB for a job keeps, once idle, at most the
+// 64 MiB of freed memory it may keep for its next job beyond what it held
+// before, and the kernel may not fill the pages it gave back into huge pages
+// again while it is idle.
+TEST_F(PdfWorkers, AnIdleWorkerGivesBackWhatABigJobTook) {
+  constexpr long kKeptKib = 64 << 10;
+  const ImposerProcess one = ImposerProcess::Start({"-pdf-workers", "1"});
+  const std::string info = fmt::format(R"({{"filepath":{}}})", api::EncodeJson(Numbered(1)));
+  ASSERT_EQ(Post(one.port(), "/info", info).status, 200);
+  const std::vector<pid_t> workers = ChildrenOf(one.pid());
+  ASSERT_EQ(workers.size(), 1u);
+  const pid_t worker = workers.front();
+  const long idle_kib = StatusNumber(worker, "VmRSS:");
+
+  const HttpReply big = Post(
+      one.port(), "/generate-numbered",
+      fmt::format(
+          R"({{"outputDirBase":{},"numberedPages":{{"pages":20000,"size":{{"width":210,"height":297}}}}}})",
+          api::EncodeJson(dir_.path())));
+  ASSERT_EQ(big.status, 200) << big.body;
+  // A worker gives back after answering, before it takes the next job.
+  ASSERT_EQ(Post(one.port(), "/info", info).status, 200);
+  ASSERT_EQ(ChildrenOf(one.pid()), workers);
+  ASSERT_GT(PeakResidentKib(worker) - idle_kib, kKeptKib) << "the job took too little to tell";
+  EXPECT_LE(StatusNumber(worker, "VmRSS:") - idle_kib, kKeptKib);
+  if (const long huge_pages = StatusNumber(worker, "THP_enabled:"); huge_pages >= 0)
+    EXPECT_EQ(huge_pages, 0);
 }
 
 // Workers end with their server, even one killed outright that cannot end

@@ -117,6 +117,7 @@ void* ServeJobs(void* argument) {
     frame->clear();
     frame->shrink_to_fit();
     BoundProcessorTime(loop.bounds->cpu_seconds);
+    AllowHugePages(true);
     api::HttpResponse response;
     {
       // What the job leaves to give back is given back once it has answered.
@@ -126,6 +127,9 @@ void* ServeJobs(void* argument) {
         const base::JobsSideWork side_work;  // over before the answer
         (*loop.handler)(*request, response);
       }
+      // Idle from here on; before the answer, so that whoever it reaches
+      // finds the worker idle.
+      AllowHugePages(false);
       *request = {};
       if (auto sent = WriteFrame(kChannelFd, EncodeResponse(response, base::TakeWorkTally()));
           !sent) {
@@ -169,6 +173,8 @@ int RunPdfWorker(std::span<const std::string_view> args) {
       WithRecovery([&server](const api::HttpRequest& request, api::HttpResponse& response) {
         server.ServeHTTP(request, response);
       });
+
+  AllowHugePages(false);  // idle until the first job
 
   // The jobs run on a thread with a stack large enough for deep recursion.
   Loop loop{.bounds = &*bounds, .handler = &handler};

@@ -1,6 +1,7 @@
 #include "server/main/workers/memory_release.hpp"
 
 #include <malloc.h>
+#include <sys/prctl.h>
 
 #include <limits>
 
@@ -58,5 +59,8 @@ void ReturnFreedMemory() {
 void ReturnFreedMemoryBeyond(std::size_t kept_bytes) {
   if (FreeHeld() > kept_bytes) ReturnFreedMemory();
 }
+
+// A kernel without transparent huge pages refuses the call, and has none to refuse.
+void AllowHugePages(bool allowed) { (void)::prctl(PR_SET_THP_DISABLE, allowed ? 0 : 1, 0, 0, 0); }
 
 }  // namespace imposer::server_main

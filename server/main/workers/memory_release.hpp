@@ -34,4 +34,13 @@ void ReturnFreedMemory();
 // ones, and a process never keeps more than that beyond what it uses.
 void ReturnFreedMemoryBeyond(std::size_t kept_bytes);
 
+// Whether the kernel may back this process's memory with transparent huge
+// pages, for a PDF worker whose heap is marked for them: allowed while a job
+// runs, refused while the worker is idle. An idle worker's heap is mostly
+// pages it gave back, and the kernel's khugepaged fills a 2 MiB range in
+// which a single page is still in use back up into a whole huge page, so
+// that an idle worker grows, over minutes, towards the peak of its largest
+// job.
+void AllowHugePages(bool allowed);
+
 }  // namespace imposer::server_main

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 
 #include <fmt/format.h>
@@ -61,33 +60,6 @@ std::vector<std::string> PdfWorkerArguments(const PdfWorkerLimits& limits) {
           std::to_string(limits.overlay_time.count()),
           std::to_string(::getpid())};
 }
-
-// A job's place in the metrics: waiting from construction, running from
-// Started, gone at destruction. A job that got no worker (none could be
-// started) ends its wait when it gives up.
-class JobInMetrics {
- public:
-  explicit JobInMetrics(ServiceMetrics* metrics) : metrics_(metrics) {
-    if (metrics_) metrics_->JobWaiting();
-  }
-  ~JobInMetrics() {
-    if (!metrics_) return;
-    if (!started_) Started();
-    metrics_->JobEnded();
-  }
-  JobInMetrics(const JobInMetrics&) = delete;
-  JobInMetrics& operator=(const JobInMetrics&) = delete;
-
-  void Started() {
-    if (metrics_) metrics_->JobStarted(std::chrono::steady_clock::now() - since_);
-    started_ = true;
-  }
-
- private:
-  ServiceMetrics* metrics_;
-  std::chrono::steady_clock::time_point since_ = std::chrono::steady_clock::now();
-  bool started_ = false;
-};
 
 }  // namespace
 
@@ -190,10 +162,8 @@ base::Error PdfWorkerPool::End(Worker& worker, const base::Error& cause, std::st
 }
 
 base::Result<api::HttpResponse> PdfWorkerPool::Serve(const api::HttpRequest& request) {
-  JobInMetrics job(metrics_);
   auto worker = Acquire();
   if (!worker) return base::Fail(worker.error());
-  job.Started();
 
   // The wall time bounds the wait for the whole answer.
   const timeval wait{.tv_sec = static_cast<time_t>(limits_.wall_time.count()), .tv_usec = 0};

@@ -27,8 +27,10 @@ IMPOSER_SENTINEL(ErrPdfWorkerEnded, "pdf worker ended")
 class PdfWorkerPool {
  public:
   // Up to `size` workers run `executable` --pdf-worker with the limits. The
-  // jobs, their waits and the workers' ends are counted in `metrics`, when
-  // given, which must outlive the pool.
+  // workers' ends and the work the jobs report are counted in `metrics`,
+  // when given, which must outlive the pool. The jobs and their waits are
+  // counted where they queue (PdfJobQueue): the server calls Serve from one
+  // thread per worker, so a call finds a worker at once.
   PdfWorkerPool(std::string executable, std::size_t size, PdfWorkerLimits limits,
                 ServiceMetrics* metrics = nullptr);
   PdfWorkerPool(const PdfWorkerPool&) = delete;
