@@ -338,7 +338,10 @@ TEST_F(OutputFilesHttp, TemporaryFilesOfKilledWritersAreRemovedOnACacheHit) {
   held_fd = base::UniqueFd();
   EXPECT_EQ(Impose(request).body, first.body);
   std::vector<std::string> names;
-  for (const std::string& output : outputs) names.push_back(fs::path(output).filename());
+  for (const std::string& output : outputs) {
+    names.push_back(fs::path(output).filename());
+    names.push_back(fs::path(utils::ChecksumPath(output)).filename());
+  }
   std::sort(names.begin(), names.end());
   EXPECT_EQ(TempDir::EntriesOf(job), names);
 }
