@@ -15,6 +15,8 @@ packages=(
   # would carry as images).
   fonts-dejavu-core fonts-droid-fallback fonts-tlwg-garuda-otf fonts-lohit-deva fonts-symbola
   prometheus-cpp-dev libgoogle-perftools-dev
+  # The README's requests are made with it.
+  curl
 )
 test_tools=0
 case "${1:-}" in
@@ -22,7 +24,7 @@ case "${1:-}" in
   --test)
     packages+=(
       libgtest-dev libgmock-dev libbenchmark-dev
-      qpdf poppler-utils curl wrk ccache
+      qpdf poppler-utils wrk ccache
       # The benchmark scripts' figures: sums, JSON answers, peak memory.
       bc jq time procps
       clang libclang-rt-14-dev
@@ -65,8 +67,10 @@ if [[ ${#missing[@]} -gt 0 ]]; then
   [[ $(id -u) -eq 0 ]] || sudo="sudo"
   echo "installing: ${missing[*]}" >&2
   export DEBIAN_FRONTEND=noninteractive
-  $sudo apt-get update -qq >/dev/null
-  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  # apt's own progress goes to standard error, a line a package, so that a
+  # long first install does not look stuck.
+  $sudo apt-get -o DPkg::Lock::Timeout=600 update -q >&2
+  $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends "${missing[@]}" >&2
 fi
 
 if [[ $need_node_runtime -eq 1 ]]; then

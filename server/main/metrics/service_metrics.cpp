@@ -68,11 +68,12 @@ struct ServiceMetrics::Impl {
       counters[i] = &worker_ends.Add({{"cause", kCauseLabels[i].second}});
     return counters;
   }();
-  prometheus::Counter& cache_hits = prometheus::BuildCounter()
-                                        .Name("imposer_imposition_cache_hits_total")
-                                        .Help("Impositions whose sheets file was found made before")
-                                        .Register(registry)
-                                        .Add({});
+  prometheus::Counter& cache_hits =
+      prometheus::BuildCounter()
+          .Name("imposer_imposition_cache_hits_total")
+          .Help("Impositions whose files were all found as they were made before")
+          .Register(registry)
+          .Add({});
   prometheus::Counter& cache_misses = prometheus::BuildCounter()
                                           .Name("imposer_imposition_cache_misses_total")
                                           .Help("Impositions whose files were made")
