@@ -5,7 +5,6 @@
 #include <unistd.h>
 #include <xxhash.h>
 
-#include <array>
 #include <cerrno>
 #include <charconv>
 #include <memory>
@@ -16,7 +15,6 @@
 
 #include "base/file_io.hpp"
 #include "base/os_error.hpp"
-#include "base/slash_path.hpp"
 #include "server/imposer/utils/files/atomic_file.hpp"
 #include "server/imposer/utils/files/write_target.hpp"
 
@@ -125,12 +123,9 @@ base::Result<ContentChecksum> ChecksumOfOpenFile(int fd, std::string_view name) 
 }
 
 std::string ChecksumPath(std::string_view path) {
-  const std::string text(path);
-  const std::string dir = base::DirPart(text);
-  const std::size_t slash = text.rfind('/');
-  const std::string name = slash == std::string::npos ? text : text.substr(slash + 1);
-  return (slash == std::string::npos ? "" : (dir == "/" ? "/" : dir + "/")) + "." + name +
-         ".xxh128";
+  // What follows the last "/" (all of a name without one) becomes hidden.
+  const std::size_t name = path.rfind('/') + 1;  // 0 without a "/"
+  return std::string(path.substr(0, name)) + "." + std::string(path.substr(name)) + ".xxh128";
 }
 
 base::Result<void> WriteChecksumFor(const std::string& path, const ContentChecksum& checksum) {
