@@ -495,30 +495,30 @@ test("counts are written in the singular for one and the plural otherwise", asyn
     fs.rmSync(out, { recursive: true, force: true });
     await settle(resetForm);
   });
+  // Sheetwise a sheet has two sides however few the pages; paired, a sheet
+  // holds a front and its back.
   const rows = [
-    { form: { pages: 1 }, status: /^1 sheet side of 2 x 5 cells; imposed area 170 x 275 mm$/ },
-    { form: { pages: 2 }, status: /^2 sheet sides of 2 x 5 cells; imposed area 170 x 275 mm$/ },
+    { form: { pages: 1 }, status: /^2 sheet sides of 2 x 5 cells; imposed area 170 x 275 mm$/ },
     { form: { "sheet-w": 450, "sheet-h": 320, "grid-kind": "given", "grid-cols": 2, "grid-rows": 4, "sheet-work": "workAndTurn" },
       status: /^2 sheet sides of 2 x 4 cells; .*; work and turn: 1 sheet, each a front and its back in 340 x 220 mm$/ },
-    { form: { pages: 3 }, status: /^3 sheet sides of .*; work and turn: 2 sheets, each/ },
-    { form: { pages: 1 }, status: /^1 sheet side of .*; work and turn: 1 sheet, each/ },
+    { form: { pages: 3 }, status: /^4 sheet sides of .*; work and turn: 2 sheets, each/ },
   ];
   await settle(cardsForm);
   for (const { form, status } of rows) {
     await settle(form);
     assert.match(await page.locator("#status").textContent(), status, JSON.stringify(form));
   }
-  // A PDF of one page stepped and repeated: each of the three files has one page.
-  await settle({ "sheet-work": "sheetwise" });
+  // A PDF of one page stepped and repeated: a pages file of one page, two
+  // sides, one sheet.
+  await settle({ pages: 1 });
   const made = await post(`${service.url}/generate-numbered`, { outputDirBase: out,
                                                                 numberedPages: { pages: 1, size: { width: 85, height: 55 } } });
   assert.equal(made.status, 200, made.body);
   await page.fill("#pdf-path", JSON.parse(made.body).filepath);
   await page.fill("#out-dir", out);
   await imposeRequest();
-  const lines = await page.locator("#impose-result .output").allTextContents();
-  assert.equal(lines.length, 3);
-  for (const line of lines) assert.match(line, / \(1 page\)$/);
+  const counts = (await page.locator("#impose-result .output").allTextContents()).map((line) => line.replace(/^.* \(/, "("));
+  assert.deepEqual(counts, ["(1 page)", "(2 pages)", "(1 page)"]);
 });
 
 // Worked and turned (or tumbled), a side has half the sheet: the page asks
