@@ -384,6 +384,8 @@ test("fill the sheet takes the largest count the service answers, bleed and mark
   const { largestNup, largestGrid } = JSON.parse(info.body);
   assert.equal(largestNup, 21);
   assert.equal(await page.inputValue("#nup"), "21");
+  assert.deepEqual([await page.inputValue("#grid-cols"), await page.inputValue("#grid-rows")],
+                   [String(largestGrid.cols), String(largestGrid.rows)]);
   assert.deepEqual(await cellsPerSide(), [21, 21]);
   assert.match(await page.locator("#status").textContent(), new RegExp(`^2 sheet sides of ${largestGrid.cols} x ${largestGrid.rows} cells`));
   const answer = await post(`${service.url}/page-ordering`, { nPages: 2, imposition: { ...cards.imposition, nup: largestNup, prepress } });
