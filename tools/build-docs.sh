@@ -18,6 +18,17 @@ if ! log=$("$renderer" build-docs "$1" --inlineBundle --title "imposer API refer
   echo "$log" >&2
   exit 1
 fi
+# The renderer's attribution shows its logo from elsewhere, an empty "API
+# docs by" where that cannot be reached: the logo becomes an empty image, so
+# the page asks nothing of elsewhere, and a rule in the head hides the
+# attribution. The head also gets the preview page's icon, so that both pages
+# show the same one and the browser asks for no /favicon.ico.
+sed -i -E 's#https://cdn\.redoc\.ly/redoc/logo-mini(-full)?\.svg#data:image/svg+xml,%3Csvg xmlns=%27http://www.w3.org/2000/svg%27/%3E#g' "$2"
+icon=$(grep -m1 '<link rel="icon"' "$tools/../server/main/preview/index.html")
+sed -i -e '1,/<title>/{/<title>/r /dev/stdin' -e '}' "$2" <<HEAD
+$icon
+  <style>span:has(> a[href="https://redocly.com/redoc/"]) { display: none; }</style>
+HEAD
 # The renderer's own texts and the name of the property it passes the API
 # document under use words that this project keeps out of its files; they
 # become neutral ones, the property renamed wherever it occurs in the page.

@@ -517,10 +517,11 @@ std::string BuildDocument() {
   out.String("3.1.0");
   out.FieldStart("info");
   out.ObjectStart();
+  // Reference pages show the title followed by the version in brackets.
   out.FieldStart("title");
-  out.String("imposer");
+  out.String("imposer API");
   out.FieldStart("version");
-  out.String("1");
+  out.String("1.0");
   out.FieldStart("description");
   out.String(
       "A local imposition service: impose PDF pages onto press sheets, and answer questions "

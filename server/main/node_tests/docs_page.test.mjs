@@ -10,7 +10,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { startService } from "./service.mjs";
+import { declaresIcon, startService } from "./service.mjs";
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../../..");
 const tools = process.env.IMPOSER_TOOLS_DIR;
@@ -21,6 +21,7 @@ const kPatience = 120_000;  // ms
 let service, browser, page, doc;
 const elsewhere = [];
 const pageErrors = [];
+const consoleErrors = [];
 
 before(async () => {
   service = await startService();
@@ -36,6 +37,7 @@ before(async () => {
   page.setDefaultTimeout(kPatience);
   page.setDefaultNavigationTimeout(kPatience);
   page.on("pageerror", (error) => pageErrors.push(error.message));
+  page.on("console", (message) => { if (message.type() === "error") consoleErrors.push(message.text()); });
   await page.route((url) => url.origin !== service.url, (route) => {
     elsewhere.push({ url: route.request().url(), type: route.request().resourceType() });
     return route.abort();
@@ -66,9 +68,16 @@ test("the page loads in Chromium without anything from elsewhere", async (t) => 
                `load ${loaded} ms, first operation drawn ${drawn} ms`);
   assert.equal(await page.title(), "imposer API reference");
   assert.deepEqual(pageErrors, []);
-  // Only the renderer's own logo is asked for elsewhere; it hides itself when missing.
-  assert.deepEqual(elsewhere.filter((request) => request.type !== "image"), []);
+  assert.deepEqual(elsewhere, []);
+  assert.ok(await declaresIcon(page));
+  assert.deepEqual(consoleErrors, []);
   await page.screenshot({ path: path.join(shots, "api-reference.png") });
+});
+
+test("the page is headed by the API's title and version, with no attribution beside the menu", async () => {
+  assert.deepEqual(await page.locator("h1").allInnerTexts(), ["imposer API (1.0)"]);
+  assert.equal(await page.getByText("API docs by").count(), 1);
+  assert.ok(!(await page.getByText("API docs by").isVisible()));
 });
 
 // The lines of the JSON viewer for an example's top-level scalars; nested

@@ -8,7 +8,7 @@ import { createRequire } from "node:module";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { post, startService } from "./service.mjs";
+import { declaresIcon, post, startService } from "./service.mjs";
 
 const tools = process.env.IMPOSER_TOOLS_DIR;
 const shots = process.env.IMPOSER_SCREENSHOT_DIR ?? os.tmpdir();
@@ -22,6 +22,9 @@ function loadDriver() {
 const { chromium } = loadDriver();
 
 let service, browser, page;
+// What the browser logs as an error: a failed request of the page's own
+// (the icon too) shows here.
+const consoleErrors = [];
 
 before(async () => {
   service = await startService();
@@ -32,6 +35,7 @@ before(async () => {
   });
   page = await browser.newPage({ viewport: { width: 1100, height: 900 } });
   page.on("pageerror", (error) => { throw error; });
+  page.on("console", (message) => { if (message.type() === "error") consoleErrors.push(message.text()); });
   await page.goto(`${service.url}/`);
 });
 after(async () => {
@@ -67,6 +71,12 @@ function drawnSides() {
   })));
 }
 
+test("the page loads with an icon of its own and no error in the console", async () => {
+  await page.waitForFunction(() => document.body.dataset.state === "ready");
+  assert.ok(await declaresIcon(page));
+  assert.deepEqual(consoleErrors, []);
+});
+
 // 8 pages fill both sides; 5 pages leave blank cells.
 for (const nPages of [5, 8]) {
   test(`a 4-up booklet of ${nPages} A4 pages shows two sides holding exactly the service's slots`, async () => {
@@ -87,18 +97,41 @@ for (const nPages of [5, 8]) {
   });
 }
 
-test("taking a PDF fills page count and size from /info and draws its ordering", async () => {
-  const pdf = path.join(process.env.IMPOSER_CORPUS_DIR ?? "", "latex-pdftex-paper-14p.pdf");
-  const facts = await post(`${service.url}/info`, { filepath: pdf });
-  assert.equal(facts.status, 200, facts.body);
-  const { numberPages, size } = JSON.parse(facts.body);
-  await page.fill("#pdf-path", pdf);
-  await page.click("#read-pdf");
-  await page.waitForFunction(() => document.body.dataset.state === "ready");
-  assert.deepEqual([await page.inputValue("#pages"), await page.inputValue("#page-w"), await page.inputValue("#page-h")],
-                   [String(numberPages), String(size.width), String(size.height)]);
-  const answer = await post(`${service.url}/page-ordering`, { nPages: numberPages, imposition: { ...booklet, pageSize: size } });
-  assert.deepEqual((await drawnSides()).flat(), JSON.parse(answer.body));
+// Sizes of PDFs as /info answers them (a round trip through points), and as
+// the size boxes show them.
+const readSizes = [
+  { made: { width: 85, height: 55 }, shown: ["85", "55"] },
+  { made: { width: 100.25, height: 70.04 }, shown: ["100.2", "70"] },
+  { corpus: "latex-pdftex-paper-14p.pdf", shown: ["215.9", "279.4"] },
+];
+
+test("taking a PDF fills page count and size from /info, shows the size to 0.1 mm and asks with the exact size", async (t) => {
+  const out = fs.mkdtempSync(path.join(os.tmpdir(), "imposer-preview-"));
+  t.after(() => fs.rmSync(out, { recursive: true, force: true }));
+  for (const { made, corpus, shown } of readSizes) {
+    let pdf = path.join(process.env.IMPOSER_CORPUS_DIR ?? "", corpus ?? "");
+    if (made) {
+      const answer = await post(`${service.url}/generate-numbered`, { outputDirBase: out, numberedPages: { pages: 3, size: made } });
+      assert.equal(answer.status, 200, answer.body);
+      pdf = JSON.parse(answer.body).filepath;
+    }
+    const facts = await post(`${service.url}/info`, { filepath: pdf });
+    assert.equal(facts.status, 200, facts.body);
+    const { numberPages, size } = JSON.parse(facts.body);
+    await page.fill("#pdf-path", pdf);
+    const [ordering] = await Promise.all([page.waitForRequest((r) => r.url().endsWith("/page-ordering")),
+                                          page.click("#read-pdf")]);
+    await page.waitForFunction(() => document.body.dataset.state === "ready");
+    assert.deepEqual([await page.inputValue("#pages"), await page.inputValue("#page-w"), await page.inputValue("#page-h")],
+                     [String(numberPages), ...shown], pdf);
+    assert.deepEqual(ordering.postDataJSON().imposition.pageSize, size, pdf);
+    const answer = await post(`${service.url}/page-ordering`, { nPages: numberPages, imposition: { ...booklet, pageSize: size } });
+    assert.deepEqual((await drawnSides()).flat(), JSON.parse(answer.body), pdf);
+  }
+  // A size typed into a box is the size asked for, though it rounds as the PDF's did.
+  const [typed] = await Promise.all([page.waitForRequest((r) => r.url().endsWith("/page-ordering")), page.fill("#page-h", "279.4")]);
+  assert.equal(typed.postDataJSON().imposition.pageSize.height, 279.4);
+  await settle({ pages: 8, "page-w": 210, "page-h": 297 });
 });
 
 test("the page links to the API reference, which the service serves", async () => {
@@ -304,8 +337,9 @@ test("Impose sends the prepress settings; out of range, the page shows the servi
 const cards = { nPages: 4, imposition: {
   nup: 10, variantId: "", pageSize: { width: 85, height: 55 }, sheetSize: { width: 320, height: 450 },
   impositionMode: "stepAndRepeat", binding: "side", duplex: "long", resizeMode: "usePdfSize" } };
-// Fields in an order that finds each enabled: n-up before the cells' kind.
-const cardsForm = { mode: "stepAndRepeat", nup: 10, "grid-kind": "chosen", pages: 4, binding: "side", duplex: "long",
+// Fields in an order that finds each enabled: the binding before the mode,
+// n-up before the cells' kind.
+const cardsForm = { binding: "side", mode: "stepAndRepeat", nup: 10, "grid-kind": "chosen", pages: 4, duplex: "long",
                     "page-w": 85, "page-h": 55, "sheet-w": 320, "sheet-h": 450, bleed: 0 };
 
 const cellsPerSide = () => page.$$eval("svg.side", (svgs) => svgs.map((svg) => svg.querySelectorAll("g.cell").length));
@@ -350,6 +384,8 @@ test("fill the sheet takes the largest count the service answers, bleed and mark
   const { largestNup, largestGrid } = JSON.parse(info.body);
   assert.equal(largestNup, 21);
   assert.equal(await page.inputValue("#nup"), "21");
+  assert.deepEqual([await page.inputValue("#grid-cols"), await page.inputValue("#grid-rows")],
+                   [String(largestGrid.cols), String(largestGrid.rows)]);
   assert.deepEqual(await cellsPerSide(), [21, 21]);
   assert.match(await page.locator("#status").textContent(), new RegExp(`^2 sheet sides of ${largestGrid.cols} x ${largestGrid.rows} cells`));
   const answer = await post(`${service.url}/page-ordering`, { nPages: 2, imposition: { ...cards.imposition, nup: largestNup, prepress } });
@@ -377,7 +413,7 @@ test("work and turn forces duplex long, sends sheetWork and draws front and back
                                                                 numberedPages: { pages: 4, size: { width: 85, height: 55 } } });
   assert.equal(made.status, 200, made.body);
   const card = JSON.parse(made.body).filepath;
-  await choosePrepress({ mode: "stepAndRepeat", "grid-kind": "given", "grid-cols": 2, "grid-rows": 4, pages: 4, binding: "side",
+  await choosePrepress({ binding: "side", mode: "stepAndRepeat", "grid-kind": "given", "grid-cols": 2, "grid-rows": 4, pages: 4,
                          duplex: "short", "page-w": 85, "page-h": 55, "sheet-w": 450, "sheet-h": 320, bleed: 3 },
                        { crop: true, slug: true });
   assert.deepEqual(await cellsPerSide(), [8, 8, 8, 8]);
@@ -426,3 +462,117 @@ test("work and turn forces duplex long, sends sheetWork and draws front and back
   assert.ok(await page.locator("#duplex").isEnabled());
   assert.deepEqual(await cellsPerSide(), [8, 8, 8, 8]);
 });
+
+const resetForm = { "sheet-work": "sheetwise", "grid-kind": "chosen", mode: "booklet", binding: "side", nup: 4, pages: 8,
+                    bleed: 0, "page-w": 210, "page-h": 297, "sheet-w": 450, "sheet-h": 640 };
+
+test("n-up is off where the grid or the service sets it and shows its count; the binding edge is off in the repeat modes", async (t) => {
+  t.after(() => settle(resetForm));
+  await settle(cardsForm);
+  const fill = await post(`${service.url}/info-imposition`, { nup: 2, variantId: "", impositionMode: "stepAndRepeat",
+    pageSize: cards.imposition.pageSize, sheetSize: cards.imposition.sheetSize });
+  assert.equal(fill.status, 200, fill.body);
+  const { largestNup } = JSON.parse(fill.body);
+  const rows = [
+    { form: { mode: "stepAndRepeat", "grid-kind": "chosen" }, nupOn: true, nup: "10", bindingOn: false },
+    { form: { mode: "stepAndRepeat", "grid-kind": "fill" }, nupOn: false, nup: String(largestNup), bindingOn: false },
+    { form: { mode: "cutAndStack", "grid-kind": "given", "grid-cols": 3, "grid-rows": 2 }, nupOn: false, nup: "6", bindingOn: false },
+    { form: { mode: "booklet" }, nupOn: true, nup: "6", bindingOn: true },
+    { form: { mode: "perfect" }, nupOn: true, nup: "6", bindingOn: true },
+    { form: { mode: "cutAndStack" }, nupOn: false, nup: "6", bindingOn: false },
+    { form: { "grid-kind": "chosen" }, nupOn: true, nup: "6", bindingOn: false },
+  ];
+  for (const { form, nupOn, nup, bindingOn } of rows) {
+    await settle(form);
+    const which = JSON.stringify(form);
+    assert.equal(await page.locator("#nup").isEnabled(), nupOn, which);
+    assert.equal(await page.inputValue("#nup"), nup, which);
+    assert.equal(await page.locator("#binding").isEnabled(), bindingOn, which);
+  }
+});
+
+test("counts are written in the singular for one and the plural otherwise", async (t) => {
+  const out = fs.mkdtempSync(path.join(os.tmpdir(), "imposer-preview-"));
+  t.after(async () => {
+    fs.rmSync(out, { recursive: true, force: true });
+    await settle(resetForm);
+  });
+  // Sheetwise a sheet has two sides however few the pages; paired, a sheet
+  // holds a front and its back.
+  const rows = [
+    { form: { pages: 1 }, status: /^2 sheet sides of 2 x 5 cells; imposed area 170 x 275 mm$/ },
+    { form: { "sheet-w": 450, "sheet-h": 320, "grid-kind": "given", "grid-cols": 2, "grid-rows": 4, "sheet-work": "workAndTurn" },
+      status: /^2 sheet sides of 2 x 4 cells; .*; work and turn: 1 sheet, each a front and its back in 340 x 220 mm$/ },
+    { form: { pages: 3 }, status: /^4 sheet sides of .*; work and turn: 2 sheets, each/ },
+  ];
+  await settle(cardsForm);
+  for (const { form, status } of rows) {
+    await settle(form);
+    assert.match(await page.locator("#status").textContent(), status, JSON.stringify(form));
+  }
+  // A PDF of one page stepped and repeated: a pages file of one page, two
+  // sides, one sheet.
+  await settle({ pages: 1 });
+  const made = await post(`${service.url}/generate-numbered`, { outputDirBase: out,
+                                                                numberedPages: { pages: 1, size: { width: 85, height: 55 } } });
+  assert.equal(made.status, 200, made.body);
+  await page.fill("#pdf-path", JSON.parse(made.body).filepath);
+  await page.fill("#out-dir", out);
+  await imposeRequest();
+  const counts = (await page.locator("#impose-result .output").allTextContents()).map((line) => line.replace(/^.* \(/, "("));
+  assert.deepEqual(counts, ["(1 page)", "(2 pages)", "(1 page)"]);
+});
+
+// Worked and turned (or tumbled), a side has half the sheet: the page asks
+// /info-imposition with the sheet work, draws the grid it answers, a front
+// and its back on each sheet, and that is what Impose makes of the same form.
+const pairedCases = [
+  { sheetWork: "workAndTurn", kind: "chosen", sheet: { width: 450, height: 320 } },
+  { sheetWork: "workAndTurn", kind: "fill", sheet: { width: 450, height: 320 } },
+  { sheetWork: "workAndTumble", kind: "chosen", sheet: { width: 320, height: 450 } },
+];
+
+for (const { sheetWork, kind, sheet } of pairedCases) {
+  test(`${sheetWork} with the cells ${kind === "fill" ? "filling the sheet" : "shaped for the sheet"} draws what Impose makes`, async (t) => {
+    const out = fs.mkdtempSync(path.join(os.tmpdir(), "imposer-preview-"));
+    const exchanges = [];
+    const record = (response) => {
+      if (response.url().endsWith("/info-imposition"))
+        exchanges.push({ request: response.request().postDataJSON(), answer: response.json() });
+    };
+    t.after(async () => {
+      page.off("response", record);
+      fs.rmSync(out, { recursive: true, force: true });
+      await settle(resetForm);
+    });
+    const made = await post(`${service.url}/generate-numbered`, { outputDirBase: out,
+                                                                  numberedPages: { pages: 4, size: { width: 85, height: 55 } } });
+    assert.equal(made.status, 200, made.body);
+    await page.fill("#pdf-path", JSON.parse(made.body).filepath);
+    await page.fill("#out-dir", out);
+    await settle({ ...cardsForm, "sheet-w": sheet.width, "sheet-h": sheet.height });
+    page.on("response", record);
+    await settle({ "sheet-work": sheetWork, "grid-kind": kind });
+
+    assert.ok(exchanges.length > 0);
+    for (const { request } of exchanges) {
+      assert.equal(request.sheetWork, sheetWork);
+      assert.deepEqual(request.sheetSize, sheet);
+    }
+    const answer = await exchanges.at(-1).answer;
+    const nup = Number(await page.inputValue("#nup"));
+    if (kind === "fill") assert.equal(nup, (await exchanges.find(({ request }) => request.nup === 2).answer).largestNup);
+    const status = await page.locator("#status").textContent();
+    assert.match(status, new RegExp(`^4 sheet sides of ${answer.grid.cols} x ${answer.grid.rows} cells;`));
+
+    const [imposed] = await Promise.all([page.waitForResponse((r) => r.url().endsWith("/impose")), page.click("#impose")]);
+    assert.equal(imposed.status(), 200, await imposed.text());
+    const result = await imposed.json();
+    const { width, height } = result.imposed.size;
+    assert.ok(status.includes(`; imposed area ${Number(width.toFixed(1))} x ${Number(height.toFixed(1))} mm;`), status);
+    assert.ok(!status.includes("larger than the sheet"), status);
+    // Each sheet drawn holds a front and its back.
+    assert.deepEqual(await cellsPerSide(), Array(result.sheets.numberPages).fill(2 * nup));
+    await page.screenshot({ path: path.join(shots, `preview-${sheetWork}-${kind}.png`), fullPage: true });
+  });
+}

@@ -128,3 +128,17 @@ export async function post(url, record) {
   });
   return { status: response.status, headers: response.headers, body: await response.text() };
 }
+
+// Whether the page in Chromium `page` declares an icon that the browser
+// decodes: a page with its own icon is not asked for /favicon.ico, which the
+// service does not serve. Throws when the declared icon does not decode.
+export function declaresIcon(page) {
+  return page.evaluate(async () => {
+    const link = document.querySelector('link[rel~="icon"]');
+    if (!link) return false;
+    const image = new Image();
+    image.src = link.href;
+    await image.decode();
+    return true;
+  });
+}
