@@ -14,9 +14,16 @@
 
 #include "base/error.hpp"
 #include "base/file_io.hpp"
-#include "pdf/vexlor/seekable_reader.hpp"
 
 namespace imposer::vexlor {
+
+// Bytes in memory shared by those that read them; they never change.
+using SharedBytes = std::shared_ptr<const std::string>;
+
+// Source files must be smaller than this: a damaged file is scanned whole to
+// recover it, and its objects then held in memory. Print-ready PDFs of whole
+// books with their images stay far below it.
+inline constexpr std::int64_t kSourceBytesLimit = std::int64_t{1} << 30;
 
 class SourceFile {
   struct Key {
@@ -26,7 +33,8 @@ class SourceFile {
  public:
   explicit SourceFile(Key) {}
   // Opens `path` for reading; anything but a regular file is refused
-  // (base::OpenRegularFile).
+  // (base::OpenRegularFile), and so is a file of kSourceBytesLimit or more,
+  // before any of it is read.
   static base::Result<std::shared_ptr<const SourceFile>> Open(const std::string& path);
   // Bytes in memory, named `name` in messages.
   static std::shared_ptr<const SourceFile> InMemory(SharedBytes bytes, std::string name);

@@ -23,13 +23,15 @@ std::string OverlayWrapper(std::string_view svg, double width_mm, double height_
   return text;
 }
 
-base::Result<vexlor::SeekableReader> SvgToPdf(std::string_view svg, double width_mm,
-                                              double height_mm) {
+base::Result<std::shared_ptr<const vexlor::SourceFile>> SvgToPdf(std::string_view svg,
+                                                                 double width_mm,
+                                                                 double height_mm) {
   const vexlor::Dim page = utils::ToPoints({width_mm, height_mm});
   auto pdf = svg::RenderPdf(OverlayWrapper(svg, width_mm, height_mm), {page.width, page.height},
                             vexlor::kPointsPerMm);
   if (!pdf) return base::Fail(pdf.error());
-  return vexlor::SeekableReader(std::make_shared<const std::string>(std::move(*pdf)));
+  return vexlor::SourceFile::InMemory(std::make_shared<const std::string>(std::move(*pdf)),
+                                      "memory");
 }
 
 }  // namespace imposer

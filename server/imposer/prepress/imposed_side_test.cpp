@@ -8,6 +8,7 @@
 #include "pdf/booklet/booklet.hpp"
 #include "pdf/booklet/test_sheets.hpp"
 #include "pdf/svg/test_raster.hpp"
+#include "pdf/vexlor/test_documents.hpp"
 #include "pdf/vexlor/test_print_ready.hpp"
 #include "server/imposer/definitions/lookup.hpp"
 #include "server/imposer/pdf_resize/resize_pdf.hpp"
@@ -55,7 +56,7 @@ SideLayout Layout(int nup, const char* binding, double bleed_mm) {
 std::string ImposedSide(const SideLayout& layout, double source_bleed_mm,
                         const std::vector<Offset>& shifts = {}) {
   const int cells = static_cast<int>(layout.cells.size());
-  auto doc = vexlor::Document::ReadBytes(
+  auto doc = vexlor::testing::ReadMemory(
       std::make_shared<const std::string>(
           vexlor::testing::PrintReadyPdf(PrintReady{.pages = cells, .bleed_mm = source_bleed_mm})),
       "ready");
@@ -162,7 +163,7 @@ TEST(ImposedSide, CreepMovesPagesTowardsTheirSpines) {
 TEST(SheetMarks, EveryMarkAroundTheCentredSideAndNoneOnAPage) {
   const SideLayout layout = Layout(4, "long", 3);
   const std::string side = ImposedSide(layout, 3);
-  auto imposed = vexlor::Document::ReadBytes(std::make_shared<const std::string>(side), "side");
+  auto imposed = vexlor::testing::ReadMemory(std::make_shared<const std::string>(side), "side");
   ASSERT_TRUE(imposed);
   const api::Size side_mm = utils::ToMm(layout.size);
   const api::Size sheet_mm{350, 490};
