@@ -22,16 +22,16 @@ base::Result<vexlor::Document> ReadPdf(const std::string& path) {
 
 base::Result<std::string> SourceMd5Hex(const vexlor::SourceFile& source,
                                        const std::atomic<bool>* stop) {
-  Md5 md5;
+  auto md5 = Md5::Start();
+  if (!md5) return base::Fail(md5.error());
   auto read =
       source.ReadChunks([&md5, &source, stop](std::string_view piece) -> base::Result<void> {
         if (stop && stop->load(std::memory_order_relaxed))
           return base::Fail("digest of " + source.Name() + ": stopped");
-        md5.Update(piece);
-        return {};
+        return md5->Update(piece);
       });
   if (!read) return base::Fail(read.error());
-  return md5.HexDigest();
+  return md5->HexDigest();
 }
 
 base::Result<void> WritePdf(const vexlor::Document& doc, const std::string& path,
