@@ -1,11 +1,9 @@
 #pragma once
 // An overlay's SVG drawn into a one-page PDF of the sheet's size.
-#include <memory>
 #include <string>
 #include <string_view>
 
 #include "base/error.hpp"
-#include "pdf/vexlor/source_file.hpp"
 
 namespace imposer {
 
@@ -14,10 +12,9 @@ namespace imposer {
 // unit is one millimetre.
 std::string OverlayWrapper(std::string_view svg, double width_mm, double height_mm);
 
-// A one-page PDF in memory of exactly `width_mm` x `height_mm` carrying the
-// drawing, one user unit per millimetre from the top-left corner; an error
-// for text the SVG renderer refuses.
-base::Result<std::shared_ptr<const vexlor::SourceFile>> SvgToPdf(std::string_view svg,
-                                                                 double width_mm, double height_mm);
+// The bytes of a one-page PDF of exactly `width_mm` x `height_mm` carrying
+// the drawing, one user unit per millimetre from the top-left corner; an
+// error for text the SVG renderer refuses.
+base::Result<std::string> SvgToPdf(std::string_view svg, double width_mm, double height_mm);
 
 }  // namespace imposer
