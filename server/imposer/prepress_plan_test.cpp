@@ -290,7 +290,7 @@ TEST(PrepressPlan, PairedSidesAreMarkedAsOneAreaWithOneSlugAPage) {
     // 8 pages 4-up: two sides, one sheet page.
     EXPECT_EQ(plan->sheets.page_count, 1);
     ASSERT_EQ(prepress.slug_details.size(), 1u);
-    EXPECT_EQ(prepress.slug_details[0],
+    EXPECT_EQ(prepress.slug_details[0].text,
               fmt::format(" | sheet 1 of 1 | {} | 4-up booklet side", slug));
     // The marks go around the pair: the sheet they need is wider (or higher)
     // than the pair by the marks alone.

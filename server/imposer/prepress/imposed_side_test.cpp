@@ -176,7 +176,8 @@ TEST(SheetMarks, EveryMarkAroundTheCentredSideAndNoneOnAPage) {
   ASSERT_TRUE(unmarked_bytes);
   constexpr MarkOptions kAll{.crop = true, .fold = true, .registration = true, .slug = true};
   const SlugName name = MeasureSlugName("job.pdf");
-  const std::vector<std::string> slugs = {" | sheet 1 of 1 | front"};
+  const std::vector<SlugDetailsText> slugs = {
+      MeasureSlugDetails(" | sheet 1 of 1 | front").value()};
   const Offset origin{(MmToPoints(sheet_mm.width) - layout.size.width) / 2,
                       (MmToPoints(sheet_mm.height) - layout.size.height) / 2};
   ASSERT_TRUE(AddSheetMarks(*sheets, layout, origin, kAll, {}, name, slugs));
@@ -224,15 +225,15 @@ TEST(SheetMarks, EveryMarkAroundTheCentredSideAndNoneOnAPage) {
   ASSERT_EQ(pages.size(), 1u);
   for (const auto& word : pages[0].words)
     if (word.y < origin.y) line += (line.empty() ? "" : " ") + word.text;
-  EXPECT_EQ(line, "job.pdf" + slugs[0]);
+  EXPECT_EQ(line, "job.pdf" + slugs[0].text);
 }
 
 TEST(SheetMarks, OneSlugASheet) {
   auto doc = vexlor::Document::NewEmpty({100, 100});
   ASSERT_TRUE(doc);
   const SideLayout layout = Layout(4, "long", 3);
-  const auto added =
-      AddSheetMarks(*doc, layout, {}, {.slug = true}, {}, {}, std::vector<std::string>{"a"});
+  const auto added = AddSheetMarks(*doc, layout, {}, {.slug = true}, {}, {},
+                                   std::vector{MeasureSlugDetails("a").value()});
   ASSERT_FALSE(added);
   EXPECT_EQ(added.error().text(), "prepress: 1 slug texts for 0 sheets");
 }
