@@ -45,8 +45,6 @@ class SourceFile {
   const std::string& Name() const { return name_; }
   // The size when opened.
   std::int64_t Size() const { return size_; }
-  // The bytes, when the source is held in memory; else null.
-  const SharedBytes& Bytes() const { return bytes_; }
 
   // Up to out.size() bytes from `offset`: fewer only where the source ends.
   base::Result<std::size_t> ReadAt(std::int64_t offset, std::span<char> out) const;
