@@ -60,7 +60,8 @@ std::string ReadAll(const std::string& path) {
 void ImposeAndWrite(benchmark::State& state, const std::string& path) {
   const std::string bytes = ReadAll(path);
   for (auto _ : state) {
-    auto doc = vexlor::Document::ReadBytes(std::make_shared<const std::string>(bytes), path);
+    auto doc = vexlor::Document::Read(
+        vexlor::SourceFile::InMemory(std::make_shared<const std::string>(bytes), path));
     if (!doc) state.SkipWithError(doc.error().text().c_str());
     const std::vector<Slot> slots = testing::ReadingOrder(doc->PageCount(), 2);
     if (auto done = ImposePages(*doc, {2 * 595.276, 841.89}, {.cols = 2, .rows = 1}, slots); !done)

@@ -6,6 +6,7 @@
 #include "pdf/booklet/tile_content.hpp"
 #include "pdf/vexlor/byte_sink.hpp"
 #include "pdf/vexlor/errors.hpp"
+#include "pdf/vexlor/test_documents.hpp"
 
 namespace imposer::booklet {
 namespace {
@@ -30,7 +31,7 @@ struct Imposed {
 
 base::Result<Imposed> Impose(const std::vector<NumberedPage>& pages, const Layout& layout,
                              const std::vector<Slot>& slots) {
-  auto doc = vexlor::Document::ReadBytes(
+  auto doc = vexlor::testing::ReadMemory(
       std::make_shared<const std::string>(testing::NumberedPdf(pages)), "numbered");
   if (!doc) return base::Fail(doc.error());
   if (auto done = ImposePages(*doc, layout.side, layout.grid, slots); !done)
@@ -156,7 +157,7 @@ TEST(ImposePages, PagePlacedTwiceDrawsOneFormTwice) {
 // names them too but shows another crop box.
 TEST(ImposePages, PagesThatDrawAlikeShareOneForm) {
   const std::string content = "BT /F1 30 Tf 40 150 Td (ALIKE) Tj ET";
-  auto doc = vexlor::Document::ReadBytes(
+  auto doc = vexlor::testing::ReadMemory(
       std::make_shared<const std::string>(
           vexlor::testing::SharedContentPdf(content, {"", "", "", "", "/CropBox [0 0 200 200]"})),
       "shared");
@@ -196,7 +197,7 @@ TEST(ImposePages, PageWithoutContentLeavesItsCellEmpty) {
 }
 
 TEST(ImposePages, FailureLeavesTheOldPages) {
-  auto doc = vexlor::Document::ReadBytes(
+  auto doc = vexlor::testing::ReadMemory(
       std::make_shared<const std::string>(testing::NumberedPdf(std::vector<NumberedPage>(2))),
       "numbered");
   ASSERT_TRUE(doc.has_value());
@@ -224,7 +225,7 @@ TEST(ImposePages, AGridWithoutCellsFails) {
       {{.cols = 0, .rows = 1}, "booklet: no cells for grid 0x1"},
   };
   for (const auto& [grid, message] : cases) {
-    auto doc = vexlor::Document::ReadBytes(
+    auto doc = vexlor::testing::ReadMemory(
         std::make_shared<const std::string>(testing::NumberedPdf(std::vector<NumberedPage>(2))),
         "numbered");
     ASSERT_TRUE(doc.has_value());

@@ -11,6 +11,7 @@
 #include "pdf/booklet/test_sheets.hpp"
 #include "pdf/vexlor/byte_sink.hpp"
 #include "pdf/vexlor/test_corpus.hpp"
+#include "pdf/vexlor/test_documents.hpp"
 
 namespace imposer::booklet {
 namespace {
@@ -21,7 +22,7 @@ constexpr const char* kSlowToRender = "large-image-151mpx-powerpoint.pdf";
 
 // The file imposed on A4 cells, written.
 base::Result<std::string> ImposeFile(const std::string& path, int cols, int rows) {
-  auto doc = vexlor::Document::ReadFile(path);
+  auto doc = vexlor::testing::ReadPath(path);
   if (!doc) return base::Fail(doc.error());
   const vexlor::Dim side{cols * 595.276, rows * 841.89};
   const std::vector<Slot> slots = testing::ReadingOrder(doc->PageCount(), cols * rows);
@@ -57,7 +58,7 @@ bool RendersFirstPage(const std::string& path) {
 TEST(BookletCorpus, EveryReadableFileImposes2upAnd4up) {
   int imposed = 0;
   for (const auto& entry : vexlor::testing::LoadManifest()) {
-    if (!vexlor::Document::ReadFile(entry.path())) continue;  // unreadable: not the engine's input
+    if (!vexlor::testing::ReadPath(entry.path())) continue;  // unreadable: not the engine's input
     // Streams the source itself cannot decode are copied as they are, so the
     // check finds them in the output as well; nothing else may show.
     const std::size_t broken_in_source =

@@ -7,6 +7,7 @@
 #include "pdf/booklet/test_sheets.hpp"
 #include "pdf/booklet/tile_content.hpp"
 #include "pdf/vexlor/byte_sink.hpp"
+#include "pdf/vexlor/test_documents.hpp"
 
 namespace imposer::booklet {
 namespace {
@@ -38,8 +39,8 @@ TEST(ImposeTrimmedPages, PlainGridMakesWhatImposePagesMakes) {
   } layouts[] = {{{400, 600}, {2, 2}}, {{600, 300}, {3, 1}}, {{300, 300}, {1, 2}}};
   for (const auto& layout : layouts) {
     SCOPED_TRACE(fmt::format("{}x{}", layout.grid.cols, layout.grid.rows));
-    auto before = vexlor::Document::ReadBytes(source, "numbered");
-    auto after = vexlor::Document::ReadBytes(source, "numbered");
+    auto before = vexlor::testing::ReadMemory(source, "numbered");
+    auto after = vexlor::testing::ReadMemory(source, "numbered");
     ASSERT_TRUE(before && after);
     ASSERT_TRUE(ImposePages(*before, layout.side, layout.grid, slots));
     std::vector<CellBoxes> cells;
@@ -52,7 +53,7 @@ TEST(ImposeTrimmedPages, PlainGridMakesWhatImposePagesMakes) {
 }
 
 TEST(ImposeTrimmedPages, Refusals) {
-  auto doc = vexlor::Document::ReadBytes(
+  auto doc = vexlor::testing::ReadMemory(
       std::make_shared<const std::string>(testing::NumberedPdf(std::vector<NumberedPage>(2))),
       "numbered");
   ASSERT_TRUE(doc);

@@ -1,15 +1,17 @@
 #include "pdf/svg/svg_to_pdf.hpp"
 
-#include <cairo-pdf.h>
 #include <librsvg/rsvg.h>
 
 #include <memory>
 #include <string>
 
-#include "pdf/svg/cairo_owners.hpp"
+#include "pdf/cairo/cairo_owners.hpp"
+#include "pdf/cairo/one_page_pdf.hpp"
 
 namespace imposer::svg {
 namespace {
+
+using cairo::GObjectUnref;
 
 struct GErrorFree {
   void operator()(GError* error) const { g_error_free(error); }
@@ -22,19 +24,6 @@ base::Error RendererError(std::string_view what, GError* raw) {
   text += ": ";
   text += error ? error->message : "unknown failure";
   return base::Error(std::move(text));
-}
-
-base::Error CairoError(std::string_view what, cairo_status_t status) {
-  std::string text = "svg: ";
-  text += what;
-  text += ": ";
-  text += cairo_status_to_string(status);
-  return base::Error(std::move(text));
-}
-
-cairo_status_t AppendToString(void* closure, const unsigned char* data, unsigned int length) {
-  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-  return CAIRO_STATUS_SUCCESS;
 }
 
 // Parsed from a stream with no base file: librsvg then refuses every
@@ -63,24 +52,15 @@ base::Result<std::string> RenderPdf(std::string_view svg_text, PdfPage page,
   if (!rsvg_handle_get_intrinsic_size_in_pixels(handle->get(), &width, &height))
     return base::Fail("svg: the drawing has no width and height of its own");
 
-  std::string bytes;
-  std::unique_ptr<cairo_surface_t, SurfaceDestroy> surface(
-      cairo_pdf_surface_create_for_stream(AppendToString, &bytes, page.width_pt, page.height_pt));
-  if (auto status = cairo_surface_status(surface.get()); status != CAIRO_STATUS_SUCCESS)
-    return base::Fail(CairoError("new pdf", status));
-  {
-    std::unique_ptr<cairo_t, CairoDestroy> cr(cairo_create(surface.get()));
-    const RsvgRectangle viewport{0, 0, width * points_per_unit, height * points_per_unit};
-    GError* error = nullptr;
-    if (!rsvg_handle_render_document(handle->get(), cr.get(), &viewport, &error))
-      return base::Fail(RendererError("render", error));
-    if (auto status = cairo_status(cr.get()); status != CAIRO_STATUS_SUCCESS)
-      return base::Fail(CairoError("render", status));
-  }
-  cairo_surface_finish(surface.get());
-  if (auto status = cairo_surface_status(surface.get()); status != CAIRO_STATUS_SUCCESS)
-    return base::Fail(CairoError("close", status));
-  return bytes;
+  return cairo::OnePagePdf(
+      "svg", {page.width_pt, page.height_pt},
+      [&handle, width, height, points_per_unit](cairo_t* cr) -> base::Result<void> {
+        const RsvgRectangle viewport{0, 0, width * points_per_unit, height * points_per_unit};
+        GError* error = nullptr;
+        if (!rsvg_handle_render_document(handle->get(), cr, &viewport, &error))
+          return base::Fail(RendererError("render", error));
+        return {};
+      });
 }
 
 }  // namespace imposer::svg

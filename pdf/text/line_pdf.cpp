@@ -1,21 +1,19 @@
 #include "pdf/text/line_pdf.hpp"
 
-#include <cairo-pdf.h>
 #include <pango/pangocairo.h>
 
 #include <memory>
 #include <set>
 #include <string>
 
-#include "pdf/svg/cairo_owners.hpp"
+#include "pdf/cairo/cairo_owners.hpp"
+#include "pdf/cairo/one_page_pdf.hpp"
 #include "pdf/text/layout_drawing.hpp"
 
 namespace imposer::text {
 namespace {
 
-using svg::CairoDestroy;
-using svg::GObjectUnref;
-using svg::SurfaceDestroy;
+using cairo::GObjectUnref;
 
 struct FontDescriptionFree {
   void operator()(PangoFontDescription* d) const { pango_font_description_free(d); }
@@ -80,16 +78,6 @@ LineMetrics Measure(PangoLayout* layout) {
   return {static_cast<double>(logical.width) / PANGO_SCALE, baseline, height - baseline};
 }
 
-cairo_status_t AppendToString(void* closure, const unsigned char* data, unsigned int length) {
-  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-  return CAIRO_STATUS_SUCCESS;
-}
-
-base::Error CairoError(std::string_view what, cairo_status_t status) {
-  return base::Error(std::string("text: ") + std::string(what) + ": " +
-                     cairo_status_to_string(status));
-}
-
 }  // namespace
 
 LineMetrics MeasureLine(std::string_view utf8, double size) {
@@ -99,22 +87,14 @@ LineMetrics MeasureLine(std::string_view utf8, double size) {
 base::Result<LinePdf> RenderLine(std::string_view utf8, double size) {
   Layout layout = LayOut(utf8, size);
   const LineMetrics extent = Measure(layout.get());
-  LinePdf line{.metrics = extent};
-  std::unique_ptr<cairo_surface_t, SurfaceDestroy> surface(cairo_pdf_surface_create_for_stream(
-      AppendToString, &line.bytes, extent.width, extent.ascent + extent.descent));
-  if (auto status = cairo_surface_status(surface.get()); status != CAIRO_STATUS_SUCCESS)
-    return base::Fail(CairoError("new pdf", status));
-  {
-    std::unique_ptr<cairo_t, CairoDestroy> cr(cairo_create(surface.get()));
-    pango_cairo_update_layout(cr.get(), layout.get());
-    ShowLayoutUnmarked(cr.get(), layout.get());
-    if (auto status = cairo_status(cr.get()); status != CAIRO_STATUS_SUCCESS)
-      return base::Fail(CairoError("draw", status));
-  }
-  cairo_surface_finish(surface.get());
-  if (auto status = cairo_surface_status(surface.get()); status != CAIRO_STATUS_SUCCESS)
-    return base::Fail(CairoError("close", status));
-  return line;
+  auto bytes = cairo::OnePagePdf("text", {extent.width, extent.ascent + extent.descent},
+                                 [&layout](cairo_t* cr) -> base::Result<void> {
+                                   pango_cairo_update_layout(cr, layout.get());
+                                   ShowLayoutUnmarked(cr, layout.get());
+                                   return {};
+                                 });
+  if (!bytes) return base::Fail(bytes.error());
+  return LinePdf{.bytes = std::move(*bytes), .metrics = extent};
 }
 
 }  // namespace imposer::text

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "pdf/vexlor/document.hpp"
+#include "pdf/vexlor/test_documents.hpp"
 #include "pdf/vexlor/test_pdf.hpp"
 
 namespace imposer::vexlor {
@@ -19,7 +20,7 @@ std::optional<ObjRef> SingleStreamOf(ContentsForm form, std::vector<std::string>
   page.extra = std::move(extra);
   pdf.pages = {page};
   auto doc =
-      Document::ReadBytes(std::make_shared<const std::string>(testing::Serialise(pdf)), "test");
+      testing::ReadMemory(std::make_shared<const std::string>(testing::Serialise(pdf)), "test");
   EXPECT_TRUE(doc.has_value());
   auto single = SingleContentStream(*doc->PageAt(1));
   EXPECT_TRUE(single.has_value());

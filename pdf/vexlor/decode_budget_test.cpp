@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "pdf/vexlor/document.hpp"
+#include "pdf/vexlor/test_documents.hpp"
 #include "pdf/vexlor/test_pdf.hpp"
 
 namespace imposer::vexlor {
@@ -15,7 +16,7 @@ Document TwoPages() {
   const std::string content(999, ' ');
   testing::TestPdf pdf{.pages = {{.content = {content + "n"}}, {.content = {content + "n"}}}};
   auto doc =
-      Document::ReadBytes(std::make_shared<const std::string>(testing::Serialise(pdf)), "test");
+      testing::ReadMemory(std::make_shared<const std::string>(testing::Serialise(pdf)), "test");
   EXPECT_TRUE(doc) << doc.error().text();
   return std::move(*doc);
 }

@@ -76,55 +76,18 @@ void DropInfoThatIsNoDictionary(QPDF& qpdf, std::vector<std::string>& repairs) {
 
 }  // namespace
 
-base::Result<Document> Document::ReadFile(const std::string& path) {
-  auto file = OpenFile(path);
-  if (!file) return base::Fail(file.error());
-  return ReadOpenedFile(std::move(*file));
-}
-
-base::Result<std::shared_ptr<const SourceFile>> Document::OpenFile(const std::string& path) {
-  auto source = SourceFile::Open(path);
-  if (!source) return base::Fail(source.error());
-  const std::int64_t size = (*source)->Size();
-  if (size == 0) return base::Fail(ErrFileIsEmpty());
-  if (size >= kSourceBytesLimit)
-    return base::Fail(
-        fmt::format("read {}: file of {} bytes is too large: sources must be smaller "
-                    "than 1 GiB",
-                    path, size));
-  return source;
-}
-
-base::Result<Document> Document::ReadOpenedFile(std::shared_ptr<const SourceFile> file) {
-  auto doc = ReadSource(std::move(file));
-  if (!doc && base::Is(doc.error(), ErrNoHeaderVersion()))
-    return base::Fail(base::Error::Wrap(ErrNotPdfFile(), doc.error()));
-  return doc;
-}
-
-base::Result<Document> Document::Read(const SeekableReader& reader, std::string description) {
-  return ReadBytes(reader.Bytes(), std::move(description));
-}
-
-base::Result<Document> Document::ReadBytes(SharedBytes bytes, std::string description) {
-  return ReadSource(SourceFile::InMemory(std::move(bytes), std::move(description)));
-}
-
-base::Result<Document> Document::ReadSource(std::shared_ptr<const SourceFile> source) {
+base::Result<Document> Document::Read(std::shared_ptr<const SourceFile> source) {
+  if (source->Size() == 0) return base::Fail(ErrFileIsEmpty());
   std::string start(static_cast<std::size_t>(std::min<std::int64_t>(source->Size(), kHeaderBytes)),
                     '\0');
   auto got = source->ReadAt(0, start);
   if (!got) return base::Fail(got.error());
   start.resize(*got);
   const auto header = FindHeaderVersion(start);
-  if (!header) return base::Fail(ErrNoHeaderVersion());
+  if (!header) return base::Fail(base::Error::Wrap(ErrNotPdfFile(), ErrNoHeaderVersion()));
   return Guarded([&]() -> base::Result<Document> {
     auto impl = internal::Access::NewState(source, *header);
-    const std::string& name = source->Name();
-    if (const SharedBytes& bytes = source->Bytes())
-      impl->qpdf->processMemoryFile(name.c_str(), bytes->data(), bytes->size(), "");
-    else
-      impl->qpdf->processInputSource(std::make_shared<SourceInput>(source, name), "");
+    impl->qpdf->processInputSource(std::make_shared<SourceInput>(source, source->Name()), "");
     const auto& pages = impl->qpdf->getAllPages();
     if (pages.empty()) return base::Fail(ErrNoPages());
     for (std::size_t i = 0; i < pages.size(); ++i)

@@ -1,6 +1,6 @@
 #pragma once
 // A PDF document: its parser state, and the source it was read from (a file
-// kept open, or bytes in memory). Objects are read from the source when
+// kept open, or bytes in memory: a SourceFile). Objects are read from the source when
 // first used, stream data whenever used, so a document of a large file holds
 // little of it in memory.
 #include <cstdint>
@@ -15,7 +15,6 @@
 #include "pdf/vexlor/object.hpp"
 #include "pdf/vexlor/page.hpp"
 #include "pdf/vexlor/report.hpp"
-#include "pdf/vexlor/seekable_reader.hpp"
 #include "pdf/vexlor/source_file.hpp"
 #include "pdf/vexlor/version.hpp"
 
@@ -36,40 +35,24 @@ struct PlacedForm {
 // with its trim box as the part placed.
 enum class FormArea { kCropBox, kBleedBox };
 
-// Source files must be smaller than this: a damaged file is scanned whole to
-// recover it, and its objects then held in memory. Print-ready PDFs of whole
-// books with their images stay far below it.
-inline constexpr std::int64_t kSourceBytesLimit = std::int64_t{1} << 30;
-
 class Document {
  public:
-  // Reads and validates a whole PDF file. Fails with ErrFileIsEmpty for a
-  // file of zero bytes, ErrNotPdf (wrapping ErrNoHeaderVersion) when no
-  // "%PDF-x.y" header starts within the first 1024 bytes, ErrPasswordRequired
-  // when the empty user password does not open it, ErrNoPages for an empty page
-  // tree, and "vexlor: page %d: ..." for the first page whose MediaBox or
-  // CropBox is not four numbers, not finite, or not 1 to 5080 mm a side;
-  // the errors of opening and reading the file pass through. Recoverable
-  // damage is repaired, and told by Repairs(). A file of kSourceBytesLimit or more fails
-  // before any of it is read. Every operation that reads a source PDF from a
-  // path reads it here, so the same file gives the same error everywhere.
-  // The file stays open, and is read from, as long as the document and
-  // those read again from its Source() live.
-  static base::Result<Document> ReadFile(const std::string& path);
-  // ReadFile in two steps, so that other work may read the open file while
-  // the document is parsed: the file opened, and checked not empty and not
-  // too large; then read, failing as ReadFile does.
-  static base::Result<std::shared_ptr<const SourceFile>> OpenFile(const std::string& path);
-  static base::Result<Document> ReadOpenedFile(std::shared_ptr<const SourceFile> file);
-  // Reads from the start of the reader's bytes, sharing them (no copy). The
-  // header check gives the bare ErrNoHeaderVersion.
-  static base::Result<Document> Read(const SeekableReader& reader,
-                                     std::string description = "memory");
-  static base::Result<Document> ReadBytes(SharedBytes bytes, std::string description);
-  // Reads `source` from its start as ReadBytes does: for a document's
-  // Source(), an independent document as that one was read, for work on
-  // another thread (one document is not to be used by two threads at once).
-  static base::Result<Document> ReadSource(std::shared_ptr<const SourceFile> source);
+  // Reads and validates the PDF of `source`, sharing it: the document
+  // reads from it as long as the document, and those read again from its
+  // Source(), live. Fails with ErrFileIsEmpty for a source of zero bytes,
+  // ErrNotPdfFile (wrapping ErrNoHeaderVersion) when no "%PDF-x.y" header
+  // starts within the first 1024 bytes, ErrPasswordRequired when the empty
+  // user password does not open it, ErrNoPages for an empty page tree, and
+  // "vexlor: page %d: ..." for the first page whose MediaBox or CropBox is
+  // not four numbers, not finite, or not 1 to 5080 mm a side; the errors of
+  // reading the source pass through. Recoverable damage is repaired, and
+  // told by Repairs(). The one way a document is read, whether from a file
+  // (SourceFile::Open) or from bytes in memory (SourceFile::InMemory), so the
+  // same bytes give the same document and the same error everywhere. Read
+  // again from a document's Source(), it gives an independent document as
+  // that one was read, for work on another thread (one document is not to be
+  // used by two threads at once).
+  static base::Result<Document> Read(std::shared_ptr<const SourceFile> source);
   // A new document: a catalog and a page tree of no pages whose media box is `media_box`.
   static base::Result<Document> NewEmpty(Dim media_box);
 

@@ -15,6 +15,7 @@
 #include "pdf/vexlor/errors.hpp"
 #include "pdf/vexlor/internal/qpdf_access.hpp"
 #include "pdf/vexlor/test_corpus.hpp"
+#include "pdf/vexlor/test_documents.hpp"
 #include "pdf/vexlor/test_pdf.hpp"
 
 namespace imposer::vexlor {
@@ -26,7 +27,7 @@ using testing::TestPage;
 using testing::TestPdf;
 
 base::Result<Document> ReadPdf(const TestPdf& pdf) {
-  return Document::ReadBytes(std::make_shared<const std::string>(testing::Serialise(pdf)),
+  return testing::ReadMemory(std::make_shared<const std::string>(testing::Serialise(pdf)),
                              "test.pdf");
 }
 
@@ -36,6 +37,19 @@ std::string WriteToMemory(const Document& doc) {
   auto written = doc.Write(sink);
   EXPECT_TRUE(written) << written.error().text();
   return out;
+}
+
+// A corpus file read as a file, and its bytes read from memory under the
+// file's name: a document is read one way whatever holds its bytes, so both
+// give the same document or the same error.
+std::vector<base::Result<Document>> ReadFromFileAndMemory(const std::string& file) {
+  std::vector<base::Result<Document>> read;
+  read.push_back(testing::ReadPath(CorpusFile(file)));
+  std::ifstream in(CorpusFile(file), std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  read.push_back(
+      testing::ReadMemory(std::make_shared<const std::string>(std::move(bytes)), CorpusFile(file)));
+  return read;
 }
 
 TEST(DocumentRead, OpensWellFormedAndRepairableFiles) {
@@ -50,9 +64,13 @@ TEST(DocumentRead, OpensWellFormedAndRepairableFiles) {
                          {"encrypted-aes128-empty-user-pw.pdf", 1},
                          {"encrypted-aes256-empty-user-pw.pdf", 30},
                          {"distiller-book-352p-linearized.pdf", 352}}) {
-    auto doc = Document::ReadFile(CorpusFile(c.file));
-    ASSERT_TRUE(doc) << c.file << ": " << doc.error().text();
-    EXPECT_EQ(doc->PageCount(), c.pages) << c.file;
+    const auto read = ReadFromFileAndMemory(c.file);
+    for (const auto& doc : read) {
+      ASSERT_TRUE(doc) << c.file << ": " << doc.error().text();
+      EXPECT_EQ(doc->PageCount(), c.pages) << c.file;
+      EXPECT_EQ(doc->Repairs(), read[0]->Repairs()) << c.file;
+      EXPECT_EQ(doc->Version().Text(), read[0]->Version().Text()) << c.file;
+    }
   }
 }
 
@@ -71,29 +89,51 @@ TEST(DocumentRead, RefusesFilesItCannotTrust) {
            {"broken-header-only.pdf", nullptr},
            {"broken-truncated-half.pdf", nullptr},
        }) {
-    auto doc = Document::ReadFile(CorpusFile(c.file));
-    ASSERT_FALSE(doc) << c.file;
-    if (c.sentinel) {
-      EXPECT_TRUE(base::Is(doc.error(), *c.sentinel)) << c.file << ": " << doc.error().text();
-      if (c.sentinel == &ErrNotPdfFile()) {
-        EXPECT_TRUE(base::Is(doc.error(), ErrNoHeaderVersion())) << doc.error().text();
+    const auto read = ReadFromFileAndMemory(c.file);
+    for (const auto& doc : read) {
+      ASSERT_FALSE(doc) << c.file;
+      EXPECT_EQ(doc.error().text(), read[0].error().text()) << c.file;
+      if (c.sentinel) {
+        EXPECT_TRUE(base::Is(doc.error(), *c.sentinel)) << c.file << ": " << doc.error().text();
+        if (c.sentinel == &ErrNotPdfFile()) {
+          EXPECT_TRUE(base::Is(doc.error(), ErrNoHeaderVersion())) << doc.error().text();
+        }
+      } else {
+        EXPECT_TRUE(doc.error().text().starts_with("vexlor: ")) << doc.error().text();
+        EXPECT_NE(doc.error().text().find(c.file), std::string::npos) << doc.error().text();
       }
-    } else {
-      EXPECT_TRUE(doc.error().text().starts_with("vexlor: ")) << doc.error().text();
-      EXPECT_NE(doc.error().text().find(c.file), std::string::npos) << doc.error().text();
     }
   }
 }
 
+// Refused on opening, before any of it is read: a sparse file costs no disk.
+TEST(DocumentRead, RefusesSourcesOfAGibibyteOrMore) {
+  const std::filesystem::path path =
+      std::filesystem::path(::testing::TempDir()) / "document_test_huge.pdf";
+  std::ofstream(path, std::ios::binary) << "%PDF-1.4\n";
+  std::filesystem::resize_file(path, kSourceBytesLimit);
+  auto doc = testing::ReadPath(path.string());
+  std::filesystem::resize_file(path, kSourceBytesLimit - 1);
+  auto smaller = SourceFile::Open(path.string());
+  std::filesystem::remove(path);
+  ASSERT_FALSE(doc);
+  EXPECT_EQ(doc.error().text(),
+            fmt::format("read {}: file of 1073741824 bytes is too large: sources must be smaller "
+                        "than 1 GiB",
+                        path.string()));
+  ASSERT_TRUE(smaller) << smaller.error().text();
+  EXPECT_EQ((*smaller)->Size(), kSourceBytesLimit - 1);
+}
+
 TEST(DocumentRead, MissingFileIsAnOsError) {
-  auto doc = Document::ReadFile("/nonexistent/dir/file.pdf");
+  auto doc = testing::ReadPath("/nonexistent/dir/file.pdf");
   ASSERT_FALSE(doc);
   EXPECT_EQ(doc.error().text(), "open /nonexistent/dir/file.pdf: no such file or directory");
 }
 
 TEST(DocumentRead, RepairsQuietly) {
   ::testing::internal::CaptureStderr();
-  auto doc = Document::ReadFile(CorpusFile("pdf20-broken-xref-recoverable.pdf"));
+  auto doc = testing::ReadPath(CorpusFile("pdf20-broken-xref-recoverable.pdf"));
   const std::string err = ::testing::internal::GetCapturedStderr();
   ASSERT_TRUE(doc) << doc.error().text();
   EXPECT_EQ(err, "");
@@ -116,7 +156,7 @@ TEST(DocumentRead, TellsWhatItRepaired) {
     bool repaired;
   };
   const auto corpus = [](const char* file) {
-    return [file] { return Document::ReadFile(CorpusFile(file)); };
+    return [file] { return testing::ReadPath(CorpusFile(file)); };
   };
   const Case cases[] = {
       {"sound", corpus("libreoffice-writer-1p.pdf"), false},
@@ -124,13 +164,13 @@ TEST(DocumentRead, TellsWhatItRepaired) {
       {"PDF 2.0 xref rebuilt", corpus("pdf20-broken-xref-recoverable.pdf"), true},
       {"page tree root its own parent",
        [] {
-         return Document::ReadBytes(std::make_shared<const std::string>(RootIsItsOwnParentPdf()),
+         return testing::ReadMemory(std::make_shared<const std::string>(RootIsItsOwnParentPdf()),
                                     "own-parent.pdf");
        },
        true},
       {"trailer /Info an array",
        [] {
-         return Document::ReadBytes(
+         return testing::ReadMemory(
              std::make_shared<const std::string>(testing::SerialiseObjects(
                  {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>", "[1 2 3]"},
@@ -148,7 +188,7 @@ TEST(DocumentRead, TellsWhatItRepaired) {
       EXPECT_EQ(repair.find(".pdf"), std::string::npos) << c.name << ": names the file: " << repair;
     }
   }
-  auto own_parent = Document::ReadBytes(
+  auto own_parent = testing::ReadMemory(
       std::make_shared<const std::string>(RootIsItsOwnParentPdf()), "own-parent.pdf");
   ASSERT_TRUE(own_parent);
   EXPECT_EQ(
@@ -161,18 +201,18 @@ TEST(DocumentRead, TellsWhatItRepaired) {
 // Written as QPDF repaired it, the tree would keep its root's wrong parent;
 // rebuilt, it is a sound tree whose pages show what they showed.
 TEST(DocumentObjects, RebuildPageTreeMakesARepairedTreeSound) {
-  auto doc = Document::ReadBytes(std::make_shared<const std::string>(RootIsItsOwnParentPdf()),
+  auto doc = testing::ReadMemory(std::make_shared<const std::string>(RootIsItsOwnParentPdf()),
                                  "own-parent.pdf");
   ASSERT_TRUE(doc) << doc.error().text();
   ASSERT_FALSE(doc->Repairs().empty());
   auto as_repaired =
-      Document::ReadBytes(std::make_shared<const std::string>(WriteToMemory(*doc)), "written");
+      testing::ReadMemory(std::make_shared<const std::string>(WriteToMemory(*doc)), "written");
   ASSERT_TRUE(as_repaired);
   EXPECT_FALSE(as_repaired->Repairs().empty()) << "written as it is, the tree is still wrong";
 
   ASSERT_TRUE(doc->RebuildPageTree());
   auto rebuilt =
-      Document::ReadBytes(std::make_shared<const std::string>(WriteToMemory(*doc)), "rebuilt");
+      testing::ReadMemory(std::make_shared<const std::string>(WriteToMemory(*doc)), "rebuilt");
   ASSERT_TRUE(rebuilt) << rebuilt.error().text();
   EXPECT_EQ(rebuilt->Repairs(), std::vector<std::string>{});
   ASSERT_EQ(rebuilt->PageCount(), 3);
@@ -323,10 +363,10 @@ std::vector<std::size_t> ImageStreamSizes(const Document& doc) {
 }
 
 TEST(DocumentWrite, RoundTripsAndKeepsStreamBytes) {
-  auto doc = Document::ReadFile(CorpusFile("cairo-firefox-large-images.pdf"));
+  auto doc = testing::ReadPath(CorpusFile("cairo-firefox-large-images.pdf"));
   ASSERT_TRUE(doc);
   const std::string bytes = WriteToMemory(*doc);
-  auto again = Document::ReadBytes(std::make_shared<const std::string>(bytes), "copy");
+  auto again = testing::ReadMemory(std::make_shared<const std::string>(bytes), "copy");
   ASSERT_TRUE(again) << again.error().text();
   EXPECT_EQ(again->PageCount(), 1);
 
@@ -383,7 +423,7 @@ TEST(DocumentWrite, SameDocumentSameBytesWithAnIdOfItsContent) {
 // A read file keeps the first half of its /ID; the second comes from the
 // content. An encrypted file is still written, its /ID made as before.
 TEST(DocumentWrite, ReadFilesKeepTheirFirstIdAndEncryptedFilesStillWrite) {
-  auto doc = Document::ReadFile(CorpusFile("latex-pdftex-paper-14p.pdf"));
+  auto doc = testing::ReadPath(CorpusFile("latex-pdftex-paper-14p.pdf"));
   ASSERT_TRUE(doc);
   const std::string written = WriteToMemory(*doc);
   EXPECT_EQ(WriteToMemory(*doc), written);
@@ -398,10 +438,10 @@ TEST(DocumentWrite, ReadFilesKeepTheirFirstIdAndEncryptedFilesStillWrite) {
 
   for (const char* name :
        {"encrypted-aes128-empty-user-pw.pdf", "encrypted-aes256-empty-user-pw.pdf"}) {
-    auto encrypted = Document::ReadFile(CorpusFile(name));
+    auto encrypted = testing::ReadPath(CorpusFile(name));
     ASSERT_TRUE(encrypted) << name;
     const std::string bytes = WriteToMemory(*encrypted);
-    auto read = Document::ReadBytes(std::make_shared<const std::string>(bytes), name);
+    auto read = testing::ReadMemory(std::make_shared<const std::string>(bytes), name);
     ASSERT_TRUE(read) << name << ": " << read.error().text();
     EXPECT_EQ(read->PageCount(), encrypted->PageCount()) << name;
   }
@@ -422,7 +462,7 @@ class FailingSink final : public ByteSink {
 };
 
 TEST(DocumentWrite, ReturnsTheSinksErrorUnchanged) {
-  auto doc = Document::ReadFile(CorpusFile("latex-pdftex-paper-14p.pdf"));
+  auto doc = testing::ReadPath(CorpusFile("latex-pdftex-paper-14p.pdf"));
   ASSERT_TRUE(doc);
   for (std::size_t allowed : {std::size_t{0}, std::size_t{100000}}) {
     FailingSink sink(allowed);
@@ -449,7 +489,7 @@ TEST(DocumentObjects, NewStreamsAreFlateCompressed) {
 }
 
 TEST(DocumentObjects, CopiedStreamsKeepTheirEncodedBytes) {
-  auto doc = Document::ReadBytes(
+  auto doc = testing::ReadMemory(
       std::make_shared<const std::string>(testing::SharedContentPdf("0 0 m 9 9 l S", {""})),
       "hex.pdf");
   ASSERT_TRUE(doc) << doc.error().text();
@@ -470,7 +510,7 @@ TEST(DocumentObjects, CopiedStreamsKeepTheirEncodedBytes) {
 }
 
 TEST(DocumentObjects, TakenStreamsAreTheStreamItselfOnce) {
-  auto doc = Document::ReadBytes(
+  auto doc = testing::ReadMemory(
       std::make_shared<const std::string>(testing::SharedContentPdf("0 0 m 9 9 l S", {""})),
       "hex.pdf");
   ASSERT_TRUE(doc) << doc.error().text();
@@ -504,7 +544,7 @@ TEST(DocumentObjects, TakenStreamsAreTheStreamItselfOnce) {
 
 TEST(DocumentObjects, StreamsThatSayWhatTheyAreAreCopiedNotTaken) {
   for (const char* key : {"Type", "Subtype"}) {
-    auto doc = Document::ReadBytes(
+    auto doc = testing::ReadMemory(
         std::make_shared<const std::string>(testing::SharedContentPdf("0 0 m 9 9 l S", {""})),
         "hex.pdf");
     ASSERT_TRUE(doc) << doc.error().text();
@@ -581,7 +621,7 @@ TEST(DocumentObjects, ReplaceWithStreamKeepsTheObjectNumber) {
 
   // Written and read back, the reference now holds one stream with the new text.
   const std::string bytes = WriteToMemory(*doc);
-  auto again = Document::ReadBytes(std::make_shared<const std::string>(bytes), "copy");
+  auto again = testing::ReadMemory(std::make_shared<const std::string>(bytes), "copy");
   ASSERT_TRUE(again);
   EXPECT_EQ(*again->PageAt(1)->DecodedContent(), "0 0 1 RG\n");
   QPDFObjectHandle first = internal::Access::Qpdf(*again).getAllPages()[0];

@@ -162,7 +162,7 @@ TEST(ImportPageAsForm, ShowsThePageAsAViewerDoes) {
 }
 
 TEST(ImportPageAsForm, EachPageIsImportedOnceAndImagesStayAsTheyAre) {
-  auto source = Document::ReadFile(CorpusFile("cairo-firefox-large-images.pdf"));
+  auto source = testing::ReadPath(CorpusFile("cairo-firefox-large-images.pdf"));
   ASSERT_TRUE(source);
   auto doc = Document::NewEmpty({1, 1});
   ASSERT_TRUE(doc);
@@ -210,7 +210,7 @@ TEST(ImportPageAsForm, ResourcesThatArePageTreeObjectsGiveTheirCategoriesAlone) 
                 "/Font << /F1 5 0 R >> /Resources 3 0 R >>"},
        }) {
     SCOPED_TRACE(c.name);
-    auto source = Document::ReadBytes(
+    auto source = testing::ReadMemory(
         std::make_shared<const std::string>(testing::SerialiseObjects(
             {"<< /Type /Catalog /Pages 2 0 R >>", c.pages, c.page, stream, font})),
         "resources");
@@ -240,7 +240,7 @@ TEST(ImportPageAsForm, ResourcesThatArePageTreeObjectsGiveTheirCategoriesAlone) 
 // shows another crop box, page 4 the same as 1 and 2 turned.
 TEST(ImportPageAsForm, PagesThatDrawAlikeShareOneFormAndStreamsStayEncoded) {
   const std::string content = "BT /F1 10 Tf 25 265 Td (ALIKE) Tj ET";
-  auto source = Document::ReadBytes(std::make_shared<const std::string>(testing::SharedContentPdf(
+  auto source = testing::ReadMemory(std::make_shared<const std::string>(testing::SharedContentPdf(
                                         content, {"", "", "/CropBox [0 0 100 300]", "/Rotate 90"})),
                                     "shared");
   ASSERT_TRUE(source) << source.error().text();

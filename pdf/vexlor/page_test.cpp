@@ -8,6 +8,7 @@
 #include "pdf/vexlor/document.hpp"
 #include "pdf/vexlor/errors.hpp"
 #include "pdf/vexlor/test_corpus.hpp"
+#include "pdf/vexlor/test_documents.hpp"
 #include "pdf/vexlor/test_pdf.hpp"
 
 namespace imposer::vexlor {
@@ -19,7 +20,7 @@ using testing::TestPdf;
 
 Document MustRead(const TestPdf& pdf) {
   auto doc =
-      Document::ReadBytes(std::make_shared<const std::string>(testing::Serialise(pdf)), "test.pdf");
+      testing::ReadMemory(std::make_shared<const std::string>(testing::Serialise(pdf)), "test.pdf");
   EXPECT_TRUE(doc) << doc.error().text();
   return std::move(*doc);
 }
@@ -159,7 +160,7 @@ TEST(PageGeometry, TrimAndBleedBoxesDefaultToTheCropBoxWithinTheMediaBox) {
 // A file of eight pages, each with crop, bleed, trim and art boxes of its own,
 // turned by 0, 90, 180 and 270 degrees, half of them on a larger media box.
 TEST(PageGeometry, CorpusBoxesFile) {
-  auto doc = Document::ReadFile(testing::CorpusFile("boxes-crop-bleed-trim-art.pdf"));
+  auto doc = testing::ReadPath(testing::CorpusFile("boxes-crop-bleed-trim-art.pdf"));
   ASSERT_TRUE(doc) << doc.error().text();
   ASSERT_EQ(doc->PageCount(), 8);
   for (int n = 1; n <= 8; ++n) {
@@ -221,7 +222,7 @@ TEST(PageDrawingKey, EqualExactlyWhenPagesNameTheSameDrawing) {
   }
   objects[1] =
       fmt::format("<< /Type /Pages /Kids [{}] /Count {} /Resources 5 0 R >>", kids, pages.size());
-  auto doc = Document::ReadBytes(
+  auto doc = testing::ReadMemory(
       std::make_shared<const std::string>(testing::SerialiseObjects(objects)), "keys.pdf");
   ASSERT_TRUE(doc) << doc.error().text();
   std::vector<std::string> keys;
@@ -272,7 +273,7 @@ TEST(PageDecodedContent, MissingOrEmptyContentIsDistinct) {
 
 TEST(PageDecodedContent, DecodesCompressedStreams) {
   // Page 1 of this form has /Contents as an array of 8 Flate streams.
-  auto doc = Document::ReadFile(testing::CorpusFile("distiller-form-negative-origin.pdf"));
+  auto doc = testing::ReadPath(testing::CorpusFile("distiller-form-negative-origin.pdf"));
   ASSERT_TRUE(doc);
   auto content = doc->PageAt(1)->DecodedContent();
   ASSERT_TRUE(content) << content.error().text();
@@ -292,7 +293,7 @@ TEST(PageDecodedContent, EveryCorpusPage) {
   int pages = 0;
   for (const auto& entry : testing::LoadManifest()) {
     if (entry.header_version == "none" || entry.pages == "error" || entry.pages == "0") continue;
-    auto doc = Document::ReadFile(entry.path());
+    auto doc = testing::ReadPath(entry.path());
     ASSERT_TRUE(doc) << entry.file;
     for (int n = 1; n <= doc->PageCount(); ++n, ++pages) {
       auto content = doc->PageAt(n)->DecodedContent();

@@ -7,6 +7,7 @@
 
 #include "pdf/vexlor/document.hpp"
 #include "pdf/vexlor/test_corpus.hpp"
+#include "pdf/vexlor/test_documents.hpp"
 #include "pdf/vexlor/test_pdf.hpp"
 
 namespace imposer::vexlor {
@@ -23,7 +24,7 @@ TEST(InfoReport, ReportsPagesVersionProducerAndDistinctSizes) {
       .header = "%PDF-1.6",
       .producer = "(Writer 1.0)"};
   auto doc =
-      Document::ReadBytes(std::make_shared<const std::string>(testing::Serialise(pdf)), "t.pdf");
+      testing::ReadMemory(std::make_shared<const std::string>(testing::Serialise(pdf)), "t.pdf");
   ASSERT_TRUE(doc);
   auto report = doc->Report();
   ASSERT_TRUE(report) << report.error().text();
@@ -47,11 +48,11 @@ TEST(InfoReport, DecodesTheProducerText) {
            {"()", ""}}) {
     TestPdf pdf{.pages = {TestPage{}}, .producer = c.literal};
     auto doc =
-        Document::ReadBytes(std::make_shared<const std::string>(testing::Serialise(pdf)), "t.pdf");
+        testing::ReadMemory(std::make_shared<const std::string>(testing::Serialise(pdf)), "t.pdf");
     ASSERT_TRUE(doc);
     EXPECT_EQ(doc->Report()->producer, c.want) << c.literal;
   }
-  auto doc = Document::ReadBytes(
+  auto doc = testing::ReadMemory(
       std::make_shared<const std::string>(testing::Serialise({.pages = {TestPage{}}})), "t");
   EXPECT_EQ(doc->Report()->producer, "");
 }
@@ -93,7 +94,7 @@ TEST(InfoReport, AgreesWithPopplerOnTheCorpus) {
   int checked = 0;
   for (const auto& entry : testing::LoadManifest()) {
     if (entry.header_version == "none" || entry.pages == "error" || entry.pages == "0") continue;
-    auto doc = Document::ReadFile(entry.path());
+    auto doc = testing::ReadPath(entry.path());
     ASSERT_TRUE(doc) << entry.file << ": " << doc.error().text();
     auto report = doc->Report();
     ASSERT_TRUE(report) << entry.file << ": " << report.error().text();
@@ -116,7 +117,7 @@ TEST(InfoReport, AgreesWithPopplerOnTheCorpus) {
     StringSink sink(copy);
     ASSERT_TRUE(doc->Write(sink)) << entry.file;
     auto again =
-        Document::ReadBytes(std::make_shared<const std::string>(std::move(copy)), entry.file);
+        testing::ReadMemory(std::make_shared<const std::string>(std::move(copy)), entry.file);
     ASSERT_TRUE(again) << entry.file << ": " << again.error().text();
     EXPECT_EQ(again->PageCount(), report->page_count) << entry.file;
     ++checked;

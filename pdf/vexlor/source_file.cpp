@@ -29,6 +29,10 @@ base::Result<std::shared_ptr<const SourceFile>> SourceFile::Open(const std::stri
   if (!fd) return base::Fail(fd.error());
   auto file = std::make_shared<SourceFile>(Key{});
   if (::fstat(fd->get(), &file->opened_) != 0) return base::Fail(base::OsError("stat " + path));
+  if (file->opened_.st_size >= kSourceBytesLimit)
+    return base::Fail(
+        fmt::format("read {}: file of {} bytes is too large: sources must be smaller than 1 GiB",
+                    path, file->opened_.st_size));
   file->name_ = path;
   file->size_ = file->opened_.st_size;
   file->fd_ = std::move(*fd);

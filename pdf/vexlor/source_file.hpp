@@ -14,9 +14,16 @@
 
 #include "base/error.hpp"
 #include "base/file_io.hpp"
-#include "pdf/vexlor/seekable_reader.hpp"
 
 namespace imposer::vexlor {
+
+// Bytes in memory shared by those that read them; they never change.
+using SharedBytes = std::shared_ptr<const std::string>;
+
+// Source files must be smaller than this: a damaged file is scanned whole to
+// recover it, and its objects then held in memory. Print-ready PDFs of whole
+// books with their images stay far below it.
+inline constexpr std::int64_t kSourceBytesLimit = std::int64_t{1} << 30;
 
 class SourceFile {
   struct Key {
@@ -26,7 +33,8 @@ class SourceFile {
  public:
   explicit SourceFile(Key) {}
   // Opens `path` for reading; anything but a regular file is refused
-  // (base::OpenRegularFile).
+  // (base::OpenRegularFile), and so is a file of kSourceBytesLimit or more,
+  // before any of it is read.
   static base::Result<std::shared_ptr<const SourceFile>> Open(const std::string& path);
   // Bytes in memory, named `name` in messages.
   static std::shared_ptr<const SourceFile> InMemory(SharedBytes bytes, std::string name);
@@ -37,8 +45,6 @@ class SourceFile {
   const std::string& Name() const { return name_; }
   // The size when opened.
   std::int64_t Size() const { return size_; }
-  // The bytes, when the source is held in memory; else null.
-  const SharedBytes& Bytes() const { return bytes_; }
 
   // Up to out.size() bytes from `offset`: fewer only where the source ends.
   base::Result<std::size_t> ReadAt(std::int64_t offset, std::span<char> out) const;

@@ -10,6 +10,7 @@
 #include "pdf/vexlor/blank_pages.hpp"
 #include "pdf/vexlor/errors.hpp"
 #include "pdf/vexlor/internal/qpdf_access.hpp"
+#include "pdf/vexlor/test_documents.hpp"
 #include "pdf/vexlor/test_pdf.hpp"
 
 namespace imposer::vexlor {
@@ -28,7 +29,7 @@ std::shared_ptr<const Document> Source(const std::string& header, int pages = 1)
   for (int i = 0; i < pages; ++i)
     pdf.pages.push_back({.width = 50, .height = 20, .content = {"0 0 50 20 re f"}});
   auto source =
-      Document::ReadBytes(std::make_shared<const std::string>(testing::Serialise(pdf)), "source");
+      testing::ReadMemory(std::make_shared<const std::string>(testing::Serialise(pdf)), "source");
   EXPECT_TRUE(source) << source.error().text();
   return std::make_shared<const Document>(std::move(*source));
 }

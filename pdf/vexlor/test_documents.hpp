@@ -1,5 +1,6 @@
 #pragma once
-// Test helpers for documents made in memory: reading a hand-written PDF,
+// Test helpers for documents: reading a file or bytes in memory as a caller
+// does (a SourceFile, then Document::Read), reading a hand-written PDF,
 // writing a document and reading it back, and where pdftotext finds its words.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -18,8 +19,20 @@
 
 namespace imposer::vexlor::testing {
 
+// The document of the file at `path`: opened, then read.
+inline base::Result<Document> ReadPath(const std::string& path) {
+  auto file = SourceFile::Open(path);
+  if (!file) return base::Fail(file.error());
+  return Document::Read(std::move(*file));
+}
+
+// The document of `bytes` in memory, named `name` in messages.
+inline base::Result<Document> ReadMemory(SharedBytes bytes, std::string name) {
+  return Document::Read(SourceFile::InMemory(std::move(bytes), std::move(name)));
+}
+
 inline Document ReadTestPdf(const TestPdf& pdf) {
-  auto doc = Document::ReadBytes(std::make_shared<const std::string>(Serialise(pdf)), "test");
+  auto doc = ReadMemory(std::make_shared<const std::string>(Serialise(pdf)), "test");
   EXPECT_TRUE(doc) << doc.error().text();
   return std::move(*doc);
 }
@@ -28,7 +41,7 @@ inline Document ReadTestPdf(const TestPdf& pdf) {
 inline Document ReadBack(const Document& doc) {
   auto bytes = doc.WriteToMemory();
   EXPECT_TRUE(bytes) << bytes.error().text();
-  auto again = Document::ReadBytes(*bytes, "written");
+  auto again = ReadMemory(*bytes, "written");
   EXPECT_TRUE(again) << again.error().text();
   return std::move(*again);
 }

@@ -6,6 +6,7 @@
 #include "pdf/booklet/test_sheets.hpp"
 #include "pdf/booklet/tile_content.hpp"
 #include "pdf/vexlor/byte_sink.hpp"
+#include "pdf/vexlor/test_documents.hpp"
 #include "server/imposer/definitions/lookup.hpp"
 #include "server/imposer/engine_inputs.hpp"
 #include "server/imposer/imposed_geometry.hpp"
@@ -44,7 +45,7 @@ TEST(ImposedSheets, EveryNumberInTheCellItsSlotNames) {
     const std::vector<booklet::Slot> slots = EngineSlots(*ordered);
 
     const std::vector<NumberedPage> pages(static_cast<std::size_t>(c.pages));
-    auto doc = vexlor::Document::ReadBytes(
+    auto doc = vexlor::testing::ReadMemory(
         std::make_shared<const std::string>(booklet::testing::NumberedPdf(pages)), "numbered");
     ASSERT_TRUE(doc.has_value());
     auto done = booklet::ImposePages(*doc, side, grid, slots);

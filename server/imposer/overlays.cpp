@@ -54,7 +54,8 @@ base::Result<void> AddOverlays(vexlor::Document& doc, const std::vector<api::Ove
     if (!pdf)
       return base::Fail(
           base::Error::WithCause(fmt::format("could not create overlay pdf #{}", i), pdf.error()));
-    auto source = vexlor::Document::Read(*pdf);
+    auto source = vexlor::Document::Read(vexlor::SourceFile::InMemory(
+        std::make_shared<const std::string>(std::move(*pdf)), "memory"));
     if (!source) return base::Fail(source.error());
     if (auto tagged = SetOverlayPageContentMetadata(*source, overlays[i].kind.value); !tagged)
       return base::Fail(tagged.error());

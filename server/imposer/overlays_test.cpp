@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "pdf/svg/test_raster.hpp"
+#include "pdf/vexlor/test_documents.hpp"
 #include "server/imposer/svg_to_pdf.hpp"
 #include "server/imposer/utils/files/test_temp_dir.hpp"
 #include "server/imposer/utils/numbered/blank_pdf.hpp"
@@ -137,7 +138,7 @@ TEST_F(Overlays, FailuresDrawNothing) {
 TEST_F(Overlays, TaggedPdfEndsWithTheMarker) {
   const auto pdf = SvgToPdf("<rect width=\"5\" height=\"5\"/>", 100, 100);
   ASSERT_TRUE(pdf);
-  auto doc = vexlor::Document::Read(*pdf);
+  auto doc = vexlor::testing::ReadMemory(std::make_shared<const std::string>(*pdf), "memory");
   ASSERT_TRUE(doc);
   const auto tagged = SetOverlayPageContentMetadata(*doc, "pageNumbersOverlay");
   ASSERT_TRUE(tagged) << tagged.error().text();

@@ -164,7 +164,7 @@ base::Result<PagesMade> MakePagesWithBleed(const Plan& plan, vexlor::Document so
   auto write = [&plan, as_they_are, origin = source.Source(),
                 budget = vexlor::DecodeBudget::Current()]() -> base::Result<void> {
     const vexlor::DecodeBudget job_budget(budget);  // the job's, shared
-    auto doc = vexlor::Document::ReadSource(origin);
+    auto doc = vexlor::Document::Read(origin);
     if (!doc) return base::Fail(doc.error());
     // Pages of the final size only need their boxes grown.
     if (as_they_are) {
@@ -209,11 +209,11 @@ base::Result<void> PairSides(const Plan& plan, vexlor::Document& doc) {
 base::Result<Plan> GeneratePagesAndImpose(const api::ImposeRequest& request) {
   // The only opening of the source: planning digests this file, and every
   // stage reads it, whatever the path names meanwhile.
-  auto file = utils::OpenPdf(request.filepath);
+  auto file = vexlor::SourceFile::Open(request.filepath);
   if (!file) return base::Fail(base::Error::Wrap(ErrPdfInfo(), file.error()));
   // Digested while it is parsed: each reads the whole of a big source.
   utils::SourceDigest digest(*file);
-  auto source = utils::ReadOpenedPdf(std::move(*file));
+  auto source = utils::ReadPdf(std::move(*file));
   if (!source) return base::Fail(base::Error::Wrap(ErrPdfInfo(), source.error()));
   auto plan = MakePlan(request, *source, &digest);
   if (!plan) return base::Fail(plan.error());

@@ -61,8 +61,10 @@ void SettleSizes(const api::ImpositionInfo& entry, const api::Size& source,
 struct FileNames {
   std::string pages, imposed, sheets;
 };
-FileNames NamesOf(const api::Imposition& imposition, const std::optional<PrepressPlan>& prepress,
-                  const api::Size& imposed_size, SheetsFrom sheets_from, const std::string& dir) {
+base::Result<FileNames> NamesOf(const api::Imposition& imposition,
+                                const std::optional<PrepressPlan>& prepress,
+                                const api::Size& imposed_size, SheetsFrom sheets_from,
+                                const std::string& dir) {
   api::Opt<PagesPrepressSettings> pages_prepress;
   api::Opt<ImposedPrepressSettings> imposed_prepress;
   api::Opt<SheetsPrepressSettings> sheets_prepress;
@@ -76,15 +78,16 @@ FileNames NamesOf(const api::Imposition& imposition, const std::optional<Prepres
                                              .slug = marks.slug,
                                              .slug_name = prepress->source_name};
   }
-  const std::string pages_digest = utils::HashMd5(PagesFileSettings{
+  const auto pages_digest = utils::HashMd5(PagesFileSettings{
       .doc_on_page_size = imposition.docOnPageSize.value,
       .page_size = imposition.pageSize,
       .binding = imposition.binding,
       .is_perfect_bound = pdf_resize::PagesCentred(imposition.impositionMode),
       .prepress = pages_prepress,
   });
-  const std::string imposed_digest = utils::HashMd5(ImposedFileSettings{
-      .pages_digest = pages_digest,
+  if (!pages_digest) return base::Fail(pages_digest.error());
+  const auto imposed_digest = utils::HashMd5(ImposedFileSettings{
+      .pages_digest = *pages_digest,
       .nup = imposition.nup,
       .variant_id = imposition.variantId,
       .imposition_mode = imposition.impositionMode,
@@ -94,20 +97,22 @@ FileNames NamesOf(const api::Imposition& imposition, const std::optional<Prepres
       .prepress = imposed_prepress,
       .grid = imposition.grid,
   });
-  const std::string sheets_digest = utils::HashMd5(SheetsFileSettings{
-      .imposed_digest = imposed_digest,
+  if (!imposed_digest) return base::Fail(imposed_digest.error());
+  const auto sheets_digest = utils::HashMd5(SheetsFileSettings{
+      .imposed_digest = *imposed_digest,
       .size = imposition.sheetSize,
       .overlays = imposition.overlays,
       .prepress = sheets_prepress,
       .sheet_work = imposition.sheetWork.Or(api::SheetWork::Of("sheetwise")),
   });
-  const std::string imposed = base::JoinPath({dir, fmt::format("imposed-{}.pdf", imposed_digest)});
-  return {
-      .pages = base::JoinPath({dir, fmt::format("pages-{}.pdf", pages_digest)}),
+  if (!sheets_digest) return base::Fail(sheets_digest.error());
+  const std::string imposed = base::JoinPath({dir, fmt::format("imposed-{}.pdf", *imposed_digest)});
+  return FileNames{
+      .pages = base::JoinPath({dir, fmt::format("pages-{}.pdf", *pages_digest)}),
       .imposed = imposed,
       .sheets = sheets_from == SheetsFrom::kImposedFile
                     ? imposed
-                    : base::JoinPath({dir, fmt::format("sheets-{}.pdf", sheets_digest)}),
+                    : base::JoinPath({dir, fmt::format("sheets-{}.pdf", *sheets_digest)}),
   };
 }
 
@@ -206,10 +211,11 @@ base::Result<Plan> MakePlan(const api::ImposeRequest& request, const vexlor::Doc
   auto digest = digest_aside ? digest_aside->Take() : utils::SourceMd5Hex(*source.Source());
   if (!digest) return base::Fail(base::Error::Wrap(ErrPdfInfo(), digest.error()));
   const std::string dir = base::JoinPath({request.outputDirBase, *digest});
-  FileNames names = NamesOf(imposition, plan.prepress, imposed_size, plan.sheets_from, dir);
-  plan.pages = {std::move(names.pages), page_count, page_size};
-  plan.imposed = {std::move(names.imposed), sheet_sides, imposed_size};
-  plan.sheets = {std::move(names.sheets), prepress::SheetPageCount(sheet_sides, plan.pairing),
+  auto names = NamesOf(imposition, plan.prepress, imposed_size, plan.sheets_from, dir);
+  if (!names) return base::Fail(base::Error::WrapLabel("file names", names.error()));
+  plan.pages = {std::move(names->pages), page_count, page_size};
+  plan.imposed = {std::move(names->imposed), sheet_sides, imposed_size};
+  plan.sheets = {std::move(names->sheets), prepress::SheetPageCount(sheet_sides, plan.pairing),
                  imposition.sheetSize};
   return plan;
 }

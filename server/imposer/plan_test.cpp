@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "pdf/vexlor/errors.hpp"
 #include "server/api/codec.hpp"
 #include "server/imposer/pipeline.hpp"
 #include "server/imposer/plan_test_support.hpp"
 #include "server/imposer/stage_errors.hpp"
 #include "server/imposer/utils/digests/md5.hpp"
+#include "server/imposer/utils/digests/test_refused_md5.hpp"
 #include "server/imposer/utils/files/file_helpers.hpp"
 #include "server/imposer/utils/files/test_temp_dir.hpp"
 #include "server/imposer/utils/pdf_files/pdf_file.hpp"
@@ -35,7 +38,8 @@ TEST(MakePlan, NamesTheFilesByTheDigestsOfTheirSettings) {
 
   auto result = ResultOf(request);
   ASSERT_TRUE(result) << result.error().text();
-  const std::string out_dir = "out/base/" + utils::Md5Hex(utils::testing::ReadFileBytes(source));
+  const std::string out_dir =
+      "out/base/" + utils::Md5Hex(utils::testing::ReadFileBytes(source)).value();
   EXPECT_EQ(result->pages.filepath, out_dir + "/pages-bc6370a59e84c46e136b9e2016d8cfc2.pdf");
   EXPECT_EQ(result->imposed.filepath, out_dir + "/imposed-8fbec4e14aae846876cb9f22337650e2.pdf");
   EXPECT_EQ(result->sheets.filepath, out_dir + "/sheets-36d8a7ddbd74025c58ab207a30762800.pdf");
@@ -65,7 +69,8 @@ TEST(MakePlan, NamesTheFilesByTheDigestsOfTheirSettings) {
               out_dir + "/imposed-" +
                   utils::Md5Hex(std::string("{bc6370a59e84c46e136b9e2016d8cfc2 4  booklet side "
                                             "{420 594} ") +
-                                duplex + "}") +
+                                duplex + "}")
+                      .value() +
                   ".pdf");
     EXPECT_NE(again->sheets.filepath, result->sheets.filepath);
   }
@@ -82,7 +87,8 @@ TEST(MakePlan, TheGridNamesTheImposedFileOnlyWhenGiven) {
   request.imposition.impositionMode.value = "perfect";
   const auto perfect = ResultOf(request);
   ASSERT_TRUE(perfect) << perfect.error().text();
-  const std::string out_dir = "out/base/" + utils::Md5Hex(utils::testing::ReadFileBytes(source));
+  const std::string out_dir =
+      "out/base/" + utils::Md5Hex(utils::testing::ReadFileBytes(source)).value();
   const std::string pages_digest =
       perfect->pages.filepath.substr(out_dir.size() + std::string("/pages-").size(), 32);
 
@@ -94,10 +100,11 @@ TEST(MakePlan, TheGridNamesTheImposedFileOnlyWhenGiven) {
   EXPECT_EQ(chosen->impositionChanges.grid, api::Opt<api::Grid>(api::Grid{1, 4}));
   EXPECT_EQ(chosen->imposed.size, (api::Size{148, 420}));
   EXPECT_EQ(chosen->imposed.numberPages, 8);
-  EXPECT_EQ(chosen->imposed.filepath,
-            out_dir + "/imposed-" +
-                utils::Md5Hex("{" + pages_digest + " 4  stepAndRepeat side {148 420} long}") +
-                ".pdf");
+  EXPECT_EQ(
+      chosen->imposed.filepath,
+      out_dir + "/imposed-" +
+          utils::Md5Hex("{" + pages_digest + " 4  stepAndRepeat side {148 420} long}").value() +
+          ".pdf");
 
   request.imposition.grid = api::Grid{1, 4};
   const auto given = ResultOf(request);
@@ -105,11 +112,12 @@ TEST(MakePlan, TheGridNamesTheImposedFileOnlyWhenGiven) {
   EXPECT_FALSE(given->impositionChanges.grid.IsSet());
   EXPECT_EQ(given->pages.filepath, perfect->pages.filepath);
   // Given, the grid keeps the page upright: 105 x 592.
-  EXPECT_EQ(given->imposed.filepath,
-            out_dir + "/imposed-" +
-                utils::Md5Hex("{" + pages_digest +
-                              " 4  stepAndRepeat side {105 592} long {{1 4} true}}") +
-                ".pdf");
+  EXPECT_EQ(
+      given->imposed.filepath,
+      out_dir + "/imposed-" +
+          utils::Md5Hex("{" + pages_digest + " 4  stepAndRepeat side {105 592} long {{1 4} true}}")
+              .value() +
+          ".pdf");
 }
 
 // Work-and-turn and work-and-tumble pair the sides on the sheet pages: the
@@ -118,7 +126,8 @@ TEST(MakePlan, TheGridNamesTheImposedFileOnlyWhenGiven) {
 TEST(MakePlan, TheSheetWorkNamesTheSheetsFileOnlyWhenItPairsTheSides) {
   TempDir dir;
   const std::string source = WriteSource(dir, {210, 297});
-  const std::string out_dir = "out/base/" + utils::Md5Hex(utils::testing::ReadFileBytes(source));
+  const std::string out_dir =
+      "out/base/" + utils::Md5Hex(utils::testing::ReadFileBytes(source)).value();
   for (const auto& [work, duplex] :
        {std::pair{"workAndTurn", "long"}, std::pair{"workAndTumble", "short"}}) {
     SCOPED_TRACE(work);
@@ -144,7 +153,8 @@ TEST(MakePlan, TheSheetWorkNamesTheSheetsFileOnlyWhenItPairsTheSides) {
         absent->imposed.filepath.substr(out_dir.size() + std::string("/imposed-").size(), 32);
     EXPECT_EQ(paired->sheets.filepath,
               out_dir + "/sheets-" +
-                  utils::Md5Hex("{" + imposed_digest + " {900 1200} [] " + work + "}") + ".pdf");
+                  utils::Md5Hex("{" + imposed_digest + " {900 1200} [] " + work + "}").value() +
+                  ".pdf");
   }
 }
 
@@ -241,6 +251,28 @@ TEST(GeneratePagesAndImpose, ASourceThatCannotBeReadFailsBehindPdfInfo) {
   ASSERT_FALSE(none);
   EXPECT_TRUE(base::Is(none.error(), ErrPdfInfo()));
   EXPECT_TRUE(base::Is(none.error(), vexlor::ErrFileIsEmpty()));
+}
+
+// OpenSSL refusing MD5, as a FIPS configuration does: the source's digest
+// fails with OpenSSL's reason behind "pdf info", and nothing is made; once
+// MD5 is allowed again the same request imposes.
+TEST(GeneratePagesAndImpose, ARefusedDigestFailsWithOpenSslsReason) {
+  TempDir dir;
+  api::ImposeRequest request = Request(WriteSource(dir, {210, 297}), 4, {210, 297}, "side");
+  request.outputDirBase = dir / "out";
+  {
+    const utils::testing::RefusedMd5 refused;
+    auto failed = GeneratePagesAndImpose(request);
+    ASSERT_FALSE(failed);
+    EXPECT_TRUE(base::Is(failed.error(), ErrPdfInfo()));
+    EXPECT_TRUE(failed.error().text().starts_with("pdf info: md5: start: error:"))
+        << failed.error().text();
+    EXPECT_NE(failed.error().text().find(utils::testing::kUnsupported), std::string::npos)
+        << failed.error().text();
+    EXPECT_FALSE(std::filesystem::exists(dir / "out"));
+  }
+  auto made = GeneratePagesAndImpose(request);
+  ASSERT_TRUE(made) << made.error().text();
 }
 
 TEST(MakePlan, AnImpositionOutsideTheCatalogueFailsWithTheCataloguesError) {

@@ -31,19 +31,25 @@ std::string DetailsOf(prepress::Pairing pairing, const api::Imposition& impositi
       pairing == prepress::Pairing::kSideBySide ? "work-and-turn" : "work-and-tumble", imposition);
 }
 
+// The details of sheet page `page`, measured.
+base::Result<prepress::SlugDetailsText> MeasuredDetailsOf(prepress::Pairing pairing,
+                                                          const api::Imposition& imposition,
+                                                          int page, int pages) {
+  return prepress::MeasureSlugDetails(DetailsOf(pairing, imposition, page, pages));
+}
+
 // The longest details of any slug: every one but the sheet number and front
 // or back is alike, and the last sheet's number is the longest.
-std::string LongestDetails(prepress::Pairing pairing, const api::Imposition& imposition,
-                           int pages) {
-  const vexlor::StandardFont font = *vexlor::FindStandardFont("Helvetica");
+base::Result<prepress::SlugDetailsText> LongestDetails(prepress::Pairing pairing,
+                                                       const api::Imposition& imposition,
+                                                       int pages) {
   // The last sheet's front and back, or its one page when paired.
   const int first = pairing == prepress::Pairing::kNone ? pages / 2 * 2 - 2 : pages - 1;
-  std::string longest;
+  prepress::SlugDetailsText longest;
   for (int page = std::max(first, 0); page < pages; ++page) {
-    std::string details = DetailsOf(pairing, imposition, page, pages);
-    if (vexlor::TextWidth(font, details, 1).value_or(0) >
-        vexlor::TextWidth(font, longest, 1).value_or(0))
-      longest = std::move(details);
+    auto details = MeasuredDetailsOf(pairing, imposition, page, pages);
+    if (!details) return base::Fail(details.error());
+    if (details->width > longest.width) longest = std::move(*details);
   }
   return longest;
 }
@@ -97,12 +103,16 @@ base::Result<PrepressPlan> PlanPrepress(const api::Imposition& imposition,
   if (plan.marks.slug) {
     plan.source_name = prepress::SourceName(source_path);
     plan.slug_details.reserve(static_cast<std::size_t>(pages));
-    for (int i = 0; i < pages; ++i)
-      plan.slug_details.push_back(DetailsOf(plan.pairing, imposition, i, pages));
+    for (int i = 0; i < pages; ++i) {
+      auto details = MeasuredDetailsOf(plan.pairing, imposition, i, pages);
+      if (!details) return base::Fail(base::Error::WrapLabel("slug", details.error()));
+      plan.slug_details.push_back(std::move(*details));
+    }
   }
-  plan.marks_fit =
-      prepress::FitMarks(plan.marked, utils::ToPoints(imposition.sheetSize), plan.marks,
-                         plan.source_name, LongestDetails(plan.pairing, imposition, pages));
+  auto longest = LongestDetails(plan.pairing, imposition, pages);
+  if (!longest) return base::Fail(base::Error::WrapLabel("slug", longest.error()));
+  plan.marks_fit = prepress::FitMarks(plan.marked, utils::ToPoints(imposition.sheetSize),
+                                      plan.marks, plan.source_name, *longest);
   return plan;
 }
 

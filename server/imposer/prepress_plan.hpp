@@ -53,7 +53,7 @@ struct PrepressPlan {
   // With the slug mark: what follows the name in the slug of every sheet
   // page, front and back of sheet 1, then of sheet 2..., or one page a
   // sheet when paired.
-  std::vector<std::string> slug_details;
+  std::vector<prepress::SlugDetailsText> slug_details;
 
   bool AnyMark() const { return marks.crop || marks.fold || marks.registration || marks.slug; }
 };

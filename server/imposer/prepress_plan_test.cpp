@@ -54,12 +54,13 @@ TEST(PrepressNames, SettingsEnterTheTextsOfTheFilesTheyChange) {
   auto result = ResultOf(request);
   ASSERT_TRUE(result) << result.error().text();
 
-  const std::string pages = utils::Md5Hex("{{210 297} {210 297} side false {{3} true}}");
+  const std::string pages = utils::Md5Hex("{{210 297} {210 297} side false {{3} true}}").value();
   // 4-up bound at the long edge: a fold between the columns, a cut between
   // the rows, so 6 mm more across and 12 mm more down.
-  const std::string imposed = utils::Md5Hex("{" + pages + " 4  booklet side {426 606} {{1} true}}");
+  const std::string imposed =
+      utils::Md5Hex("{" + pages + " 4  booklet side {426 606} {{1} true}}").value();
   const std::string sheets =
-      utils::Md5Hex("{" + imposed + " {450 640} [] {{true false false false} true}}");
+      utils::Md5Hex("{" + imposed + " {450 640} [] {{true false false false} true}}").value();
   EXPECT_EQ(Name(result->pages.filepath), "pages-" + pages + ".pdf");
   EXPECT_EQ(Name(result->imposed.filepath), "imposed-" + imposed + ".pdf");
   EXPECT_EQ(Name(result->sheets.filepath), "sheets-" + sheets + ".pdf");
@@ -144,8 +145,9 @@ TEST(PrepressNames, TheSlugNamesTheSourceInTheSheetsText) {
     auto result = ResultOf(request);
     ASSERT_TRUE(result) << result.error().text();
     const std::string imposed = Name(result->imposed.filepath).substr(8, 32);
-    EXPECT_EQ(Name(result->sheets.filepath),
-              "sheets-" + utils::Md5Hex("{" + imposed + " {450 640} " + c.sheets_text) + ".pdf");
+    EXPECT_EQ(
+        Name(result->sheets.filepath),
+        "sheets-" + utils::Md5Hex("{" + imposed + " {450 640} " + c.sheets_text).value() + ".pdf");
   }
 }
 
@@ -288,7 +290,7 @@ TEST(PrepressPlan, PairedSidesAreMarkedAsOneAreaWithOneSlugAPage) {
     // 8 pages 4-up: two sides, one sheet page.
     EXPECT_EQ(plan->sheets.page_count, 1);
     ASSERT_EQ(prepress.slug_details.size(), 1u);
-    EXPECT_EQ(prepress.slug_details[0],
+    EXPECT_EQ(prepress.slug_details[0].text,
               fmt::format(" | sheet 1 of 1 | {} | 4-up booklet side", slug));
     // The marks go around the pair: the sheet they need is wider (or higher)
     // than the pair by the marks alone.

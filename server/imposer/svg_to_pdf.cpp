@@ -1,7 +1,6 @@
 #include "server/imposer/svg_to_pdf.hpp"
 
 #include <cstdio>
-#include <memory>
 
 #include "pdf/svg/svg_to_pdf.hpp"
 #include "pdf/vexlor/geometry.hpp"
@@ -23,13 +22,10 @@ std::string OverlayWrapper(std::string_view svg, double width_mm, double height_
   return text;
 }
 
-base::Result<vexlor::SeekableReader> SvgToPdf(std::string_view svg, double width_mm,
-                                              double height_mm) {
+base::Result<std::string> SvgToPdf(std::string_view svg, double width_mm, double height_mm) {
   const vexlor::Dim page = utils::ToPoints({width_mm, height_mm});
-  auto pdf = svg::RenderPdf(OverlayWrapper(svg, width_mm, height_mm), {page.width, page.height},
-                            vexlor::kPointsPerMm);
-  if (!pdf) return base::Fail(pdf.error());
-  return vexlor::SeekableReader(std::make_shared<const std::string>(std::move(*pdf)));
+  return svg::RenderPdf(OverlayWrapper(svg, width_mm, height_mm), {page.width, page.height},
+                        vexlor::kPointsPerMm);
 }
 
 }  // namespace imposer

@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "base/error.hpp"
-#include "pdf/vexlor/seekable_reader.hpp"
 
 namespace imposer {
 
@@ -13,10 +12,9 @@ namespace imposer {
 // unit is one millimetre.
 std::string OverlayWrapper(std::string_view svg, double width_mm, double height_mm);
 
-// A reader over a one-page PDF of exactly `width_mm` x `height_mm` carrying
+// The bytes of a one-page PDF of exactly `width_mm` x `height_mm` carrying
 // the drawing, one user unit per millimetre from the top-left corner; an
 // error for text the SVG renderer refuses.
-base::Result<vexlor::SeekableReader> SvgToPdf(std::string_view svg, double width_mm,
-                                              double height_mm);
+base::Result<std::string> SvgToPdf(std::string_view svg, double width_mm, double height_mm);
 
 }  // namespace imposer

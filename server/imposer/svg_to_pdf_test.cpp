@@ -19,9 +19,9 @@ TEST(OverlayWrapper, SheetSizeWithOneDecimalAroundTheTrimmedSvg) {
 }
 
 TEST(SvgToPdf, PageKeepsTheUnroundedSheetSize) {
-  const auto reader = SvgToPdf("<rect width=\"10\" height=\"10\"/>", 320.25, 450);
-  ASSERT_TRUE(reader) << reader.error().text();
-  const std::string& bytes = *reader->Bytes();
+  const auto pdf = SvgToPdf("<rect width=\"10\" height=\"10\"/>", 320.25, 450);
+  ASSERT_TRUE(pdf) << pdf.error().text();
+  const std::string& bytes = *pdf;
   std::smatch box;
   ASSERT_TRUE(
       std::regex_search(bytes, box, std::regex(R"(/MediaBox \[ 0 0 ([0-9.]+) ([0-9.]+) \])")));
@@ -34,8 +34,8 @@ TEST(SvgToPdf, BlankLinesAroundTheSvgDrawTheSame) {
   const auto plain = SvgToPdf(mark, 210, 297);
   const auto padded = SvgToPdf("\n\n   " + mark + "\n\n\n", 210, 297);
   ASSERT_TRUE(plain && padded);
-  const auto a = testing::RasterOfBytes(*plain->Bytes());
-  const auto b = testing::RasterOfBytes(*padded->Bytes());
+  const auto a = testing::RasterOfBytes(*plain);
+  const auto b = testing::RasterOfBytes(*padded);
   EXPECT_GT(a.CountDarker(128), 300);
   EXPECT_EQ(a.grey, b.grey);
 }

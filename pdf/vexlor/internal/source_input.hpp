@@ -1,9 +1,9 @@
 #pragma once
-// QPDF's input from a SourceFile on disk, read through a window of a few
-// dozen kilobytes; larger reads (stream data) go straight to the reader's
-// buffer. It answers exactly as QPDF's own input over the same bytes held
-// in memory, so a document reads the same either way. One per document: the
-// window is its own, the file is shared.
+// QPDF's input from a SourceFile, a file on disk or bytes in memory, read
+// through a window of a few dozen kilobytes; larger reads (stream data) go
+// straight to the reader's buffer. It answers exactly as QPDF's own input
+// over the same bytes held in memory, so a document reads the same from
+// either. One per document: the window is its own, the source is shared.
 #include <memory>
 #include <qpdf/InputSource.hh>
 #include <string>

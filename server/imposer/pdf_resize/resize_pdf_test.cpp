@@ -4,6 +4,7 @@
 
 #include "pdf/svg/test_raster.hpp"
 #include "pdf/vexlor/print_boxes.hpp"
+#include "pdf/vexlor/test_documents.hpp"
 #include "pdf/vexlor/test_pdf.hpp"
 #include "pdf/vexlor/test_print_ready.hpp"
 #include "server/imposer/utils/files/test_temp_dir.hpp"
@@ -159,7 +160,7 @@ TEST(ResizeToTrimInPlace, TrimAnchoredOnTheTrimWithItsBleed) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto doc = vexlor::Document::ReadBytes(bytes, "ready");
+    auto doc = vexlor::testing::ReadMemory(bytes, "ready");
     ASSERT_TRUE(doc) << doc.error().text();
     auto resized = ResizeToTrimInPlace(*doc, c.anchor_of, {148, 210}, {148, 210}, {210, 297}, 3);
     ASSERT_TRUE(resized) << resized.error().text();

@@ -8,6 +8,7 @@
 #include "pdf/booklet/booklet.hpp"
 #include "pdf/booklet/test_sheets.hpp"
 #include "pdf/svg/test_raster.hpp"
+#include "pdf/vexlor/test_documents.hpp"
 #include "pdf/vexlor/test_print_ready.hpp"
 #include "server/imposer/definitions/lookup.hpp"
 #include "server/imposer/pdf_resize/resize_pdf.hpp"
@@ -55,7 +56,7 @@ SideLayout Layout(int nup, const char* binding, double bleed_mm) {
 std::string ImposedSide(const SideLayout& layout, double source_bleed_mm,
                         const std::vector<Offset>& shifts = {}) {
   const int cells = static_cast<int>(layout.cells.size());
-  auto doc = vexlor::Document::ReadBytes(
+  auto doc = vexlor::testing::ReadMemory(
       std::make_shared<const std::string>(
           vexlor::testing::PrintReadyPdf(PrintReady{.pages = cells, .bleed_mm = source_bleed_mm})),
       "ready");
@@ -162,7 +163,7 @@ TEST(ImposedSide, CreepMovesPagesTowardsTheirSpines) {
 TEST(SheetMarks, EveryMarkAroundTheCentredSideAndNoneOnAPage) {
   const SideLayout layout = Layout(4, "long", 3);
   const std::string side = ImposedSide(layout, 3);
-  auto imposed = vexlor::Document::ReadBytes(std::make_shared<const std::string>(side), "side");
+  auto imposed = vexlor::testing::ReadMemory(std::make_shared<const std::string>(side), "side");
   ASSERT_TRUE(imposed);
   const api::Size side_mm = utils::ToMm(layout.size);
   const api::Size sheet_mm{350, 490};
@@ -175,7 +176,8 @@ TEST(SheetMarks, EveryMarkAroundTheCentredSideAndNoneOnAPage) {
   ASSERT_TRUE(unmarked_bytes);
   constexpr MarkOptions kAll{.crop = true, .fold = true, .registration = true, .slug = true};
   const SlugName name = MeasureSlugName("job.pdf");
-  const std::vector<std::string> slugs = {" | sheet 1 of 1 | front"};
+  const std::vector<SlugDetailsText> slugs = {
+      MeasureSlugDetails(" | sheet 1 of 1 | front").value()};
   const Offset origin{(MmToPoints(sheet_mm.width) - layout.size.width) / 2,
                       (MmToPoints(sheet_mm.height) - layout.size.height) / 2};
   ASSERT_TRUE(AddSheetMarks(*sheets, layout, origin, kAll, {}, name, slugs));
@@ -223,15 +225,15 @@ TEST(SheetMarks, EveryMarkAroundTheCentredSideAndNoneOnAPage) {
   ASSERT_EQ(pages.size(), 1u);
   for (const auto& word : pages[0].words)
     if (word.y < origin.y) line += (line.empty() ? "" : " ") + word.text;
-  EXPECT_EQ(line, "job.pdf" + slugs[0]);
+  EXPECT_EQ(line, "job.pdf" + slugs[0].text);
 }
 
 TEST(SheetMarks, OneSlugASheet) {
   auto doc = vexlor::Document::NewEmpty({100, 100});
   ASSERT_TRUE(doc);
   const SideLayout layout = Layout(4, "long", 3);
-  const auto added =
-      AddSheetMarks(*doc, layout, {}, {.slug = true}, {}, {}, std::vector<std::string>{"a"});
+  const auto added = AddSheetMarks(*doc, layout, {}, {.slug = true}, {}, {},
+                                   std::vector{MeasureSlugDetails("a").value()});
   ASSERT_FALSE(added);
   EXPECT_EQ(added.error().text(), "prepress: 1 slug texts for 0 sheets");
 }

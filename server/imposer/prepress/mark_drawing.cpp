@@ -76,7 +76,7 @@ void Slug(const SlugLine& line, vexlor::ContentWriter& out, MarkResources& neede
   if (line.name.win_ansi && !line.turned) {
     font();
     out.Number(line.x, kDecimals).Number(line.y, kDecimals).Op("Td");
-    out.String(*line.name.win_ansi + line.details).Op("Tj").Op("ET");
+    out.String(*line.name.win_ansi + line.details.text).Op("Tj").Op("ET");
     return;
   }
   const double c = line.turned ? 0 : 1;
@@ -96,7 +96,7 @@ void Slug(const SlugLine& line, vexlor::ContentWriter& out, MarkResources& neede
   for (const double v : {c, s, -s, c, line.x + c * advance, line.y + s * advance})
     out.Number(v, kDecimals);
   out.Op("Tm");
-  out.String(line.name.win_ansi.value_or("") + line.details).Op("Tj").Op("ET");
+  out.String(line.name.win_ansi.value_or("") + line.details.text).Op("Tj").Op("ET");
 }
 
 }  // namespace
@@ -150,8 +150,8 @@ base::Result<vexlor::Dict> AddMarkResources(vexlor::Document& doc, const MarkRes
   if (needed.slug_name_form) {
     auto line = text::RenderLine(slug_name.utf8, kSlugFontSize);
     if (!line) return base::Fail(line.error());
-    auto source = vexlor::Document::ReadBytes(
-        std::make_shared<const std::string>(std::move(line->bytes)), "slug name");
+    auto source = vexlor::Document::Read(vexlor::SourceFile::InMemory(
+        std::make_shared<const std::string>(std::move(line->bytes)), "slug name"));
     if (!source) return base::Fail(source.error());
     auto form = doc.ImportPageAsForm(*source, 1);
     if (!form) return base::Fail(form.error());

@@ -97,15 +97,15 @@ double BesideMarks(double low, double high, std::vector<double> lines) {
 
 }  // namespace
 
-double SlugLine::Length() const {
-  return name.width +
-         vexlor::TextWidth(*vexlor::FindStandardFont("Helvetica"), details, kSlugFontSize)
-             .value_or(0);
+base::Result<SlugDetailsText> MeasureSlugDetails(std::string text) {
+  auto width = vexlor::TextWidth(*vexlor::FindStandardFont("Helvetica"), text, kSlugFontSize);
+  if (!width) return base::Fail(width.error());
+  return SlugDetailsText{.text = std::move(text), .width = *width};
 }
 
 SheetMarks PlaceMarks(const SideLayout& layout, Offset origin, const MarkOptions& options,
                       const MarkPlacement& placement, const SlugName& name,
-                      std::string_view details) {
+                      const SlugDetailsText& details) {
   // The layout in sheet coordinates.
   std::vector<Span> columns = layout.columns;
   for (Span& s : columns) s = {s.low + origin.x, s.high + origin.x};
@@ -147,7 +147,7 @@ SheetMarks PlaceMarks(const SideLayout& layout, Offset origin, const MarkOptions
     const vexlor::StandardFont font = *vexlor::FindStandardFont("Helvetica");
     const double ascent = font.ascender * kSlugFontSize / 1000;
     const double descent = -font.descender * kSlugFontSize / 1000;
-    SlugLine line{.name = name, .details = std::string(details)};
+    SlugLine line{.name = name, .details = details};
     switch (placement.slug) {
       case SlugSpot::kBelowTargets:
         line.x = grid.llx;

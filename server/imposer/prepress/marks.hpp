@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/error.hpp"
 #include "pdf/vexlor/geometry.hpp"
 #include "server/imposer/prepress/creep.hpp"
 #include "server/imposer/prepress/side_layout.hpp"
@@ -26,14 +27,26 @@ struct Segment {
   friend bool operator==(const Segment&, const Segment&) = default;
 };
 
+// What follows the name in a slug (SlugDetails), measured once where it is
+// made, so that placing and drawing the slug cannot fail for its measure.
+struct SlugDetailsText {
+  std::string text;  // printable ASCII
+  double width = 0;  // points in Helvetica at kSlugFontSize
+  friend bool operator==(const SlugDetailsText&, const SlugDetailsText&) = default;
+};
+
+// `text` measured; vexlor::TextWidth's error for a character outside
+// printable ASCII, whose width Helvetica's metrics here do not hold.
+base::Result<SlugDetailsText> MeasureSlugDetails(std::string text);
+
 // A line of text at kSlugFontSize from its baseline's start: the source's
 // name, then the details in Helvetica.
 struct SlugLine {
   double x = 0, y = 0;
   bool turned = false;  // reads upwards along a side margin, else rightwards
   SlugName name;
-  std::string details;  // printable ASCII
-  double Length() const;
+  SlugDetailsText details;
+  double Length() const { return name.width + details.width; }
   friend bool operator==(const SlugLine&, const SlugLine&) = default;
 };
 
@@ -86,7 +99,7 @@ struct MarkPlacement {
 //   or the crop marks' band, or from its bottom trim up beyond the left band.
 SheetMarks PlaceMarks(const SideLayout& layout, Offset origin, const MarkOptions& options,
                       const MarkPlacement& placement, const SlugName& name,
-                      std::string_view details);
+                      const SlugDetailsText& details);
 
 // The box around everything the marks draw, line widths and text included;
 // an empty rectangle at the origin when there are none.

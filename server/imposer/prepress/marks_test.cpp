@@ -21,7 +21,7 @@ constexpr MarkOptions kAll{.crop = true, .fold = true, .registration = true, .sl
 // The marks where they go first, the slug `name` alone.
 SheetMarks Place(const SideLayout& layout, Offset origin, const MarkOptions& options,
                  std::string_view name = "", const MarkPlacement& placement = {}) {
-  return PlaceMarks(layout, origin, options, placement, MeasureSlugName(name), "");
+  return PlaceMarks(layout, origin, options, placement, MeasureSlugName(name), {});
 }
 
 // 4-up long: a cut between the rows, a fold between the columns; cells of
@@ -216,6 +216,19 @@ TEST(PlaceMarks, FollowTheLayoutOfEveryEntryAndStayOffTheSide) {
   }
 }
 
+// Measured once where they are made: a character whose width Helvetica's
+// metrics lack is refused with its cause, never measured as nothing.
+TEST(MeasureSlugDetails, MeasuresOrRefusesWithTheCause) {
+  auto av = MeasureSlugDetails("AV");
+  ASSERT_TRUE(av) << av.error().text();
+  EXPECT_EQ(av->text, "AV");
+  EXPECT_DOUBLE_EQ(av->width, 2 * 0.667 * kSlugFontSize);
+  auto accented = MeasureSlugDetails(" | caf\xc3\xa9");
+  ASSERT_FALSE(accented);
+  EXPECT_EQ(accented.error().text(),
+            "vexlor: text \" | caf\xc3\xa9\" has characters the standard fonts cannot show");
+}
+
 TEST(MarksBounds, CoversLineWidthsTargetsAndText) {
   EXPECT_EQ(MarksBounds({}), Rect{});
   const SheetMarks marks{.crop = {{10, 20, 10, 30}},
@@ -226,13 +239,17 @@ TEST(MarksBounds, CoversLineWidthsTargetsAndText) {
   EXPECT_DOUBLE_EQ(box.lly, 5 - 0.207 * kSlugFontSize);
   EXPECT_DOUBLE_EQ(box.urx, 100 + kTargetSize / 2 + kMarkLineWidth / 2);
   EXPECT_DOUBLE_EQ(box.ury, 50 + kTargetSize / 2 + kMarkLineWidth / 2);
-  const SheetMarks long_slug{
-      .crop = {{10, 20, 10, 30}},
-      .slug = SlugLine{.x = 0, .y = 5, .name = MeasureSlugName("AAAAAAAA"), .details = "AAAAAAAA"}};
+  const SheetMarks long_slug{.crop = {{10, 20, 10, 30}},
+                             .slug = SlugLine{.x = 0,
+                                              .y = 5,
+                                              .name = MeasureSlugName("AAAAAAAA"),
+                                              .details = MeasureSlugDetails("AAAAAAAA").value()}};
   EXPECT_DOUBLE_EQ(MarksBounds(long_slug).urx, 16 * 0.667 * kSlugFontSize);
   EXPECT_DOUBLE_EQ(MarksBounds(long_slug).ury, 30 + kMarkLineWidth / 2);
   // Turned, the line's top faces left.
-  const SheetMarks turned{.slug = SlugLine{.x = 50, .y = 5, .turned = true, .details = "AV"}};
+  const SheetMarks turned{
+      .slug =
+          SlugLine{.x = 50, .y = 5, .turned = true, .details = MeasureSlugDetails("AV").value()}};
   const Rect box_turned = MarksBounds(turned);
   EXPECT_DOUBLE_EQ(box_turned.llx, 50 - 0.718 * kSlugFontSize);
   EXPECT_DOUBLE_EQ(box_turned.lly, 5);

@@ -88,8 +88,8 @@ TEST(PairSides, TheMiddleCutGetsCropMarksOutsideEveryPage) {
     SCOPED_TRACE(across ? "side by side" : "above");
     const SideLayout pair = PairSides(side, pairing);
     const Offset origin{40, 50};
-    const SheetMarks marks =
-        PlaceMarks(pair, origin, all, {}, MeasureSlugName("card.pdf"), " | sheet 1 of 1");
+    const SheetMarks marks = PlaceMarks(pair, origin, all, {}, MeasureSlugName("card.pdf"),
+                                        MeasureSlugDetails(" | sheet 1 of 1").value());
     // The middle cut's two trims: the front's last and the back's first span.
     const double half = across ? side.size.width : side.size.height;
     const double at = across ? origin.x : origin.y;

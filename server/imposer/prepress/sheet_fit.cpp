@@ -65,7 +65,7 @@ double UpToShownTenth(double mm) { return std::ceil((mm - 1e-6) * 10) / 10; }
 }  // namespace
 
 FittedMarks FitMarks(const SideLayout& layout, vexlor::Dim sheet_size, const MarkOptions& options,
-                     std::string_view name, std::string_view details) {
+                     std::string_view name, const SlugDetailsText& details) {
   const Sheet sheet{sheet_size};
   const Offset origin{(sheet_size.width - layout.size.width) / 2,
                       (sheet_size.height - layout.size.height) / 2};
@@ -136,7 +136,7 @@ vexlor::Dim MarksReach(double bleed, const MarkOptions& options) {
       LayOutSide({vexlor::MmToPoints(10), vexlor::MmToPoints(10)}, {.grid = {1, 1}}, bleed);
   // A sheet with room for every mark in its first place.
   const vexlor::Dim roomy{vexlor::MmToPoints(100000), vexlor::MmToPoints(100000)};
-  const vexlor::Dim need = FitMarks(one_cell, roomy, options, "", "").need;
+  const vexlor::Dim need = FitMarks(one_cell, roomy, options, "", {}).need;
   return {need.width - one_cell.size.width, need.height - one_cell.size.height};
 }
 

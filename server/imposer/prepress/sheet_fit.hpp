@@ -31,7 +31,7 @@ struct FittedMarks {
 // longest of its details, `details`, has the whole length its place leaves:
 // the name is shortened to it, so that it never fails for its length.
 FittedMarks FitMarks(const SideLayout& layout, vexlor::Dim sheet, const MarkOptions& options,
-                     std::string_view name, std::string_view details);
+                     std::string_view name, const SlugDetailsText& details);
 
 // The marks a request's prepress settings ask for.
 MarkOptions MarkOptionsOf(const api::Prepress& prepress);

@@ -23,7 +23,8 @@ SideLayout A5FourUp() {
 }
 
 const vexlor::Dim kSra3 = Mm(320, 450);
-constexpr std::string_view kDetails = " | sheet 12 of 12 | front | 4-up booklet side";
+const SlugDetailsText kDetails =
+    MeasureSlugDetails(" | sheet 12 of 12 | front | 4-up booklet side").value();
 
 Offset Centred(const SideLayout& layout, vexlor::Dim sheet) {
   return {(sheet.width - layout.size.width) / 2, (sheet.height - layout.size.height) / 2};
@@ -83,7 +84,7 @@ TEST(FitMarks, MarksThatFitWhereTheyAlwaysWentStayThere) {
     EXPECT_EQ(spot, TargetSpot::kBesideCropMarks);
   EXPECT_EQ(sra3.placement.slug, SlugSpot::kBelowCropMarks);
   // Crop and fold marks alone need no other place.
-  EXPECT_EQ(FitMarks(layout, kSra3, {.crop = true, .fold = true}, "", "").placement,
+  EXPECT_EQ(FitMarks(layout, kSra3, {.crop = true, .fold = true}, "", {}).placement,
             MarkPlacement{});
 }
 

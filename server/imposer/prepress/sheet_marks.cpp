@@ -28,7 +28,7 @@ base::Result<std::string> Operators(const SheetMarks& marks, MarkResources& need
 base::Result<void> AddSheetMarks(vexlor::Document& sheets, const SideLayout& layout, Offset origin,
                                  const MarkOptions& options, const MarkPlacement& placement,
                                  const SlugName& slug_name,
-                                 std::span<const std::string> slug_details) {
+                                 std::span<const SlugDetailsText> slug_details) {
   const int pages = sheets.PageCount();
   if (options.slug && slug_details.size() != static_cast<std::size_t>(pages))
     return base::Fail(
@@ -38,8 +38,8 @@ base::Result<void> AddSheetMarks(vexlor::Document& sheets, const SideLayout& lay
   std::map<int, vexlor::ContentOverPage> marks, slugs;
   MarkResources needed;
   for (int number = 1; number <= pages; ++number) {
-    const std::string_view details =
-        options.slug ? std::string_view(slug_details[static_cast<std::size_t>(number - 1)]) : "";
+    const SlugDetailsText details =
+        options.slug ? slug_details[static_cast<std::size_t>(number - 1)] : SlugDetailsText{};
     SheetMarks placed = PlaceMarks(layout, origin, options, placement, slug_name, details);
     const SheetMarks slug_only{.slug = std::exchange(placed.slug, std::nullopt)};
     for (auto [drawn, into] :

@@ -21,6 +21,6 @@ namespace imposer::prepress {
 base::Result<void> AddSheetMarks(vexlor::Document& sheets, const SideLayout& layout, Offset origin,
                                  const MarkOptions& options, const MarkPlacement& placement,
                                  const SlugName& slug_name,
-                                 std::span<const std::string> slug_details);
+                                 std::span<const SlugDetailsText> slug_details);
 
 }  // namespace imposer::prepress

@@ -6,6 +6,7 @@
 
 #include "pdf/vexlor/document.hpp"
 #include "pdf/vexlor/test_corpus.hpp"
+#include "pdf/vexlor/test_documents.hpp"
 #include "server/main/http_tests/corpus_sheets.hpp"
 #include "server/main/http_tests/impose_http_fixture.hpp"
 
@@ -28,7 +29,7 @@ TEST_F(ImposeHttp, EveryCorpusFileImposesOrFailsClearly) {
   for (const vexlor::testing::CorpusEntry& entry : vexlor::testing::LoadManifest()) {
     SCOPED_TRACE(entry.file);
     const HttpReply reply = Impose(CorpusRequest(entry.path(), dir_ / "out", {450, 640}));
-    const bool readable = vexlor::Document::ReadFile(entry.path()).has_value();
+    const bool readable = vexlor::testing::ReadPath(entry.path()).has_value();
     const bool version2 = entry.header_version == "2.0" || entry.catalog_version == "2.0";
     if (reply.status != 200) {
       const api::Error error = Failed(reply);

@@ -8,6 +8,7 @@
 #include "pdf/booklet/test_sheets.hpp"
 #include "pdf/vexlor/document.hpp"
 #include "pdf/vexlor/test_corpus.hpp"
+#include "pdf/vexlor/test_documents.hpp"
 #include "server/api/records.hpp"
 
 namespace imposer::imposer_test {
@@ -20,7 +21,7 @@ inline constexpr const char* kSlowToRender = "large-image-151mpx-powerpoint.pdf"
 inline void ExpectSoundSheets(const vexlor::testing::CorpusEntry& entry,
                               const api::ImposeResult& result) {
   const std::string& sheets = result.sheets.filepath;
-  EXPECT_EQ(vexlor::Document::ReadFile(sheets)->PageCount(), result.sheets.numberPages);
+  EXPECT_EQ(vexlor::testing::ReadPath(sheets)->PageCount(), result.sheets.numberPages);
   // Streams the source itself cannot decode pass through as they are.
   if (booklet::testing::QpdfCheckProblems(entry.path()).empty()) {
     EXPECT_EQ(booklet::testing::QpdfCheckProblems(sheets), "");

@@ -21,6 +21,7 @@
 
 #include "base/file_io.hpp"
 #include "pdf/vexlor/document.hpp"
+#include "pdf/vexlor/test_documents.hpp"
 #include "server/imposer/utils/files/content_checksum.hpp"
 #include "server/main/http_tests/impose_http_fixture.hpp"
 #include "server/main/test_support/worker_processes.hpp"
@@ -76,7 +77,7 @@ mode_t TypeOf(const std::string& path) {
 }
 
 int PageCount(const std::string& path) {
-  auto doc = vexlor::Document::ReadFile(path);
+  auto doc = vexlor::testing::ReadPath(path);
   EXPECT_TRUE(doc) << path << ": " << doc.error().text();
   return doc ? static_cast<int>(doc->PageCount()) : 0;
 }

@@ -12,6 +12,7 @@
 
 #include "pdf/vexlor/document.hpp"
 #include "pdf/vexlor/test_corpus.hpp"
+#include "pdf/vexlor/test_documents.hpp"
 #include "server/main/http_tests/corpus_sheets.hpp"
 #include "server/main/http_tests/impose_http_fixture.hpp"
 
@@ -62,7 +63,7 @@ TEST_P(RepeatCorpusHttp, EveryFileImposesOrFailsAsABooklet) {
   int imposed = 0, refused = 0;
   for (const vexlor::testing::CorpusEntry& entry : manifest) {
     SCOPED_TRACE(entry.file);
-    const auto source = vexlor::Document::ReadFile(entry.path());
+    const auto source = vexlor::testing::ReadPath(entry.path());
     const api::ImposeRequest request = CorpusRequest(entry.path(), dir_ / "out", c);
     const HttpReply reply = Impose(request);
     if (reply.status != 200) {

@@ -19,26 +19,27 @@ TEST(HashMd5, SettingsRecordsChainToKnownDigests) {
                                 .binding = "side",
                                 .is_perfect_bound = false};
   EXPECT_EQ(ValueText(pages), "{{210 297} {210 297} side false}");
-  EXPECT_EQ(HashMd5(pages), "bc6370a59e84c46e136b9e2016d8cfc2");
+  EXPECT_EQ(HashMd5(pages).value(), "bc6370a59e84c46e136b9e2016d8cfc2");
 
-  const ImposedFileSettings imposed{.pages_digest = HashMd5(pages),
+  const ImposedFileSettings imposed{.pages_digest = HashMd5(pages).value(),
                                     .nup = 4,
                                     .variant_id = "",
                                     .imposition_mode = "booklet",
                                     .binding = "side",
                                     .imposed_size = {420, 594}};
   EXPECT_EQ(ValueText(imposed), "{bc6370a59e84c46e136b9e2016d8cfc2 4  booklet side {420 594}}");
-  EXPECT_EQ(HashMd5(imposed), "8fbec4e14aae846876cb9f22337650e2");
+  EXPECT_EQ(HashMd5(imposed).value(), "8fbec4e14aae846876cb9f22337650e2");
 
   const SheetsFileSettings sheets{
-      .imposed_digest = HashMd5(imposed), .size = {450, 640}, .overlays = std::nullopt};
+      .imposed_digest = HashMd5(imposed).value(), .size = {450, 640}, .overlays = std::nullopt};
   EXPECT_EQ(ValueText(sheets), "{8fbec4e14aae846876cb9f22337650e2 {450 640} []}");
-  EXPECT_EQ(HashMd5(sheets), "36d8a7ddbd74025c58ab207a30762800");
+  EXPECT_EQ(HashMd5(sheets).value(), "36d8a7ddbd74025c58ab207a30762800");
 
   // An empty list reads like an absent one.
   EXPECT_EQ(
-      HashMd5(SheetsFileSettings{sheets.imposed_digest, sheets.size, std::vector<api::Overlay>{}}),
-      HashMd5(sheets));
+      HashMd5(SheetsFileSettings{sheets.imposed_digest, sheets.size, std::vector<api::Overlay>{}})
+          .value(),
+      HashMd5(sheets).value());
 }
 
 // The duplex axis ends the imposed record's text unless it is "none", which
@@ -58,10 +59,10 @@ TEST(ValueText, DuplexAxisEndsTheImposedTextUnlessNone) {
   for (const auto& [duplex, text] : cases) {
     imposed.duplex = duplex;
     EXPECT_EQ(ValueText(imposed), text);
-    EXPECT_EQ(HashMd5(imposed), Md5Hex(text));
+    EXPECT_EQ(HashMd5(imposed).value(), Md5Hex(text).value());
   }
   imposed.duplex = "none";
-  EXPECT_EQ(HashMd5(imposed), "8fbec4e14aae846876cb9f22337650e2");
+  EXPECT_EQ(HashMd5(imposed).value(), "8fbec4e14aae846876cb9f22337650e2");
 }
 
 TEST(HashMd5, DiffersWhenAnyFieldDiffers) {
@@ -74,7 +75,7 @@ TEST(HashMd5, DiffersWhenAnyFieldDiffers) {
   PagesFileSettings wider = base;
   wider.page_size.width = 148.50000000000003;
   for (const auto& other : {perfect, top, wider})
-    EXPECT_NE(HashMd5(other), HashMd5(base)) << ValueText(other);
+    EXPECT_NE(HashMd5(other).value(), HashMd5(base).value()) << ValueText(other);
   EXPECT_EQ(ValueText(wider), "{{148 210} {148.50000000000003 210} side false}");
 }
 
@@ -113,8 +114,8 @@ TEST(ValueText, FloatsInShortestFormWithExponentsOutsideTheRange) {
 }
 
 TEST(Md5Hex, KnownDigests) {
-  EXPECT_EQ(Md5Hex(""), "d41d8cd98f00b204e9800998ecf8427e");
-  EXPECT_EQ(Md5Hex("abc"), "900150983cd24fb0d6963f7d28e17f72");
+  EXPECT_EQ(Md5Hex("").value(), "d41d8cd98f00b204e9800998ecf8427e");
+  EXPECT_EQ(Md5Hex("abc").value(), "900150983cd24fb0d6963f7d28e17f72");
 }
 
 }  // namespace

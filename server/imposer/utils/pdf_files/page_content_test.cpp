@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "pdf/vexlor/test_corpus.hpp"
+#include "pdf/vexlor/test_documents.hpp"
 #include "pdf/vexlor/test_pdf.hpp"
 #include "server/imposer/utils/pdf_files/pdf_file.hpp"
 
@@ -13,7 +14,7 @@ using vexlor::testing::ContentsForm;
 using vexlor::testing::TestPage;
 
 vexlor::Document Read(const std::vector<TestPage>& pages) {
-  auto doc = vexlor::Document::ReadBytes(
+  auto doc = vexlor::testing::ReadMemory(
       std::make_shared<const std::string>(vexlor::testing::Serialise({.pages = pages})), "test");
   EXPECT_TRUE(doc) << doc.error().text();
   return std::move(*doc);
@@ -29,7 +30,7 @@ TEST(PageContent, SetThenGetGivesTheTextBackAfterAWrite) {
 
   auto bytes = doc.WriteToMemory();
   ASSERT_TRUE(bytes);
-  auto copy = vexlor::Document::ReadBytes(*bytes, "copy");
+  auto copy = vexlor::testing::ReadMemory(*bytes, "copy");
   ASSERT_TRUE(copy);
   EXPECT_EQ(*GetPdfPageContent(*copy, 1), text);
   EXPECT_EQ(*GetPdfPageContent(*copy, 2), "0 0 m 10 10 l S\n");  // the other page is untouched

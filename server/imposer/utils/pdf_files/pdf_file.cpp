@@ -7,35 +7,31 @@
 
 namespace imposer::utils {
 
-base::Result<vexlor::Document> ReadPdf(const std::string& path) {
-  auto doc = vexlor::Document::ReadFile(path);
-  if (doc) LogRepairs(*doc, path);
-  return doc;
-}
-
-base::Result<std::shared_ptr<const vexlor::SourceFile>> OpenPdf(const std::string& path) {
-  return vexlor::Document::OpenFile(path);
-}
-
-base::Result<vexlor::Document> ReadOpenedPdf(std::shared_ptr<const vexlor::SourceFile> file) {
-  const std::string name = file->Name();
-  auto doc = vexlor::Document::ReadOpenedFile(std::move(file));
+base::Result<vexlor::Document> ReadPdf(std::shared_ptr<const vexlor::SourceFile> source) {
+  const std::string name = source->Name();
+  auto doc = vexlor::Document::Read(std::move(source));
   if (doc) LogRepairs(*doc, name);
   return doc;
 }
 
+base::Result<vexlor::Document> ReadPdf(const std::string& path) {
+  auto source = vexlor::SourceFile::Open(path);
+  if (!source) return base::Fail(source.error());
+  return ReadPdf(std::move(*source));
+}
+
 base::Result<std::string> SourceMd5Hex(const vexlor::SourceFile& source,
                                        const std::atomic<bool>* stop) {
-  Md5 md5;
+  auto md5 = Md5::Start();
+  if (!md5) return base::Fail(md5.error());
   auto read =
       source.ReadChunks([&md5, &source, stop](std::string_view piece) -> base::Result<void> {
         if (stop && stop->load(std::memory_order_relaxed))
           return base::Fail("digest of " + source.Name() + ": stopped");
-        md5.Update(piece);
-        return {};
+        return md5->Update(piece);
       });
   if (!read) return base::Fail(read.error());
-  return md5.HexDigest();
+  return md5->HexDigest();
 }
 
 base::Result<void> WritePdf(const vexlor::Document& doc, const std::string& path,

@@ -12,15 +12,13 @@
 
 namespace imposer::utils {
 
-// The whole file read and validated; the file is closed before returning.
-// The one way a source PDF is read, so every operation reports the same
-// errors for the same file ("file is empty", "not a pdf file", ...). A file
-// that needed repair is told to the log, once each reading (LogRepairs).
+// The source read and validated (vexlor::Document::Read), so every
+// operation reports the same errors for the same file ("file is empty", "not
+// a pdf file", ...). A source that needed repair is told to the log, once
+// each reading (LogRepairs).
+base::Result<vexlor::Document> ReadPdf(std::shared_ptr<const vexlor::SourceFile> source);
+// The file at `path` opened (vexlor::SourceFile::Open) and read as above.
 base::Result<vexlor::Document> ReadPdf(const std::string& path);
-// ReadPdf in two steps (vexlor::Document::OpenFile and ReadOpenedFile), so
-// that other work may read the open file while the document is parsed.
-base::Result<std::shared_ptr<const vexlor::SourceFile>> OpenPdf(const std::string& path);
-base::Result<vexlor::Document> ReadOpenedPdf(std::shared_ptr<const vexlor::SourceFile> file);
 
 // The MD5 digest of every byte of the file a document was read from. Once
 // `stop` is set the reading ends early, failing.

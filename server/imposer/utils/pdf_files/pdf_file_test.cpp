@@ -8,6 +8,7 @@
 
 #include "base/os_error.hpp"
 #include "pdf/vexlor/test_corpus.hpp"
+#include "pdf/vexlor/test_documents.hpp"
 #include "pdf/vexlor/test_pdf.hpp"
 #include "server/imposer/utils/files/atomic_file.hpp"
 #include "server/imposer/utils/files/test_temp_dir.hpp"
@@ -19,7 +20,7 @@ using testing::ReadFileBytes;
 using testing::TempDir;
 
 vexlor::Document FourPages() {
-  auto doc = vexlor::Document::ReadBytes(
+  auto doc = vexlor::testing::ReadMemory(
       std::make_shared<const std::string>(vexlor::testing::Serialise({.pages = {{}, {}, {}, {}}})),
       "four");
   EXPECT_TRUE(doc);

@@ -30,7 +30,7 @@ void ReadEveryObjectOf(vexlor::Document& doc) {
 
 base::Result<void> WriteRepairedSource(std::shared_ptr<const vexlor::SourceFile> source,
                                        const std::string& path) {
-  auto doc = vexlor::Document::ReadSource(std::move(source));
+  auto doc = vexlor::Document::Read(std::move(source));
   if (!doc) return base::Fail(doc.error());
   if (auto rebuilt = doc->RebuildPageTree(); !rebuilt) return rebuilt;
   return WritePdf(*doc, path, Checksum::kKept);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "pdf/vexlor/test_documents.hpp"
 #include "pdf/vexlor/test_pdf.hpp"
 
 namespace imposer::utils {
@@ -30,7 +31,7 @@ std::string RootIsItsOwnParent() {
 }
 
 vexlor::Document Read(const std::string& bytes, const std::string& name) {
-  auto doc = vexlor::Document::ReadBytes(std::make_shared<const std::string>(bytes), name);
+  auto doc = vexlor::testing::ReadMemory(std::make_shared<const std::string>(bytes), name);
   EXPECT_TRUE(doc) << doc.error().text();
   return std::move(*doc);
 }

@@ -4,7 +4,7 @@
 #include <cairo.h>
 #include <glib-object.h>
 
-namespace imposer::svg {
+namespace imposer::cairo {
 
 struct GObjectUnref {
   void operator()(gpointer object) const { g_object_unref(object); }
@@ -16,4 +16,4 @@ struct CairoDestroy {
   void operator()(cairo_t* cr) const { cairo_destroy(cr); }
 };
 
-}  // namespace imposer::svg
+}  // namespace imposer::cairo
