@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "pdf/booklet/test_sheets.hpp"
 #include "pdf/booklet/tile_content.hpp"
 #include "pdf/vexlor/byte_sink.hpp"
 #include "pdf/vexlor/errors.hpp"
+#include "testing/base/hand_written_pdf.hpp"
+#include "testing/pdf/sheets.hpp"
 
 namespace imposer::booklet {
 namespace {
@@ -156,10 +157,10 @@ TEST(ImposePages, PagePlacedTwiceDrawsOneFormTwice) {
 // names them too but shows another crop box.
 TEST(ImposePages, PagesThatDrawAlikeShareOneForm) {
   const std::string content = "BT /F1 30 Tf 40 150 Td (ALIKE) Tj ET";
-  auto doc = vexlor::Document::ReadBytes(
-      std::make_shared<const std::string>(
-          vexlor::testing::SharedContentPdf(content, {"", "", "", "", "/CropBox [0 0 200 200]"})),
-      "shared");
+  auto doc =
+      vexlor::Document::ReadBytes(std::make_shared<const std::string>(testing::SharedContentPdf(
+                                      content, {"", "", "", "", "/CropBox [0 0 200 200]"})),
+                                  "shared");
   ASSERT_TRUE(doc) << doc.error().text();
   const std::vector<Slot> slots = {{1}, {2}, {3, true}, {4}, {5}};
   ASSERT_TRUE(ImposePages(*doc, {400, 300}, {.cols = 2, .rows = 1}, slots));
@@ -172,7 +173,7 @@ TEST(ImposePages, PagesThatDrawAlikeShareOneForm) {
   // ... with one copy of the resources dictionary the pages share.
   EXPECT_EQ(Count(decoded, "/BaseFont /Helvetica"), 1U) << decoded;
   // Both forms hold the page's bytes as they are encoded.
-  EXPECT_EQ(Count(bytes, vexlor::testing::HexEncoded(content)), 2U);
+  EXPECT_EQ(Count(bytes, testing::HexEncoded(content)), 2U);
   testing::TempFile file("alike.pdf", bytes);
   const auto sides = testing::WordsOf(file.path());
   ASSERT_EQ(sides.size(), 3U);

@@ -7,10 +7,11 @@
 #include <sstream>
 
 #include "pdf/booklet/booklet.hpp"
-#include "pdf/booklet/test_reading_order.hpp"
-#include "pdf/booklet/test_sheets.hpp"
 #include "pdf/vexlor/byte_sink.hpp"
-#include "pdf/vexlor/test_corpus.hpp"
+#include "testing/base/command.hpp"
+#include "testing/base/corpus.hpp"
+#include "testing/pdf/reading_order.hpp"
+#include "testing/pdf/sheets.hpp"
 
 namespace imposer::booklet {
 namespace {
@@ -49,19 +50,20 @@ std::vector<std::string> UndecodableStreams(const std::string& report) {
 }
 
 bool RendersFirstPage(const std::string& path) {
-  const std::string head = vexlor::testing::RunCommand("pdftoppm -r 8 -f 1 -l 1 -png '" + path +
-                                                       "' 2>/dev/null | head -c 4");
+  const std::string head =
+      testing::RunCommand("pdftoppm -r 8 -f 1 -l 1 -png '" + path + "' 2>/dev/null | head -c 4")
+          .output;
   return head == "\x89PNG";
 }
 
 TEST(BookletCorpus, EveryReadableFileImposes2upAnd4up) {
   int imposed = 0;
-  for (const auto& entry : vexlor::testing::LoadManifest()) {
+  for (const auto& entry : testing::LoadManifest()) {
     if (!vexlor::Document::ReadFile(entry.path())) continue;  // unreadable: not the engine's input
     // Streams the source itself cannot decode are copied as they are, so the
     // check finds them in the output as well; nothing else may show.
     const std::size_t broken_in_source =
-        UndecodableStreams(vexlor::testing::RunCommand("qpdf --check '" + entry.path() + "' 2>&1"))
+        UndecodableStreams(testing::RunCommand("qpdf --check '" + entry.path() + "' 2>&1").output)
             .size();
     for (const auto& [cols, rows] : {std::pair{2, 1}, std::pair{2, 2}}) {
       SCOPED_TRACE(entry.file + (rows == 1 ? " 2-up" : " 4-up"));
@@ -82,7 +84,7 @@ TEST(BookletCorpus, EveryReadableFileImposes2upAnd4up) {
 }
 
 TEST(BookletCorpus, DISABLED_HugeImageRenders) {
-  auto out = ImposeFile(vexlor::testing::CorpusFile(kSlowToRender), 2, 1);
+  auto out = ImposeFile(testing::CorpusFile(kSlowToRender), 2, 1);
   ASSERT_TRUE(out.has_value()) << out.error().text();
   testing::TempFile file("huge.pdf", *out);
   EXPECT_TRUE(RendersFirstPage(file.path()));
@@ -104,7 +106,7 @@ std::vector<std::string> JpegStreams(const std::string& bytes) {
 
 TEST(BookletCorpus, ImagesPassThroughOnceAndUnchangedOldPagesLeftOut) {
   // 55 pages with JPEG images; its catalog opens the document on page 1.
-  const std::string path = vexlor::testing::CorpusFile("openoffice-writer-55p.pdf");
+  const std::string path = testing::CorpusFile("openoffice-writer-55p.pdf");
   const std::string source = ReadAll(path);
   auto out = ImposeFile(path, 2, 1);
   ASSERT_TRUE(out.has_value()) << out.error().text();

@@ -1,12 +1,13 @@
 // Pages placed by their trim boxes: what stays as the engine always made it,
 // and what the engine refuses. How sides with bleed look is checked with the
 // prepress layouts that make them.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "pdf/booklet/booklet.hpp"
-#include "pdf/booklet/test_sheets.hpp"
 #include "pdf/booklet/tile_content.hpp"
 #include "pdf/vexlor/byte_sink.hpp"
+#include "testing/pdf/sheets.hpp"
 
 namespace imposer::booklet {
 namespace {

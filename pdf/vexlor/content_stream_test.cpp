@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "pdf/vexlor/document.hpp"
-#include "pdf/vexlor/test_pdf.hpp"
+#include "testing/base/hand_written_pdf.hpp"
 
 namespace imposer::vexlor {
 namespace {

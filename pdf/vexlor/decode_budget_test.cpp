@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "pdf/vexlor/document.hpp"
-#include "pdf/vexlor/test_pdf.hpp"
+#include "testing/base/hand_written_pdf.hpp"
 
 namespace imposer::vexlor {
 namespace {

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "pdf/vexlor/document.hpp"
-#include "pdf/vexlor/test_corpus.hpp"
-#include "server/main/http_tests/corpus_sheets.hpp"
-#include "server/main/http_tests/impose_http_fixture.hpp"
+#include "testing/base/corpus.hpp"
+#include "testing/http/corpus_sheets.hpp"
+#include "testing/http/impose_fixture.hpp"
 
 namespace imposer::imposer_test {
 namespace {
@@ -25,7 +25,7 @@ api::ImposeRequest CorpusRequest(const std::string& source, const std::string& o
 
 TEST_F(ImposeHttp, EveryCorpusFileImposesOrFailsClearly) {
   int imposed = 0, refused = 0;
-  for (const vexlor::testing::CorpusEntry& entry : vexlor::testing::LoadManifest()) {
+  for (const testing::CorpusEntry& entry : testing::LoadManifest()) {
     SCOPED_TRACE(entry.file);
     const HttpReply reply = Impose(CorpusRequest(entry.path(), dir_ / "out", {450, 640}));
     const bool readable = vexlor::Document::ReadFile(entry.path()).has_value();
@@ -59,7 +59,7 @@ TEST_F(ImposeHttp, EveryCorpusFileImposesOrFailsClearly) {
 // sound sheets, or is refused with the error it gets without prepress.
 TEST_F(ImposeHttp, EveryCorpusFileImposesWithPrepressOrFailsAsWithout) {
   int imposed = 0, refused = 0;
-  for (const vexlor::testing::CorpusEntry& entry : vexlor::testing::LoadManifest()) {
+  for (const testing::CorpusEntry& entry : testing::LoadManifest()) {
     SCOPED_TRACE(entry.file);
     api::ImposeRequest request = CorpusRequest(entry.path(), dir_ / "out", {480, 680});
     request.imposition.prepress =

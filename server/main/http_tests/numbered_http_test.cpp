@@ -8,13 +8,13 @@
 #include <string>
 #include <thread>
 
-#include "pdf/svg/test_raster.hpp"
-#include "pdf/svg/test_text_boxes.hpp"
 #include "pdf/vexlor/document.hpp"
 #include "server/api/codec.hpp"
-#include "server/imposer/utils/files/test_temp_dir.hpp"
-#include "server/main/test_support/http_client.hpp"
-#include "server/main/test_support/imposer_process.hpp"
+#include "testing/base/page_words.hpp"
+#include "testing/base/raster.hpp"
+#include "testing/base/temp_dir.hpp"
+#include "testing/http/http_client.hpp"
+#include "testing/http/imposer_process.hpp"
 
 namespace {
 
@@ -51,7 +51,7 @@ class NumberedHttp : public ::testing::Test {
   }
 
   static std::optional<imposer::imposer_test::ImposerProcess> server_;
-  imposer::utils::testing::TempDir dir_;
+  imposer::testing::TempDir dir_;
 };
 std::optional<imposer::imposer_test::ImposerProcess> NumberedHttp::server_;
 

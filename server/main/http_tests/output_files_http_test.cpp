@@ -22,15 +22,15 @@
 #include "base/file_io.hpp"
 #include "pdf/vexlor/document.hpp"
 #include "server/imposer/utils/files/content_checksum.hpp"
-#include "server/main/http_tests/impose_http_fixture.hpp"
-#include "server/main/test_support/worker_processes.hpp"
+#include "testing/http/impose_fixture.hpp"
+#include "testing/http/worker_processes.hpp"
 
 namespace imposer::imposer_test {
 namespace {
 
 namespace fs = std::filesystem;
-using utils::testing::ReadFileBytes;
-using utils::testing::TempDir;
+using testing::ReadFileBytes;
+using testing::TempDir;
 
 const api::Size kA4{210, 297};
 

@@ -11,9 +11,9 @@
 #include <string_view>
 
 #include "pdf/vexlor/document.hpp"
-#include "pdf/vexlor/test_corpus.hpp"
-#include "server/main/http_tests/corpus_sheets.hpp"
-#include "server/main/http_tests/impose_http_fixture.hpp"
+#include "testing/base/corpus.hpp"
+#include "testing/http/corpus_sheets.hpp"
+#include "testing/http/impose_fixture.hpp"
 
 namespace imposer::imposer_test {
 namespace {
@@ -55,12 +55,9 @@ class RepeatCorpusHttp : public ImposeHttp, public ::testing::WithParamInterface
 
 TEST_P(RepeatCorpusHttp, EveryFileImposesOrFailsAsABooklet) {
   const Case& c = GetParam();
-  const auto manifest = vexlor::testing::LoadManifest();
-  if (manifest.empty())
-    GTEST_SKIP() << "no corpus: " << vexlor::testing::CorpusFile("MANIFEST.tsv")
-                 << " is missing or empty; set IMPOSER_CORPUS_DIR to the corpus folder";
+  const auto manifest = testing::LoadManifest();
   int imposed = 0, refused = 0;
-  for (const vexlor::testing::CorpusEntry& entry : manifest) {
+  for (const testing::CorpusEntry& entry : manifest) {
     SCOPED_TRACE(entry.file);
     const auto source = vexlor::Document::ReadFile(entry.path());
     const api::ImposeRequest request = CorpusRequest(entry.path(), dir_ / "out", c);

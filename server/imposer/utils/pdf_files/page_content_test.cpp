@@ -2,19 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include "pdf/vexlor/test_corpus.hpp"
-#include "pdf/vexlor/test_pdf.hpp"
 #include "server/imposer/utils/pdf_files/pdf_file.hpp"
+#include "testing/base/corpus.hpp"
+#include "testing/base/hand_written_pdf.hpp"
 
 namespace imposer::utils {
 namespace {
 
-using vexlor::testing::ContentsForm;
-using vexlor::testing::TestPage;
+using testing::ContentsForm;
+using testing::TestPage;
 
 vexlor::Document Read(const std::vector<TestPage>& pages) {
   auto doc = vexlor::Document::ReadBytes(
-      std::make_shared<const std::string>(vexlor::testing::Serialise({.pages = pages})), "test");
+      std::make_shared<const std::string>(testing::Serialise({.pages = pages})), "test");
   EXPECT_TRUE(doc) << doc.error().text();
   return std::move(*doc);
 }
@@ -36,7 +36,7 @@ TEST(PageContent, SetThenGetGivesTheTextBackAfterAWrite) {
 }
 
 TEST(PageContent, SetOnARealDocumentsCompressedContent) {
-  auto doc = ReadPdf(vexlor::testing::CorpusFile("ghostscript-mixed-boxes-forms.pdf"));
+  auto doc = ReadPdf(testing::CorpusFile("ghostscript-mixed-boxes-forms.pdf"));
   ASSERT_TRUE(doc);
   auto before = GetPdfPageContent(*doc, 1);  // an indirect array of 8 streams
   ASSERT_TRUE(before);
@@ -49,7 +49,7 @@ TEST(PageContent, PageWithoutContentReadsAsEmpty) {
   auto content = GetPdfPageContent(doc, 1);
   ASSERT_TRUE(content) << content.error().text();
   EXPECT_EQ(*content, "");
-  auto blank = ReadPdf(vexlor::testing::CorpusFile("no-contents-blank-acrobat.pdf"));
+  auto blank = ReadPdf(testing::CorpusFile("no-contents-blank-acrobat.pdf"));
   ASSERT_TRUE(blank);
   EXPECT_EQ(*GetPdfPageContent(*blank, 1), "");
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "pdf/vexlor/test_pdf.hpp"
+#include "testing/base/hand_written_pdf.hpp"
 
 namespace imposer::utils {
 namespace {
@@ -18,15 +18,14 @@ std::string WithBrokenObjects(int broken) {
                                       "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
                                       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>"};
   for (int i = 0; i < broken; ++i) objects.push_back("<< /Bad } >>");
-  return vexlor::testing::SerialiseObjects(objects);
+  return testing::SerialiseObjects(objects);
 }
 
 // A page tree whose root names itself its parent: repaired on reading.
 std::string RootIsItsOwnParent() {
-  return vexlor::testing::SerialiseObjects(
-      {"<< /Type /Catalog /Pages 2 0 R >>",
-       "<< /Type /Pages /Parent 2 0 R /Kids [3 0 R] /Count 1 >>",
-       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>"});
+  return testing::SerialiseObjects({"<< /Type /Catalog /Pages 2 0 R >>",
+                                    "<< /Type /Pages /Parent 2 0 R /Kids [3 0 R] /Count 1 >>",
+                                    "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>"});
 }
 
 vexlor::Document Read(const std::string& bytes, const std::string& name) {

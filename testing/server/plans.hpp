@@ -4,21 +4,21 @@
 #include <string>
 
 #include "pdf/vexlor/geometry.hpp"
-#include "pdf/vexlor/test_pdf.hpp"
 #include "server/imposer/plan.hpp"
-#include "server/imposer/utils/files/test_temp_dir.hpp"
 #include "server/imposer/utils/pdf_files/pdf_file.hpp"
 #include "server/imposer/utils/pdf_files/size_units.hpp"
+#include "testing/base/hand_written_pdf.hpp"
+#include "testing/base/temp_dir.hpp"
 
 namespace imposer::testing {
 
 // A source of `pages` pages of `mm` millimetres.
-inline std::string WriteSource(const utils::testing::TempDir& dir, api::Size mm, int pages = 8) {
-  vexlor::testing::TestPdf pdf;
+inline std::string WriteSource(const testing::TempDir& dir, api::Size mm, int pages = 8) {
+  testing::TestPdf pdf;
   const vexlor::Dim points = utils::ToPoints(mm);
   for (int i = 0; i < pages; ++i)
     pdf.pages.push_back({.width = points.width, .height = points.height});
-  return dir.Write("source.pdf", vexlor::testing::Serialise(pdf));
+  return dir.Write("source.pdf", testing::Serialise(pdf));
 }
 
 // The plan of `request`, its source read as the pipeline reads it.

@@ -1,7 +1,7 @@
 // The exchange log's reading of what a test sent: the answers it records are
 // matched to the requests by this reading, so a request read wrongly would be
 // checked against the wrong operation.
-#include "server/main/test_support/exchange_log.hpp"
+#include "testing/http/exchange_log.hpp"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 
 #include "server/imposer/definitions/catalogue.hpp"
 
-namespace imposer::prepress::testing {
+namespace imposer::testing {
 
 struct EntryAndBinding {
   api::ImpositionInfo entry;
@@ -25,4 +25,4 @@ inline std::vector<EntryAndBinding> EveryEntryAndBinding() {
   return all;
 }
 
-}  // namespace imposer::prepress::testing
+}  // namespace imposer::testing

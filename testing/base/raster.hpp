@@ -2,14 +2,8 @@
 // Test helper: a PDF page as a viewer shows it, rasterised by pdftoppm into
 // grey levels (the crop box, as viewers show it), with counts and bounds of the pixels darker than
 // a threshold.
-#include <unistd.h>
-
 #include <array>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -75,44 +69,9 @@ struct Raster {
 enum class Colours { kGrey, kRgb };
 
 // Page `page` of the PDF file at `path` at `dpi` (25.4 gives one pixel per millimetre).
-inline Raster RasterOfFile(const std::string& path, int page = 1, double dpi = 25.4,
-                           Colours colours = Colours::kGrey) {
-  const bool rgb = colours == Colours::kRgb;
-  const std::string out = path + ".raster";
-  const std::string command = std::string("pdftoppm -cropbox ") + (rgb ? "" : "-gray ") +
-                              "-singlefile -r " + std::to_string(dpi) + " -f " +
-                              std::to_string(page) + " -l " + std::to_string(page) + " '" + path +
-                              "' '" + out + "'";
-  Raster raster;
-  if (std::system(command.c_str()) != 0) return raster;
-  const std::string file = out + (rgb ? ".ppm" : ".pgm");
-  std::ifstream in(file, std::ios::binary);
-  std::string magic;
-  int max_level = 0;
-  in >> magic >> raster.width >> raster.height >> max_level;
-  in.get();
-  const std::size_t pixels = static_cast<std::size_t>(raster.width) * raster.height;
-  if (rgb) {
-    raster.rgb.resize(pixels);
-    in.read(reinterpret_cast<char*>(raster.rgb.data()), static_cast<std::streamsize>(pixels * 3));
-    for (const auto& [r, g, b] : raster.rgb)
-      raster.grey.push_back(static_cast<unsigned char>((r * 299 + g * 587 + b * 114) / 1000));
-  } else {
-    raster.grey.resize(pixels);
-    in.read(reinterpret_cast<char*>(raster.grey.data()), static_cast<std::streamsize>(pixels));
-  }
-  std::filesystem::remove(file);
-  return raster;
-}
+Raster RasterOfFile(const std::string& path, int page = 1, double dpi = 25.4,
+                    Colours colours = Colours::kGrey);
 
-inline Raster RasterOfBytes(const std::string& pdf, int page = 1, double dpi = 25.4) {
-  std::string path = (std::filesystem::temp_directory_path() / "imposer-raster-XXXXXX").string();
-  const int fd = ::mkstemp(path.data());
-  ::close(fd);
-  std::ofstream(path, std::ios::binary) << pdf;
-  Raster raster = RasterOfFile(path, page, dpi);
-  std::filesystem::remove(path);
-  return raster;
-}
+Raster RasterOfBytes(const std::string& pdf, int page = 1, double dpi = 25.4);
 
 }  // namespace imposer::testing

@@ -5,7 +5,7 @@
 
 #include "server/api/codec.hpp"
 
-namespace imposer::api::testing {
+namespace imposer::testing {
 
 inline const std::string kImposition =
     R"({"nup":4,"variantId":"v1","pageSize":{"width":210,"height":297},"sheetSize":{"width":640,"height":450},)"
@@ -34,24 +34,24 @@ inline std::string InMode(std::string imposition, std::string_view mode) {
 
 // What decoding and then validating an ImposeRequest `body` says: "ok" or
 // the first failure.
-template <class T = ImposeRequest>
+template <class T = api::ImposeRequest>
 std::string DecodeAndValidate(const std::string& body) {
-  auto request = DecodeJson<T>(body);
+  auto request = api::DecodeJson<T>(body);
   if (!request) return request.error().text();
-  auto valid = Validate(*request);
+  auto valid = api::Validate(*request);
   return valid ? "ok" : valid.error().text();
 }
 
 template <class T>
 std::string DecodeText(std::string_view body) {
-  auto decoded = DecodeJson<T>(body);
+  auto decoded = api::DecodeJson<T>(body);
   return decoded ? "ok" : decoded.error().text();
 }
 
 template <class T>
 std::string ValidateText(const T& value) {
-  auto checked = Validate(value);
+  auto checked = api::Validate(value);
   return checked ? "ok" : checked.error().text();
 }
 
-}  // namespace imposer::api::testing
+}  // namespace imposer::testing

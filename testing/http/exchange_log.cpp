@@ -1,4 +1,4 @@
-#include "server/main/test_support/exchange_log.hpp"
+#include "testing/http/exchange_log.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>

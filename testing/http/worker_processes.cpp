@@ -1,4 +1,4 @@
-#include "server/main/test_support/worker_processes.hpp"
+#include "testing/http/worker_processes.hpp"
 
 #include <fmt/format.h>
 

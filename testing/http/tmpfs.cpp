@@ -1,4 +1,4 @@
-#include "server/main/test_support/tmpfs.hpp"
+#include "testing/http/tmpfs.hpp"
 
 #include <sys/mount.h>
 #include <sys/statvfs.h>

@@ -1,6 +1,5 @@
-#pragma once
-// Test material for imposed sheets: documents whose pages show their own
-// number at a known spot, and where a viewer finds each number on a sheet.
+#include "testing/pdf/sheets.hpp"
+
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,74 +8,48 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <functional>
-#include <optional>
+#include <iterator>
 #include <regex>
-#include <string>
-#include <vector>
 
-#include "pdf/booklet/sheet_layout.hpp"
-#include "pdf/vexlor/geometry.hpp"
-#include "pdf/vexlor/test_corpus.hpp"
-#include "pdf/vexlor/test_pdf.hpp"
+#include "testing/base/command.hpp"
+#include "testing/base/hand_written_pdf.hpp"
 
-namespace imposer::booklet::testing {
+namespace imposer::testing {
 
-using vexlor::testing::kHelveticaResources;
-
-struct NumberedPage {
-  vexlor::Rect media_box{0, 0, 200, 300};
-  std::optional<vexlor::Rect> crop_box;
-  int rotate = 0;
-  bool inherits_resources = false;  // the font comes from the page tree root
-  bool without_content = false;
-
-  vexlor::Rect Box() const { return crop_box.value_or(media_box); }
-};
-
-// Where page `number` draws its number: baseline start and font size, inside
-// the page's visible box, off-centre so that every turn shows.
-struct NumberSpot {
-  double x, y, size;
-};
-inline NumberSpot SpotOf(const NumberedPage& page) {
+NumberSpot SpotOf(const NumberedPage& page) {
   const vexlor::Rect box = page.Box();
   return {box.llx + 0.15 * box.Width(), box.lly + 0.7 * box.Height(),
           0.1 * std::min(box.Width(), box.Height())};
 }
 
-// Centre of the drawn number in the page's content space (Helvetica digits
-// are 0.556 wide; its ascent 0.718 and descent 0.207 set pdftotext's box).
-inline std::pair<double, double> NumberCentre(const NumberedPage& page, int number) {
+std::pair<double, double> NumberCentre(const NumberedPage& page, int number) {
   const NumberSpot s = SpotOf(page);
   const double digits = static_cast<double>(std::to_string(number).size());
   return {s.x + 0.278 * s.size * digits, s.y + 0.2555 * s.size};
 }
 
-inline std::string NumberedPdf(const std::vector<NumberedPage>& pages) {
-  vexlor::testing::TestPdf pdf;
+std::string NumberedPdf(const std::vector<NumberedPage>& pages) {
+  TestPdf pdf;
   pdf.pages_extra = fmt::format("/Resources {}", kHelveticaResources);
   for (std::size_t i = 0; i < pages.size(); ++i) {
     const NumberedPage& p = pages[i];
-    vexlor::testing::TestPage page;
+    TestPage page;
     page.rotate = p.rotate;
     page.media_box = fmt::format("[{} {} {} {}]", p.media_box.llx, p.media_box.lly, p.media_box.urx,
                                  p.media_box.ury);
     const NumberSpot s = SpotOf(p);
     page.content = {fmt::format("BT /F1 {} Tf {} {} Td ({}) Tj ET\n", s.size, s.x, s.y, i + 1)};
-    if (p.without_content) page.contents = vexlor::testing::ContentsForm::None;
+    if (p.without_content) page.contents = ContentsForm::None;
     if (!p.inherits_resources) page.extra = fmt::format("/Resources {} ", kHelveticaResources);
     if (p.crop_box)
       page.extra += fmt::format("/CropBox [{} {} {} {}]", p.crop_box->llx, p.crop_box->lly,
                                 p.crop_box->urx, p.crop_box->ury);
     pdf.pages.push_back(page);
   }
-  return vexlor::testing::Serialise(pdf);
+  return Serialise(pdf);
 }
 
-// Normalised position (0..1 from the lower left) of a content point on the
-// page as a viewer shows it: the visible box, turned clockwise by /Rotate.
-inline std::pair<double, double> ShownPosition(const NumberedPage& page, double x, double y) {
+std::pair<double, double> ShownPosition(const NumberedPage& page, double x, double y) {
   const vexlor::Rect box = page.Box();
   const double u = (x - box.llx) / box.Width(), v = (y - box.lly) / box.Height();
   switch (((page.rotate % 360) + 360) % 360) {
@@ -91,8 +64,7 @@ inline std::pair<double, double> ShownPosition(const NumberedPage& page, double 
   }
 }
 
-// The same position after a counter-clockwise turn of `degrees` (a multiple of 90).
-inline std::pair<double, double> TurnedCounterClockwise(std::pair<double, double> p, int degrees) {
+std::pair<double, double> TurnedCounterClockwise(std::pair<double, double> p, int degrees) {
   const auto [u, v] = p;
   switch (((degrees % 360) + 360) % 360) {
     case 90:
@@ -106,18 +78,8 @@ inline std::pair<double, double> TurnedCounterClockwise(std::pair<double, double
   }
 }
 
-struct Word {
-  std::string text;
-  double x, y;  // centre, from the lower left of the page
-};
-struct TextPage {
-  double width = 0, height = 0;
-  std::vector<Word> words;
-};
-
-// Every word on every page, as pdftotext -bbox finds it.
-inline std::vector<TextPage> WordsOf(const std::string& path) {
-  const std::string xml = vexlor::testing::RunCommand("pdftotext -bbox '" + path + "' - 2>&1");
+std::vector<TextPage> WordsOf(const std::string& path) {
+  const std::string xml = RunCommand("pdftotext -bbox '" + path + "' - 2>&1").output;
   static const std::regex token(
       R"re(<page width="([\d.]+)" height="([\d.]+)">|<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
   std::vector<TextPage> pages;
@@ -134,46 +96,16 @@ inline std::vector<TextPage> WordsOf(const std::string& path) {
   return pages;
 }
 
-// A file in the test's temporary folder, removed when the test ends.
-class TempFile {
- public:
-  explicit TempFile(const std::string& name, const std::string& bytes = "")
-      : path_(fmt::format("{}booklet-{}-{}", ::testing::TempDir(), ::getpid(), name)) {
-    std::ofstream(path_, std::ios::binary) << bytes;
-  }
-  ~TempFile() { std::remove(path_.c_str()); }
-  TempFile(const TempFile&) = delete;
-  TempFile& operator=(const TempFile&) = delete;
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-// qpdf --check's verdict: empty when the file is sound, else its report.
-inline std::string QpdfCheckProblems(const std::string& path) {
-  const std::string out =
-      vexlor::testing::RunCommand("qpdf --check '" + path + "' 2>&1; echo rc=$?");
-  if (out.find("No syntax or stream encoding errors found") != std::string::npos &&
-      out.find("rc=0") != std::string::npos)
+std::string QpdfCheckProblems(const std::string& path) {
+  const CommandRun check = RunCommand("qpdf --check '" + path + "' 2>&1");
+  if (check.Succeeded() &&
+      check.output.find("No syntax or stream encoding errors found") != std::string::npos)
     return "";
-  return out;
+  return check.output + check.Failure();
 }
 
-// Where a page's number lies in content space: its centre as pdftotext
-// boxes it.
-using NumberCentreFn = std::function<std::pair<double, double>(const NumberedPage&, int)>;
-
-// Where a viewer finds the number of a slot's page on its side: the centre
-// of the number, and the direction in which the page's top faces (a unit
-// vector, y up). The page is turned to the cell's orientation when it does
-// not fit otherwise, and by a further half turn when the slot says so.
-struct ShownNumber {
-  double x, y, up_x, up_y;
-};
-inline ShownNumber ExpectedNumber(const NumberedPage& page, const Slot& slot,
-                                  const vexlor::Rect& cell,
-                                  const NumberCentreFn& centre_of = NumberCentre) {
+ShownNumber ExpectedNumber(const NumberedPage& page, const booklet::Slot& slot,
+                           const vexlor::Rect& cell, const NumberCentreFn& centre_of) {
   const vexlor::Rect box = page.Box();
   const bool quarter = page.rotate % 180 != 0;
   double w = quarter ? box.Height() : box.Width(), h = quarter ? box.Width() : box.Height();
@@ -195,20 +127,16 @@ inline ShownNumber ExpectedNumber(const NumberedPage& page, const Slot& slot,
   return {x, y, (ux - x) / length, (uy - y) / length};
 }
 
-// Checks what a viewer sees on imposed sides: for every slot, the number of
-// its page inside the slot's cell (cell = slot mod cells, side = slot div
-// cells), where ExpectedNumber puts it; blank cells and cells of pages
-// without content hold no number. Gives one line per problem.
-inline std::vector<std::string> MisplacedNumbers(const std::vector<NumberedPage>& pages,
-                                                 const std::vector<Slot>& slots,
-                                                 const std::vector<vexlor::Rect>& cells,
-                                                 const std::vector<TextPage>& sides,
-                                                 const NumberCentreFn& centre_of = NumberCentre) {
+std::vector<std::string> MisplacedNumbers(const std::vector<NumberedPage>& pages,
+                                          const std::vector<booklet::Slot>& slots,
+                                          const std::vector<vexlor::Rect>& cells,
+                                          const std::vector<TextPage>& sides,
+                                          const NumberCentreFn& centre_of) {
   std::vector<std::string> problems;
   const std::size_t per_side = cells.size();
   std::vector<std::size_t> expected_words(sides.size(), 0);
   for (std::size_t k = 0; k < slots.size(); ++k) {
-    const Slot& slot = slots[k];
+    const booklet::Slot& slot = slots[k];
     const std::size_t side_index = k / per_side;
     const vexlor::Rect& cell = cells[k % per_side];
     if (side_index >= sides.size()) {
@@ -247,24 +175,26 @@ inline std::vector<std::string> MisplacedNumbers(const std::vector<NumberedPage>
   return problems;
 }
 
-// The written file with every stream decoded and one dictionary entry a
-// line, to read forms and contents as text.
-inline std::string DecodedFile(const std::string& bytes) {
+std::string DecodedFile(const std::string& bytes) {
   TempFile file("qdf.pdf", bytes);
-  return vexlor::testing::RunCommand("qpdf --qdf --object-streams=disable '" + file.path() +
-                                     "' - 2>&1");
+  return RunCommand("qpdf --qdf --object-streams=disable '" + file.path() + "' - 2>&1").output;
 }
 
-// The page dictionaries the written file holds, read with its object streams
-// unpacked: every one that anything in the file still refers to, in the page
-// tree or not.
-inline std::size_t PageObjectCount(const std::string& bytes) {
+std::size_t PageObjectCount(const std::string& bytes) {
   TempFile file("pages.pdf", bytes);
-  const std::string unpacked = vexlor::testing::RunCommand(
-      "qpdf --object-streams=disable --stream-data=preserve '" + file.path() + "' - 2>&1");
+  const std::string unpacked = RunCommand("qpdf --object-streams=disable --stream-data=preserve '" +
+                                          file.path() + "' - 2>&1")
+                                   .output;
   static const std::regex page(R"(/Type\s*/Page\b(?!s))");
   return static_cast<std::size_t>(
       std::distance(std::sregex_iterator(unpacked.begin(), unpacked.end(), page), {}));
 }
 
-}  // namespace imposer::booklet::testing
+TempFile::TempFile(const std::string& name, const std::string& bytes)
+    : path_(fmt::format("{}booklet-{}-{}", ::testing::TempDir(), ::getpid(), name)) {
+  std::ofstream(path_, std::ios::binary) << bytes;
+}
+
+TempFile::~TempFile() { std::remove(path_.c_str()); }
+
+}  // namespace imposer::testing

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "server/main/test_support/http_client.hpp"
+#include "testing/http/http_client.hpp"
 
 namespace imposer::imposer_test {
 

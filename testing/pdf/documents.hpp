@@ -13,22 +13,24 @@
 #include <utility>
 
 #include "pdf/vexlor/document.hpp"
-#include "pdf/vexlor/test_corpus.hpp"
-#include "pdf/vexlor/test_pdf.hpp"
+#include "testing/base/command.hpp"
+#include "testing/base/corpus.hpp"
+#include "testing/base/hand_written_pdf.hpp"
 
-namespace imposer::vexlor::testing {
+namespace imposer::testing {
 
-inline Document ReadTestPdf(const TestPdf& pdf) {
-  auto doc = Document::ReadBytes(std::make_shared<const std::string>(Serialise(pdf)), "test");
+inline vexlor::Document ReadTestPdf(const TestPdf& pdf) {
+  auto doc =
+      vexlor::Document::ReadBytes(std::make_shared<const std::string>(Serialise(pdf)), "test");
   EXPECT_TRUE(doc) << doc.error().text();
   return std::move(*doc);
 }
 
 // The document written and read again, as a file of it would be.
-inline Document ReadBack(const Document& doc) {
+inline vexlor::Document ReadBack(const vexlor::Document& doc) {
   auto bytes = doc.WriteToMemory();
   EXPECT_TRUE(bytes) << bytes.error().text();
-  auto again = Document::ReadBytes(*bytes, "written");
+  auto again = vexlor::Document::ReadBytes(*bytes, "written");
   EXPECT_TRUE(again) << again.error().text();
   return std::move(*again);
 }
@@ -40,7 +42,7 @@ struct PageWordCentres {
   std::map<std::string, std::pair<double, double>> at;
 };
 
-inline PageWordCentres WordCentres(const Document& doc, int page = 1) {
+inline PageWordCentres WordCentres(const vexlor::Document& doc, int page = 1) {
   const std::string path = ::testing::TempDir() + "/words-" + std::to_string(::getpid()) + ".pdf";
   {
     auto bytes = doc.WriteToMemory();
@@ -48,7 +50,8 @@ inline PageWordCentres WordCentres(const Document& doc, int page = 1) {
     std::ofstream(path, std::ios::binary) << **bytes;
   }
   const std::string html = RunCommand("pdftotext -bbox -f " + std::to_string(page) + " -l " +
-                                      std::to_string(page) + " '" + path + "' - 2>/dev/null");
+                                      std::to_string(page) + " '" + path + "' - 2>/dev/null")
+                               .output;
   std::filesystem::remove(path);
   PageWordCentres words;
   std::istringstream in(html);
@@ -67,4 +70,4 @@ inline PageWordCentres WordCentres(const Document& doc, int page = 1) {
   return words;
 }
 
-}  // namespace imposer::vexlor::testing
+}  // namespace imposer::testing

@@ -10,14 +10,14 @@
 #include <string>
 
 #include "pdf/vexlor/geometry.hpp"
-#include "pdf/vexlor/test_pdf.hpp"
 #include "server/api/codec.hpp"
 #include "server/api/records.hpp"
-#include "server/imposer/utils/files/test_temp_dir.hpp"
 #include "server/imposer/utils/pdf_files/size_units.hpp"
-#include "server/main/test_support/http_client.hpp"
-#include "server/main/test_support/impose_request.hpp"
-#include "server/main/test_support/imposer_process.hpp"
+#include "testing/base/hand_written_pdf.hpp"
+#include "testing/base/temp_dir.hpp"
+#include "testing/http/http_client.hpp"
+#include "testing/http/impose_request.hpp"
+#include "testing/http/imposer_process.hpp"
 
 namespace imposer::imposer_test {
 
@@ -44,11 +44,11 @@ class ImposeHttp : public ::testing::Test {
 
   // A PDF of `pages` pages of exactly `size`, written as `name` into the test's folder.
   std::string ExactSource(const std::string& name, api::Size size, int pages = 8) const {
-    vexlor::testing::TestPdf pdf;
+    testing::TestPdf pdf;
     const vexlor::Dim points = utils::ToPoints(size);
     for (int i = 0; i < pages; ++i)
       pdf.pages.push_back({.width = points.width, .height = points.height});
-    return dir_.Write(name, vexlor::testing::Serialise(pdf));
+    return dir_.Write(name, testing::Serialise(pdf));
   }
 
   // A request with the layout given and the rest usual: usePdfSize, no
@@ -96,7 +96,7 @@ class ImposeHttp : public ::testing::Test {
   }
 
   static std::optional<ImposerProcess> server_;
-  utils::testing::TempDir dir_;
+  testing::TempDir dir_;
 };
 inline std::optional<ImposerProcess> ImposeHttp::server_;
 

@@ -1,46 +1,14 @@
-#pragma once
-// Small hand-written PDFs for tests: pages with given boxes, rotations and
-// content layouts, serialised with a correct cross-reference table.
+#include "testing/base/hand_written_pdf.hpp"
+
 #include <fmt/format.h>
 
-#include <optional>
-#include <string>
-#include <string_view>
-#include <vector>
+#include <cstddef>
+#include <utility>
 
-namespace imposer::vexlor::testing {
+namespace imposer::testing {
 
-enum class ContentsForm {
-  Ref,          // /Contents 5 0 R, a stream
-  RefToArray,   // /Contents 6 0 R, an array of the streams
-  DirectArray,  // /Contents [4 0 R 5 0 R]
-  None,         // no /Contents
-};
-
-struct TestPage {
-  double width = 595.276;
-  double height = 841.89;
-  int rotate = 0;  // written only when not 0
-  // Content streams; ContentsForm::Ref uses the first only.
-  std::vector<std::string> content = {"0 0 m 10 10 l S\n"};
-  ContentsForm contents = ContentsForm::Ref;
-  std::optional<std::string> media_box;  // default [0 0 width height]; "" leaves it out
-  std::string extra;  // more page dictionary entries, e.g. "/CropBox [0 0 100 100]"
-};
-
-struct TestPdf {
-  std::vector<TestPage> pages;
-  std::string header = "%PDF-1.4";
-  std::string catalog_extra;  // e.g. "/Version /2.0"
-  std::string pages_extra;    // entries of the page tree root, inherited by the pages
-  std::string producer;       // PDF string syntax, e.g. "(Writer)"; empty: no Info dictionary
-};
-
-// A file of the given object bodies (object n is objects[n - 1], object 1
-// the catalog) with a correct cross-reference table.
-inline std::string SerialiseObjects(const std::vector<std::string>& objects,
-                                    const std::string& header = "%PDF-1.4",
-                                    const std::string& trailer_extra = "") {
+std::string SerialiseObjects(const std::vector<std::string>& objects, const std::string& header,
+                             const std::string& trailer_extra) {
   std::string out = header + "\n%\xe2\xe3\xcf\xd3\n";
   std::vector<std::size_t> offsets;
   for (std::size_t i = 0; i < objects.size(); ++i) {
@@ -55,7 +23,7 @@ inline std::string SerialiseObjects(const std::vector<std::string>& objects,
   return out;
 }
 
-inline std::string Serialise(const TestPdf& pdf) {
+std::string Serialise(const TestPdf& pdf) {
   std::vector<std::string> objects;  // object n is objects[n - 1]
   auto add = [&](std::string body) {
     objects.push_back(std::move(body));
@@ -95,23 +63,13 @@ inline std::string Serialise(const TestPdf& pdf) {
   return SerialiseObjects(objects, pdf.header, info_entry);
 }
 
-// A resources dictionary naming Helvetica /F1.
-inline constexpr const char* kHelveticaResources =
-    "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>";
-
-// `bytes` as ASCIIHex stream data: two digits a byte, then the end marker.
-inline std::string HexEncoded(std::string_view bytes) {
+std::string HexEncoded(std::string_view bytes) {
   std::string hex;
   for (const unsigned char c : bytes) hex += fmt::format("{:02x}", c);
   return hex + ">";
 }
 
-// A PDF whose pages, each a page dictionary of its own, all draw one content
-// stream (object 3, ASCIIHex-encoded, so that a copy that keeps its encoding
-// shows) with one resources dictionary (object 4, Helvetica as /F1). Page i
-// has the further entries extras[i], e.g. "/CropBox [0 0 100 100]".
-inline std::string SharedContentPdf(std::string_view content,
-                                    const std::vector<std::string>& extras) {
+std::string SharedContentPdf(std::string_view content, const std::vector<std::string>& extras) {
   const std::string hex = HexEncoded(content);
   std::vector<std::string> objects = {
       "<< /Type /Catalog /Pages 2 0 R >>", "",
@@ -130,9 +88,7 @@ inline std::string SharedContentPdf(std::string_view content,
   return SerialiseObjects(objects);
 }
 
-// A4 pages of running text in Helvetica, 45 lines each, the font inherited
-// from the page tree: a document of many small, alike pages.
-inline std::string TextPagesPdf(int pages) {
+std::string TextPagesPdf(int pages) {
   TestPdf pdf;
   pdf.pages_extra = fmt::format("/Resources {}", kHelveticaResources);
   for (int p = 1; p <= pages; ++p) {
@@ -146,13 +102,7 @@ inline std::string TextPagesPdf(int pages) {
   return Serialise(pdf);
 }
 
-// A double-sided card of width x height points, as a print shop gets one:
-// each side a coloured ground, 300 lines of drawing and a word; the front
-// also shows an RGB image of pixels x pixels of noise (object 3), unfiltered,
-// so that it is 3 * pixels * pixels bytes and no compression hides a copy.
-// With pixels 0 the card has no image; with `blank` its sides draw nothing,
-// which leaves the file's structure alone.
-inline std::string CardPdf(double width, double height, int pixels, bool blank = false) {
+std::string CardPdf(double width, double height, int pixels, bool blank) {
   std::string noise(static_cast<std::size_t>(3 * pixels * pixels), '\0');
   unsigned state = 2024;
   for (char& byte : noise) byte = static_cast<char>((state = state * 1103515245u + 12345u) >> 16);
@@ -193,4 +143,4 @@ inline std::string CardPdf(double width, double height, int pixels, bool blank =
                            fmt::format(fmt::runtime(page), width, height, 6)});
 }
 
-}  // namespace imposer::vexlor::testing
+}  // namespace imposer::testing

@@ -5,10 +5,11 @@
 
 #include <string>
 
-#include "pdf/booklet/test_sheets.hpp"
 #include "pdf/vexlor/document.hpp"
-#include "pdf/vexlor/test_corpus.hpp"
 #include "server/api/records.hpp"
+#include "testing/base/command.hpp"
+#include "testing/base/corpus.hpp"
+#include "testing/pdf/sheets.hpp"
 
 namespace imposer::imposer_test {
 
@@ -17,18 +18,18 @@ inline constexpr const char* kSlowToRender = "large-image-151mpx-powerpoint.pdf"
 
 // The sheets of an imposition that succeeded are sound: every page there,
 // qpdf finds no fault unless the source has one, and they render.
-inline void ExpectSoundSheets(const vexlor::testing::CorpusEntry& entry,
-                              const api::ImposeResult& result) {
+inline void ExpectSoundSheets(const testing::CorpusEntry& entry, const api::ImposeResult& result) {
   const std::string& sheets = result.sheets.filepath;
   EXPECT_EQ(vexlor::Document::ReadFile(sheets)->PageCount(), result.sheets.numberPages);
   // Streams the source itself cannot decode pass through as they are.
-  if (booklet::testing::QpdfCheckProblems(entry.path()).empty()) {
-    EXPECT_EQ(booklet::testing::QpdfCheckProblems(sheets), "");
+  if (testing::QpdfCheckProblems(entry.path()).empty()) {
+    EXPECT_EQ(testing::QpdfCheckProblems(sheets), "");
   }
   if (entry.file != kSlowToRender) {
-    EXPECT_EQ(vexlor::testing::RunCommand("pdftoppm -r 8 -f 1 -l 1 -png '" + sheets +
-                                          "' 2>/dev/null | head -c 4"),
-              "\x89PNG");
+    EXPECT_EQ(
+        testing::RunCommand("pdftoppm -r 8 -f 1 -l 1 -png '" + sheets + "' 2>/dev/null | head -c 4")
+            .output,
+        "\x89PNG");
   }
 }
 

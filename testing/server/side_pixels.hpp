@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "pdf/svg/test_raster.hpp"
 #include "pdf/vexlor/geometry.hpp"
 #include "server/imposer/prepress/creep.hpp"
 #include "server/imposer/prepress/side_layout.hpp"
+#include "testing/base/raster.hpp"
 
-namespace imposer::prepress::testing {
+namespace imposer::testing {
 
 using imposer::testing::Raster;
 
@@ -24,7 +24,7 @@ inline constexpr int kColourTolerance = 8;
 // Where the side lies on the rasterised page, which is `height` points high,
 // at `pixels_per_mm`: its lower-left corner is at `origin`.
 struct SideOnPage {
-  Offset origin;
+  prepress::Offset origin;
   double height = 0;
   double pixels_per_mm = 5;
 
@@ -47,7 +47,7 @@ struct SideOnPage {
 // `source_bleed` points, which the page brings), then white up to the clip.
 // `colour_of_cell` gives the page's colour, white for an empty cell.
 inline std::vector<std::string> BleedProblems(
-    const SideLayout& layout, const SideOnPage& where, double source_bleed,
+    const prepress::SideLayout& layout, const SideOnPage& where, double source_bleed,
     const std::function<std::array<unsigned char, 3>(std::size_t)>& colour_of_cell,
     const Raster& raster) {
   std::vector<std::string> problems;
@@ -99,4 +99,4 @@ inline std::vector<std::string> BleedProblems(
   return problems;
 }
 
-}  // namespace imposer::prepress::testing
+}  // namespace imposer::testing

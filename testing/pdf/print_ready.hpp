@@ -11,9 +11,9 @@
 
 #include "pdf/vexlor/content_writer.hpp"
 #include "pdf/vexlor/geometry.hpp"
-#include "pdf/vexlor/test_pdf.hpp"
+#include "testing/base/hand_written_pdf.hpp"
 
-namespace imposer::vexlor::testing {
+namespace imposer::testing {
 
 struct PrintReady {
   int pages = 8;
@@ -26,20 +26,20 @@ struct PrintReady {
   // most of the trim to its colour.
   static constexpr double kNumberSize = 48;
 
-  Rect MediaBox() const {  // also the bleed box
-    const double b = MmToPoints(bleed_mm);
-    return {0, 0, MmToPoints(trim_width_mm) + 2 * b, MmToPoints(trim_height_mm) + 2 * b};
+  vexlor::Rect MediaBox() const {  // also the bleed box
+    const double b = vexlor::MmToPoints(bleed_mm);
+    return {0, 0, vexlor::MmToPoints(trim_width_mm) + 2 * b, vexlor::MmToPoints(trim_height_mm) + 2 * b};
   }
-  Rect TrimBox() const {
-    const double b = MmToPoints(bleed_mm);
-    const Rect media = MediaBox();
+  vexlor::Rect TrimBox() const {
+    const double b = vexlor::MmToPoints(bleed_mm);
+    const vexlor::Rect media = MediaBox();
     return {b, b, media.urx - b, media.ury - b};
   }
 };
 
 // The colour of page `page` (from 1): hues a golden angle apart with
 // alternating brightness, so that pages close in number differ clearly.
-inline Rgb PrintReadyColour(int page) {
+inline vexlor::Rgb PrintReadyColour(int page) {
   const double hue = std::fmod(page * 0.6180339887498949, 1.0) * 6;
   const double value = page % 2 == 0 ? 0.95 : 0.75;
   const double saturation = 0.65;
@@ -74,21 +74,21 @@ inline Rgb PrintReadyColour(int page) {
 }
 
 // The colour as 8-bit components, as a raster shows it.
-inline std::array<unsigned char, 3> ColourBytes(const Rgb& c) {
+inline std::array<unsigned char, 3> ColourBytes(const vexlor::Rgb& c) {
   const auto byte = [](double v) { return static_cast<unsigned char>(std::lround(v * 255)); };
   return {byte(c.r), byte(c.g), byte(c.b)};
 }
 
 inline std::string PrintReadyPdf(const PrintReady& doc) {
-  const Rect media = doc.MediaBox();
-  const Rect trim = doc.TrimBox();
-  const auto rect = [](const Rect& r) {
+  const vexlor::Rect media = doc.MediaBox();
+  const vexlor::Rect trim = doc.TrimBox();
+  const auto rect = [](const vexlor::Rect& r) {
     return fmt::format("[{:.4f} {:.4f} {:.4f} {:.4f}]", r.llx, r.lly, r.urx, r.ury);
   };
   TestPdf pdf;
   pdf.pages_extra = fmt::format("/Resources {}", kHelveticaResources);
   for (int page = 1; page <= doc.pages; ++page) {
-    const Rgb colour = PrintReadyColour(page);
+    const vexlor::Rgb colour = PrintReadyColour(page);
     const std::string number = std::to_string(page);
     // Centred as pdftotext boxes Helvetica: digits 0.556 wide, the box from
     // the descent (-0.207) to the ascent (0.718).
@@ -110,4 +110,4 @@ inline std::string PrintReadyPdf(const PrintReady& doc) {
   return Serialise(pdf);
 }
 
-}  // namespace imposer::vexlor::testing
+}  // namespace imposer::testing

@@ -1,4 +1,4 @@
-#include "server/main/test_support/http_client.hpp"
+#include "testing/http/http_client.hpp"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "server/main/test_support/exchange_log.hpp"
+#include "testing/http/exchange_log.hpp"
 
 namespace imposer::imposer_test {
 namespace {

@@ -1,32 +1,15 @@
-#pragma once
-// Test helper: the words of a PDF page and where they landed, as
-// pdftotext -bbox reports them (points, y growing downwards from the top).
-#include <cstdio>
-#include <memory>
+#include "testing/base/page_words.hpp"
+
 #include <regex>
-#include <string>
-#include <vector>
+
+#include "testing/base/command.hpp"
 
 namespace imposer::testing {
 
-struct WordBox {
-  std::string text;
-  double x_min = 0, y_min = 0, x_max = 0, y_max = 0;
-};
-
-struct PageWords {
-  double width = 0;
-  double height = 0;
-  std::vector<WordBox> words;
-};
-
-inline PageWords WordsOfPage(const std::string& path, int page) {
+PageWords WordsOfPage(const std::string& path, int page) {
   const std::string command = "pdftotext -bbox -f " + std::to_string(page) + " -l " +
                               std::to_string(page) + " '" + path + "' - 2>/dev/null";
-  std::string html;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-  char buffer[4096];
-  while (pipe && std::fgets(buffer, sizeof buffer, pipe.get())) html += buffer;
+  const std::string html = RunCommand(command).output;
 
   PageWords result;
   std::smatch m;

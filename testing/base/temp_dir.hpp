@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace imposer::utils::testing {
+namespace imposer::testing {
 
 class TempDir {
  public:
@@ -48,4 +48,4 @@ inline std::string ReadFileBytes(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-}  // namespace imposer::utils::testing
+}  // namespace imposer::testing

@@ -1,6 +1,6 @@
-#include "server/main/test_support/imposer_process.hpp"
+#include "testing/http/imposer_process.hpp"
 
-#include "server/main/test_support/exchange_log.hpp"
+#include "testing/http/exchange_log.hpp"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
