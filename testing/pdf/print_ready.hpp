@@ -28,7 +28,8 @@ struct PrintReady {
 
   vexlor::Rect MediaBox() const {  // also the bleed box
     const double b = vexlor::MmToPoints(bleed_mm);
-    return {0, 0, vexlor::MmToPoints(trim_width_mm) + 2 * b, vexlor::MmToPoints(trim_height_mm) + 2 * b};
+    return {0, 0, vexlor::MmToPoints(trim_width_mm) + 2 * b,
+            vexlor::MmToPoints(trim_height_mm) + 2 * b};
   }
   vexlor::Rect TrimBox() const {
     const double b = vexlor::MmToPoints(bleed_mm);
