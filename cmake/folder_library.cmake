@@ -7,8 +7,8 @@ endif()
 # benchmarks keep -O2 and full debug information.
 set(imposer_test_compile_options $<$<CONFIG:RelWithDebInfo>:-Og$<SEMICOLON>-g1>)
 # Tests and benchmarks link with lld where it is installed (Debian's lld,
-# installed with the test tools): several times quicker than ld.bfd on the
-# large test executables. The service keeps the default linker.
+# installed with the test tools): about three times quicker than ld.bfd on
+# the large test executables. The service keeps the default linker.
 find_program(IMPOSER_LLD ld.lld)
 if(IMPOSER_LLD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   set(imposer_test_link_options -fuse-ld=lld)

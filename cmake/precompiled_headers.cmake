@@ -1,14 +1,15 @@
 # Precompiled headers shared by every folder: the heavy headers that change
 # rarely are compiled once per kind of target and reused by every target of
 # that kind (folder_library's REUSE_FROM), instead of parsed again by each
-# translation unit. Libraries and benchmarks reuse imposer_pch, tests
-# imposer_test_pch, which adds GoogleTest.
+# translation unit. Libraries and benchmarks reuse imposer_pch; tests and the
+# testing/ libraries imposer_test_pch, which adds GoogleTest and is built with
+# the tests' options.
 #
 # A compiler uses a reused header only where the macros it reads are defined
 # alike, so every user is compiled with the same definitions (fmt's
-# FMT_SHARED, GoogleTest's GTEST_HAS_PTHREAD); CMake passes -Winvalid-pch, which warns where a
-# header is skipped. The project's own headers stay out: changing one then
-# recompiles only its includers.
+# FMT_SHARED, GoogleTest's GTEST_HAS_PTHREAD); CMake passes -Winvalid-pch,
+# which warns where a header is skipped. The project's own headers stay out:
+# changing one then recompiles only its includers.
 option(IMPOSER_PRECOMPILED_HEADERS "Compile the shared heavy headers once (precompiled headers)" ON)
 
 set(imposer_pch_headers
