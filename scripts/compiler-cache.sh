@@ -7,5 +7,8 @@ compiler_cache=()
 if command -v ccache >/dev/null; then
   export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
   export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
+  # Translation units that use the precompiled headers (cmake/precompiled_headers.cmake)
+  # are cached only with these.
+  export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros}"
   compiler_cache=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi

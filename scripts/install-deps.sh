@@ -25,6 +25,8 @@ case "${1:-}" in
     packages+=(
       libgtest-dev libgmock-dev libbenchmark-dev
       qpdf poppler-utils wrk ccache
+      # Links the tests and benchmarks quicker than the default linker.
+      lld
       # The benchmark scripts' figures: sums, JSON answers, peak memory.
       bc jq time procps
       clang libclang-rt-14-dev

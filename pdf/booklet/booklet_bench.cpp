@@ -10,11 +10,12 @@
 #include <string>
 
 #include "pdf/booklet/booklet.hpp"
-#include "pdf/booklet/test_reading_order.hpp"
 #include "pdf/vexlor/byte_sink.hpp"
 #include "pdf/vexlor/document.hpp"
-#include "pdf/vexlor/test_corpus.hpp"
-#include "pdf/vexlor/test_pdf.hpp"
+#include "testing/base/command.hpp"
+#include "testing/base/corpus.hpp"
+#include "testing/base/hand_written_pdf.hpp"
+#include "testing/pdf/reading_order.hpp"
 
 namespace imposer::booklet {
 namespace {
@@ -37,7 +38,7 @@ std::string OutputPath(const char* name) {
 // Written on first use, removed when the process ends.
 struct GeneratedFile {
   std::string path = OutputPath("booklet-bench-2000p.pdf");
-  GeneratedFile() { std::ofstream(path, std::ios::binary) << vexlor::testing::TextPagesPdf(2000); }
+  GeneratedFile() { std::ofstream(path, std::ios::binary) << testing::TextPagesPdf(2000); }
   ~GeneratedFile() { std::remove(path.c_str()); }
 };
 
@@ -48,7 +49,7 @@ const std::string& GeneratedPath() {
 
 // The largest file of the corpus.
 std::string LargestCorpusFile() {
-  return vexlor::testing::CorpusFile("distiller-book-352p-linearized.pdf");
+  return testing::CorpusFile("distiller-book-352p-linearized.pdf");
 }
 
 std::string ReadAll(const std::string& path) {
@@ -83,8 +84,9 @@ void QpdfPreserve(benchmark::State& state, const std::string& path) {
       "qpdf --stream-data=preserve '" + path + "' '" + out + "' >/dev/null 2>&1";
   const double cpu_before = CpuMs(UsageOf(RUSAGE_CHILDREN));
   for (auto _ : state) {
-    const int rc = std::system(command.c_str());
-    if (rc != 0 && WEXITSTATUS(rc) != 3) state.SkipWithError("qpdf failed");
+    // 3: qpdf warned, and wrote the file.
+    const imposer::testing::CommandRun run = imposer::testing::RunCommand(command);
+    if (run.exit_status != 0 && run.exit_status != 3) state.SkipWithError(run.Failure().c_str());
   }
   // The CPU column counts this process only; qpdf's own time is here.
   state.counters["qpdf_cpu_ms"] =

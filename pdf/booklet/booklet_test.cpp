@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "pdf/booklet/test_sheets.hpp"
 #include "pdf/booklet/tile_content.hpp"
 #include "pdf/vexlor/byte_sink.hpp"
 #include "pdf/vexlor/errors.hpp"
-#include "pdf/vexlor/test_documents.hpp"
+#include "testing/base/hand_written_pdf.hpp"
+#include "testing/pdf/documents.hpp"
+#include "testing/pdf/sheets.hpp"
 
 namespace imposer::booklet {
 namespace {
@@ -31,7 +32,7 @@ struct Imposed {
 
 base::Result<Imposed> Impose(const std::vector<NumberedPage>& pages, const Layout& layout,
                              const std::vector<Slot>& slots) {
-  auto doc = vexlor::testing::ReadMemory(
+  auto doc = testing::ReadMemory(
       std::make_shared<const std::string>(testing::NumberedPdf(pages)), "numbered");
   if (!doc) return base::Fail(doc.error());
   if (auto done = ImposePages(*doc, layout.side, layout.grid, slots); !done)
@@ -157,9 +158,9 @@ TEST(ImposePages, PagePlacedTwiceDrawsOneFormTwice) {
 // names them too but shows another crop box.
 TEST(ImposePages, PagesThatDrawAlikeShareOneForm) {
   const std::string content = "BT /F1 30 Tf 40 150 Td (ALIKE) Tj ET";
-  auto doc = vexlor::testing::ReadMemory(
+  auto doc = testing::ReadMemory(
       std::make_shared<const std::string>(
-          vexlor::testing::SharedContentPdf(content, {"", "", "", "", "/CropBox [0 0 200 200]"})),
+          testing::SharedContentPdf(content, {"", "", "", "", "/CropBox [0 0 200 200]"})),
       "shared");
   ASSERT_TRUE(doc) << doc.error().text();
   const std::vector<Slot> slots = {{1}, {2}, {3, true}, {4}, {5}};
@@ -173,7 +174,7 @@ TEST(ImposePages, PagesThatDrawAlikeShareOneForm) {
   // ... with one copy of the resources dictionary the pages share.
   EXPECT_EQ(Count(decoded, "/BaseFont /Helvetica"), 1U) << decoded;
   // Both forms hold the page's bytes as they are encoded.
-  EXPECT_EQ(Count(bytes, vexlor::testing::HexEncoded(content)), 2U);
+  EXPECT_EQ(Count(bytes, testing::HexEncoded(content)), 2U);
   testing::TempFile file("alike.pdf", bytes);
   const auto sides = testing::WordsOf(file.path());
   ASSERT_EQ(sides.size(), 3U);
@@ -197,7 +198,7 @@ TEST(ImposePages, PageWithoutContentLeavesItsCellEmpty) {
 }
 
 TEST(ImposePages, FailureLeavesTheOldPages) {
-  auto doc = vexlor::testing::ReadMemory(
+  auto doc = testing::ReadMemory(
       std::make_shared<const std::string>(testing::NumberedPdf(std::vector<NumberedPage>(2))),
       "numbered");
   ASSERT_TRUE(doc.has_value());
@@ -225,7 +226,7 @@ TEST(ImposePages, AGridWithoutCellsFails) {
       {{.cols = 0, .rows = 1}, "booklet: no cells for grid 0x1"},
   };
   for (const auto& [grid, message] : cases) {
-    auto doc = vexlor::testing::ReadMemory(
+    auto doc = testing::ReadMemory(
         std::make_shared<const std::string>(testing::NumberedPdf(std::vector<NumberedPage>(2))),
         "numbered");
     ASSERT_TRUE(doc.has_value());

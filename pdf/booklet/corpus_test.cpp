@@ -7,11 +7,12 @@
 #include <sstream>
 
 #include "pdf/booklet/booklet.hpp"
-#include "pdf/booklet/test_reading_order.hpp"
-#include "pdf/booklet/test_sheets.hpp"
 #include "pdf/vexlor/byte_sink.hpp"
-#include "pdf/vexlor/test_corpus.hpp"
-#include "pdf/vexlor/test_documents.hpp"
+#include "testing/base/command.hpp"
+#include "testing/base/corpus.hpp"
+#include "testing/pdf/documents.hpp"
+#include "testing/pdf/reading_order.hpp"
+#include "testing/pdf/sheets.hpp"
 
 namespace imposer::booklet {
 namespace {
@@ -22,7 +23,7 @@ constexpr const char* kSlowToRender = "large-image-151mpx-powerpoint.pdf";
 
 // The file imposed on A4 cells, written.
 base::Result<std::string> ImposeFile(const std::string& path, int cols, int rows) {
-  auto doc = vexlor::testing::ReadPath(path);
+  auto doc = testing::ReadPath(path);
   if (!doc) return base::Fail(doc.error());
   const vexlor::Dim side{cols * 595.276, rows * 841.89};
   const std::vector<Slot> slots = testing::ReadingOrder(doc->PageCount(), cols * rows);
@@ -50,19 +51,20 @@ std::vector<std::string> UndecodableStreams(const std::string& report) {
 }
 
 bool RendersFirstPage(const std::string& path) {
-  const std::string head = vexlor::testing::RunCommand("pdftoppm -r 8 -f 1 -l 1 -png '" + path +
-                                                       "' 2>/dev/null | head -c 4");
+  const std::string head =
+      testing::RunCommand("pdftoppm -r 8 -f 1 -l 1 -png '" + path + "' 2>/dev/null | head -c 4")
+          .output;
   return head == "\x89PNG";
 }
 
 TEST(BookletCorpus, EveryReadableFileImposes2upAnd4up) {
   int imposed = 0;
-  for (const auto& entry : vexlor::testing::LoadManifest()) {
-    if (!vexlor::testing::ReadPath(entry.path())) continue;  // unreadable: not the engine's input
+  for (const auto& entry : testing::LoadManifest()) {
+    if (!testing::ReadPath(entry.path())) continue;  // unreadable: not the engine's input
     // Streams the source itself cannot decode are copied as they are, so the
     // check finds them in the output as well; nothing else may show.
     const std::size_t broken_in_source =
-        UndecodableStreams(vexlor::testing::RunCommand("qpdf --check '" + entry.path() + "' 2>&1"))
+        UndecodableStreams(testing::RunCommand("qpdf --check '" + entry.path() + "' 2>&1").output)
             .size();
     for (const auto& [cols, rows] : {std::pair{2, 1}, std::pair{2, 2}}) {
       SCOPED_TRACE(entry.file + (rows == 1 ? " 2-up" : " 4-up"));
@@ -83,7 +85,7 @@ TEST(BookletCorpus, EveryReadableFileImposes2upAnd4up) {
 }
 
 TEST(BookletCorpus, DISABLED_HugeImageRenders) {
-  auto out = ImposeFile(vexlor::testing::CorpusFile(kSlowToRender), 2, 1);
+  auto out = ImposeFile(testing::CorpusFile(kSlowToRender), 2, 1);
   ASSERT_TRUE(out.has_value()) << out.error().text();
   testing::TempFile file("huge.pdf", *out);
   EXPECT_TRUE(RendersFirstPage(file.path()));
@@ -105,7 +107,7 @@ std::vector<std::string> JpegStreams(const std::string& bytes) {
 
 TEST(BookletCorpus, ImagesPassThroughOnceAndUnchangedOldPagesLeftOut) {
   // 55 pages with JPEG images; its catalog opens the document on page 1.
-  const std::string path = vexlor::testing::CorpusFile("openoffice-writer-55p.pdf");
+  const std::string path = testing::CorpusFile("openoffice-writer-55p.pdf");
   const std::string source = ReadAll(path);
   auto out = ImposeFile(path, 2, 1);
   ASSERT_TRUE(out.has_value()) << out.error().text();

@@ -1,13 +1,14 @@
 // Pages placed by their trim boxes: what stays as the engine always made it,
 // and what the engine refuses. How sides with bleed look is checked with the
 // prepress layouts that make them.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "pdf/booklet/booklet.hpp"
-#include "pdf/booklet/test_sheets.hpp"
 #include "pdf/booklet/tile_content.hpp"
 #include "pdf/vexlor/byte_sink.hpp"
-#include "pdf/vexlor/test_documents.hpp"
+#include "testing/pdf/documents.hpp"
+#include "testing/pdf/sheets.hpp"
 
 namespace imposer::booklet {
 namespace {
@@ -39,8 +40,8 @@ TEST(ImposeTrimmedPages, PlainGridMakesWhatImposePagesMakes) {
   } layouts[] = {{{400, 600}, {2, 2}}, {{600, 300}, {3, 1}}, {{300, 300}, {1, 2}}};
   for (const auto& layout : layouts) {
     SCOPED_TRACE(fmt::format("{}x{}", layout.grid.cols, layout.grid.rows));
-    auto before = vexlor::testing::ReadMemory(source, "numbered");
-    auto after = vexlor::testing::ReadMemory(source, "numbered");
+    auto before = testing::ReadMemory(source, "numbered");
+    auto after = testing::ReadMemory(source, "numbered");
     ASSERT_TRUE(before && after);
     ASSERT_TRUE(ImposePages(*before, layout.side, layout.grid, slots));
     std::vector<CellBoxes> cells;
@@ -53,7 +54,7 @@ TEST(ImposeTrimmedPages, PlainGridMakesWhatImposePagesMakes) {
 }
 
 TEST(ImposeTrimmedPages, Refusals) {
-  auto doc = vexlor::testing::ReadMemory(
+  auto doc = testing::ReadMemory(
       std::make_shared<const std::string>(testing::NumberedPdf(std::vector<NumberedPage>(2))),
       "numbered");
   ASSERT_TRUE(doc);

@@ -5,13 +5,13 @@
 #include <string>
 
 #include "pdf/vexlor/document.hpp"
-#include "pdf/vexlor/test_documents.hpp"
+#include "testing/pdf/documents.hpp"
 
 namespace imposer::cairo {
 namespace {
 
 base::Result<vexlor::Document> ReadPdf(const std::string& bytes) {
-  return vexlor::testing::ReadMemory(std::make_shared<const std::string>(bytes), "page");
+  return testing::ReadMemory(std::make_shared<const std::string>(bytes), "page");
 }
 
 // The page is as large as asked, one page only, its user space the page's

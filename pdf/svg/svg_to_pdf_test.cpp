@@ -13,7 +13,7 @@
 #include <regex>
 #include <string>
 
-#include "pdf/svg/test_raster.hpp"
+#include "testing/base/raster.hpp"
 
 namespace imposer::svg {
 namespace {

@@ -1,5 +1,6 @@
 // Lines in several scripts drawn and read back as a reader of the file would.
 #include "pdf/text/line_pdf.hpp"
+#include "testing/base/command.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -23,10 +24,7 @@ std::string ReadBack(const std::string& bytes) {
   ::close(fd);
   std::ofstream(path, std::ios::binary) << bytes;
   const std::string command = std::string("pdftotext -enc UTF-8 '") + path + "' - 2>/dev/null";
-  std::string text;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-  char buffer[4096];
-  while (pipe && std::fgets(buffer, sizeof buffer, pipe.get())) text += buffer;
+  std::string text = testing::RunCommand(command).output;
   std::remove(path);
   while (!text.empty() && (text.back() == '\n' || text.back() == '\f')) text.pop_back();
   return text;
@@ -119,11 +117,7 @@ std::string Decoded(const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
   const std::string command =
       std::string("qpdf --qdf --object-streams=disable '") + path + "' - 2>/dev/null";
-  std::string text;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-  char buffer[4096];
-  for (std::size_t n; pipe && (n = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0;)
-    text.append(buffer, n);
+  std::string text = testing::RunCommand(command).output;
   std::remove(path);
   return text;
 }

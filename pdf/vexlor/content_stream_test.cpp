@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "pdf/vexlor/document.hpp"
-#include "pdf/vexlor/test_documents.hpp"
-#include "pdf/vexlor/test_pdf.hpp"
+#include "testing/base/hand_written_pdf.hpp"
+#include "testing/pdf/documents.hpp"
 
 namespace imposer::vexlor {
 namespace {

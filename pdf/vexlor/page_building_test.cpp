@@ -1,4 +1,5 @@
 // Building pages from typed objects and drawing pages of other documents as forms.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,8 +8,9 @@
 #include "pdf/vexlor/content_writer.hpp"
 #include "pdf/vexlor/document.hpp"
 #include "pdf/vexlor/internal/qpdf_access.hpp"
-#include "pdf/vexlor/test_corpus.hpp"
-#include "pdf/vexlor/test_documents.hpp"
+#include "testing/base/corpus.hpp"
+#include "testing/base/hand_written_pdf.hpp"
+#include "testing/pdf/documents.hpp"
 
 namespace imposer::vexlor {
 namespace {

@@ -8,9 +8,10 @@
 #include <fstream>
 
 #include "base/error.hpp"
-#include "pdf/svg/test_raster.hpp"
 #include "pdf/vexlor/errors.hpp"
-#include "pdf/vexlor/test_documents.hpp"
+#include "testing/base/hand_written_pdf.hpp"
+#include "testing/base/raster.hpp"
+#include "testing/pdf/documents.hpp"
 
 namespace imposer::vexlor {
 namespace {

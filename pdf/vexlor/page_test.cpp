@@ -7,9 +7,9 @@
 
 #include "pdf/vexlor/document.hpp"
 #include "pdf/vexlor/errors.hpp"
-#include "pdf/vexlor/test_corpus.hpp"
-#include "pdf/vexlor/test_documents.hpp"
-#include "pdf/vexlor/test_pdf.hpp"
+#include "testing/base/corpus.hpp"
+#include "testing/base/hand_written_pdf.hpp"
+#include "testing/pdf/documents.hpp"
 
 namespace imposer::vexlor {
 namespace {

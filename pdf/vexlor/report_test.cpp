@@ -1,14 +1,16 @@
 #include "pdf/vexlor/report.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <map>
 #include <regex>
 
 #include "pdf/vexlor/document.hpp"
-#include "pdf/vexlor/test_corpus.hpp"
-#include "pdf/vexlor/test_documents.hpp"
-#include "pdf/vexlor/test_pdf.hpp"
+#include "testing/base/command.hpp"
+#include "testing/base/corpus.hpp"
+#include "testing/base/hand_written_pdf.hpp"
+#include "testing/pdf/documents.hpp"
 
 namespace imposer::vexlor {
 namespace {
@@ -66,7 +68,8 @@ struct PopplerPage {
 
 std::map<int, PopplerPage> PopplerPages(const std::string& path, int pages) {
   const std::string out =
-      testing::RunCommand(fmt::format("pdfinfo -f 1 -l {} -box '{}' 2>/dev/null", pages, path));
+      testing::RunCommand(fmt::format("pdfinfo -f 1 -l {} -box '{}' 2>/dev/null", pages, path))
+          .output;
   std::map<int, PopplerPage> result;
   static const std::regex box(
       R"(Page\s+(\d+) (MediaBox|CropBox):\s+(\S+)\s+(\S+)\s+(\S+)\s+(\S+))");

@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "pdf/svg/test_raster.hpp"
 #include "pdf/vexlor/blank_pages.hpp"
 #include "pdf/vexlor/errors.hpp"
 #include "pdf/vexlor/internal/qpdf_access.hpp"
-#include "pdf/vexlor/test_documents.hpp"
-#include "pdf/vexlor/test_pdf.hpp"
+#include "testing/base/hand_written_pdf.hpp"
+#include "testing/base/raster.hpp"
+#include "testing/pdf/documents.hpp"
 
 namespace imposer::vexlor {
 namespace {

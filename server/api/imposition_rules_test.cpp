@@ -8,7 +8,7 @@
 #include <string>
 
 #include "server/api/codec.hpp"
-#include "server/api/codec_test_support.hpp"
+#include "testing/server/codec_bodies.hpp"
 
 namespace imposer::api {
 namespace {

@@ -17,19 +17,19 @@
 #include <random>
 
 #include "base/alongside_job.hpp"
-#include "base/bench_command.hpp"
 #include "base/release_later.hpp"
 #include "pdf/vexlor/geometry.hpp"
-#include "pdf/vexlor/test_pdf.hpp"
 #include "server/imposer/pipeline.hpp"
 #include "server/imposer/plan.hpp"
 #include "server/imposer/utils/numbered/blank_pdf.hpp"
 #include "server/imposer/utils/pdf_files/pdf_file.hpp"
+#include "testing/base/command.hpp"
+#include "testing/base/hand_written_pdf.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
-using imposer::utils::bench::RunQuietly;
+using imposer::testing::RunCommand;
 using Clock = std::chrono::steady_clock;
 
 const fs::path& SourceDir() {
@@ -65,7 +65,7 @@ std::string JpegPages(const std::vector<std::string>& jpegs, int width, int heig
   }
   objects[0] = "<< /Type /Catalog /Pages 2 0 R >>";
   objects[1] = fmt::format("<< /Type /Pages /Kids [{}] /Count {} >>", kids, jpegs.size());
-  return imposer::vexlor::testing::SerialiseObjects(objects);
+  return imposer::testing::SerialiseObjects(objects);
 }
 
 // 64 photographs' worth of JPEGs: pages of random coloured squares rendered
@@ -75,7 +75,7 @@ std::string PhotoPages(int pages) {
   fs::create_directories(dir);
   std::mt19937 random(7);
   std::uniform_real_distribution<double> unit(0, 1);
-  imposer::vexlor::testing::TestPdf pdf;
+  imposer::testing::TestPdf pdf;
   for (int p = 0; p < pages; ++p) {
     std::string content;
     for (int square = 0; square < 3000; ++square)
@@ -83,9 +83,9 @@ std::string PhotoPages(int pages) {
                              unit(random), unit(random), unit(random) * 595, unit(random) * 842);
     pdf.pages.push_back({.content = {content}});
   }
-  WriteFile(dir / "squares.pdf", imposer::vexlor::testing::Serialise(pdf));
-  RunQuietly({"pdftoppm", "-jpeg", "-jpegopt", "quality=85", "-r", "150",
-              (dir / "squares.pdf").string(), (dir / "page").string()});
+  WriteFile(dir / "squares.pdf", imposer::testing::Serialise(pdf));
+  (void)RunCommand("pdftoppm -jpeg -jpegopt quality=85 -r 150 '" + (dir / "squares.pdf").string() +
+                   "' '" + (dir / "page").string() + "'");
   std::vector<std::string> jpegs;
   for (int p = 1; p <= pages; ++p) {
     std::ifstream in(dir / fmt::format("page-{:02}.jpg", p), std::ios::binary);
@@ -111,13 +111,11 @@ const std::vector<Job>& Jobs() {
       {"jpeg-a4-64", {210, 297}, [](const fs::path& path) { WriteFile(path, PhotoPages(64)); }},
       {"text-a4-2000",
        {210, 297},
-       [](const fs::path& path) { WriteFile(path, imposer::vexlor::testing::TextPagesPdf(2000)); }},
+       [](const fs::path& path) { WriteFile(path, imposer::testing::TextPagesPdf(2000)); }},
       // The largest document the service makes.
       {"text-a4-20000",
        {210, 297},
-       [](const fs::path& path) {
-         WriteFile(path, imposer::vexlor::testing::TextPagesPdf(20000));
-       }},
+       [](const fs::path& path) { WriteFile(path, imposer::testing::TextPagesPdf(20000)); }},
       // For the repeat modes (bench/impose_http.sh): numbered tickets to cut
       // and stack, a double-sided card with a 300 x 300 pixel image to step
       // and repeat, and that card's structure alone, its sides drawing nothing.
@@ -129,15 +127,15 @@ const std::vector<Job>& Jobs() {
       {"card-85x55",
        {85, 55},
        [](const fs::path& path) {
-         WriteFile(path, imposer::vexlor::testing::CardPdf(imposer::vexlor::MmToPoints(85),
-                                                           imposer::vexlor::MmToPoints(55), 300));
+         WriteFile(path, imposer::testing::CardPdf(imposer::vexlor::MmToPoints(85),
+                                                   imposer::vexlor::MmToPoints(55), 300));
        }},
       {"card-85x55-blank",
        {85, 55},
        [](const fs::path& path) {
-         WriteFile(path, imposer::vexlor::testing::CardPdf(imposer::vexlor::MmToPoints(85),
-                                                           imposer::vexlor::MmToPoints(55), 0,
-                                                           /*blank=*/true));
+         WriteFile(path, imposer::testing::CardPdf(imposer::vexlor::MmToPoints(85),
+                                                   imposer::vexlor::MmToPoints(55), 0,
+                                                   /*blank=*/true));
        }},
   };
   return jobs;
@@ -222,8 +220,9 @@ void BM_Impose(benchmark::State& state, std::size_t index) {
     state.PauseTiming();
     releases.ReleaseNow();
     const double children_before = CpuSeconds(RUSAGE_CHILDREN);
-    if (!RunQuietly({"qpdf", "--stream-data=preserve", source.string(), rewritten.string()}))
-      state.SkipWithError("qpdf failed");
+    const imposer::testing::CommandRun run = RunCommand(
+        "qpdf --stream-data=preserve '" + source.string() + "' '" + rewritten.string() + "'");
+    if (!run.Succeeded()) state.SkipWithError(run.Failure().c_str());
     qpdf_cpu += CpuSeconds(RUSAGE_CHILDREN) - children_before;
     qpdf += Seconds(Clock::now() - imposed);
     impose += Seconds(imposed - start);

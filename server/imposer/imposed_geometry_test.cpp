@@ -5,8 +5,8 @@
 #include "pdf/vexlor/geometry.hpp"
 #include "server/imposer/definitions/lookup.hpp"
 #include "server/imposer/engine_inputs.hpp"
-#include "server/imposer/test_imposition.hpp"
 #include "server/imposer/utils/pdf_files/size_units.hpp"
+#include "testing/server/imposition.hpp"
 
 namespace imposer {
 namespace {

@@ -3,21 +3,21 @@
 #include <gtest/gtest.h>
 
 #include "pdf/booklet/booklet.hpp"
-#include "pdf/booklet/test_sheets.hpp"
 #include "pdf/booklet/tile_content.hpp"
 #include "pdf/vexlor/byte_sink.hpp"
-#include "pdf/vexlor/test_documents.hpp"
+#include "testing/pdf/documents.hpp"
 #include "server/imposer/definitions/lookup.hpp"
 #include "server/imposer/engine_inputs.hpp"
 #include "server/imposer/imposed_geometry.hpp"
 #include "server/imposer/ordering/ordering.hpp"
-#include "server/imposer/test_imposition.hpp"
 #include "server/imposer/utils/pdf_files/size_units.hpp"
+#include "testing/pdf/sheets.hpp"
+#include "testing/server/imposition.hpp"
 
 namespace imposer {
 namespace {
 
-using booklet::testing::NumberedPage;
+using testing::NumberedPage;
 
 TEST(ImposedSheets, EveryNumberInTheCellItsSlotNames) {
   const testing::LayoutCase cases[] = {
@@ -45,8 +45,8 @@ TEST(ImposedSheets, EveryNumberInTheCellItsSlotNames) {
     const std::vector<booklet::Slot> slots = EngineSlots(*ordered);
 
     const std::vector<NumberedPage> pages(static_cast<std::size_t>(c.pages));
-    auto doc = vexlor::testing::ReadMemory(
-        std::make_shared<const std::string>(booklet::testing::NumberedPdf(pages)), "numbered");
+    auto doc = testing::ReadMemory(
+        std::make_shared<const std::string>(testing::NumberedPdf(pages)), "numbered");
     ASSERT_TRUE(doc.has_value());
     auto done = booklet::ImposePages(*doc, side, grid, slots);
     ASSERT_TRUE(done.has_value()) << done.error().text();
@@ -55,9 +55,9 @@ TEST(ImposedSheets, EveryNumberInTheCellItsSlotNames) {
     std::string bytes;
     vexlor::StringSink sink(bytes);
     ASSERT_TRUE(doc->Write(sink).has_value());
-    booklet::testing::TempFile file("imposed.pdf", bytes);
-    EXPECT_EQ(booklet::testing::MisplacedNumbers(pages, slots, booklet::RectsForGrid(side, grid),
-                                                 booklet::testing::WordsOf(file.path())),
+    testing::TempFile file("imposed.pdf", bytes);
+    EXPECT_EQ(testing::MisplacedNumbers(pages, slots, booklet::RectsForGrid(side, grid),
+                                        testing::WordsOf(file.path())),
               std::vector<std::string>{});
   }
 }

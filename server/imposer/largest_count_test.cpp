@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "server/imposer/plan_test_support.hpp"
 #include "server/imposer/repeat/entry_for.hpp"
 #include "server/imposer/validate.hpp"
+#include "testing/server/plans.hpp"
 
 namespace imposer {
 namespace {
@@ -26,8 +26,7 @@ api::Prepress BleedAndMarks(double bleed, bool crop, bool registration = false, 
 }
 
 // Whether imposing `nup` cells of the case is accepted; the grid it chose.
-base::Result<api::Grid> Impose(const utils::testing::TempDir& dir, const Case& c,
-                               std::int64_t nup) {
+base::Result<api::Grid> Impose(const testing::TempDir& dir, const Case& c, std::int64_t nup) {
   api::ImposeRequest request =
       testing::Request(testing::WriteSource(dir, c.page, 2), nup, c.page, "side");
   request.imposition.impositionMode.value = c.mode;
@@ -70,7 +69,7 @@ TEST(LargestCount, ImposingAcceptsItAndRefusesOneMore) {
       // Exactly the sheet: the block may touch its edges.
       {"exact", "stepAndRepeat", {80, 50}, {320, 450}, {}, 36},
   };
-  const utils::testing::TempDir dir;
+  const testing::TempDir dir;
   for (const Case& c : cases) {
     const auto info = repeat::InfoFor({.nup = 2,
                                        .impositionMode = api::ImpositionMode(c.mode),

@@ -7,12 +7,13 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "pdf/svg/test_raster.hpp"
-#include "pdf/vexlor/test_documents.hpp"
+#include "testing/pdf/documents.hpp"
 #include "server/imposer/svg_to_pdf.hpp"
-#include "server/imposer/utils/files/test_temp_dir.hpp"
 #include "server/imposer/utils/numbered/blank_pdf.hpp"
 #include "server/imposer/utils/pdf_files/pdf_file.hpp"
+#include "testing/base/command.hpp"
+#include "testing/base/raster.hpp"
+#include "testing/base/temp_dir.hpp"
 
 namespace imposer {
 namespace {
@@ -44,7 +45,7 @@ class Overlays : public ::testing::Test {
     return static_cast<std::int64_t>(std::filesystem::file_size(dir_ / "size.pdf"));
   }
 
-  utils::testing::TempDir dir_;
+  testing::TempDir dir_;
 };
 
 TEST_F(Overlays, OnEveryPageOrOnlyOnItsPage) {
@@ -77,8 +78,9 @@ TEST_F(Overlays, MarkerCommentEndsTheOverlayContentInTheWrittenFile) {
   ASSERT_TRUE(utils::WritePdf(doc, dir_ / "sheets.pdf"));
   const std::string command = "qpdf --stream-data=uncompress --object-streams=disable '" +
                               (dir_ / "sheets.pdf") + "' '" + (dir_ / "plain.pdf") + "'";
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  const std::string plain = utils::testing::ReadFileBytes(dir_ / "plain.pdf");
+  const testing::CommandRun unpacked = testing::RunCommand(command);
+  ASSERT_TRUE(unpacked.Succeeded()) << unpacked.Failure();
+  const std::string plain = testing::ReadFileBytes(dir_ / "plain.pdf");
   const std::string marker = "\n% MIRVEK-OVERLAY kind=sheetNumbers\n";
   const std::size_t at = plain.find(marker);
   ASSERT_NE(at, std::string::npos);
@@ -138,7 +140,7 @@ TEST_F(Overlays, FailuresDrawNothing) {
 TEST_F(Overlays, TaggedPdfEndsWithTheMarker) {
   const auto pdf = SvgToPdf("<rect width=\"5\" height=\"5\"/>", 100, 100);
   ASSERT_TRUE(pdf);
-  auto doc = vexlor::testing::ReadMemory(std::make_shared<const std::string>(*pdf), "memory");
+  auto doc = testing::ReadMemory(std::make_shared<const std::string>(*pdf), "memory");
   ASSERT_TRUE(doc);
   const auto tagged = SetOverlayPageContentMetadata(*doc, "pageNumbersOverlay");
   ASSERT_TRUE(tagged) << tagged.error().text();

@@ -11,19 +11,19 @@
 #include <filesystem>
 #include <string>
 
-#include "base/bench_command.hpp"
 #include "server/imposer/overlays.hpp"
 #include "server/imposer/pdf_resize/resize_pdf.hpp"
-#include "server/imposer/utils/files/test_temp_dir.hpp"
 #include "server/imposer/utils/numbered/blank_pdf.hpp"
 #include "server/imposer/utils/pdf_files/pdf_file.hpp"
+#include "testing/base/command.hpp"
+#include "testing/base/temp_dir.hpp"
 
 namespace {
 
-using imposer::utils::bench::RunQuietly;
+using imposer::testing::RunCommand;
 
-const imposer::utils::testing::TempDir& Dir() {
-  static const imposer::utils::testing::TempDir dir;
+const imposer::testing::TempDir& Dir() {
+  static const imposer::testing::TempDir dir;
   return dir;
 }
 
@@ -69,8 +69,9 @@ void ReportPeak(benchmark::State& state) {
 void QpdfPreserve(benchmark::State& state, const std::string& path) {
   const std::string out = Dir() / "qpdf-out.pdf";
   for (auto _ : state)
-    if (!RunQuietly({"qpdf", "--stream-data=preserve", path, out}))
-      state.SkipWithError("qpdf failed");
+    if (const auto run = RunCommand("qpdf --stream-data=preserve '" + path + "' '" + out + "'");
+        !run.Succeeded())
+      state.SkipWithError(run.Failure().c_str());
 }
 
 void BM_GenerateNumbered1000(benchmark::State& state) {

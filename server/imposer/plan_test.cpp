@@ -7,13 +7,13 @@
 #include "pdf/vexlor/errors.hpp"
 #include "server/api/codec.hpp"
 #include "server/imposer/pipeline.hpp"
-#include "server/imposer/plan_test_support.hpp"
 #include "server/imposer/stage_errors.hpp"
 #include "server/imposer/utils/digests/md5.hpp"
-#include "server/imposer/utils/digests/test_refused_md5.hpp"
+#include "testing/server/refused_md5.hpp"
 #include "server/imposer/utils/files/file_helpers.hpp"
-#include "server/imposer/utils/files/test_temp_dir.hpp"
 #include "server/imposer/utils/pdf_files/pdf_file.hpp"
+#include "testing/base/temp_dir.hpp"
+#include "testing/server/plans.hpp"
 
 namespace imposer {
 namespace {
@@ -21,8 +21,8 @@ namespace {
 using testing::PlanOf;
 using testing::Request;
 using testing::ResultOf;
+using testing::TempDir;
 using testing::WriteSource;
-using utils::testing::TempDir;
 
 bool NoChanges(const api::ImposeResultImpositionChanges& c) {
   return !c.pageSize.IsSet() && !c.binding.IsSet() && !c.docOnPageSize.IsSet() && !c.grid.IsSet();
@@ -39,7 +39,7 @@ TEST(MakePlan, NamesTheFilesByTheDigestsOfTheirSettings) {
   auto result = ResultOf(request);
   ASSERT_TRUE(result) << result.error().text();
   const std::string out_dir =
-      "out/base/" + utils::Md5Hex(utils::testing::ReadFileBytes(source)).value();
+      "out/base/" + utils::Md5Hex(testing::ReadFileBytes(source)).value();
   EXPECT_EQ(result->pages.filepath, out_dir + "/pages-bc6370a59e84c46e136b9e2016d8cfc2.pdf");
   EXPECT_EQ(result->imposed.filepath, out_dir + "/imposed-8fbec4e14aae846876cb9f22337650e2.pdf");
   EXPECT_EQ(result->sheets.filepath, out_dir + "/sheets-36d8a7ddbd74025c58ab207a30762800.pdf");
@@ -88,7 +88,7 @@ TEST(MakePlan, TheGridNamesTheImposedFileOnlyWhenGiven) {
   const auto perfect = ResultOf(request);
   ASSERT_TRUE(perfect) << perfect.error().text();
   const std::string out_dir =
-      "out/base/" + utils::Md5Hex(utils::testing::ReadFileBytes(source)).value();
+      "out/base/" + utils::Md5Hex(testing::ReadFileBytes(source)).value();
   const std::string pages_digest =
       perfect->pages.filepath.substr(out_dir.size() + std::string("/pages-").size(), 32);
 
@@ -127,7 +127,7 @@ TEST(MakePlan, TheSheetWorkNamesTheSheetsFileOnlyWhenItPairsTheSides) {
   TempDir dir;
   const std::string source = WriteSource(dir, {210, 297});
   const std::string out_dir =
-      "out/base/" + utils::Md5Hex(utils::testing::ReadFileBytes(source)).value();
+      "out/base/" + utils::Md5Hex(testing::ReadFileBytes(source)).value();
   for (const auto& [work, duplex] :
        {std::pair{"workAndTurn", "long"}, std::pair{"workAndTumble", "short"}}) {
     SCOPED_TRACE(work);
@@ -261,13 +261,13 @@ TEST(GeneratePagesAndImpose, ARefusedDigestFailsWithOpenSslsReason) {
   api::ImposeRequest request = Request(WriteSource(dir, {210, 297}), 4, {210, 297}, "side");
   request.outputDirBase = dir / "out";
   {
-    const utils::testing::RefusedMd5 refused;
+    const testing::RefusedMd5 refused;
     auto failed = GeneratePagesAndImpose(request);
     ASSERT_FALSE(failed);
     EXPECT_TRUE(base::Is(failed.error(), ErrPdfInfo()));
     EXPECT_TRUE(failed.error().text().starts_with("pdf info: md5: start: error:"))
         << failed.error().text();
-    EXPECT_NE(failed.error().text().find(utils::testing::kUnsupported), std::string::npos)
+    EXPECT_NE(failed.error().text().find(testing::kUnsupported), std::string::npos)
         << failed.error().text();
     EXPECT_FALSE(std::filesystem::exists(dir / "out"));
   }
@@ -312,7 +312,7 @@ TEST(SourceReadOnce, ThePagesFileIsTheSourceAsPlanningReadIt) {
     SCOPED_TRACE(in_place ? "rewritten in place" : "renamed into place");
     TempDir dir;
     const std::string source_path = WriteSource(dir, {210, 297});
-    const std::string planned_bytes = utils::testing::ReadFileBytes(source_path);
+    const std::string planned_bytes = testing::ReadFileBytes(source_path);
     api::ImposeRequest request = Request(source_path, 4, {210, 297}, "side");
     request.outputDirBase = dir / "out";
     request.overwrite = true;
@@ -322,13 +322,12 @@ TEST(SourceReadOnce, ThePagesFileIsTheSourceAsPlanningReadIt) {
     ASSERT_TRUE(plan) << plan.error().text();
     ASSERT_EQ(plan->pages_from, PagesFrom::kSource);
 
-    vexlor::testing::TestPdf other;
+    testing::TestPdf other;
     other.pages.push_back({.width = 420, .height = 595});
     if (in_place) {
-      dir.Write("source.pdf", vexlor::testing::Serialise(other));
+      dir.Write("source.pdf", testing::Serialise(other));
     } else {
-      std::filesystem::rename(dir.Write("other.pdf", vexlor::testing::Serialise(other)),
-                              source_path);
+      std::filesystem::rename(dir.Write("other.pdf", testing::Serialise(other)), source_path);
     }
     auto made = MakePages(*plan, std::move(*source));
     ASSERT_TRUE(made) << made.error().text();
@@ -342,7 +341,7 @@ TEST(SourceReadOnce, ThePagesFileIsTheSourceAsPlanningReadIt) {
       continue;
     }
     ASSERT_TRUE(written) << written.error().text();
-    EXPECT_EQ(utils::testing::ReadFileBytes(plan->pages.path), planned_bytes);
+    EXPECT_EQ(testing::ReadFileBytes(plan->pages.path), planned_bytes);
   }
 }
 

@@ -8,11 +8,12 @@
 
 #include <filesystem>
 
-#include "pdf/vexlor/test_corpus.hpp"
-#include "server/imposer/plan_test_support.hpp"
 #include "server/imposer/prepress/sheet_fit.hpp"
 #include "server/imposer/utils/digests/md5.hpp"
 #include "server/imposer/validate.hpp"
+#include "testing/base/corpus.hpp"
+#include "testing/base/hand_written_pdf.hpp"
+#include "testing/server/plans.hpp"
 
 namespace imposer {
 namespace {
@@ -20,8 +21,8 @@ namespace {
 using testing::PlanOf;
 using testing::Request;
 using testing::ResultOf;
+using testing::TempDir;
 using testing::WriteSource;
-using utils::testing::TempDir;
 
 // The worked example's request: A4 pages given their size on the page, 4-up
 // booklet bound at the side, duplex none, on a 450 x 640 sheet.
@@ -317,11 +318,11 @@ TEST(PrepressPlan, PairedSidesAreMarkedAsOneAreaWithOneSlugAPage) {
 std::string BoxedSource(const TempDir& dir, vexlor::Dim media, const std::string& boxes,
                         int rotate = 0) {
   static int made = 0;
-  vexlor::testing::TestPdf pdf;
+  testing::TestPdf pdf;
   for (int i = 0; i < 4; ++i)
     pdf.pages.push_back(
         {.width = media.width, .height = media.height, .rotate = rotate, .extra = boxes});
-  return dir.Write(fmt::format("boxed-{}.pdf", ++made), vexlor::testing::Serialise(pdf));
+  return dir.Write(fmt::format("boxed-{}.pdf", ++made), testing::Serialise(pdf));
 }
 
 TEST(PrepressPlan, PlanningMeasuresTheSourceByItsTrim) {
@@ -372,7 +373,7 @@ TEST(PrepressPlan, PlanningMeasuresTheSourceByItsTrim) {
 
 TEST(PrepressPlan, CorpusFileWithEveryBoxIsMeasuredByItsTrim) {
   api::ImposeRequest request =
-      Request(vexlor::testing::CorpusFile("boxes-crop-bleed-trim-art.pdf"), 4, {210, 297}, "side");
+      Request(testing::CorpusFile("boxes-crop-bleed-trim-art.pdf"), 4, {210, 297}, "side");
   request.imposition.prepress = api::Prepress{};
   auto plan = PlanOf(request);
   ASSERT_TRUE(plan) << plan.error().text();

@@ -4,7 +4,7 @@
 
 #include <regex>
 
-#include "pdf/svg/test_raster.hpp"
+#include "testing/base/raster.hpp"
 
 namespace imposer {
 namespace {

@@ -1,20 +1,21 @@
 #include "server/imposer/pdf_resize/resize_pdf.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include "pdf/svg/test_raster.hpp"
 #include "pdf/vexlor/print_boxes.hpp"
-#include "pdf/vexlor/test_documents.hpp"
-#include "pdf/vexlor/test_pdf.hpp"
-#include "pdf/vexlor/test_print_ready.hpp"
-#include "server/imposer/utils/files/test_temp_dir.hpp"
+#include "testing/pdf/documents.hpp"
 #include "server/imposer/utils/pdf_files/pdf_file.hpp"
+#include "testing/base/hand_written_pdf.hpp"
+#include "testing/base/raster.hpp"
+#include "testing/base/temp_dir.hpp"
+#include "testing/pdf/print_ready.hpp"
 
 namespace imposer::pdf_resize {
 namespace {
 
-using vexlor::testing::TestPage;
-using vexlor::testing::TestPdf;
+using testing::TestPage;
+using testing::TestPdf;
 constexpr double kPt = 2.8346456692913384;
 
 // Pages of 100 x 200 mm, wholly black.
@@ -24,7 +25,7 @@ std::string BlackPages(int count, const std::string& header = "%PDF-1.4") {
     pdf.pages.push_back(TestPage{.width = 100 * kPt,
                                  .height = 200 * kPt,
                                  .content = {fmt::format("0 0 {} {} re f", 100 * kPt, 200 * kPt)}});
-  return vexlor::testing::Serialise(pdf);
+  return testing::Serialise(pdf);
 }
 
 // Every page centred.
@@ -39,13 +40,13 @@ std::shared_ptr<const vexlor::Document> Read(const std::string& path) {
 
 // Where the black lands on output page `page`, one pixel per millimetre.
 imposer::testing::Raster::Box BlackOn(const vexlor::Document& doc, int page) {
-  utils::testing::TempDir dir;
+  testing::TempDir dir;
   EXPECT_TRUE(utils::WritePdf(doc, dir / "out.pdf"));
   return imposer::testing::RasterOfFile(dir / "out.pdf", page).DarkBox(128);
 }
 
 TEST(ResizeDocument, PagesAnchoredByModeAndBinding) {
-  utils::testing::TempDir dir;
+  testing::TempDir dir;
   const auto source = Read(dir.Write("source.pdf", BlackPages(2)));
   const struct {
     const char* mode;
@@ -73,7 +74,7 @@ TEST(ResizeDocument, PagesAnchoredByModeAndBinding) {
 }
 
 TEST(ResizeDocument, RelativeScaleFitsTheResizedSize) {
-  utils::testing::TempDir dir;
+  testing::TempDir dir;
   const auto source = Read(dir.Write("source.pdf", BlackPages(1)));
   // Portrait source: its height becomes the resized height, 150 of 300 mm.
   auto doc = ResizeDocument(source, 1, Centred, 100, 200, 150, 150, 300, 300);
@@ -85,7 +86,7 @@ TEST(ResizeDocument, RelativeScaleFitsTheResizedSize) {
 }
 
 TEST(ResizeDocument, RotatedCroppedSourceComesOutAsAViewerShowsIt) {
-  utils::testing::TempDir dir;
+  testing::TempDir dir;
   // A 300 x 200 point crop of a larger page, turned a quarter; black in the
   // crop's left 50 points, which a viewer shows as the top strip.
   TestPdf pdf{.pages = {TestPage{.width = 400,
@@ -93,7 +94,7 @@ TEST(ResizeDocument, RotatedCroppedSourceComesOutAsAViewerShowsIt) {
                                  .rotate = 90,
                                  .content = {"0 0 400 300 re 0.5 g f 0 g 100 50 50 200 re f"},
                                  .extra = "/CropBox [100 50 400 250]"}}};
-  const std::string source = dir.Write("rotated.pdf", vexlor::testing::Serialise(pdf));
+  const std::string source = dir.Write("rotated.pdf", testing::Serialise(pdf));
   const double w = 200 / kPt;
   const double h = 300 / kPt;
   auto doc = ResizeDocument(Read(source), 1, Centred, w, h, w, h, w, h);
@@ -114,7 +115,7 @@ TEST(ResizeDocument, RotatedCroppedSourceComesOutAsAViewerShowsIt) {
 }
 
 TEST(ResizeDocument, PdfTwoSourceFailsWithTheLibraryError) {
-  utils::testing::TempDir dir;
+  testing::TempDir dir;
   const auto source = Read(dir.Write("v2.pdf", BlackPages(1, "%PDF-2.0")));
   const auto doc = ResizeDocument(source, 1, Centred, 100, 200, 100, 200, 210, 297);
   ASSERT_FALSE(doc);
@@ -138,15 +139,15 @@ namespace {
 
 using imposer::testing::Colours;
 using imposer::testing::Raster;
-using vexlor::testing::ColourBytes;
-using vexlor::testing::PrintReadyColour;
+using testing::ColourBytes;
+using testing::PrintReadyColour;
 
 // A5 pages with 3 mm of bleed put onto A4 pages that keep 3 mm of bleed, at
 // their natural size: the trim lands where it is anchored on the
 // new trim, the artwork runs 3 mm beyond it, and the rest stays white.
 TEST(ResizeToTrimInPlace, TrimAnchoredOnTheTrimWithItsBleed) {
-  const auto bytes = std::make_shared<const std::string>(
-      vexlor::testing::PrintReadyPdf(vexlor::testing::PrintReady{.pages = 2}));
+  const auto bytes =
+      std::make_shared<const std::string>(testing::PrintReadyPdf(testing::PrintReady{.pages = 2}));
   const auto booklet = [](int page) { return PageAnchor("booklet", "side", page); };
   const struct {
     const char* name;
@@ -160,7 +161,7 @@ TEST(ResizeToTrimInPlace, TrimAnchoredOnTheTrimWithItsBleed) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto doc = vexlor::testing::ReadMemory(bytes, "ready");
+    auto doc = testing::ReadMemory(bytes, "ready");
     ASSERT_TRUE(doc) << doc.error().text();
     auto resized = ResizeToTrimInPlace(*doc, c.anchor_of, {148, 210}, {148, 210}, {210, 297}, 3);
     ASSERT_TRUE(resized) << resized.error().text();
@@ -177,7 +178,7 @@ TEST(ResizeToTrimInPlace, TrimAnchoredOnTheTrimWithItsBleed) {
     EXPECT_NEAR(boxes.trim.urx, 213 * kPt, 0.01);
     EXPECT_NEAR(boxes.trim.ury, 300 * kPt, 0.01);
 
-    utils::testing::TempDir dir;
+    testing::TempDir dir;
     ASSERT_TRUE(utils::WritePdf(*doc, dir / "out.pdf"));
     const Raster raster =
         imposer::testing::RasterOfFile(dir / "out.pdf", c.page, 25.4, Colours::kRgb);

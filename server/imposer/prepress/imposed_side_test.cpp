@@ -1,15 +1,13 @@
 // Sides imposed with bleed from a print-ready document, as a viewer shows
 // them: trims, the bleed kept past cuts and outer edges, folds, creep and the
 // marks on the sheets.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "pdf/booklet/booklet.hpp"
-#include "pdf/booklet/test_sheets.hpp"
-#include "pdf/svg/test_raster.hpp"
-#include "pdf/vexlor/test_documents.hpp"
-#include "pdf/vexlor/test_print_ready.hpp"
+#include "testing/pdf/documents.hpp"
 #include "server/imposer/definitions/lookup.hpp"
 #include "server/imposer/pdf_resize/resize_pdf.hpp"
 #include "server/imposer/prepress/creep.hpp"
@@ -17,20 +15,23 @@
 #include "server/imposer/prepress/sheet_marks.hpp"
 #include "server/imposer/prepress/side_layout.hpp"
 #include "server/imposer/prepress/spine.hpp"
-#include "server/imposer/prepress/test_side_pixels.hpp"
 #include "server/imposer/utils/pdf_files/size_units.hpp"
+#include "testing/base/raster.hpp"
+#include "testing/pdf/print_ready.hpp"
+#include "testing/pdf/sheets.hpp"
+#include "testing/server/side_pixels.hpp"
 
 namespace imposer::prepress {
 namespace {
 
-using booklet::testing::TempFile;
 using imposer::testing::Colours;
 using imposer::testing::Raster;
+using testing::ColourBytes;
+using testing::PrintReady;
+using testing::PrintReadyColour;
+using testing::TempFile;
 using vexlor::MmToPoints;
 using vexlor::PointsToMm;
-using vexlor::testing::ColourBytes;
-using vexlor::testing::PrintReady;
-using vexlor::testing::PrintReadyColour;
 
 using testing::BleedProblems;
 using testing::SideOnPage;
@@ -56,9 +57,9 @@ SideLayout Layout(int nup, const char* binding, double bleed_mm) {
 std::string ImposedSide(const SideLayout& layout, double source_bleed_mm,
                         const std::vector<Offset>& shifts = {}) {
   const int cells = static_cast<int>(layout.cells.size());
-  auto doc = vexlor::testing::ReadMemory(
+  auto doc = testing::ReadMemory(
       std::make_shared<const std::string>(
-          vexlor::testing::PrintReadyPdf(PrintReady{.pages = cells, .bleed_mm = source_bleed_mm})),
+          testing::PrintReadyPdf(PrintReady{.pages = cells, .bleed_mm = source_bleed_mm})),
       "ready");
   EXPECT_TRUE(doc);
   std::vector<booklet::Slot> slots;
@@ -98,14 +99,14 @@ TEST(ImposedSide, PagesKeepTheirBleedPastCutsAndMeetAtFolds) {
     const SideLayout layout = Layout(c.nup, c.binding, c.bleed_mm);
     ASSERT_EQ(layout.cells.size(), static_cast<std::size_t>(c.nup));
     TempFile file("side.pdf", ImposedSide(layout, c.source_bleed_mm));
-    EXPECT_EQ(booklet::testing::QpdfCheckProblems(file.path()), "");
+    EXPECT_EQ(testing::QpdfCheckProblems(file.path()), "");
     const Raster raster = imposer::testing::RasterOfFile(file.path(), 1, kDpi, Colours::kRgb);
     ASSERT_NEAR(raster.width, PointsToMm(layout.size.width) * kPixelsPerMm, 1);
     EXPECT_EQ(
         BleedProblems(layout, Alone(layout), MmToPoints(c.source_bleed_mm), PageInOrder, raster),
         std::vector<std::string>{});
     // Every number once, at the centre of its trim.
-    const auto words = booklet::testing::WordsOf(file.path());
+    const auto words = testing::WordsOf(file.path());
     ASSERT_EQ(words.size(), 1u);
     ASSERT_EQ(words[0].words.size(), layout.cells.size());
     for (const auto& word : words[0].words) {
@@ -126,7 +127,7 @@ TEST(ImposedSide, CreepMovesPagesTowardsTheirSpines) {
     for (const CellSide spine : *spines)
       shifts->push_back(TowardsSpine(CreepShift(MmToPoints(1), sheet, sheets), spine));
     TempFile file("creep.pdf", ImposedSide(layout, 3, *shifts));
-    EXPECT_EQ(booklet::testing::QpdfCheckProblems(file.path()), "");
+    EXPECT_EQ(testing::QpdfCheckProblems(file.path()), "");
     const Raster raster = imposer::testing::RasterOfFile(file.path(), 1, kDpi, Colours::kRgb);
     // Neighbours across each fold still meet there.
     for (std::size_t i = 0; i < layout.cells.size(); ++i) {
@@ -138,7 +139,7 @@ TEST(ImposedSide, CreepMovesPagesTowardsTheirSpines) {
       const int x = (*spines)[i] == CellSide::kLeft ? box.x0 : box.x1;
       EXPECT_EQ(raster.CountOff({x, y, x, y}, own, kTolerance), 0) << "cell " << i << " at fold";
     }
-    return booklet::testing::WordsOf(file.path()).at(0).words;
+    return testing::WordsOf(file.path()).at(0).words;
   };
   std::vector<Offset> none;
   const auto outermost = numbers(0, 8, &none);
@@ -163,7 +164,7 @@ TEST(ImposedSide, CreepMovesPagesTowardsTheirSpines) {
 TEST(SheetMarks, EveryMarkAroundTheCentredSideAndNoneOnAPage) {
   const SideLayout layout = Layout(4, "long", 3);
   const std::string side = ImposedSide(layout, 3);
-  auto imposed = vexlor::testing::ReadMemory(std::make_shared<const std::string>(side), "side");
+  auto imposed = testing::ReadMemory(std::make_shared<const std::string>(side), "side");
   ASSERT_TRUE(imposed);
   const api::Size side_mm = utils::ToMm(layout.size);
   const api::Size sheet_mm{350, 490};
@@ -184,7 +185,7 @@ TEST(SheetMarks, EveryMarkAroundTheCentredSideAndNoneOnAPage) {
   auto marked_bytes = sheets->WriteToMemory();
   ASSERT_TRUE(marked_bytes);
   TempFile marked("marked.pdf", **marked_bytes), unmarked("unmarked.pdf", **unmarked_bytes);
-  EXPECT_EQ(booklet::testing::QpdfCheckProblems(marked.path()), "");
+  EXPECT_EQ(testing::QpdfCheckProblems(marked.path()), "");
 
   // One pixel a point.
   const Raster before = imposer::testing::RasterOfFile(unmarked.path(), 1, 72);
@@ -221,7 +222,7 @@ TEST(SheetMarks, EveryMarkAroundTheCentredSideAndNoneOnAPage) {
   EXPECT_EQ(on_page, 0);
   // The slug below the side.
   std::string line;
-  const auto pages = booklet::testing::WordsOf(marked.path());
+  const auto pages = testing::WordsOf(marked.path());
   ASSERT_EQ(pages.size(), 1u);
   for (const auto& word : pages[0].words)
     if (word.y < origin.y) line += (line.empty() ? "" : " ") + word.text;

@@ -9,9 +9,10 @@
 #include <memory>
 #include <regex>
 
-#include "pdf/booklet/test_sheets.hpp"
-#include "pdf/svg/test_raster.hpp"
 #include "server/imposer/prepress/sheet_fit.hpp"
+#include "testing/base/command.hpp"
+#include "testing/base/raster.hpp"
+#include "testing/pdf/sheets.hpp"
 
 namespace imposer::prepress {
 namespace {
@@ -113,13 +114,13 @@ class MarkedSheetTest : public ::testing::Test {
 };
 
 TEST_F(MarkedSheetTest, IsAValidAndDeterministicFile) {
-  booklet::testing::TempFile file("marks.pdf", Sheet().pdf);
-  EXPECT_EQ(booklet::testing::QpdfCheckProblems(file.path()), "");
+  testing::TempFile file("marks.pdf", Sheet().pdf);
+  EXPECT_EQ(testing::QpdfCheckProblems(file.path()), "");
   // The same bytes again, but for the file identifier, which the writer makes new each time.
   const std::regex id(R"(/ID \[<[0-9a-f]+><[0-9a-f]+>\])");
   EXPECT_EQ(std::regex_replace(MakeSheet().pdf, id, ""), std::regex_replace(Sheet().pdf, id, ""));
   // The registration colour is the separation /All over CMYK.
-  std::string json = vexlor::testing::RunCommand("qpdf --json '" + file.path() + "'");
+  std::string json = testing::RunCommand("qpdf --json '" + file.path() + "'").output;
   json.erase(std::remove_if(json.begin(), json.end(), ::isspace), json.end());
   EXPECT_NE(json.find(R"("/Separation","/All","/DeviceCMYK",{)"), std::string::npos);
 }
@@ -185,8 +186,8 @@ TEST_F(MarkedSheetTest, MarksShowWherePlacedAndNothingOnTheSide) {
 
 TEST_F(MarkedSheetTest, SlugReadsBelowTheSide) {
   const MarkedSheet& s = Sheet();
-  booklet::testing::TempFile file("slug.pdf", s.pdf);
-  const auto pages = booklet::testing::WordsOf(file.path());
+  testing::TempFile file("slug.pdf", s.pdf);
+  const auto pages = testing::WordsOf(file.path());
   ASSERT_EQ(pages.size(), 1u);
   std::string line;
   for (const auto& word : pages[0].words) {
@@ -226,8 +227,8 @@ TEST(MarkedSheet, TheSlugReadsEveryNameLessItsBidiControls) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const MarkedSheet s = MakeSheet(c.name);
-    booklet::testing::TempFile file("slug.pdf", s.pdf);
-    const auto pages = booklet::testing::WordsOf(file.path());
+    testing::TempFile file("slug.pdf", s.pdf);
+    const auto pages = testing::WordsOf(file.path());
     ASSERT_EQ(pages.size(), 1u);
     std::string line;
     for (const auto& word : pages[0].words) line += (line.empty() ? "" : " ") + word.text;

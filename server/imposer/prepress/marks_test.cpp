@@ -7,7 +7,7 @@
 #include <set>
 
 #include "server/imposer/prepress/slug_text.hpp"
-#include "server/imposer/prepress/test_entries.hpp"
+#include "testing/server/catalogue_entries.hpp"
 
 namespace imposer::prepress {
 namespace {

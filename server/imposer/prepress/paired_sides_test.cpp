@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "server/imposer/prepress/marks.hpp"
-#include "server/imposer/prepress/test_entries.hpp"
+#include "testing/server/catalogue_entries.hpp"
 
 namespace imposer::prepress {
 namespace {

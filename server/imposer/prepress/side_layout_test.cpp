@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "pdf/booklet/tile_content.hpp"
-#include "server/imposer/prepress/test_entries.hpp"
+#include "testing/server/catalogue_entries.hpp"
 
 namespace imposer::prepress {
 namespace {

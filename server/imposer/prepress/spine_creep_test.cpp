@@ -10,7 +10,7 @@
 #include "server/imposer/prepress/creep.hpp"
 #include "server/imposer/prepress/grid_lines.hpp"
 #include "server/imposer/prepress/spine.hpp"
-#include "server/imposer/prepress/test_entries.hpp"
+#include "testing/server/catalogue_entries.hpp"
 
 namespace imposer::prepress {
 namespace {

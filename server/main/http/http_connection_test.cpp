@@ -16,7 +16,7 @@
 #include "server/api/server.hpp"
 #include "server/main/http/listener.hpp"
 #include "server/main/service/service.hpp"
-#include "server/main/test_support/http_client.hpp"
+#include "testing/http/http_client.hpp"
 
 namespace imposer::server_main {
 namespace {

@@ -17,21 +17,21 @@
 #include <string>
 
 #include "pdf/vexlor/geometry.hpp"
-#include "pdf/vexlor/test_pdf.hpp"
 #include "server/api/codec.hpp"
 #include "server/api/json_writer.hpp"
 #include "server/api/openapi.hpp"
-#include "server/imposer/utils/files/test_temp_dir.hpp"
-#include "server/main/test_support/http_client.hpp"
-#include "server/main/test_support/impose_request.hpp"
-#include "server/main/test_support/imposer_process.hpp"
-#include "server/main/test_support/tmpfs.hpp"
+#include "testing/base/hand_written_pdf.hpp"
+#include "testing/base/temp_dir.hpp"
+#include "testing/http/http_client.hpp"
+#include "testing/http/impose_request.hpp"
+#include "testing/http/imposer_process.hpp"
+#include "testing/http/tmpfs.hpp"
 
 namespace imposer::imposer_test {
 namespace {
 
 namespace fs = std::filesystem;
-using utils::testing::ReadFileBytes;
+using testing::ReadFileBytes;
 
 constexpr std::string_view kShownFolder = "/srv/print";
 const fs::path kExamplesFile = fs::path(IMPOSER_SOURCE_DIR) / "docs/api-examples.json";
@@ -89,17 +89,17 @@ class ApiExamples : public ::testing::Test {
   }
 
   ImposerProcess server_ = ImposerProcess::Start();
-  utils::testing::TempDir dir_;
+  testing::TempDir dir_;
 };
 
 // Pages of width x height mm, as a layout program writes them.
 std::string LayoutPdf(const std::string& header, int pages, double width, double height) {
-  vexlor::testing::TestPdf pdf;
+  testing::TestPdf pdf;
   pdf.header = header;
   pdf.producer = "(Layout program)";
   for (int i = 0; i < pages; ++i)
     pdf.pages.push_back({.width = vexlor::MmToPoints(width), .height = vexlor::MmToPoints(height)});
-  return vexlor::testing::Serialise(pdf);
+  return testing::Serialise(pdf);
 }
 
 // Eight A5 pages.

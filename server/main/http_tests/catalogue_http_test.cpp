@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "server/imposer/ordering/slot_notation.hpp"
-#include "server/main/test_support/http_client.hpp"
-#include "server/main/test_support/imposer_process.hpp"
+#include "testing/http/http_client.hpp"
+#include "testing/http/imposer_process.hpp"
 
 namespace {
 

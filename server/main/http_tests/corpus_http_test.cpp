@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "pdf/vexlor/document.hpp"
-#include "pdf/vexlor/test_corpus.hpp"
-#include "pdf/vexlor/test_documents.hpp"
-#include "server/main/http_tests/corpus_sheets.hpp"
-#include "server/main/http_tests/impose_http_fixture.hpp"
+#include "testing/base/corpus.hpp"
+#include "testing/http/corpus_sheets.hpp"
+#include "testing/http/impose_fixture.hpp"
+#include "testing/pdf/documents.hpp"
 
 namespace imposer::imposer_test {
 namespace {
@@ -26,10 +26,10 @@ api::ImposeRequest CorpusRequest(const std::string& source, const std::string& o
 
 TEST_F(ImposeHttp, EveryCorpusFileImposesOrFailsClearly) {
   int imposed = 0, refused = 0;
-  for (const vexlor::testing::CorpusEntry& entry : vexlor::testing::LoadManifest()) {
+  for (const testing::CorpusEntry& entry : testing::LoadManifest()) {
     SCOPED_TRACE(entry.file);
     const HttpReply reply = Impose(CorpusRequest(entry.path(), dir_ / "out", {450, 640}));
-    const bool readable = vexlor::testing::ReadPath(entry.path()).has_value();
+    const bool readable = testing::ReadPath(entry.path()).has_value();
     const bool version2 = entry.header_version == "2.0" || entry.catalog_version == "2.0";
     if (reply.status != 200) {
       const api::Error error = Failed(reply);
@@ -60,7 +60,7 @@ TEST_F(ImposeHttp, EveryCorpusFileImposesOrFailsClearly) {
 // sound sheets, or is refused with the error it gets without prepress.
 TEST_F(ImposeHttp, EveryCorpusFileImposesWithPrepressOrFailsAsWithout) {
   int imposed = 0, refused = 0;
-  for (const vexlor::testing::CorpusEntry& entry : vexlor::testing::LoadManifest()) {
+  for (const testing::CorpusEntry& entry : testing::LoadManifest()) {
     SCOPED_TRACE(entry.file);
     api::ImposeRequest request = CorpusRequest(entry.path(), dir_ / "out", {480, 680});
     request.imposition.prepress =

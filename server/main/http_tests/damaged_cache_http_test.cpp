@@ -15,15 +15,15 @@
 #include <string>
 #include <vector>
 
-#include "pdf/booklet/test_sheets.hpp"
 #include "server/imposer/utils/files/content_checksum.hpp"
-#include "server/main/http_tests/impose_http_fixture.hpp"
+#include "testing/http/impose_fixture.hpp"
+#include "testing/pdf/sheets.hpp"
 
 namespace imposer::imposer_test {
 namespace {
 
 namespace fs = std::filesystem;
-using utils::testing::ReadFileBytes;
+using testing::ReadFileBytes;
 
 void Overwrite(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
@@ -121,8 +121,7 @@ TEST_F(DamagedCacheHttp, EveryDamagedImpositionFileIsMadeAgainAsFirstMade) {
   const std::string& sheets = result.sheets.filepath;
   ASSERT_NE(imposed, sheets);
   const auto fresh = Contents({pages, imposed, sheets});
-  for (const auto& [path, bytes] : fresh)
-    ASSERT_EQ(booklet::testing::QpdfCheckProblems(path), "") << path;
+  for (const auto& [path, bytes] : fresh) ASSERT_EQ(testing::QpdfCheckProblems(path), "") << path;
   const std::vector<std::vector<std::string>> damaged_sets = {
       {pages}, {imposed}, {sheets}, {pages, imposed}, {pages, sheets}, {imposed, sheets}};
   for (const auto& damaged : damaged_sets) {

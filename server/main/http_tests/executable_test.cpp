@@ -16,8 +16,8 @@
 #include <gtest/gtest.h>
 
 #include "server/main/cli/command_line.hpp"
-#include "server/main/test_support/http_client.hpp"
-#include "server/main/test_support/imposer_process.hpp"
+#include "testing/http/http_client.hpp"
+#include "testing/http/imposer_process.hpp"
 
 namespace {
 

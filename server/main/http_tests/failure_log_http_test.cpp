@@ -10,10 +10,10 @@
 
 #include "server/api/codec.hpp"
 #include "server/api/records.hpp"
-#include "server/imposer/utils/files/test_temp_dir.hpp"
-#include "server/main/test_support/http_client.hpp"
-#include "server/main/test_support/impose_request.hpp"
-#include "server/main/test_support/imposer_process.hpp"
+#include "testing/base/temp_dir.hpp"
+#include "testing/http/http_client.hpp"
+#include "testing/http/impose_request.hpp"
+#include "testing/http/imposer_process.hpp"
 
 namespace imposer::imposer_test {
 namespace {
@@ -52,7 +52,7 @@ class FailureLog : public ::testing::Test {
   }
 
   ImposerProcess server_;
-  utils::testing::TempDir dir_;
+  testing::TempDir dir_;
 };
 
 TEST_F(FailureLog, Every500LeavesOneLineWithTheOperationTimeAndChain) {

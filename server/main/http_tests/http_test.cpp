@@ -5,8 +5,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include "server/main/test_support/http_client.hpp"
-#include "server/main/test_support/imposer_process.hpp"
+#include "testing/http/http_client.hpp"
+#include "testing/http/imposer_process.hpp"
 
 namespace {
 

@@ -12,26 +12,28 @@
 #include <thread>
 #include <vector>
 
-#include "pdf/booklet/test_sheets.hpp"
-#include "pdf/svg/test_text_boxes.hpp"
-#include "pdf/vexlor/test_corpus.hpp"
 #include "server/imposer/utils/files/content_checksum.hpp"
-#include "server/main/http_tests/impose_http_fixture.hpp"
-#include "server/main/test_support/tmpfs.hpp"
+#include "testing/base/command.hpp"
+#include "testing/base/corpus.hpp"
+#include "testing/base/hand_written_pdf.hpp"
+#include "testing/base/page_words.hpp"
+#include "testing/http/impose_fixture.hpp"
+#include "testing/http/tmpfs.hpp"
+#include "testing/pdf/sheets.hpp"
 
 namespace imposer::imposer_test {
 namespace {
 
 namespace fs = std::filesystem;
-using utils::testing::ReadFileBytes;
-using vexlor::testing::RunCommand;
+using testing::ReadFileBytes;
+using testing::RunCommand;
 
 // The MD5 digest text of a file or of a text, as md5sum prints it.
 std::string Md5OfFile(const std::string& path) {
-  return RunCommand("md5sum '" + path + "'").substr(0, 32);
+  return RunCommand("md5sum '" + path + "'").output.substr(0, 32);
 }
 std::string Md5OfText(const std::string& text) {
-  return RunCommand("printf '%s' '" + text + "' | md5sum").substr(0, 32);
+  return RunCommand("printf '%s' '" + text + "' | md5sum").output.substr(0, 32);
 }
 
 // The raw JSON value of the top-level member `name` of an object.
@@ -89,7 +91,7 @@ TEST_F(ImposePlanning, FilesNamedByTheDigestsOfTheirSettings) {
   EXPECT_EQ(result->imposedPageOrderingInfo.value().size(), 8u);
   for (const std::string& path :
        {result->pages.filepath, result->imposed.filepath, result->sheets.filepath})
-    EXPECT_EQ(booklet::testing::QpdfCheckProblems(path), "") << path;
+    EXPECT_EQ(testing::QpdfCheckProblems(path), "") << path;
 }
 
 // The page numbers of a page in reading order: top row first, left to right.
@@ -187,7 +189,7 @@ TEST_F(ImposePlanning, OwnDocOnPageSizeIsKeptAndNamesThePagesFile) {
             "pages-" + Md5OfText("{{100 150} {210 297} side false}") + ".pdf");
   // Each page holds the source shrunk to 100 x 150, halfway up an A4 page
   // and against its binding edge: odd pages on the left, even on the right.
-  const auto words = booklet::testing::WordsOf(result->pages.filepath);
+  const auto words = testing::WordsOf(result->pages.filepath);
   ASSERT_EQ(words.size(), 4u);
   for (std::size_t page = 0; page < 4; ++page) {
     EXPECT_NEAR(words[page].width, 595.28, 0.1);
@@ -205,7 +207,7 @@ TEST_F(ImposePlanning, SheetsFileIsTheImposedFileWhenSizesMatchWithoutOverlays) 
   EXPECT_EQ(plain.sheets.filepath, plain.imposed.filepath);
   const fs::path out_dir = fs::path(plain.pages.filepath).parent_path();
   EXPECT_EQ(
-      utils::testing::TempDir::EntriesOf(out_dir),
+      testing::TempDir::EntriesOf(out_dir),
       (std::vector<std::string>{fs::path(utils::ChecksumPath(plain.imposed.filepath)).filename(),
                                 fs::path(utils::ChecksumPath(plain.pages.filepath)).filename(),
                                 fs::path(plain.imposed.filepath).filename(),
@@ -262,7 +264,7 @@ TEST_F(ImposeCaching, FilesWrittenOnlyWhenMissingOrOverwriteAsked) {
   EXPECT_EQ(rebuilt[0], rewritten[0]);
   EXPECT_EQ(rebuilt[1], rewritten[1]);
   EXPECT_GT(rebuilt[2], rewritten[2]);
-  EXPECT_EQ(booklet::testing::QpdfCheckProblems(result.sheets.filepath), "");
+  EXPECT_EQ(testing::QpdfCheckProblems(result.sheets.filepath), "");
 
   // A file the answer names is never missing: the imposed file is made again,
   // the others, still as they were written, are kept.
@@ -327,7 +329,7 @@ TEST_F(ImposeErrors, BoxesNoPageHasAreRefusedWhenRead) {
   const std::string beyond = std::string(309, '9') + ".0";      // above the largest double
   struct Case {
     const char* name;
-    vexlor::testing::TestPage page;
+    testing::TestPage page;
     const char* error;
   };
   const Case cases[] = {
@@ -357,8 +359,7 @@ TEST_F(ImposeErrors, BoxesNoPageHasAreRefusedWhenRead) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string source = dir_.Write(
-        c.name,
-        vexlor::testing::Serialise({.pages = std::vector<vexlor::testing::TestPage>(4, c.page)}));
+        c.name, testing::Serialise({.pages = std::vector<testing::TestPage>(4, c.page)}));
     const api::Error info =
         Failed(Call("/info", fmt::format(R"({{"filepath":{}}})", api::EncodeJson(source))));
     EXPECT_EQ(info.message, c.error);
@@ -383,7 +384,7 @@ TEST_F(ImposeErrors, PdfTwoSourceThatMustBeResizedIsRefused) {
   EXPECT_EQ(error.message.rfind("make pages: could not reisze original pdf onto pages: ", 0), 0u)
       << error.message;
   const fs::path out_dir = dir_ / ("out/" + Md5OfFile(source));
-  EXPECT_EQ(utils::testing::TempDir::EntriesOf(out_dir), std::vector<std::string>{});
+  EXPECT_EQ(testing::TempDir::EntriesOf(out_dir), std::vector<std::string>{});
 }
 
 TEST_F(ImposeErrors, FullDiskGivesOutOfDiskSpaceAndKeepsEarlierFiles) {
@@ -426,12 +427,12 @@ TEST_F(ImposeErrors, FullDiskGivesOutOfDiskSpaceAndKeepsEarlierFiles) {
       expected.push_back(name);
       expected.push_back(fs::path(utils::ChecksumPath(name.string())).filename());
       EXPECT_EQ(fs::file_size(out_dir / name), fs::file_size(all[i])) << name;
-      EXPECT_EQ(booklet::testing::QpdfCheckProblems(out_dir / name), "") << name;
+      EXPECT_EQ(testing::QpdfCheckProblems(out_dir / name), "") << name;
     }
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(fs::exists(out_dir) ? utils::testing::TempDir::EntriesOf(out_dir)
-                                  : std::vector<std::string>{},
-              expected);
+    EXPECT_EQ(
+        fs::exists(out_dir) ? testing::TempDir::EntriesOf(out_dir) : std::vector<std::string>{},
+        expected);
   }
 }
 
@@ -462,11 +463,11 @@ TEST_F(ImposeHttp, EightAtOnceAllSucceedWhileOtherOperationsAnswer) {
     EXPECT_EQ(reply.body, replies[0].body);
   }
   const fs::path out_dir = fs::path(first->pages.filepath).parent_path();
-  EXPECT_EQ(utils::testing::TempDir::EntriesOf(out_dir).size(), 6u)
+  EXPECT_EQ(testing::TempDir::EntriesOf(out_dir).size(), 6u)
       << "three files and their checksums, no temporary files left";
   for (const std::string& path :
        {first->pages.filepath, first->imposed.filepath, first->sheets.filepath})
-    EXPECT_EQ(booklet::testing::QpdfCheckProblems(path), "") << path;
+    EXPECT_EQ(testing::QpdfCheckProblems(path), "") << path;
 }
 
 using ExportHttp = ImposeHttp;

@@ -8,14 +8,14 @@
 #include <string>
 #include <thread>
 
-#include "pdf/svg/test_raster.hpp"
-#include "pdf/svg/test_text_boxes.hpp"
 #include "pdf/vexlor/document.hpp"
-#include "pdf/vexlor/test_documents.hpp"
+#include "testing/pdf/documents.hpp"
 #include "server/api/codec.hpp"
-#include "server/imposer/utils/files/test_temp_dir.hpp"
-#include "server/main/test_support/http_client.hpp"
-#include "server/main/test_support/imposer_process.hpp"
+#include "testing/base/page_words.hpp"
+#include "testing/base/raster.hpp"
+#include "testing/base/temp_dir.hpp"
+#include "testing/http/http_client.hpp"
+#include "testing/http/imposer_process.hpp"
 
 namespace {
 
@@ -52,7 +52,7 @@ class NumberedHttp : public ::testing::Test {
   }
 
   static std::optional<imposer::imposer_test::ImposerProcess> server_;
-  imposer::utils::testing::TempDir dir_;
+  imposer::testing::TempDir dir_;
 };
 std::optional<imposer::imposer_test::ImposerProcess> NumberedHttp::server_;
 
@@ -66,7 +66,7 @@ TEST_F(NumberedHttp, EightA4PagesNumberedInTheMiddle) {
   EXPECT_EQ(info.fileSize, 0);
   EXPECT_EQ(info.version, "");
 
-  auto doc = imposer::vexlor::testing::ReadPath(path);
+  auto doc = imposer::testing::ReadPath(path);
   ASSERT_TRUE(doc) << doc.error().text();
   ASSERT_EQ(doc->PageCount(), 8);
   for (int page = 1; page <= 8; ++page) {
@@ -112,7 +112,7 @@ TEST_F(NumberedHttp, WrittenAgainOnlyWithOverwrite) {
 
 TEST_F(NumberedHttp, SizesOrientationsAndBackgrounds) {
   const imposer::api::PdfInfo landscape = Report(Generate(dir_.path(), 1, 297, 210));
-  auto doc = imposer::vexlor::testing::ReadPath(landscape.filepath);
+  auto doc = imposer::testing::ReadPath(landscape.filepath);
   ASSERT_TRUE(doc);
   EXPECT_NEAR(doc->PageAt(1)->Geometry().media_box.Width(), 841.89, 0.005);
 
@@ -151,7 +151,7 @@ TEST_F(NumberedHttp, EachBackgroundAndSizeHasAFileOfItsOwn) {
   // A size beside a whole tenth is not named by its rounding.
   const std::string exact = Report(Generate(dir_.path(), 1, 100.04, 100)).filepath;
   EXPECT_EQ(exact, dir_ / "numbered-p1-100.04x100.0.pdf");
-  auto doc = imposer::vexlor::testing::ReadPath(exact);
+  auto doc = imposer::testing::ReadPath(exact);
   ASSERT_TRUE(doc) << doc.error().text();
   EXPECT_NEAR(doc->PageAt(1)->Geometry().media_box.Width(), 100.04 * 2.8346456692913384, 0.005);
 
@@ -201,7 +201,7 @@ TEST_F(NumberedHttp, ExportNumberedDrawsEveryOverlayOnItsSides) {
   EXPECT_EQ(reply.status, 200) << reply.body;
   EXPECT_EQ(reply.body, "");
   EXPECT_LT(fs::file_size(path), 50000u);  // nothing of the old bytes is left
-  auto doc = imposer::vexlor::testing::ReadPath(path);
+  auto doc = imposer::testing::ReadPath(path);
   ASSERT_TRUE(doc) << doc.error().text();
   ASSERT_EQ(doc->PageCount(), 3);
   EXPECT_NEAR(doc->PageAt(3)->Geometry().media_box.Width(), 297 * 2.8346456692913384, 0.01);

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "server/api/codec.hpp"
-#include "server/imposer/utils/files/test_temp_dir.hpp"
-#include "server/main/test_support/http_client.hpp"
-#include "server/main/test_support/imposer_process.hpp"
+#include "testing/base/temp_dir.hpp"
+#include "testing/http/http_client.hpp"
+#include "testing/http/imposer_process.hpp"
 
 namespace {
 
@@ -54,7 +54,7 @@ class OriginHttp : public ::testing::Test {
   }
 
   static std::optional<imposer::imposer_test::ImposerProcess> server_;
-  imposer::utils::testing::TempDir dir_;
+  imposer::testing::TempDir dir_;
 };
 std::optional<imposer::imposer_test::ImposerProcess> OriginHttp::server_;
 

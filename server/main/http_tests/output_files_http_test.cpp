@@ -21,17 +21,17 @@
 
 #include "base/file_io.hpp"
 #include "pdf/vexlor/document.hpp"
-#include "pdf/vexlor/test_documents.hpp"
+#include "testing/pdf/documents.hpp"
 #include "server/imposer/utils/files/content_checksum.hpp"
-#include "server/main/http_tests/impose_http_fixture.hpp"
-#include "server/main/test_support/worker_processes.hpp"
+#include "testing/http/impose_fixture.hpp"
+#include "testing/http/worker_processes.hpp"
 
 namespace imposer::imposer_test {
 namespace {
 
 namespace fs = std::filesystem;
-using utils::testing::ReadFileBytes;
-using utils::testing::TempDir;
+using testing::ReadFileBytes;
+using testing::TempDir;
 
 const api::Size kA4{210, 297};
 
@@ -77,7 +77,7 @@ mode_t TypeOf(const std::string& path) {
 }
 
 int PageCount(const std::string& path) {
-  auto doc = vexlor::testing::ReadPath(path);
+  auto doc = testing::ReadPath(path);
   EXPECT_TRUE(doc) << path << ": " << doc.error().text();
   return doc ? static_cast<int>(doc->PageCount()) : 0;
 }

@@ -9,15 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "pdf/booklet/test_sheets.hpp"
-#include "server/main/http_tests/impose_http_fixture.hpp"
+#include "testing/base/command.hpp"
+#include "testing/base/hand_written_pdf.hpp"
+#include "testing/http/impose_fixture.hpp"
+#include "testing/pdf/sheets.hpp"
 
 namespace imposer::imposer_test {
 namespace {
 
 namespace fs = std::filesystem;
-using booklet::testing::WordsOf;
-using vexlor::testing::RunCommand;
+using testing::RunCommand;
+using testing::WordsOf;
 
 const api::Size kA4{210, 297};
 const api::Size kSheet{450, 640};
@@ -39,16 +41,16 @@ using PageContentHttp = ImposeHttp;
 // Each page's content is an array of streams that end in an operator and
 // begin with a number: "... re f" then "1 0 0 rg ...", "... Tf" then "100 ...".
 TEST_F(PageContentHttp, ContentStreamsOfAnArrayJoinAsSeparateTokens) {
-  vexlor::testing::TestPdf pdf;
-  pdf.pages_extra = fmt::format("/Resources {}", vexlor::testing::kHelveticaResources);
+  testing::TestPdf pdf;
+  pdf.pages_extra = fmt::format("/Resources {}", testing::kHelveticaResources);
   for (int page = 1; page <= 8; ++page)
     pdf.pages.push_back({.width = vexlor::MmToPoints(kA4.width),
                          .height = vexlor::MmToPoints(kA4.height),
                          .content = {"0 0 1 rg 20 20 100 100 re f", "1 0 0 rg BT /F1 24 Tf",
                                      fmt::format("100 400 Td (Split{}) Tj ET", page)},
-                         .contents = page % 2 ? vexlor::testing::ContentsForm::DirectArray
-                                              : vexlor::testing::ContentsForm::RefToArray});
-  const std::string source = dir_.Write("split.pdf", vexlor::testing::Serialise(pdf));
+                         .contents = page % 2 ? testing::ContentsForm::DirectArray
+                                              : testing::ContentsForm::RefToArray});
+  const std::string source = dir_.Write("split.pdf", testing::Serialise(pdf));
 
   for (bool resized : {false, true}) {
     SCOPED_TRACE(resized ? "resized pages" : "the source as pages");
@@ -62,7 +64,7 @@ TEST_F(PageContentHttp, ContentStreamsOfAnArrayJoinAsSeparateTokens) {
       for (const auto& counts : pages)
         for (int page = 1; page <= 8; ++page) shown += counts.count(fmt::format("Split{}", page));
       EXPECT_EQ(shown, 8) << path;
-      EXPECT_EQ(booklet::testing::QpdfCheckProblems(path), "") << path;
+      EXPECT_EQ(testing::QpdfCheckProblems(path), "") << path;
     }
   }
 }
@@ -75,13 +77,13 @@ std::string OnePageSource() {
   auto next = [&state] { return (state = state * 1103515245u + 12345u) / 65536u % 500u + 40u; };
   for (int line = 0; line < 300; ++line)
     content += fmt::format("{} {} m {} {} l S\n", next(), next(), next(), next());
-  return vexlor::testing::SerialiseObjects({
+  return testing::SerialiseObjects({
       "<< /Type /Catalog /Pages 2 0 R >>",
       "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595.276 841.89] /Resources 5 0 R "
       "/Contents 4 0 R >>",
       fmt::format("<< /Length {} >>\nstream\n{}\nendstream", content.size(), content),
-      vexlor::testing::kHelveticaResources,
+      testing::kHelveticaResources,
   });
 }
 
@@ -93,8 +95,10 @@ TEST_F(PageContentHttp, PagesSharingContentShareItInTheOutputs) {
   const std::string source = dir_ / "shared.pdf";
   std::string ranges = "1";
   for (int page = 2; page <= kPages; ++page) ranges += ",1";
-  RunCommand(fmt::format("qpdf --empty --pages '{}' {} -- '{}'", one, ranges, source));
-  ASSERT_EQ(RunCommand("qpdf --show-npages '" + source + "'"), fmt::format("{}\n", kPages));
+  const testing::CommandRun joined =
+      RunCommand(fmt::format("qpdf --empty --pages '{}' {} -- '{}'", one, ranges, source));
+  ASSERT_TRUE(joined.Succeeded()) << joined.Failure();
+  ASSERT_EQ(RunCommand("qpdf --show-npages '" + source + "'").output, fmt::format("{}\n", kPages));
   const auto source_size = fs::file_size(source);
 
   for (bool resized : {false, true}) {

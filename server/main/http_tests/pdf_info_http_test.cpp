@@ -6,12 +6,12 @@
 #include <string>
 
 #include "pdf/vexlor/geometry.hpp"
-#include "pdf/vexlor/test_corpus.hpp"
-#include "pdf/vexlor/test_pdf.hpp"
 #include "server/api/codec.hpp"
-#include "server/imposer/utils/files/test_temp_dir.hpp"
-#include "server/main/test_support/http_client.hpp"
-#include "server/main/test_support/imposer_process.hpp"
+#include "testing/base/corpus.hpp"
+#include "testing/base/hand_written_pdf.hpp"
+#include "testing/base/temp_dir.hpp"
+#include "testing/http/http_client.hpp"
+#include "testing/http/imposer_process.hpp"
 
 namespace {
 
@@ -45,7 +45,7 @@ class PdfInfoHttp : public ::testing::Test {
   }
 
   static std::optional<imposer::imposer_test::ImposerProcess> server_;
-  imposer::utils::testing::TempDir dir_;
+  imposer::testing::TempDir dir_;
 };
 std::optional<imposer::imposer_test::ImposerProcess> PdfInfoHttp::server_;
 
@@ -70,10 +70,10 @@ TEST_F(PdfInfoHttp, MissingFileHasNoKind) {
 }
 
 TEST_F(PdfInfoHttp, A4PagesGiveTheBasicFacts) {
-  const imposer::vexlor::testing::TestPage a4{.width = imposer::vexlor::MmToPoints(210),
-                                              .height = imposer::vexlor::MmToPoints(297)};
+  const imposer::testing::TestPage a4{.width = imposer::vexlor::MmToPoints(210),
+                                      .height = imposer::vexlor::MmToPoints(297)};
   const std::string bytes =
-      imposer::vexlor::testing::Serialise({.pages = {a4, a4}, .producer = "(Writer)"});
+      imposer::testing::Serialise({.pages = {a4, a4}, .producer = "(Writer)"});
   const std::string path = dir_.Write("a4.pdf", bytes);
 
   const imposer::imposer_test::HttpReply reply = Info(path);
@@ -94,15 +94,15 @@ TEST_F(PdfInfoHttp, A4PagesGiveTheBasicFacts) {
 
 TEST_F(PdfInfoHttp, CorpusFiles) {
   for (const char* file : {"pdf20-simple.pdf", "pdf20-catalog-version-over-1.7-header.pdf"})
-    EXPECT_EQ(Succeeded(imposer::vexlor::testing::CorpusFile(file)).version, "2.0") << file;
+    EXPECT_EQ(Succeeded(imposer::testing::CorpusFile(file)).version, "2.0") << file;
 
   const imposer::api::PdfInfoBasic mixed =
-      Succeeded(imposer::vexlor::testing::CorpusFile("mixed-sizes-openoffice.pdf"));
+      Succeeded(imposer::testing::CorpusFile("mixed-sizes-openoffice.pdf"));
   EXPECT_EQ(mixed.numberPages, 3);
   EXPECT_EQ(mixed.hasMultiSizes, imposer::api::OptBool(true));
 
   const imposer::api::Error locked =
-      FailedWith(imposer::vexlor::testing::CorpusFile("encrypted-user-password-required.pdf"));
+      FailedWith(imposer::testing::CorpusFile("encrypted-user-password-required.pdf"));
   EXPECT_EQ(locked.message, "vexlor: password required to open encrypted file");
   EXPECT_FALSE(locked.kind.set);
 }

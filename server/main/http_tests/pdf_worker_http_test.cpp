@@ -17,14 +17,15 @@
 #include <vector>
 
 #include "base/memory_bound.hpp"
-#include "pdf/booklet/test_sheets.hpp"
 #include "server/api/codec.hpp"
 #include "server/api/records.hpp"
-#include "server/imposer/utils/files/test_temp_dir.hpp"
-#include "server/main/test_support/http_client.hpp"
-#include "server/main/test_support/impose_request.hpp"
-#include "server/main/test_support/imposer_process.hpp"
-#include "server/main/test_support/worker_processes.hpp"
+#include "testing/base/command.hpp"
+#include "testing/base/temp_dir.hpp"
+#include "testing/http/http_client.hpp"
+#include "testing/http/impose_request.hpp"
+#include "testing/http/imposer_process.hpp"
+#include "testing/http/worker_processes.hpp"
+#include "testing/pdf/sheets.hpp"
 
 namespace imposer::imposer_test {
 namespace {
@@ -38,10 +39,11 @@ std::string HostileFile(const std::string& name) {
 }
 
 // The file unpacked into `dir`.
-std::string Gunzipped(const utils::testing::TempDir& dir, const std::string& name) {
+std::string Gunzipped(const testing::TempDir& dir, const std::string& name) {
   const std::string out = dir / name.substr(0, name.size() - 3);
   const std::string command = fmt::format("gunzip -c '{}' > '{}'", HostileFile(name), out);
-  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  const testing::CommandRun unpacked = testing::RunCommand(command);
+  EXPECT_TRUE(unpacked.Succeeded()) << unpacked.Failure();
   return out;
 }
 
@@ -126,7 +128,7 @@ class PdfWorkers : public ::testing::Test {
   }
 
   static std::optional<ImposerProcess> server_;
-  utils::testing::TempDir dir_;
+  testing::TempDir dir_;
 };
 std::optional<ImposerProcess> PdfWorkers::server_;
 
@@ -171,7 +173,7 @@ TEST_F(PdfWorkers, PageTreeObjectsNamedAsResourcesImpose) {
       ASSERT_EQ(reply.status, 200) << reply.body;
       auto result = api::DecodeJson<api::ImposeResult>(reply.body);
       ASSERT_TRUE(result) << reply.body;
-      EXPECT_EQ(booklet::testing::QpdfCheckProblems(result->sheets.filepath), "");
+      EXPECT_EQ(testing::QpdfCheckProblems(result->sheets.filepath), "");
     }
   }
   ExpectServing();
@@ -198,8 +200,8 @@ std::string RawPdf(const std::vector<std::string>& objects) {
 // The decompression bomb's stream as the content of a page turned a quarter:
 // a turned page's content is decoded into memory to be turned, where an
 // unturned page's is only counted.
-std::string TurnedBomb(const utils::testing::TempDir& dir) {
-  const std::string bomb = utils::testing::ReadFileBytes(HostileFile("bomb1g2.pdf"));
+std::string TurnedBomb(const testing::TempDir& dir) {
+  const std::string bomb = testing::ReadFileBytes(HostileFile("bomb1g2.pdf"));
   const std::string dict = "<< /Length 1838 /Filter [/FlateDecode /FlateDecode] >>\nstream\n";
   const std::size_t data = bomb.find(dict) + dict.size();
   const std::string stream = bomb.substr(data, bomb.find("\nendstream", data) - data);

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "server/main/http_tests/impose_http_fixture.hpp"
+#include "testing/http/impose_fixture.hpp"
 
 namespace imposer::imposer_test {
 namespace {

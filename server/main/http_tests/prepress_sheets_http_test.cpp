@@ -13,33 +13,34 @@
 #include <map>
 #include <regex>
 
-#include "pdf/booklet/test_sheets.hpp"
-#include "pdf/svg/test_raster.hpp"
-#include "pdf/vexlor/test_pdf.hpp"
-#include "pdf/vexlor/test_print_ready.hpp"
 #include "server/imposer/definitions/lookup.hpp"
 #include "server/imposer/engine_inputs.hpp"
 #include "server/imposer/imposed_geometry.hpp"
 #include "server/imposer/prepress/grid_lines.hpp"
 #include "server/imposer/prepress/side_layout.hpp"
-#include "server/imposer/prepress/test_side_pixels.hpp"
-#include "server/imposer/test_imposition.hpp"
-#include "server/main/http_tests/impose_http_fixture.hpp"
+#include "testing/base/command.hpp"
+#include "testing/base/hand_written_pdf.hpp"
+#include "testing/base/raster.hpp"
+#include "testing/http/impose_fixture.hpp"
+#include "testing/pdf/print_ready.hpp"
+#include "testing/pdf/sheets.hpp"
+#include "testing/server/imposition.hpp"
+#include "testing/server/side_pixels.hpp"
 
 namespace imposer::imposer_test {
 namespace {
 
-using booklet::testing::QpdfCheckProblems;
-using booklet::testing::WordsOf;
 using imposer::testing::Colours;
 using imposer::testing::Raster;
-using prepress::testing::BleedProblems;
-using prepress::testing::SideOnPage;
+using testing::BleedProblems;
+using testing::ColourBytes;
+using testing::PrintReady;
+using testing::PrintReadyColour;
+using testing::QpdfCheckProblems;
+using testing::SideOnPage;
+using testing::WordsOf;
 using vexlor::MmToPoints;
 using vexlor::PointsToMm;
-using vexlor::testing::ColourBytes;
-using vexlor::testing::PrintReady;
-using vexlor::testing::PrintReadyColour;
 
 constexpr api::Size kA5{148, 210};
 constexpr double kSourceBleedMm = 3;  // what the print-ready pages bring
@@ -51,8 +52,8 @@ constexpr double kMarkRoomMm = 50;
 constexpr unsigned char kInk = 235;
 
 // A print-ready A5 document of `pages` pages written into `dir`.
-std::string PrintReadySource(const utils::testing::TempDir& dir, int pages) {
-  return dir.Write("ready.pdf", vexlor::testing::PrintReadyPdf(PrintReady{.pages = pages}));
+std::string PrintReadySource(const testing::TempDir& dir, int pages) {
+  return dir.Write("ready.pdf", testing::PrintReadyPdf(PrintReady{.pages = pages}));
 }
 
 // The side the server lays out for A5 pages of `imposition`, as the plan does
@@ -76,7 +77,7 @@ api::Size RoomySheet(const prepress::SideLayout& side) {
 // rectangle a page.
 std::map<std::string, std::vector<vexlor::Rect>> BoxesOf(const std::string& path, int pages) {
   const std::string out =
-      vexlor::testing::RunCommand(fmt::format("pdfinfo -box -f 1 -l {} '{}' 2>&1", pages, path));
+      testing::RunCommand(fmt::format("pdfinfo -box -f 1 -l {} '{}' 2>&1", pages, path)).output;
   static const std::regex box(
       R"(Page +\d+ +(MediaBox|CropBox|BleedBox|TrimBox|ArtBox): +([-\d.]+) +([-\d.]+) +([-\d.]+) +([-\d.]+))");
   std::map<std::string, std::vector<vexlor::Rect>> boxes;
@@ -299,7 +300,7 @@ TEST_F(PrepressSheetsHttp, PagesKeepTheirBleedInTheirCellsWithMarksAroundAndSlug
                     side, where, MmToPoints(kSourceBleedMm),
                     [&](std::size_t cell) {
                       const booklet::Slot slot = slot_of(cell);
-                      return slot.blank ? prepress::testing::kWhite
+                      return slot.blank ? testing::kWhite
                                         : ColourBytes(PrintReadyColour(slot.number));
                     },
                     raster),
@@ -348,7 +349,7 @@ TEST_F(PrepressSheetsHttp, PagesKeepTheirBleedInTheirCellsWithMarksAroundAndSlug
       // Every page's number at the centre of its trim; the slug below the marks.
       std::size_t numbers = 0;
       std::string slug;
-      for (const booklet::testing::Word& word : words[s].words) {
+      for (const testing::Word& word : words[s].words) {
         if (word.y < bottom - mark_end) {
           slug += (slug.empty() ? "" : " ") + word.text;
           continue;
@@ -394,18 +395,18 @@ TEST_F(PrepressSheetsHttp, CreepMovesEachSheetsPagesTowardsTheSpine) {
   const int sheets = static_cast<int>(moved.size() / 2);
   ASSERT_EQ(sheets, 4);
 
-  const auto find = [](const booklet::testing::TextPage& side, int number) {
+  const auto find = [](const testing::TextPage& side, int number) {
     const auto it = std::find_if(side.words.begin(), side.words.end(), [&](const auto& word) {
       return word.text == std::to_string(number);
     });
-    return it == side.words.end() ? std::optional<booklet::testing::Word>() : *it;
+    return it == side.words.end() ? std::optional<testing::Word>() : *it;
   };
   int checked = 0;
   for (std::size_t s = 0; s < moved.size(); ++s) {
     const int sheet = static_cast<int>(s / 2);
     const double shift = kCreepMm * sheet / (sheets - 1);
     ASSERT_EQ(moved[s].words.size(), still[s].words.size()) << "side " << s + 1;
-    for (const booklet::testing::Word& before : still[s].words) {
+    for (const testing::Word& before : still[s].words) {
       SCOPED_TRACE(fmt::format("page {} on side {}", before.text, s + 1));
       const int number = std::stoi(before.text);
       const auto partner = find(still[s], kPages + 1 - number);
@@ -456,9 +457,8 @@ TEST_F(PrepressSheetsHttp, APagesFileThatCannotBeWrittenFailsTheImpositionBefore
 // refused as a resize to something smaller.
 TEST_F(PrepressSheetsHttp, PagesAHairLargerThanTheFinalSizeAreTakenAsIt) {
   const std::string source = dir_.Write(
-      "a4.pdf", vexlor::testing::Serialise(
-                    vexlor::testing::TestPdf{.pages = std::vector<vexlor::testing::TestPage>(
-                                                 4, {.width = 595.28, .height = 841.89})}));
+      "a4.pdf", testing::Serialise(testing::TestPdf{.pages = std::vector<testing::TestPage>(
+                                                        4, {.width = 595.28, .height = 841.89})}));
   api::ImposeRequest request = Request(source, dir_ / "out", 2, {210, 297}, {0, 0});
   request.imposition.sheetSize = {450, 640};
   request.imposition.resizeMode.value = "fitMaxPageSize";

@@ -10,18 +10,18 @@
 #include <set>
 #include <string>
 
-#include "pdf/booklet/test_sheets.hpp"
-#include "pdf/svg/test_raster.hpp"
-#include "server/main/http_tests/impose_http_fixture.hpp"
+#include "testing/base/raster.hpp"
+#include "testing/http/impose_fixture.hpp"
+#include "testing/pdf/sheets.hpp"
 
 namespace imposer::imposer_test {
 namespace {
 
 namespace fs = std::filesystem;
-using booklet::testing::DecodedFile;
-using booklet::testing::QpdfCheckProblems;
-using booklet::testing::WordsOf;
-using utils::testing::ReadFileBytes;
+using testing::DecodedFile;
+using testing::QpdfCheckProblems;
+using testing::ReadFileBytes;
+using testing::WordsOf;
 using vexlor::MmToPoints;
 
 constexpr api::Size kA5{148, 210};

@@ -4,21 +4,21 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include "pdf/booklet/test_sheets.hpp"
 #include "pdf/booklet/tile_content.hpp"
-#include "pdf/svg/test_raster.hpp"
 #include "pdf/vexlor/geometry.hpp"
 #include "server/imposer/definitions/lookup.hpp"
 #include "server/imposer/engine_inputs.hpp"
 #include "server/imposer/imposed_geometry.hpp"
-#include "server/imposer/test_imposition.hpp"
 #include "server/imposer/utils/pdf_files/size_units.hpp"
-#include "server/main/http_tests/impose_http_fixture.hpp"
+#include "testing/base/raster.hpp"
+#include "testing/http/impose_fixture.hpp"
+#include "testing/pdf/sheets.hpp"
+#include "testing/server/imposition.hpp"
 
 namespace imposer::imposer_test {
 namespace {
 
-using booklet::testing::NumberedPage;
+using testing::NumberedPage;
 
 // The service's numbered pages draw their number in the middle of the page.
 std::pair<double, double> PageMiddle(const NumberedPage& page, int) {
@@ -98,9 +98,9 @@ TEST_F(ImposeHttp, EveryNumberInItsCellFacingItsWayOverlaysOnTheirSides) {
     const NumberedPage page{
         .media_box = {0, 0, utils::ToPoints(a5).width, utils::ToPoints(a5).height}};
     const std::vector<NumberedPage> pages(static_cast<std::size_t>(c.pages), page);
-    const auto sides = booklet::testing::WordsOf(result.sheets.filepath);
+    const auto sides = testing::WordsOf(result.sheets.filepath);
     ASSERT_EQ(sides.size(), static_cast<std::size_t>(result.sheets.numberPages));
-    EXPECT_EQ(booklet::testing::MisplacedNumbers(pages, slots, cells, sides, PageMiddle),
+    EXPECT_EQ(testing::MisplacedNumbers(pages, slots, cells, sides, PageMiddle),
               std::vector<std::string>{});
 
     for (std::size_t side = 0; side < sides.size(); ++side) {
@@ -120,7 +120,7 @@ TEST_F(ImposeHttp, EveryNumberInItsCellFacingItsWayOverlaysOnTheirSides) {
         }
         flipped += slots[k].rotate;
         const vexlor::Rect& cell = cells[k % cells.size()];
-        const auto expected = booklet::testing::ExpectedNumber(page, slots[k], cell, PageMiddle);
+        const auto expected = testing::ExpectedNumber(page, slots[k], cell, PageMiddle);
         const auto [ink_x, ink_y] =
             InkOffset(raster, points_per_pixel, cell, expected.x, expected.y);
         // The ink sits about a tenth of the font size towards the digits' top.

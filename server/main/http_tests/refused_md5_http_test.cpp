@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "server/main/http_tests/impose_http_fixture.hpp"
+#include "testing/http/impose_fixture.hpp"
 
 namespace imposer::imposer_test {
 namespace {

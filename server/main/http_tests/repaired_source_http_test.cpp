@@ -11,14 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "pdf/booklet/test_sheets.hpp"
 #include "server/imposer/utils/pdf_files/size_units.hpp"
-#include "server/main/http_tests/impose_http_fixture.hpp"
+#include "testing/base/hand_written_pdf.hpp"
+#include "testing/http/impose_fixture.hpp"
+#include "testing/pdf/sheets.hpp"
 
 namespace imposer::imposer_test {
 namespace {
 
-using utils::testing::ReadFileBytes;
+using testing::ReadFileBytes;
 
 const api::Size kA4{210, 297};
 
@@ -43,7 +44,7 @@ std::vector<std::string> A4PageObjects(int parent = 2) {
   return objects;
 }
 
-std::string Sound() { return vexlor::testing::SerialiseObjects(A4PageObjects()); }
+std::string Sound() { return testing::SerialiseObjects(A4PageObjects()); }
 
 // The same file with every object a few bytes later than its table says.
 std::string WrongXrefOffsets() {
@@ -66,14 +67,14 @@ std::string CatalogNamesInnerNode() {
   objects[0] = "<< /Type /Catalog /Pages 12 0 R >>";
   objects[1] = "<< /Type /Pages /Kids [12 0 R] /Count 8 >>";
   objects.push_back("<< /Type /Pages /Parent 2 0 R /Kids " + kids);
-  return vexlor::testing::SerialiseObjects(objects);
+  return testing::SerialiseObjects(objects);
 }
 
 // The root of the page tree names itself its parent.
 std::string RootIsItsOwnParent() {
   std::vector<std::string> objects = A4PageObjects();
   objects[1].insert(2, " /Parent 2 0 R");
-  return vexlor::testing::SerialiseObjects(objects);
+  return testing::SerialiseObjects(objects);
 }
 
 // An object that no page uses and that does not parse: found only once
@@ -81,14 +82,14 @@ std::string RootIsItsOwnParent() {
 std::string BrokenUnusedObject() {
   std::vector<std::string> objects = A4PageObjects();
   objects.push_back("<< /Bad } >>");
-  return vexlor::testing::SerialiseObjects(objects);
+  return testing::SerialiseObjects(objects);
 }
 
 // The trailer's /Info names an array: written on, checkers warn of it.
 std::string InfoIsAnArray() {
   std::vector<std::string> objects = A4PageObjects();
   objects.push_back("[1 2 3]");
-  return vexlor::testing::SerialiseObjects(objects, "%PDF-1.4", "/Info 12 0 R");
+  return testing::SerialiseObjects(objects, "%PDF-1.4", "/Info 12 0 R");
 }
 
 class RepairedSourceHttp : public ImposeHttp {
@@ -107,19 +108,18 @@ class RepairedSourceHttp : public ImposeHttp {
 TEST_F(RepairedSourceHttp, RepairedSourcesAreWrittenAnewAndLogged) {
   struct Case {
     const char* name;
-    std::function<std::string(const utils::testing::TempDir& dir)> source;
+    std::function<std::string(const testing::TempDir& dir)> source;
     int pages;
     bool repaired;
     std::string first_repair;  // in the log line, "" for any
   };
   const auto crafted = [](const char* name, std::string (*bytes)()) {
-    return [name, bytes](const utils::testing::TempDir& dir) { return dir.Write(name, bytes()); };
+    return [name, bytes](const testing::TempDir& dir) { return dir.Write(name, bytes()); };
   };
   const Case cases[] = {
       {"sound", crafted("sound.pdf", Sound), 8, false, ""},
       {"catalog names a node whose root has itself as parent",
-       [](const utils::testing::TempDir&) { return HostileFile("pagetree_root_mismatch.pdf"); }, 1,
-       true,
+       [](const testing::TempDir&) { return HostileFile("pagetree_root_mismatch.pdf"); }, 1, true,
        "object 1 0 at offset 25: document page tree root (root -> /Pages) doesn't point to the "
        "root of the page tree; attempting to correct"},
       {"wrong offsets in the cross-reference table", crafted("offsets.pdf", WrongXrefOffsets), 8,
@@ -144,7 +144,7 @@ TEST_F(RepairedSourceHttp, RepairedSourcesAreWrittenAnewAndLogged) {
     EXPECT_EQ(result.pages.numberPages, c.pages);
     for (const std::string& output :
          {result.pages.filepath, result.imposed.filepath, result.sheets.filepath})
-      EXPECT_EQ(booklet::testing::QpdfCheckProblems(output), "") << output;
+      EXPECT_EQ(testing::QpdfCheckProblems(output), "") << output;
     EXPECT_EQ(ReadFileBytes(result.pages.filepath) == ReadFileBytes(source), !c.repaired)
         << "the pages file is the source's copy only when it is sound";
     EXPECT_EQ(RepairLines(source) - lines_before, c.repaired ? 1 : 0) << server_->StderrText();

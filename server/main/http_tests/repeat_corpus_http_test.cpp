@@ -11,10 +11,10 @@
 #include <string_view>
 
 #include "pdf/vexlor/document.hpp"
-#include "pdf/vexlor/test_corpus.hpp"
-#include "pdf/vexlor/test_documents.hpp"
-#include "server/main/http_tests/corpus_sheets.hpp"
-#include "server/main/http_tests/impose_http_fixture.hpp"
+#include "testing/base/corpus.hpp"
+#include "testing/http/corpus_sheets.hpp"
+#include "testing/http/impose_fixture.hpp"
+#include "testing/pdf/documents.hpp"
 
 namespace imposer::imposer_test {
 namespace {
@@ -56,14 +56,11 @@ class RepeatCorpusHttp : public ImposeHttp, public ::testing::WithParamInterface
 
 TEST_P(RepeatCorpusHttp, EveryFileImposesOrFailsAsABooklet) {
   const Case& c = GetParam();
-  const auto manifest = vexlor::testing::LoadManifest();
-  if (manifest.empty())
-    GTEST_SKIP() << "no corpus: " << vexlor::testing::CorpusFile("MANIFEST.tsv")
-                 << " is missing or empty; set IMPOSER_CORPUS_DIR to the corpus folder";
+  const auto manifest = testing::LoadManifest();
   int imposed = 0, refused = 0;
-  for (const vexlor::testing::CorpusEntry& entry : manifest) {
+  for (const testing::CorpusEntry& entry : manifest) {
     SCOPED_TRACE(entry.file);
-    const auto source = vexlor::testing::ReadPath(entry.path());
+    const auto source = testing::ReadPath(entry.path());
     const api::ImposeRequest request = CorpusRequest(entry.path(), dir_ / "out", c);
     const HttpReply reply = Impose(request);
     if (reply.status != 200) {

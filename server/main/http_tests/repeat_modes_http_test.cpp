@@ -7,17 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "pdf/booklet/test_sheets.hpp"
-#include "pdf/svg/test_raster.hpp"
-#include "server/main/http_tests/impose_http_fixture.hpp"
+#include "testing/base/hand_written_pdf.hpp"
+#include "testing/base/raster.hpp"
+#include "testing/http/impose_fixture.hpp"
+#include "testing/pdf/sheets.hpp"
 
 namespace imposer::imposer_test {
 namespace {
 
 namespace fs = std::filesystem;
-using booklet::testing::WordsOf;
 using imposer::testing::Raster;
 using imposer::testing::RasterOfFile;
+using testing::WordsOf;
 
 const api::Size kCard{85, 55};
 const api::Size kSra3{320, 450};
@@ -29,8 +30,8 @@ constexpr double kPixelsPerMm = 5;
 // left corner and a few hundred lines of drawing, so that each copy of a
 // side's content would cost some KB.
 std::string CardSource() {
-  vexlor::testing::TestPdf pdf;
-  pdf.pages_extra = fmt::format("/Resources {}", vexlor::testing::kHelveticaResources);
+  testing::TestPdf pdf;
+  pdf.pages_extra = fmt::format("/Resources {}", testing::kHelveticaResources);
   const vexlor::Dim size = utils::ToPoints(kCard);
   unsigned state = 12345;
   auto next = [&state](int range) {
@@ -48,7 +49,7 @@ std::string CardSource() {
                              "({}) Tj ET\n",
                              colour, size.width, size.height, drawing, size.height - 24, word)}});
   }
-  return vexlor::testing::Serialise(pdf);
+  return testing::Serialise(pdf);
 }
 
 // Where the cells lie on a sheet side, in millimetres from its top left: a
@@ -101,7 +102,7 @@ TEST_F(RepeatModesHttp, ACardStepAndRepeatFillsEveryCellUprightWithItsBackBehind
     const Cells cells({2, 5}, c.bleed);
     const std::string& sheets = result.sheets.filepath;
     for (const std::string& path : {result.imposed.filepath, sheets})
-      EXPECT_EQ(booklet::testing::QpdfCheckProblems(path), "") << path;
+      EXPECT_EQ(testing::QpdfCheckProblems(path), "") << path;
     // Each side's content once in the file, not once a cell: ten copies of
     // either side's drawing would add more than 50 KB.
     EXPECT_LE(fs::file_size(sheets), source_size + 6000);
@@ -161,10 +162,10 @@ TEST_F(RepeatModesHttp, ACardStepAndRepeatFillsEveryCellUprightWithItsBackBehind
 TEST_F(RepeatModesHttp, TheRepeatedCardIsWrittenOnceAFile) {
   const vexlor::Dim size = utils::ToPoints(kCard);
   constexpr int kPixels = 160;  // 76800 bytes of image
-  const std::string card_pdf = vexlor::testing::CardPdf(size.width, size.height, kPixels);
+  const std::string card_pdf = testing::CardPdf(size.width, size.height, kPixels);
   const std::string card = dir_.Write("card.pdf", card_pdf);
   const std::string blank =
-      dir_.Write("blank.pdf", vexlor::testing::CardPdf(size.width, size.height, 0, /*blank=*/true));
+      dir_.Write("blank.pdf", testing::CardPdf(size.width, size.height, 0, /*blank=*/true));
   const auto sheets_of = [&](const std::string& source) {
     api::ImposeRequest request = Request(source, dir_ / fs::path(source).stem().string(), 21, kCard,
                                          kSra3, "side", "stepAndRepeat", "long");
@@ -172,7 +173,7 @@ TEST_F(RepeatModesHttp, TheRepeatedCardIsWrittenOnceAFile) {
         api::Prepress{.bleed = 3.0, .marks = api::PrepressMarks{.crop = true}};
     const api::ImposeResult result = Imposed(request);
     EXPECT_EQ(result.sheets.numberPages, 2);
-    return utils::testing::ReadFileBytes(result.sheets.filepath);
+    return testing::ReadFileBytes(result.sheets.filepath);
   };
   const std::string sheets = sheets_of(card);
   const std::string structure = sheets_of(blank);

@@ -16,10 +16,10 @@
 
 #include "server/api/codec.hpp"
 #include "server/api/records.hpp"
-#include "server/imposer/utils/files/test_temp_dir.hpp"
-#include "server/main/test_support/http_client.hpp"
-#include "server/main/test_support/impose_request.hpp"
-#include "server/main/test_support/imposer_process.hpp"
+#include "testing/base/temp_dir.hpp"
+#include "testing/http/http_client.hpp"
+#include "testing/http/impose_request.hpp"
+#include "testing/http/imposer_process.hpp"
 
 namespace imposer::imposer_test {
 namespace {
@@ -113,7 +113,7 @@ void WriteEverything(int port, const std::string& out) {
 // the first's files were moved aside and the clock has passed into another
 // second: an /ID seeded by the time or the instance would show.
 TEST(ReproducibleOutput, SameRequestsGiveTheSameBytes) {
-  utils::testing::TempDir dir;
+  testing::TempDir dir;
   const std::string out = dir / "out";
 
   {
@@ -165,7 +165,7 @@ void RemoveStages(const fs::path& root, std::initializer_list<std::string_view> 
 // document in hand: what it makes must not tell the two apart, or instances
 // racing on one imposition would write different files under one name.
 TEST(ReproducibleOutput, LaterStagesMadeFromEarlierFilesGiveTheSameBytes) {
-  utils::testing::TempDir dir;
+  testing::TempDir dir;
   const std::string out = dir / "out";
   ImposerProcess service = ImposerProcess::Start();
   WriteEverything(service.port(), out);

@@ -12,18 +12,19 @@
 #include <string>
 #include <vector>
 
-#include "pdf/booklet/test_sheets.hpp"
-#include "pdf/svg/test_raster.hpp"
-#include "server/main/http_tests/impose_http_fixture.hpp"
+#include "testing/base/hand_written_pdf.hpp"
+#include "testing/base/raster.hpp"
+#include "testing/http/impose_fixture.hpp"
+#include "testing/pdf/sheets.hpp"
 
 namespace imposer::imposer_test {
 namespace {
 
 namespace fs = std::filesystem;
-using booklet::testing::QpdfCheckProblems;
-using booklet::testing::WordsOf;
 using imposer::testing::Raster;
 using imposer::testing::RasterOfFile;
+using testing::QpdfCheckProblems;
+using testing::WordsOf;
 
 const api::Size kA6{105, 148};
 const api::Size kCard{85, 55};
@@ -36,20 +37,19 @@ double ToMm(double points) { return points / 72 * 25.4; }
 
 // `pages` pages of `size`, each drawing its number off-centre (towards the
 // top left), so that a page upside down shows it elsewhere.
-std::string NumberedOffCentre(const utils::testing::TempDir& dir, int pages, api::Size size) {
+std::string NumberedOffCentre(const testing::TempDir& dir, int pages, api::Size size) {
   const vexlor::Dim points = utils::ToPoints(size);
-  return dir.Write(
-      "numbered.pdf",
-      booklet::testing::NumberedPdf(std::vector<booklet::testing::NumberedPage>(
-          static_cast<std::size_t>(pages), {.media_box = {0, 0, points.width, points.height}})));
+  return dir.Write("numbered.pdf", testing::NumberedPdf(std::vector<testing::NumberedPage>(
+                                       static_cast<std::size_t>(pages),
+                                       {.media_box = {0, 0, points.width, points.height}})));
 }
 
 // A card, its front red with the word FACE and its back blue with BACK,
 // words of nearly one width, each near the top left, the lower half only
 // colour.
-std::string Card(const utils::testing::TempDir& dir) {
-  vexlor::testing::TestPdf pdf;
-  pdf.pages_extra = fmt::format("/Resources {}", vexlor::testing::kHelveticaResources);
+std::string Card(const testing::TempDir& dir) {
+  testing::TestPdf pdf;
+  pdf.pages_extra = fmt::format("/Resources {}", testing::kHelveticaResources);
   const vexlor::Dim size = utils::ToPoints(kCard);
   for (const auto& [colour, word] : {std::pair{"1 0 0", "FACE"}, std::pair{"0 0 1", "BACK"}})
     pdf.pages.push_back(
@@ -58,7 +58,7 @@ std::string Card(const utils::testing::TempDir& dir) {
          .content = {fmt::format("{} rg 0 0 {:.3f} {:.3f} re f\n0 g BT /F1 12 Tf 12 {:.3f} Td "
                                  "({}) Tj ET\n",
                                  colour, size.width, size.height, size.height - 24, word)}});
-  return dir.Write("card.pdf", vexlor::testing::Serialise(pdf));
+  return dir.Write("card.pdf", testing::Serialise(pdf));
 }
 
 // A rectangle on the sheet page in millimetres from its lower left.
@@ -111,8 +111,7 @@ struct PairedCells {
 // Every word that sits on a page, with its page's own back behind it: the
 // word `partner` gives, at the same place in the box behind as in its own,
 // so that the piece turned over on the press's axis shows it the same way up.
-std::vector<std::string> BacksMisplaced(const booklet::testing::TextPage& plate,
-                                        const PairedCells& cells,
+std::vector<std::string> BacksMisplaced(const testing::TextPage& plate, const PairedCells& cells,
                                         const std::function<std::string(std::string)>& partner,
                                         int& checked) {
   std::vector<std::string> problems;
@@ -277,8 +276,8 @@ TEST_F(SheetWorkHttp, SheetwiseGivenKeepsEveryNameAndByte) {
   EXPECT_EQ(moved, absent.body);
   const auto result = api::DecodeJson<api::ImposeResult>(absent.body).value();
   std::string sheets = result.sheets.filepath;
-  EXPECT_EQ(utils::testing::ReadFileBytes(sheets),
-            utils::testing::ReadFileBytes(sheets.replace(sheets.find("/absent/"), 8, "/given/")));
+  EXPECT_EQ(testing::ReadFileBytes(sheets),
+            testing::ReadFileBytes(sheets.replace(sheets.find("/absent/"), 8, "/given/")));
 }
 
 TEST_F(SheetWorkHttp, WrongValuesContradictionsAndSmallSheetsAreRefused) {

@@ -1,6 +1,6 @@
 // Every answer that the HTTP tests got from the real executable, checked
 // against the OpenAPI description it serves: the tests record their exchanges
-// into IMPOSER_EXCHANGE_LOG (server/main/test_support/exchange_log.hpp, and
+// into IMPOSER_EXCHANGE_LOG (testing/http/exchange_log.hpp, and
 // recordedFetch of service.mjs), and CTest runs this once they are done. An
 // answer to an operation of the description must have a described status, a
 // described media type and a body valid against the schema (Ajv), and carry

@@ -102,7 +102,7 @@ export async function startService({ args = [], port } = {}) {
 }
 
 // fetch, recording each exchange into the exchange log when IMPOSER_EXCHANGE_LOG
-// names one (server/main/test_support/exchange_log.hpp has its form), for the
+// names one (testing/http/exchange_log.hpp has its form), for the
 // check of every answer against the OpenAPI description.
 export async function recordedFetch(input, init) {
   const request = new Request(input, init);

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "base/os_error.hpp"
-#include "server/imposer/utils/files/test_temp_dir.hpp"
 #include "server/main/workers/worker_frames.hpp"
+#include "testing/base/temp_dir.hpp"
 
 namespace imposer::server_main {
 namespace {
@@ -30,7 +30,7 @@ TEST(PdfWorkerPool, AWorkerThatFailsTheJobKeepsWhyInTheChain) {
        "pdf worker ended: pdf worker: malformed response",
        [](const base::Error& err) { return base::Is(err, ErrMalformedFrame()); }},
   };
-  utils::testing::TempDir dir;
+  testing::TempDir dir;
   for (const Case& c : cases) {
     const std::string worker = dir.Write("worker", "#!/bin/sh\n" + c.script + "\n");
     ASSERT_EQ(::chmod(worker.c_str(), 0700), 0);

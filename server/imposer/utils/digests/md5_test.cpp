@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "server/imposer/utils/digests/test_refused_md5.hpp"
+#include "testing/server/refused_md5.hpp"
 
 namespace imposer::utils {
 namespace {

@@ -12,7 +12,7 @@
 #include <functional>
 
 #include "server/imposer/utils/files/temp_files.hpp"
-#include "server/imposer/utils/files/test_temp_dir.hpp"
+#include "testing/base/temp_dir.hpp"
 
 namespace imposer::utils {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "server/imposer/utils/files/atomic_file.hpp"
 #include "server/imposer/utils/files/cached_file.hpp"
-#include "server/imposer/utils/files/test_temp_dir.hpp"
+#include "testing/base/temp_dir.hpp"
 
 namespace imposer::utils {
 namespace {

@@ -8,7 +8,7 @@
 #include "base/file_io.hpp"
 #include "base/os_error.hpp"
 #include "server/imposer/utils/files/atomic_file.hpp"
-#include "server/imposer/utils/files/test_temp_dir.hpp"
+#include "testing/base/temp_dir.hpp"
 
 namespace imposer::utils {
 namespace {

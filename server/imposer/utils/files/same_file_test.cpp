@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "server/imposer/utils/files/test_temp_dir.hpp"
+#include "testing/base/temp_dir.hpp"
 
 namespace imposer::utils {
 namespace {

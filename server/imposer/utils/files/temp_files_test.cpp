@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "base/file_io.hpp"
-#include "server/imposer/utils/files/test_temp_dir.hpp"
+#include "testing/base/temp_dir.hpp"
 
 namespace imposer::utils {
 namespace {

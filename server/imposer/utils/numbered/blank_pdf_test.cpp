@@ -5,12 +5,12 @@
 
 #include <filesystem>
 
-#include "pdf/svg/test_raster.hpp"
-#include "pdf/svg/test_text_boxes.hpp"
 #include "pdf/vexlor/geometry.hpp"
-#include "server/imposer/utils/files/test_temp_dir.hpp"
 #include "server/imposer/utils/pdf_files/page_content.hpp"
 #include "server/imposer/utils/pdf_files/pdf_file.hpp"
+#include "testing/base/page_words.hpp"
+#include "testing/base/raster.hpp"
+#include "testing/base/temp_dir.hpp"
 
 namespace imposer::utils {
 namespace {

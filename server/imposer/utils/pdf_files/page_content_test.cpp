@@ -2,20 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include "pdf/vexlor/test_corpus.hpp"
-#include "pdf/vexlor/test_documents.hpp"
-#include "pdf/vexlor/test_pdf.hpp"
+#include "testing/pdf/documents.hpp"
 #include "server/imposer/utils/pdf_files/pdf_file.hpp"
+#include "testing/base/corpus.hpp"
+#include "testing/base/hand_written_pdf.hpp"
 
 namespace imposer::utils {
 namespace {
 
-using vexlor::testing::ContentsForm;
-using vexlor::testing::TestPage;
+using testing::ContentsForm;
+using testing::TestPage;
 
 vexlor::Document Read(const std::vector<TestPage>& pages) {
-  auto doc = vexlor::testing::ReadMemory(
-      std::make_shared<const std::string>(vexlor::testing::Serialise({.pages = pages})), "test");
+  auto doc = testing::ReadMemory(
+      std::make_shared<const std::string>(testing::Serialise({.pages = pages})), "test");
   EXPECT_TRUE(doc) << doc.error().text();
   return std::move(*doc);
 }
@@ -30,14 +30,14 @@ TEST(PageContent, SetThenGetGivesTheTextBackAfterAWrite) {
 
   auto bytes = doc.WriteToMemory();
   ASSERT_TRUE(bytes);
-  auto copy = vexlor::testing::ReadMemory(*bytes, "copy");
+  auto copy = testing::ReadMemory(*bytes, "copy");
   ASSERT_TRUE(copy);
   EXPECT_EQ(*GetPdfPageContent(*copy, 1), text);
   EXPECT_EQ(*GetPdfPageContent(*copy, 2), "0 0 m 10 10 l S\n");  // the other page is untouched
 }
 
 TEST(PageContent, SetOnARealDocumentsCompressedContent) {
-  auto doc = ReadPdf(vexlor::testing::CorpusFile("ghostscript-mixed-boxes-forms.pdf"));
+  auto doc = ReadPdf(testing::CorpusFile("ghostscript-mixed-boxes-forms.pdf"));
   ASSERT_TRUE(doc);
   auto before = GetPdfPageContent(*doc, 1);  // an indirect array of 8 streams
   ASSERT_TRUE(before);
@@ -50,7 +50,7 @@ TEST(PageContent, PageWithoutContentReadsAsEmpty) {
   auto content = GetPdfPageContent(doc, 1);
   ASSERT_TRUE(content) << content.error().text();
   EXPECT_EQ(*content, "");
-  auto blank = ReadPdf(vexlor::testing::CorpusFile("no-contents-blank-acrobat.pdf"));
+  auto blank = ReadPdf(testing::CorpusFile("no-contents-blank-acrobat.pdf"));
   ASSERT_TRUE(blank);
   EXPECT_EQ(*GetPdfPageContent(*blank, 1), "");
 }

@@ -7,11 +7,11 @@
 #include <csignal>
 
 #include "base/os_error.hpp"
-#include "pdf/vexlor/test_corpus.hpp"
-#include "pdf/vexlor/test_documents.hpp"
-#include "pdf/vexlor/test_pdf.hpp"
+#include "testing/pdf/documents.hpp"
 #include "server/imposer/utils/files/atomic_file.hpp"
-#include "server/imposer/utils/files/test_temp_dir.hpp"
+#include "testing/base/corpus.hpp"
+#include "testing/base/hand_written_pdf.hpp"
+#include "testing/base/temp_dir.hpp"
 
 namespace imposer::utils {
 namespace {
@@ -20,8 +20,8 @@ using testing::ReadFileBytes;
 using testing::TempDir;
 
 vexlor::Document FourPages() {
-  auto doc = vexlor::testing::ReadMemory(
-      std::make_shared<const std::string>(vexlor::testing::Serialise({.pages = {{}, {}, {}, {}}})),
+  auto doc = testing::ReadMemory(
+      std::make_shared<const std::string>(testing::Serialise({.pages = {{}, {}, {}, {}}})),
       "four");
   EXPECT_TRUE(doc);
   return std::move(*doc);
@@ -55,7 +55,7 @@ TEST(WritePdf, MissingDirectoryFailsBeforeWriting) {
 TEST(WritePdf, FailedWriteKeepsTheOldTargetAndLeavesNoTemporaryFile) {
   TempDir dir;
   const std::string target = dir.Write("out.pdf", "old content");
-  auto doc = ReadPdf(vexlor::testing::CorpusFile("latex-pdftex-paper-14p.pdf"));
+  auto doc = ReadPdf(testing::CorpusFile("latex-pdftex-paper-14p.pdf"));
   ASSERT_TRUE(doc);
 
   auto previous_handler = std::signal(SIGXFSZ, SIG_IGN);
@@ -106,7 +106,7 @@ TEST(WriteAtomically, ReplacesTheTargetWhole) {
 }
 
 TEST(ReadPdf, ReadsWholeFilesAndReportsFailures) {
-  auto doc = ReadPdf(vexlor::testing::CorpusFile("openoffice-writer-55p.pdf"));
+  auto doc = ReadPdf(testing::CorpusFile("openoffice-writer-55p.pdf"));
   ASSERT_TRUE(doc);
   EXPECT_EQ(doc->PageCount(), 55);
   auto missing = ReadPdf("/nonexistent.pdf");

@@ -9,21 +9,21 @@
 #include <string>
 #include <vector>
 
-#include "base/bench_command.hpp"
 #include "base/file_io.hpp"
-#include "pdf/vexlor/test_corpus.hpp"
 #include "server/imposer/utils/digests/md5.hpp"
 #include "server/imposer/utils/pdf_files/pdf_info.hpp"
+#include "testing/base/command.hpp"
+#include "testing/base/corpus.hpp"
 
 namespace {
 
 const std::string& BookPath() {
   static const std::string path =
-      imposer::vexlor::testing::CorpusFile("distiller-book-352p-linearized.pdf");
+      imposer::testing::CorpusFile("distiller-book-352p-linearized.pdf");
   return path;
 }
 
-using imposer::utils::bench::RunQuietly;
+using imposer::testing::RunCommand;
 
 void BM_GetPdfInfo(benchmark::State& state) {
   for (auto _ : state) {
@@ -36,7 +36,8 @@ BENCHMARK(BM_GetPdfInfo)->Unit(benchmark::kMillisecond);
 
 void BM_QpdfShowNpages(benchmark::State& state) {
   for (auto _ : state)
-    if (!RunQuietly({"qpdf", "--show-npages", BookPath()})) state.SkipWithError("qpdf failed");
+    if (const auto run = RunCommand("qpdf --show-npages '" + BookPath() + "'"); !run.Succeeded())
+      state.SkipWithError(run.Failure().c_str());
 }
 BENCHMARK(BM_QpdfShowNpages)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -59,13 +60,15 @@ BENCHMARK(BM_Md5OfFile)->Unit(benchmark::kMillisecond);
 
 void BM_Md5sum(benchmark::State& state) {
   for (auto _ : state)
-    if (!RunQuietly({"md5sum", BookPath()})) state.SkipWithError("md5sum failed");
+    if (const auto run = RunCommand("md5sum '" + BookPath() + "'"); !run.Succeeded())
+      state.SkipWithError(run.Failure().c_str());
 }
 BENCHMARK(BM_Md5sum)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SpawnTrue(benchmark::State& state) {
   for (auto _ : state)
-    if (!RunQuietly({"true"})) state.SkipWithError("true failed");
+    if (const auto run = RunCommand("true"); !run.Succeeded())
+      state.SkipWithError(run.Failure().c_str());
 }
 BENCHMARK(BM_SpawnTrue)->Unit(benchmark::kMillisecond)->UseRealTime();
 

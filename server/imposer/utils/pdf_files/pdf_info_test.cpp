@@ -4,15 +4,15 @@
 
 #include "pdf/vexlor/errors.hpp"
 #include "pdf/vexlor/geometry.hpp"
-#include "pdf/vexlor/test_corpus.hpp"
-#include "pdf/vexlor/test_pdf.hpp"
-#include "server/imposer/utils/files/test_temp_dir.hpp"
+#include "testing/base/corpus.hpp"
+#include "testing/base/hand_written_pdf.hpp"
+#include "testing/base/temp_dir.hpp"
 
 namespace imposer::utils {
 namespace {
 
-using vexlor::testing::TestPage;
-using vexlor::testing::TestPdf;
+using testing::TestPage;
+using testing::TestPdf;
 
 // A page of the given size in millimetres, stored in points.
 TestPage MmPage(double width, double height, int rotate = 0) {
@@ -84,9 +84,9 @@ TEST(GetPdfInfo, SizesRotationsAndPageLists) {
        std::nullopt,
        {{{100, 100}, 0}, {{50, 200}, 0}, {{60, 60}, 0}}},
   };
-  utils::testing::TempDir dir;
+  testing::TempDir dir;
   for (const InfoCase& c : cases) {
-    const std::string path = dir.Write("case.pdf", vexlor::testing::Serialise({.pages = c.pages}));
+    const std::string path = dir.Write("case.pdf", testing::Serialise({.pages = c.pages}));
     auto info = GetPdfInfo(path);
     ASSERT_TRUE(info) << c.name << ": " << info.error().text();
     EXPECT_EQ(info->numberPages, static_cast<std::int64_t>(c.pages.size())) << c.name;
@@ -112,12 +112,11 @@ TEST(GetPdfInfo, SizesRotationsAndPageLists) {
 }
 
 TEST(GetPdfInfo, FileFacts) {
-  utils::testing::TempDir dir;
-  const std::string bytes =
-      vexlor::testing::Serialise({.pages = {TestPage{.width = 595, .height = 842}},
-                                  .header = "%PDF-1.7",
-                                  .catalog_extra = "/Version /2.0",
-                                  .producer = "(Test Writer)"});
+  testing::TempDir dir;
+  const std::string bytes = testing::Serialise({.pages = {TestPage{.width = 595, .height = 842}},
+                                                .header = "%PDF-1.7",
+                                                .catalog_extra = "/Version /2.0",
+                                                .producer = "(Test Writer)"});
   const std::string path = dir.Write("facts.pdf", bytes);
   auto info = GetPdfInfo(path);
   ASSERT_TRUE(info) << info.error().text();
@@ -129,7 +128,7 @@ TEST(GetPdfInfo, FileFacts) {
 }
 
 TEST(GetPdfInfo, FailuresCarryTheirSentinels) {
-  utils::testing::TempDir dir;
+  testing::TempDir dir;
   auto empty = GetPdfInfo(dir.Write("empty.pdf", ""));
   ASSERT_FALSE(empty);
   EXPECT_TRUE(base::Is(empty.error(), vexlor::ErrFileIsEmpty()));
@@ -152,7 +151,7 @@ TEST(GetPdfInfo, FailuresCarryTheirSentinels) {
 }
 
 // The version a reader takes: the catalog's when above the header's.
-std::string EffectiveVersion(const vexlor::testing::CorpusEntry& entry) {
+std::string EffectiveVersion(const testing::CorpusEntry& entry) {
   const bool catalog = entry.catalog_version != "-" && entry.catalog_version != "n/a";
   return catalog && entry.catalog_version > entry.header_version ? entry.catalog_version
                                                                  : entry.header_version;
@@ -161,7 +160,7 @@ std::string EffectiveVersion(const vexlor::testing::CorpusEntry& entry) {
 // Every corpus file: readable ones give the manifest's page count and version;
 // the rest fail with an error that says why.
 TEST(GetPdfInfo, WalksTheCorpus) {
-  const auto manifest = vexlor::testing::LoadManifest();
+  const auto manifest = testing::LoadManifest();
   ASSERT_GE(manifest.size(), 45u);
   for (const auto& entry : manifest) {
     auto info = GetPdfInfo(entry.path());
@@ -194,14 +193,14 @@ TEST(GetPdfInfo, WalksTheCorpus) {
 }
 
 TEST(GetPdfInfo, CorpusFilesWithMixedPages) {
-  auto mixed = GetPdfInfo(vexlor::testing::CorpusFile("mixed-sizes-openoffice.pdf"));
+  auto mixed = GetPdfInfo(testing::CorpusFile("mixed-sizes-openoffice.pdf"));
   ASSERT_TRUE(mixed);
   EXPECT_TRUE(mixed->hasMultiSizes.set);
   ASSERT_TRUE(mixed->pagesInfo);
   EXPECT_EQ(mixed->pagesInfo->size(), 3u);
 
   // Rotations 0, 90, 180, 270 and 360 (shown as 0) on A4 pages.
-  auto rotated = GetPdfInfo(vexlor::testing::CorpusFile("rotate-90-180-270-360.pdf"));
+  auto rotated = GetPdfInfo(testing::CorpusFile("rotate-90-180-270-360.pdf"));
   ASSERT_TRUE(rotated);
   EXPECT_TRUE(rotated->hasMultiRotations.set);
   EXPECT_FALSE(rotated->rotationDegrees.set);
@@ -209,7 +208,7 @@ TEST(GetPdfInfo, CorpusFilesWithMixedPages) {
   for (const auto& page : *rotated->pagesInfo) degrees.push_back(page.rotation);
   EXPECT_EQ(degrees, (std::vector<std::int64_t>{90, 180, 270, 0}));
 
-  auto book = GetPdfInfo(vexlor::testing::CorpusFile("distiller-book-352p-linearized.pdf"));
+  auto book = GetPdfInfo(testing::CorpusFile("distiller-book-352p-linearized.pdf"));
   ASSERT_TRUE(book);
   EXPECT_EQ(book->numberPages, 352);
   EXPECT_EQ(book->producer.empty(), false);

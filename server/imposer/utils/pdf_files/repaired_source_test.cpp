@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "pdf/vexlor/test_documents.hpp"
-#include "pdf/vexlor/test_pdf.hpp"
+#include "testing/base/hand_written_pdf.hpp"
+#include "testing/pdf/documents.hpp"
 
 namespace imposer::utils {
 namespace {
@@ -19,19 +19,18 @@ std::string WithBrokenObjects(int broken) {
                                       "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
                                       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>"};
   for (int i = 0; i < broken; ++i) objects.push_back("<< /Bad } >>");
-  return vexlor::testing::SerialiseObjects(objects);
+  return testing::SerialiseObjects(objects);
 }
 
 // A page tree whose root names itself its parent: repaired on reading.
 std::string RootIsItsOwnParent() {
-  return vexlor::testing::SerialiseObjects(
-      {"<< /Type /Catalog /Pages 2 0 R >>",
-       "<< /Type /Pages /Parent 2 0 R /Kids [3 0 R] /Count 1 >>",
-       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>"});
+  return testing::SerialiseObjects({"<< /Type /Catalog /Pages 2 0 R >>",
+                                    "<< /Type /Pages /Parent 2 0 R /Kids [3 0 R] /Count 1 >>",
+                                    "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>"});
 }
 
 vexlor::Document Read(const std::string& bytes, const std::string& name) {
-  auto doc = vexlor::testing::ReadMemory(std::make_shared<const std::string>(bytes), name);
+  auto doc = testing::ReadMemory(std::make_shared<const std::string>(bytes), name);
   EXPECT_TRUE(doc) << doc.error().text();
   return std::move(*doc);
 }
