@@ -9,6 +9,7 @@
 #include "server/api/records.hpp"
 #include "testing/base/command.hpp"
 #include "testing/base/corpus.hpp"
+#include "testing/pdf/documents.hpp"
 #include "testing/pdf/sheets.hpp"
 
 namespace imposer::imposer_test {
