@@ -1,6 +1,7 @@
 // The largest count InfoImposition answers in stepAndRepeat and cutAndStack
 // is what imposing accepts: that many cells are planned in the grid answered
-// and pass validation, one more is refused.
+// and pass validation, one more is refused, with the same page, sheet,
+// prepress and sheet work.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,6 +19,7 @@ struct Case {
   api::Size page, sheet;
   api::Opt<api::Prepress> prepress;
   std::int64_t largest;  // worked out by hand, so that a wrong fit shows too
+  api::Opt<api::SheetWork> work = {};
 };
 
 api::Prepress BleedAndMarks(double bleed, bool crop, bool registration = false, bool slug = false) {
@@ -33,6 +35,11 @@ base::Result<api::Grid> Impose(const utils::testing::TempDir& dir, const Case& c
   request.imposition.impositionMode.value = c.mode;
   request.imposition.sheetSize = c.sheet;
   request.imposition.prepress = c.prepress;
+  request.imposition.sheetWork = c.work;
+  // The turn between the passes mirrors the back as the duplex does.
+  if (c.work.IsSet())
+    request.imposition.duplex = c.work.value == "workAndTumble" ? api::DuplexAxis::Of("short")
+                                                                : api::DuplexAxis::Of("long");
   auto plan = testing::PlanOf(request);
   if (!plan) return base::Fail(plan.error());
   if (auto valid = Validate(*plan); !valid) return base::Fail(valid.error());
@@ -57,14 +64,55 @@ TEST(LargestCount, ImposingAcceptsItAndRefusesOneMore) {
        {320, 435},
        BleedAndMarks(3, true),
        20},
-      // Registration targets and the slug take about 22 mm across and 28 mm down: 4 x 7
-      // (244 x 637) fills 270 x 650 without them, 4 x 6 with them.
+      // Registration targets and the slug take about 22 mm across and 28 mm down in their
+      // first places, where 4 x 6 fits 270 x 650; moved, the targets beside the crop marks and
+      // the slug below them, 4 x 7 (244 x 637) fits.
       {"cards with every mark",
        "cutAndStack",
        {55, 85},
        {270, 650},
        BleedAndMarks(3, true, true, true),
-       24},
+       28},
+      // 3 x 7 cards with bleed (273 x 427) leave 11.5 mm above and below on SRA3: the targets
+      // and the slug go beside and below the crop marks, clear of the cards and each other.
+      {"cards with every mark, SRA3",
+       "stepAndRepeat",
+       {85, 55},
+       {320, 450},
+       BleedAndMarks(3, true, true, true),
+       21},
+      // Worked and turned, a side has half the sheet across: 160 x 450 holds 1 x 8 cards
+      // upright (85 x 440) or 2 x 5 turned (110 x 425).
+      {"cards worked and turned",
+       "stepAndRepeat",
+       {85, 55},
+       {320, 450},
+       {},
+       10,
+       api::SheetWork::Of("workAndTurn")},
+      // Tumbled, half the sheet down: 320 x 225 holds 3 x 4 upright (255 x 220) or 5 x 2
+      // turned (275 x 170).
+      {"postcards worked and tumbled",
+       "cutAndStack",
+       {85, 55},
+       {320, 450},
+       {},
+       12,
+       api::SheetWork::Of("workAndTumble")},
+      {"cards with crop marks worked and turned",
+       "cutAndStack",
+       {85, 55},
+       {450, 320},
+       BleedAndMarks(3, true),
+       10,
+       api::SheetWork::Of("workAndTurn")},
+      {"sheetwise given",
+       "stepAndRepeat",
+       {85, 55},
+       {320, 450},
+       {},
+       25,
+       api::SheetWork::Of("sheetwise")},
       // Turned 3 x 3 (315 x 444) beats upright 2 x 4.
       {"postcards", "cutAndStack", {148, 105}, {320, 450}, {}, 9},
       // Exactly the sheet: the block may touch its edges.
@@ -76,7 +124,8 @@ TEST(LargestCount, ImposingAcceptsItAndRefusesOneMore) {
                                        .impositionMode = api::ImpositionMode(c.mode),
                                        .pageSize = c.page,
                                        .sheetSize = c.sheet,
-                                       .prepress = c.prepress});
+                                       .prepress = c.prepress,
+                                       .sheetWork = c.work});
     ASSERT_TRUE(info.has_value()) << c.what << ": " << info.error().text();
     const std::int64_t largest = info->largestNup.value;
     EXPECT_EQ(largest, c.largest) << c.what;

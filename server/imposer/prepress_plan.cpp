@@ -18,29 +18,16 @@ api::Size ShownTrim(const vexlor::Page& page) {
   return utils::ToMm(geometry.ShownSize(geometry.trim_box));
 }
 
-// What the slug of sheet page `page` (from 0) of `pages` says after the
-// name: sheetwise pages are the front and back of sheet page / 2 + 1, a paired
-// page is a sheet of its own and names the sheet work.
-std::string DetailsOf(prepress::Pairing pairing, const api::Imposition& imposition, int page,
-                      int pages) {
-  if (pairing == prepress::Pairing::kNone)
-    return prepress::SlugDetails(page / 2 + 1, pages / 2, page % 2 == 0 ? "front" : "back",
-                                 imposition);
-  return prepress::SlugDetails(
-      page + 1, pages,
-      pairing == prepress::Pairing::kSideBySide ? "work-and-turn" : "work-and-tumble", imposition);
-}
-
 // The longest details of any slug: every one but the sheet number and front
 // or back is alike, and the last sheet's number is the longest.
-std::string LongestDetails(prepress::Pairing pairing, const api::Imposition& imposition,
+std::string LongestDetails(api::Mode mode, api::Work work, const api::Imposition& imposition,
                            int pages) {
   const vexlor::StandardFont font = *vexlor::FindStandardFont("Helvetica");
   // The last sheet's front and back, or its one page when paired.
-  const int first = pairing == prepress::Pairing::kNone ? pages / 2 * 2 - 2 : pages - 1;
+  const int first = prepress::PairsSides(work) ? pages - 1 : pages / 2 * 2 - 2;
   std::string longest;
   for (int page = std::max(first, 0); page < pages; ++page) {
-    std::string details = DetailsOf(pairing, imposition, page, pages);
+    std::string details = prepress::SlugDetails(page, pages, mode, work, imposition);
     if (vexlor::TextWidth(font, details, 1).value_or(0) >
         vexlor::TextWidth(font, longest, 1).value_or(0))
       longest = std::move(details);
@@ -65,9 +52,10 @@ base::Result<bool> TrimsAreThePageSize(const vexlor::Document& source, const api
   return true;
 }
 
-base::Result<PrepressPlan> PlanPrepress(const api::Imposition& imposition,
-                                        const api::ImpositionInfo& entry, const api::Size& cell,
-                                        std::int64_t sheet_sides, std::string_view source_path,
+base::Result<PrepressPlan> PlanPrepress(const api::Imposition& imposition, api::Mode mode,
+                                        api::Work work, const api::ImpositionInfo& entry,
+                                        const api::Size& cell, std::int64_t sheet_sides,
+                                        std::string_view source_path,
                                         const api::Size& source_trim) {
   const api::Prepress& settings = imposition.prepress.value;
   PrepressPlan plan{
@@ -82,8 +70,7 @@ base::Result<PrepressPlan> PlanPrepress(const api::Imposition& imposition,
   plan.side =
       prepress::LayOutSide(utils::ToPoints(cell), prepress::ClassifyGridLines(entry, binding),
                            vexlor::MmToPoints(plan.bleed));
-  plan.pairing = prepress::PairingOf(imposition.sheetWork.Or(api::SheetWork::Of("sheetwise")));
-  plan.marked = prepress::PairSides(plan.side, plan.pairing);
+  plan.marked = prepress::PairSides(plan.side, work);
   const int sheets = static_cast<int>(sheet_sides / 2);
   if (plan.creep > 0) {
     auto spines = prepress::CellSpines(entry, binding);
@@ -93,16 +80,16 @@ base::Result<PrepressPlan> PlanPrepress(const api::Imposition& imposition,
     for (int s = 0; s < sheets; ++s)
       plan.creep_shifts.push_back(vexlor::MmToPoints(prepress::CreepShift(plan.creep, s, sheets)));
   }
-  const int pages = static_cast<int>(prepress::SheetPageCount(sheet_sides, plan.pairing));
+  const int pages = static_cast<int>(prepress::SheetPageCount(sheet_sides, work));
   if (plan.marks.slug) {
     plan.source_name = prepress::SourceName(source_path);
     plan.slug_details.reserve(static_cast<std::size_t>(pages));
     for (int i = 0; i < pages; ++i)
-      plan.slug_details.push_back(DetailsOf(plan.pairing, imposition, i, pages));
+      plan.slug_details.push_back(prepress::SlugDetails(i, pages, mode, work, imposition));
   }
   plan.marks_fit =
       prepress::FitMarks(plan.marked, utils::ToPoints(imposition.sheetSize), plan.marks,
-                         plan.source_name, LongestDetails(plan.pairing, imposition, pages));
+                         plan.source_name, LongestDetails(mode, work, imposition, pages));
   return plan;
 }
 

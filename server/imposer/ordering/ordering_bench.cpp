@@ -28,14 +28,17 @@ void BM_GetOrdering(benchmark::State& state, std::int64_t nup, const char* mode,
                                             .impositionMode = mode,
                                             .binding = "side",
                                             .duplex = duplex};
-  const auto entry = imposer::repeat::EntryFor(imposition);
+  const auto entry =
+      imposer::repeat::EntryFor(imposition, imposer::api::ModeOf(imposition.impositionMode),
+                                imposer::api::WorkOf(imposition.sheetWork));
   if (!entry) {
     state.SkipWithError(entry.error().text().c_str());
     return;
   }
   for (auto _ : state) {
     auto slots =
-        imposer::ordering::GetOrdering(*entry, imposition, imposer::ordering::kMaxPageCount);
+        imposer::ordering::GetOrdering(*entry, imposer::api::ModeOf(imposition.impositionMode),
+                                       imposition, imposer::ordering::kMaxPageCount);
     if (!slots) state.SkipWithError(slots.error().text().c_str());
     benchmark::DoNotOptimize(slots);
   }
