@@ -137,5 +137,46 @@ TEST(LargestCount, ImposingAcceptsItAndRefusesOneMore) {
   }
 }
 
+// Worked and turned (or tumbled), a side has half the sheet: a refusal names
+// that half and how many cells it holds, since the whole sheet would hold the
+// side. Sheetwise the refusal is the plain one.
+TEST(LargestCount, ARefusedSideNamesTheHalfSheetAndTheCellsItHolds) {
+  struct Refusal {
+    Case c;
+    std::int64_t nup;
+    std::string text;
+  };
+  const Refusal refusals[] = {
+      {{"turned", "cutAndStack", {99, 105}, {450, 320}, {}, 0, api::SheetWork::Of("workAndTurn")},
+       8,
+       "imposed size must be less than sheet size. imposed:210.0x396.0, half sheet "
+       "(workAndTurn):225.0x320.0mm, where 6 cells of 99.0x105.0mm fit"},
+      {{"tumbled",
+        "stepAndRepeat",
+        {99, 105},
+        {320, 450},
+        BleedAndMarks(3, true),
+        0,
+        api::SheetWork::Of("workAndTumble")},
+       8,
+       "imposed size must be less than sheet size. imposed:222.0x444.0, half sheet "
+       "(workAndTumble):320.0x225.0mm, where 4 cells of 105.0x111.0mm fit"},
+      {{"none fits the half", "cutAndStack", {200, 300}, {450, 320}, {}, 0,
+        api::SheetWork::Of("workAndTurn")},
+       2,
+       "imposed size must be less than sheet size. imposed:400.0x300.0, half sheet "
+       "(workAndTurn):225.0x320.0mm, where fewer than 2 cells of 200.0x300.0mm fit"},
+      {{"sheetwise", "cutAndStack", {99, 105}, {300, 200}, {}, 0},
+       8,
+       "imposed size must be less than sheet size. imposed:210.0x396.0, sheet:300.0x200.0mm"},
+  };
+  const utils::testing::TempDir dir;
+  for (const Refusal& r : refusals) {
+    const auto refused = Impose(dir, r.c, r.nup);
+    ASSERT_FALSE(refused.has_value()) << r.c.what;
+    EXPECT_EQ(refused.error().text(), r.text) << r.c.what;
+  }
+}
+
 }  // namespace
 }  // namespace imposer
