@@ -35,7 +35,7 @@ book=$src/numbered-p12-148.0x210.0.pdf
 cards=$src/numbered-p6-85.0x55.0.pdf
 
 marks='"marks":{"crop":true,"fold":true,"registration":true,"slug":true}'
-overlay='"overlays":[{"kind":"centerMarks","svg":"<path d=\\"M0 0 v10\\" stroke=\\"black\\"/>"}]'
+overlay='"overlays":[{"kind":"centerMarks","svg":"<path d=\"M0 0 v10\" stroke=\"black\"/>"}]'
 # name | path | body, OUT standing for the build's output folder.
 requests=(
   "booklet 4-up side long|impose|{\"filepath\":\"$book\",\"outputDirBase\":\"OUT\",\"imposition\":{\"nup\":4,\"variantId\":\"\",\"pageSize\":{\"width\":148,\"height\":210},\"sheetSize\":{\"width\":450,\"height\":320},\"impositionMode\":\"booklet\",\"binding\":\"side\",\"duplex\":\"long\",\"resizeMode\":\"usePdfSize\",$overlay}}"
@@ -87,6 +87,7 @@ for request in "${requests[@]}"; do
       printf '  before: %s\n  after:  %s\n' "${answer_before:0:400}" "${answer_after:0:400}" >&2
     fi
   fi
+  [[ "$answer_after" == *'"error_message"'* ]] && verdict="$verdict (refused)"
   printf '%-55s %s\n' "$name" "$verdict"
 done
 printf '%s PDF files written by each build\n' "$(cd "$work" && find after -name '*.pdf' | wc -l)"
