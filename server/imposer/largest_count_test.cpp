@@ -159,16 +159,16 @@ TEST(LargestCount, ARefusedSideNamesTheHalfSheetAndTheCellsItHolds) {
         0,
         api::SheetWork::Of("workAndTumble")},
        8,
-       "imposed size must be less than sheet size. imposed:222.0x444.0, half sheet "
+       "imposed size must be less than sheet size. imposed:420.0x222.0, half sheet "
        "(workAndTumble):320.0x225.0mm, where 4 cells of 105.0x111.0mm fit"},
       {{"none fits the half", "cutAndStack", {200, 300}, {450, 320}, {}, 0,
         api::SheetWork::Of("workAndTurn")},
        2,
-       "imposed size must be less than sheet size. imposed:400.0x300.0, half sheet "
+       "imposed size must be less than sheet size. imposed:300.0x400.0, half sheet "
        "(workAndTurn):225.0x320.0mm, where fewer than 2 cells of 200.0x300.0mm fit"},
       {{"sheetwise", "cutAndStack", {99, 105}, {300, 200}, {}, 0},
        8,
-       "imposed size must be less than sheet size. imposed:210.0x396.0, sheet:300.0x200.0mm"},
+       "imposed size must be less than sheet size. imposed:396.0x210.0, sheet:300.0x200.0mm"},
   };
   const utils::testing::TempDir dir;
   for (const Refusal& r : refusals) {
