@@ -161,7 +161,12 @@ TEST(LargestCount, ARefusedSideNamesTheHalfSheetAndTheCellsItHolds) {
        8,
        "imposed size must be less than sheet size. imposed:420.0x222.0, half sheet "
        "(workAndTumble):320.0x225.0mm, where 4 cells of 105.0x111.0mm fit"},
-      {{"none fits the half", "cutAndStack", {200, 300}, {450, 320}, {}, 0,
+      {{"none fits the half",
+        "cutAndStack",
+        {200, 300},
+        {450, 320},
+        {},
+        0,
         api::SheetWork::Of("workAndTurn")},
        2,
        "imposed size must be less than sheet size. imposed:300.0x400.0, half sheet "

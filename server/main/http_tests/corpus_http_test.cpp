@@ -36,7 +36,8 @@ TEST_F(ImposeHttp, EveryCorpusFileImposesOrFailsClearly) {
       if (readable) {
         // Only a PDF 2.0 source that has to be resized is refused.
         EXPECT_TRUE(version2) << error.message;
-        EXPECT_EQ(error.kind, api::OptErrorKind(api::ErrorKind::Of("unsupportedPdfV2"))) << error.message;
+        EXPECT_EQ(error.kind, api::OptErrorKind(api::ErrorKind::Of("unsupportedPdfV2")))
+            << error.message;
       } else {
         EXPECT_EQ(error.message.rfind("pdf info: ", 0), 0u) << error.message;
         EXPECT_GT(error.message.size(), std::string("pdf info: ").size());

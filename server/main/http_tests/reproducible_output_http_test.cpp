@@ -49,7 +49,8 @@ api::List<api::Overlay> Overlays() {
   std::vector<api::Overlay> overlays{
       {.kind = api::OverlayType::Of("centerMarks"),
        .svg = R"(<path d="M 225 0 V 10 M 225 630 V 640" stroke="black" stroke-width="0.3"/>)"},
-      {.kind = api::OverlayType::Of("sheetNumbers"), .svg = R"(<text x="10" y="630" font-size="6">Sheet 1 of 2</text>)"}};
+      {.kind = api::OverlayType::Of("sheetNumbers"),
+       .svg = R"(<text x="10" y="630" font-size="6">Sheet 1 of 2</text>)"}};
   overlays[1].pageNumber = 1;
   return overlays;
 }
