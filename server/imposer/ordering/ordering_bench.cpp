@@ -25,9 +25,9 @@ void BM_GetOrdering(benchmark::State& state, std::int64_t nup, const char* mode,
   const imposer::api::Imposition imposition{.nup = nup,
                                             .pageSize = {210, 297},
                                             .sheetSize = {1000, 1400},
-                                            .impositionMode = mode,
-                                            .binding = "side",
-                                            .duplex = duplex};
+                                            .impositionMode = imposer::api::ImpositionMode(mode),
+                                            .binding = imposer::api::Binding::Of("side"),
+                                            .duplex = imposer::api::DuplexAxis(duplex)};
   const auto entry =
       imposer::repeat::EntryFor(imposition, imposer::api::ModeOf(imposition.impositionMode),
                                 imposer::api::WorkOf(imposition.sheetWork));
