@@ -6,10 +6,18 @@ namespace imposer::api {
 namespace {
 
 TEST(BindingType, FromOrientationAndBinding) {
-  EXPECT_EQ(BindingTypeFromOrientationBinding("portrait", "side").value, "long");
-  EXPECT_EQ(BindingTypeFromOrientationBinding("portrait", "top").value, "short");
-  EXPECT_EQ(BindingTypeFromOrientationBinding("landscape", "top").value, "long");
-  EXPECT_EQ(BindingTypeFromOrientationBinding("landscape", "side").value, "short");
+  EXPECT_EQ(
+      BindingTypeFromOrientationBinding(Orientation::Of("portrait"), Binding::Of("side")).value,
+      "long");
+  EXPECT_EQ(
+      BindingTypeFromOrientationBinding(Orientation::Of("portrait"), Binding::Of("top")).value,
+      "short");
+  EXPECT_EQ(
+      BindingTypeFromOrientationBinding(Orientation::Of("landscape"), Binding::Of("top")).value,
+      "long");
+  EXPECT_EQ(
+      BindingTypeFromOrientationBinding(Orientation::Of("landscape"), Binding::Of("side")).value,
+      "short");
 }
 
 TEST(BindingType, OfAnImpositionFollowsItsPageSize) {
@@ -39,24 +47,25 @@ TEST(ImpositionInfoReading, PageTransposedOnSheetFollowsTheCondition) {
   };
   for (const auto& c : cases) {
     ImpositionInfo info;
-    info.pageTransposedOnSheetWhen = c.when;
-    EXPECT_EQ(info.IsPageTransposedOnSheet(c.orientation, c.binding), c.transposed)
+    info.pageTransposedOnSheetWhen = OrientationOrBinding(c.when);
+    EXPECT_EQ(info.IsPageTransposedOnSheet(Orientation(c.orientation), Binding(c.binding)),
+              c.transposed)
         << c.when << " " << c.orientation << " " << c.binding;
   }
 }
 
 TEST(ImpositionInfoReading, BindingConstraint) {
   ImpositionInfo info;
-  EXPECT_TRUE(info.IsBindingConstraintMet("long"));
-  EXPECT_TRUE(info.IsBindingConstraintMet("short"));
+  EXPECT_TRUE(info.IsBindingConstraintMet(BindingType::Of("long")));
+  EXPECT_TRUE(info.IsBindingConstraintMet(BindingType::Of("short")));
   info.bindingConstraint = BindingType("long");
-  EXPECT_TRUE(info.IsBindingConstraintMet("long"));
-  EXPECT_FALSE(info.IsBindingConstraintMet("short"));
+  EXPECT_TRUE(info.IsBindingConstraintMet(BindingType::Of("long")));
+  EXPECT_FALSE(info.IsBindingConstraintMet(BindingType::Of("short")));
   info.bindingConstraint = BindingType("short");
-  EXPECT_TRUE(info.IsBindingConstraintMet("short"));
-  EXPECT_FALSE(info.IsBindingConstraintMet("long"));
+  EXPECT_TRUE(info.IsBindingConstraintMet(BindingType::Of("short")));
+  EXPECT_FALSE(info.IsBindingConstraintMet(BindingType::Of("long")));
   info.bindingConstraint = BindingType("other");  // only the two listed types ever match
-  EXPECT_FALSE(info.IsBindingConstraintMet("other"));
+  EXPECT_FALSE(info.IsBindingConstraintMet(BindingType("other")));
 }
 
 }  // namespace

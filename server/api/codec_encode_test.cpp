@@ -65,7 +65,7 @@ TEST(EncodeRecords, RequiredListsAreAlwaysWritten) {
       R"("pageTransposedOnSheetWhen":"sidefold","isSquareIsh":false,"isLandscapeOrientationDefault":false,)"
       R"("cutsAndFoldSets":[],"examplePageOrderingInfoSets":[]})");
 
-  PageOrderingRule rule{"spread", PageOrderingRuleSeqType("ordered"),
+  PageOrderingRule rule{PageOrderingRuleType::Of("spread"), PageOrderingRuleSeqType::Of("ordered"),
                         std::vector<std::int64_t>{1, 3}, std::vector<bool>{true}};
   EXPECT_EQ(EncodeJson(rule),
             R"({"kind":"spread","seqKind":"ordered","seq":[1,3],"flips":[true]})");

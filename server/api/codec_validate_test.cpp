@@ -92,12 +92,14 @@ TEST(ValidateRequests, PathsMayNotHoldANulByte) {
 
 TEST(ValidateRequests, ListElementsAreNamedByIndex) {
   Imposition imposition = ValidImposition();
-  imposition.overlays = std::vector<Overlay>{{"centerMarks", "<svg/>", {}}, {"foo", "", {}}};
+  imposition.overlays = std::vector<Overlay>{{OverlayType::Of("centerMarks"), "<svg/>", {}},
+                                             {OverlayType("foo"), "", {}}};
   EXPECT_EQ(ValidateText(imposition),
             "invalid: overlays (invalid: [1] (invalid: kind (invalid value: foo)))");
 
-  imposition.overlays = std::vector<Overlay>{
-      {"centerMarks", "", OptInt(0)}, {"sheetNumbers", "", {}}, {"bar", "", OptInt(-1)}};
+  imposition.overlays = std::vector<Overlay>{{OverlayType::Of("centerMarks"), "", OptInt(0)},
+                                             {OverlayType::Of("sheetNumbers"), "", {}},
+                                             {OverlayType("bar"), "", OptInt(-1)}};
   EXPECT_EQ(ValidateText(imposition),
             "invalid: overlays (invalid: [0] (invalid: pageNumber (int: value 0 less than 1)), [2] "
             "(invalid: kind "
@@ -138,7 +140,7 @@ TEST(ValidateSize, NumbersMustBeFiniteAndAtLeastOne) {
 }
 
 TEST(ValidateFields, OptionalValuesAreCheckedOnlyWhenSet) {
-  Overlay overlay{"pageNumbersOverlay", "", {}};
+  Overlay overlay{OverlayType::Of("pageNumbersOverlay"), "", {}};
   EXPECT_EQ(ValidateText(overlay), "ok");  // empty svg, no page number
   overlay.pageNumber = 0;
   EXPECT_EQ(ValidateText(overlay), "invalid: pageNumber (int: value 0 less than 1)");
@@ -196,7 +198,7 @@ TEST(ValidateResults, RequiredListsMustBePresent) {
             "[1] (invalid: "
             "size (invalid: width (float: value NaN is not a number)))))");
 
-  PageOrderingRule rule{"page", {}, {}, {}};
+  PageOrderingRule rule{PageOrderingRuleType::Of("page"), {}, {}, {}};
   EXPECT_EQ(ValidateText(rule),
             "invalid: seq (nil is invalid value)");  // scalar list: only presence
   rule.seq = std::vector<std::int64_t>{-5};

@@ -30,7 +30,7 @@ TEST(GridCells, IndexWithDuplexingMirrorsBackSidesOnly) {
       {{1, 2}, 2, "short", 3},  {{2, 1}, 2, "long", 3},   {{2, 1}, 2, "short", 2},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(c.grid.IndexWithDuplexing(c.index, c.duplex), c.want)
+    EXPECT_EQ(c.grid.IndexWithDuplexing(c.index, DuplexAxis(c.duplex)), c.want)
         << c.grid.cols << "x" << c.grid.rows << " index " << c.index << " " << c.duplex;
 }
 
@@ -38,7 +38,7 @@ TEST(GridCells, SingleCellGridMapsEveryIndexToItself) {
   const Grid grid{1, 1};
   for (const char* duplex : {"long", "short", "none"})
     for (std::int64_t index = 0; index < 6; ++index)
-      EXPECT_EQ(grid.IndexWithDuplexing(index, duplex), index);
+      EXPECT_EQ(grid.IndexWithDuplexing(index, DuplexAxis(duplex)), index);
 }
 
 }  // namespace

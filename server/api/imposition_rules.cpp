@@ -1,22 +1,35 @@
 // The rules between an imposition's fields: creep needs a booklet, a grid a
 // mode without a catalogue entry, and its cells are the n-up count; a sheet
 // worked and turned or tumbled needs the duplex of its turn. The catalogue
-// request's page, sheet and prepress belong to those modes too.
+// request's page, sheet, prepress, grid and sheet work belong to those modes
+// too.
 #include <fmt/format.h>
 
+#include <utility>
+
+#include "server/api/modes.hpp"
 #include "server/api/records.hpp"
 
 namespace imposer::api {
 
 namespace {
 
-bool RepeatMode(const ImpositionMode& mode) {
-  return mode == "stepAndRepeat" || mode == "cutAndStack";
+// Creep moves pages towards the spine of nested sheets.
+bool Creeps(Mode mode) {
+  switch (mode) {
+    case Mode::kBooklet:
+      return true;
+    case Mode::kPerfect:
+    case Mode::kStepAndRepeat:
+    case Mode::kCutAndStack:
+      return false;
+  }
+  std::unreachable();
 }
 
 std::optional<FieldError> CreepRule(const Opt<Prepress>& prepress, const ImpositionMode& mode) {
   const double creep = prepress.value.creep.Or(0);
-  if (creep <= 0 || mode == "booklet") return std::nullopt;
+  if (creep <= 0 || Creeps(ModeOf(mode))) return std::nullopt;
   return FieldError{
       "prepress",
       MakeValidationError({{"creep", base::Error(fmt::format("value {:.6f} needs impositionMode "
@@ -28,7 +41,7 @@ std::optional<FieldError> CreepRule(const Opt<Prepress>& prepress, const Imposit
 std::optional<FieldError> GridRule(const Opt<Grid>& grid, std::int64_t nup,
                                    const ImpositionMode& mode) {
   if (!grid.IsSet()) return std::nullopt;
-  if (!RepeatMode(mode))
+  if (!IsRepeat(ModeOf(mode)))
     return FieldError{
         "grid", base::Error(fmt::format("needs impositionMode stepAndRepeat or cutAndStack, not {}",
                                         mode.value))};
@@ -45,19 +58,27 @@ std::optional<FieldError> GridRule(const Opt<Grid>& grid, std::int64_t nup,
 // head over foot ("short", the rows); another axis puts backs behind the
 // wrong fronts.
 std::optional<FieldError> SheetWorkRule(const Opt<SheetWork>& work, const DuplexAxis& duplex) {
-  if (!work.IsSet() || work.value == "sheetwise") return std::nullopt;
-  const bool turn = work.value == "workAndTurn";
-  const std::string_view needed = turn ? "long" : "short";
-  if (duplex.value == needed) return std::nullopt;
+  std::string_view turn;
+  DuplexAxis needed;
+  switch (WorkOf(work)) {
+    case Work::kSheetwise:
+      return std::nullopt;
+    case Work::kWorkAndTurn:
+      turn = "side to side";
+      needed = DuplexAxis::Of("long");
+      break;
+    case Work::kWorkAndTumble:
+      turn = "head over foot";
+      needed = DuplexAxis::Of("short");
+      break;
+  }
+  if (duplex == needed) return std::nullopt;
   return FieldError{"sheetWork", base::Error(fmt::format(
                                      "\"{}\" turns the sheet {}: duplex must be \"{}\", not \"{}\"",
-                                     work.value.value, turn ? "side to side" : "head over foot",
-                                     needed, duplex.value))};
+                                     work.value.value, turn, needed.value, duplex.value))};
 }
 
 }  // namespace
-
-bool Imposition::IsRepeatMode() const { return RepeatMode(impositionMode); }
 
 std::optional<FieldError> Imposition::RuleBetweenFields() const {
   if (auto creep = CreepRule(prepress, impositionMode)) return creep;
@@ -65,17 +86,14 @@ std::optional<FieldError> Imposition::RuleBetweenFields() const {
   return GridRule(grid, nup, impositionMode);
 }
 
-bool InfoImpositionReq::IsRepeatMode() const {
-  return impositionMode.IsSet() && RepeatMode(impositionMode.value);
-}
-
 std::optional<FieldError> InfoImpositionReq::RuleBetweenFields() const {
-  if (!IsRepeatMode()) {
+  if (!impositionMode.IsSet() || !IsRepeat(ModeOf(impositionMode.value))) {
     const std::string mode =
         impositionMode.IsSet() ? fmt::format(", not {}", impositionMode.value.value) : "";
     for (const auto& [key, set] :
          {std::pair{"pageSize", pageSize.IsSet()}, std::pair{"sheetSize", sheetSize.IsSet()},
-          std::pair{"prepress", prepress.IsSet()}, std::pair{"grid", grid.IsSet()}})
+          std::pair{"prepress", prepress.IsSet()}, std::pair{"grid", grid.IsSet()},
+          std::pair{"sheetWork", sheetWork.IsSet()}})
       if (set)
         return FieldError{key, base::Error(fmt::format(
                                    "needs impositionMode stepAndRepeat or cutAndStack{}", mode))};

@@ -12,7 +12,7 @@ namespace {
 PageOrderingRule Rule(const char* kind, std::optional<const char*> seqKind,
                       List<std::int64_t> seq) {
   PageOrderingRule rule;
-  rule.kind = kind;
+  rule.kind = PageOrderingRuleType(kind);
   if (seqKind) rule.seqKind = PageOrderingRuleSeqType(*seqKind);
   rule.seq = std::move(seq);
   return rule;

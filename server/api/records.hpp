@@ -225,9 +225,6 @@ struct Imposition {
   friend bool operator==(const Imposition&, const Imposition&) = default;
 
   api::BindingType BindingType() const;
-  // Page after page on the sheets with cells of a free shape, no catalogue
-  // entry: stepAndRepeat and cutAndStack.
-  bool IsRepeatMode() const;
   // Creep belongs to booklets: pages of any other mode are not nested. A grid
   // belongs to the modes without a catalogue entry and holds nup cells. A
   // sheet worked and turned or tumbled needs the duplex of that turn.
@@ -311,6 +308,7 @@ struct InfoImpositionReq {
   OptSize sheetSize;
   Opt<Prepress> prepress;
   Opt<Grid> grid;
+  Opt<SheetWork> sheetWork;
   static constexpr std::string_view kName = "InfoImpositionReq";
   static constexpr std::string_view kDescription =
       "Which catalogue entry to answer, or which page and sheet to fill in stepAndRepeat or "
@@ -338,11 +336,14 @@ struct InfoImpositionReq {
                  "sheet. stepAndRepeat and cutAndStack only."),
         Optional("grid", &R::grid,
                  "The imposition's grid, as in the imposition: the entry answered has it instead "
-                 "of the shape chosen for the sheet. stepAndRepeat and cutAndStack only.")};
+                 "of the shape chosen for the sheet. stepAndRepeat and cutAndStack only."),
+        Optional("sheetWork", &R::sheetWork,
+                 "The imposition's sheet work, as in the imposition: worked and turned (or "
+                 "tumbled) a side has half the sheet across (or down), and the grid and the "
+                 "largest count are chosen for that half. stepAndRepeat and cutAndStack only.")};
   }
 
-  bool IsRepeatMode() const;
-  // The page, sheet, prepress and grid belong to the repeat modes, which need
+  // The page, sheet, prepress, grid and sheet work belong to the repeat modes, which need
   // the page and sheet; creep, counts below two and a grid of another count
   // are refused there as /impose refuses them.
   std::optional<FieldError> RuleBetweenFields() const;

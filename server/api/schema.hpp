@@ -66,11 +66,17 @@ struct Enum {
   };
 
   Enum() = default;
-  Enum(std::string v) : value(std::move(v)) {}  // NOLINT: implicit from text
-  Enum(const char* v) : value(v) {}             // NOLINT: implicit from text
+  // From unchecked text, as decoding reads it: explicit, so that no text
+  // becomes a value unseen; values written in the code use Of.
+  explicit Enum(std::string v) : value(std::move(v)) {}
 
-  // A listed value, checked when compiled: `BindingType::Of("short")`.
+  // A listed value, checked when compiled: `BindingType::Of("short")`, or
+  // assigned: `binding = "side"`.
   static Enum Of(Literal literal) { return Enum(std::string(literal.text)); }
+  Enum& operator=(Literal literal) {
+    value = literal.text;
+    return *this;
+  }
 
   static constexpr std::string_view name() { return Tag::name; }
   static constexpr const auto& values() { return Tag::values; }

@@ -28,7 +28,9 @@ bool Size::LargerWithTol(const Size& other) const {
   return width > other.width + kSizeTolerance || height > other.height + kSizeTolerance;
 }
 
-api::Orientation Size::Orientation() const { return Landscape() ? "landscape" : "portrait"; }
+api::Orientation Size::Orientation() const {
+  return Landscape() ? api::Orientation::Of("landscape") : api::Orientation::Of("portrait");
+}
 
 // printf's %.1f rounds the exact binary value correctly, ties to even, which
 // is the form file names and messages rely on; fmt is not used for that reason.

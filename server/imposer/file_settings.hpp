@@ -9,6 +9,7 @@
 #include <string_view>
 #include <tuple>
 
+#include "server/api/modes.hpp"
 #include "server/api/records.hpp"
 
 namespace imposer {
@@ -107,9 +108,9 @@ struct SheetsFileSettings {
   api::Size size;
   api::List<api::Overlay> overlays;
   api::Opt<SheetsPrepressSettings> prepress;
-  // Front and back on one sheet page; "sheetwise" leaves the text, and the
+  // Front and back on one sheet page; the default leaves the text, and the
   // names, as they were.
-  api::SheetWork sheet_work = api::SheetWork::Of("sheetwise");
+  api::SheetWork sheet_work = api::SheetWork::Of(api::kDefaultSheetWork);
   static constexpr std::string_view kName = "cfgHashSheets";
   static constexpr auto Fields() {
     using R = SheetsFileSettings;
@@ -118,7 +119,7 @@ struct SheetsFileSettings {
         api::Required("HashImposed", &R::imposed_digest), api::Required("Size", &R::size),
         api::Required("Overlayts", &R::overlays),
         api::RequiredOmittedAt("Prepress", &R::prepress, api::Opt<SheetsPrepressSettings>{}),
-        api::RequiredOmittedAt("SheetWork", &R::sheet_work, api::SheetWork::Literal("sheetwise"))};
+        api::RequiredOmittedAt("SheetWork", &R::sheet_work, api::kDefaultSheetWork)};
   }
 };
 

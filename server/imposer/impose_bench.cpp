@@ -173,8 +173,8 @@ imposer::api::ImposeRequest RequestFor(const Job& job, const fs::path& source,
   for (int x = 0; x <= 300; x += 50)
     marks += fmt::format("<path d=\"M{} 0 v10\" stroke=\"black\" stroke-width=\"0.3\"/>", x);
   i.overlays = std::vector<imposer::api::Overlay>{
-      {.kind = "centerMarks", .svg = marks},
-      {.kind = "sheetNumbers",
+      {.kind = imposer::api::OverlayType("centerMarks"), .svg = marks},
+      {.kind = imposer::api::OverlayType("sheetNumbers"),
        .svg = R"(<text x="10" y="20" font-family="Helvetica" font-size="6">Sheet</text>)"}};
   return request;
 }
@@ -355,7 +355,7 @@ void BM_OverlayCost(benchmark::State& state) {
   const auto overlays = [](int count, int round) {
     std::vector<imposer::api::Overlay> list;
     for (int i = 0; i < count; ++i)
-      list.push_back({.kind = "marks",
+      list.push_back({.kind = imposer::api::OverlayType("marks"),
                       .svg = fmt::format(R"(<text x="10" y="{}" font-family="Helvetica" )"
                                          R"(font-size="6">Overlay {} of round {}</text>)"
                                          R"(<path d="M0 0 L50 {}" stroke="black"/>)",

@@ -38,7 +38,8 @@ TEST(ImposedSheets, EveryNumberInTheCellItsSlotNames) {
         testing::MakeImposition(c.nup, page, c.binding, c.mode, c.duplex);
 
     const api::ImpositionInfo entry = definitions::GetInfo(c.nup, "").value();
-    const auto ordered = ordering::GetOrdering(entry, imposition, c.pages);
+    const auto ordered =
+        ordering::GetOrdering(entry, api::ModeOf(imposition.impositionMode), imposition, c.pages);
     ASSERT_TRUE(ordered.has_value()) << ordered.error().text();
     const vexlor::Dim side = utils::ToPoints(ImposedSize(imposition, entry));
     const booklet::Grid grid = EngineGrid(entry.grid);

@@ -1,6 +1,7 @@
 // The largest count InfoImposition answers in stepAndRepeat and cutAndStack
 // is what imposing accepts: that many cells are planned in the grid answered
-// and pass validation, one more is refused.
+// and pass validation, one more is refused, with the same page, sheet,
+// prepress and sheet work.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,6 +19,7 @@ struct Case {
   api::Size page, sheet;
   api::Opt<api::Prepress> prepress;
   std::int64_t largest;  // worked out by hand, so that a wrong fit shows too
+  api::Opt<api::SheetWork> work = {};
 };
 
 api::Prepress BleedAndMarks(double bleed, bool crop, bool registration = false, bool slug = false) {
@@ -32,6 +34,11 @@ base::Result<api::Grid> Impose(const testing::TempDir& dir, const Case& c, std::
   request.imposition.impositionMode.value = c.mode;
   request.imposition.sheetSize = c.sheet;
   request.imposition.prepress = c.prepress;
+  request.imposition.sheetWork = c.work;
+  // The turn between the passes mirrors the back as the duplex does.
+  if (c.work.IsSet())
+    request.imposition.duplex = c.work.value == "workAndTumble" ? api::DuplexAxis::Of("short")
+                                                                : api::DuplexAxis::Of("long");
   auto plan = testing::PlanOf(request);
   if (!plan) return base::Fail(plan.error());
   if (auto valid = Validate(*plan); !valid) return base::Fail(valid.error());
@@ -56,14 +63,55 @@ TEST(LargestCount, ImposingAcceptsItAndRefusesOneMore) {
        {320, 435},
        BleedAndMarks(3, true),
        20},
-      // Registration targets and the slug take about 22 mm across and 28 mm down: 4 x 7
-      // (244 x 637) fills 270 x 650 without them, 4 x 6 with them.
+      // Registration targets and the slug take about 22 mm across and 28 mm down in their
+      // first places, where 4 x 6 fits 270 x 650; moved, the targets beside the crop marks and
+      // the slug below them, 4 x 7 (244 x 637) fits.
       {"cards with every mark",
        "cutAndStack",
        {55, 85},
        {270, 650},
        BleedAndMarks(3, true, true, true),
-       24},
+       28},
+      // 3 x 7 cards with bleed (273 x 427) leave 11.5 mm above and below on SRA3: the targets
+      // and the slug go beside and below the crop marks, clear of the cards and each other.
+      {"cards with every mark, SRA3",
+       "stepAndRepeat",
+       {85, 55},
+       {320, 450},
+       BleedAndMarks(3, true, true, true),
+       21},
+      // Worked and turned, a side has half the sheet across: 160 x 450 holds 1 x 8 cards
+      // upright (85 x 440) or 2 x 5 turned (110 x 425).
+      {"cards worked and turned",
+       "stepAndRepeat",
+       {85, 55},
+       {320, 450},
+       {},
+       10,
+       api::SheetWork::Of("workAndTurn")},
+      // Tumbled, half the sheet down: 320 x 225 holds 3 x 4 upright (255 x 220) or 5 x 2
+      // turned (275 x 170).
+      {"postcards worked and tumbled",
+       "cutAndStack",
+       {85, 55},
+       {320, 450},
+       {},
+       12,
+       api::SheetWork::Of("workAndTumble")},
+      {"cards with crop marks worked and turned",
+       "cutAndStack",
+       {85, 55},
+       {450, 320},
+       BleedAndMarks(3, true),
+       10,
+       api::SheetWork::Of("workAndTurn")},
+      {"sheetwise given",
+       "stepAndRepeat",
+       {85, 55},
+       {320, 450},
+       {},
+       25,
+       api::SheetWork::Of("sheetwise")},
       // Turned 3 x 3 (315 x 444) beats upright 2 x 4.
       {"postcards", "cutAndStack", {148, 105}, {320, 450}, {}, 9},
       // Exactly the sheet: the block may touch its edges.
@@ -75,7 +123,8 @@ TEST(LargestCount, ImposingAcceptsItAndRefusesOneMore) {
                                        .impositionMode = api::ImpositionMode(c.mode),
                                        .pageSize = c.page,
                                        .sheetSize = c.sheet,
-                                       .prepress = c.prepress});
+                                       .prepress = c.prepress,
+                                       .sheetWork = c.work});
     ASSERT_TRUE(info.has_value()) << c.what << ": " << info.error().text();
     const std::int64_t largest = info->largestNup.value;
     EXPECT_EQ(largest, c.largest) << c.what;
@@ -84,6 +133,52 @@ TEST(LargestCount, ImposingAcceptsItAndRefusesOneMore) {
     EXPECT_EQ(*accepted, info->largestGrid.value) << c.what;
     const auto refused = Impose(dir, c, largest + 1);
     EXPECT_FALSE(refused.has_value()) << c.what << ": " << largest + 1 << " accepted";
+  }
+}
+
+// Worked and turned (or tumbled), a side has half the sheet: a refusal names
+// that half and how many cells it holds, since the whole sheet would hold the
+// side. Sheetwise the refusal is the plain one.
+TEST(LargestCount, ARefusedSideNamesTheHalfSheetAndTheCellsItHolds) {
+  struct Refusal {
+    Case c;
+    std::int64_t nup;
+    std::string text;
+  };
+  const Refusal refusals[] = {
+      {{"turned", "cutAndStack", {99, 105}, {450, 320}, {}, 0, api::SheetWork::Of("workAndTurn")},
+       8,
+       "imposed size must be less than sheet size. imposed:210.0x396.0, half sheet "
+       "(workAndTurn):225.0x320.0mm, where 6 cells of 99.0x105.0mm fit"},
+      {{"tumbled",
+        "stepAndRepeat",
+        {99, 105},
+        {320, 450},
+        BleedAndMarks(3, true),
+        0,
+        api::SheetWork::Of("workAndTumble")},
+       8,
+       "imposed size must be less than sheet size. imposed:420.0x222.0, half sheet "
+       "(workAndTumble):320.0x225.0mm, where 4 cells of 105.0x111.0mm fit"},
+      {{"none fits the half",
+        "cutAndStack",
+        {200, 300},
+        {450, 320},
+        {},
+        0,
+        api::SheetWork::Of("workAndTurn")},
+       2,
+       "imposed size must be less than sheet size. imposed:300.0x400.0, half sheet "
+       "(workAndTurn):225.0x320.0mm, where fewer than 2 cells of 200.0x300.0mm fit"},
+      {{"sheetwise", "cutAndStack", {99, 105}, {300, 200}, {}, 0},
+       8,
+       "imposed size must be less than sheet size. imposed:396.0x210.0, sheet:300.0x200.0mm"},
+  };
+  const testing::TempDir dir;
+  for (const Refusal& r : refusals) {
+    const auto refused = Impose(dir, r.c, r.nup);
+    ASSERT_FALSE(refused.has_value()) << r.c.what;
+    EXPECT_EQ(refused.error().text(), r.text) << r.c.what;
   }
 }
 

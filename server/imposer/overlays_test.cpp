@@ -19,7 +19,7 @@ namespace imposer {
 namespace {
 
 api::Overlay Rect(const char* kind, int x, int y, int size, const char* fill = "black") {
-  return {.kind = kind,
+  return {.kind = api::OverlayType(kind),
           .svg = fmt::format(R"(<rect x="{}" y="{}" width="{}" height="{}" fill="{}"/>)", x, y,
                              size, size, fill)};
 }
@@ -93,7 +93,7 @@ TEST_F(Overlays, OneOverlayOnManySheetsIsStoredOnce) {
   std::string busy;  // a drawing of some kilobytes
   for (int i = 0; i < 300; ++i)
     busy += fmt::format(R"(<circle cx="{}" cy="{}" r="{}.5"/>)", i % 200, (i * 7) % 290, i % 9);
-  const api::Overlay overlay{.kind = "centerMarks", .svg = busy};
+  const api::Overlay overlay{.kind = api::OverlayType::Of("centerMarks"), .svg = busy};
 
   vexlor::Document one = Sheets(1);
   const std::int64_t bare_one = WrittenSize(one);
@@ -115,14 +115,17 @@ TEST_F(Overlays, FailuresDrawNothing) {
   const std::int64_t before = WrittenSize(doc);
 
   // The client's text alone; the renderer's reason stays in the chain.
-  auto first = AddOverlays(doc, {{.kind = "centerMarks", .svg = "<rect"}}, 210, 297);
+  auto first =
+      AddOverlays(doc, {{.kind = api::OverlayType::Of("centerMarks"), .svg = "<rect"}}, 210, 297);
   ASSERT_FALSE(first);
   EXPECT_EQ(first.error().text(), "could not create overlay pdf #0");
   EXPECT_THAT(base::ChainText(first.error()),
               ::testing::StartsWith("could not create overlay pdf #0 (cause: svg: parse: "));
 
-  auto second = AddOverlays(
-      doc, {Rect("centerMarks", 1, 1, 1), {.kind = "sheetNumbers", .svg = "</svg>"}}, 210, 297);
+  auto second = AddOverlays(doc,
+                            {Rect("centerMarks", 1, 1, 1),
+                             {.kind = api::OverlayType::Of("sheetNumbers"), .svg = "</svg>"}},
+                            210, 297);
   ASSERT_FALSE(second);
   EXPECT_EQ(second.error().text(), "could not create overlay pdf #1");
   EXPECT_THAT(base::ChainText(second.error()),

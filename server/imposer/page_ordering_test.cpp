@@ -29,14 +29,15 @@ std::string Ordered(const Case& c) {
   imposition.variantId = "";
   imposition.pageSize = c.page_size;
   imposition.sheetSize = {640, 900};
-  imposition.impositionMode = c.mode;
-  imposition.binding = c.binding;
-  imposition.duplex = c.duplex;
+  imposition.impositionMode = api::ImpositionMode(c.mode);
+  imposition.binding = api::Binding(c.binding);
+  imposition.duplex = api::DuplexAxis(c.duplex);
   imposition.resizeMode = "fitMaxPageSize";
   // Looked up first, as the PageOrdering operation does.
   const auto entry = definitions::GetInfo(c.nup, "");
   if (!entry) return "error: " + entry.error().text();
-  const auto slots = ordering::GetOrdering(*entry, imposition, c.pages);
+  const auto slots =
+      ordering::GetOrdering(*entry, api::ModeOf(imposition.impositionMode), imposition, c.pages);
   if (!slots) return "error: " + slots.error().text();
   return ordering::notation::FormatSlots(slots->value(), entry->grid.cols, c.nup);
 }

@@ -42,8 +42,8 @@ const std::vector<imposer::api::Overlay>& TwoOverlays() {
       marks += "<path d=\"M" + std::to_string(x) + " 0 v10 M" + std::to_string(x) +
                " 310 v10\" stroke=\"black\" stroke-width=\"0.3\"/>";
     return std::vector<imposer::api::Overlay>{
-        {.kind = "centerMarks", .svg = marks},
-        {.kind = "sheetNumbers",
+        {.kind = imposer::api::OverlayType("centerMarks"), .svg = marks},
+        {.kind = imposer::api::OverlayType("sheetNumbers"),
          .svg = R"(<text x="10" y="315" font-family="Helvetica" font-size="6">Sheet</text>)"}};
   }();
   return overlays;

@@ -191,17 +191,19 @@ base::Result<void> CentreOnSheets(vexlor::Document& doc, const api::Size& sheet)
 
 // Each front and back side, 2s + 1 and 2s + 2, made one page of the paired
 // area, the front left or on top; an odd last side has an empty back.
+// Sheetwise the sides stay as they are.
 base::Result<void> PairSides(const Plan& plan, vexlor::Document& doc) {
+  if (!prepress::PairsSides(plan.sheet_work)) return {};
   const vexlor::Dim side =
       plan.prepress ? plan.prepress->side.size : utils::ToPoints(plan.imposed.size);
-  const booklet::Grid grid = plan.pairing == prepress::Pairing::kSideBySide
-                                 ? booklet::Grid{.cols = 2, .rows = 1}
-                                 : booklet::Grid{.cols = 1, .rows = 2};
+  const api::Grid per_page = prepress::SidesPerSheetPage(plan.sheet_work);
+  const booklet::Grid grid{.cols = static_cast<int>(per_page.cols),
+                           .rows = static_cast<int>(per_page.rows)};
   const int sides = doc.PageCount();
   std::vector<booklet::Slot> slots;
   for (int number = 1; number <= sides + sides % 2; ++number)
     slots.push_back({.number = number, .blank = number > sides});
-  return booklet::ImposePages(doc, prepress::PairedSize(side, plan.pairing), grid, slots);
+  return booklet::ImposePages(doc, prepress::PairedSize(side, plan.sheet_work), grid, slots);
 }
 
 }  // namespace
@@ -299,11 +301,10 @@ base::Result<Handoff> BuildSheets(const Plan& plan, Handoff imposed) {
 
   const api::Size& sheet = plan.sheets.size;
   vexlor::Document& sheets = *doc;
-  if (plan.sheets_from == SheetsFrom::kPaired)
+  if (plan.sheets_from == SheetsFrom::kCentred) {
     if (auto paired = PairSides(plan, sheets); !paired)
       return base::Fail(
           base::Error::WrapLabel("could not pair imposed sides onto sheets", paired.error()));
-  if (plan.sheets_from == SheetsFrom::kCentred || plan.sheets_from == SheetsFrom::kPaired) {
     // The sides are centred on the sheets in the same document: nothing the
     // sides draw is copied again.
     if (auto centred = CentreOnSheets(sheets, sheet); !centred)

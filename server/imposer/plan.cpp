@@ -61,10 +61,9 @@ void SettleSizes(const api::ImpositionInfo& entry, const api::Size& source,
 struct FileNames {
   std::string pages, imposed, sheets;
 };
-base::Result<FileNames> NamesOf(const api::Imposition& imposition,
-                                const std::optional<PrepressPlan>& prepress,
-                                const api::Size& imposed_size, SheetsFrom sheets_from,
-                                const std::string& dir) {
+base::Result<FileNames> NamesOf(const api::Imposition& imposition, const Plan& plan,
+                                const api::Size& imposed_size, const std::string& dir) {
+  const std::optional<PrepressPlan>& prepress = plan.prepress;
   api::Opt<PagesPrepressSettings> pages_prepress;
   api::Opt<ImposedPrepressSettings> imposed_prepress;
   api::Opt<SheetsPrepressSettings> sheets_prepress;
@@ -82,7 +81,7 @@ base::Result<FileNames> NamesOf(const api::Imposition& imposition,
       .doc_on_page_size = imposition.docOnPageSize.value,
       .page_size = imposition.pageSize,
       .binding = imposition.binding,
-      .is_perfect_bound = pdf_resize::PagesCentred(imposition.impositionMode),
+      .is_perfect_bound = pdf_resize::PagesCentred(plan.mode),
       .prepress = pages_prepress,
   });
   if (!pages_digest) return base::Fail(pages_digest.error());
@@ -103,14 +102,14 @@ base::Result<FileNames> NamesOf(const api::Imposition& imposition,
       .size = imposition.sheetSize,
       .overlays = imposition.overlays,
       .prepress = sheets_prepress,
-      .sheet_work = imposition.sheetWork.Or(api::SheetWork::Of("sheetwise")),
+      .sheet_work = api::SheetWorkOf(plan.sheet_work),
   });
   if (!sheets_digest) return base::Fail(sheets_digest.error());
   const std::string imposed = base::JoinPath({dir, fmt::format("imposed-{}.pdf", *imposed_digest)});
   return FileNames{
       .pages = base::JoinPath({dir, fmt::format("pages-{}.pdf", *pages_digest)}),
       .imposed = imposed,
-      .sheets = sheets_from == SheetsFrom::kImposedFile
+      .sheets = plan.sheets_from == SheetsFrom::kImposedFile
                     ? imposed
                     : base::JoinPath({dir, fmt::format("sheets-{}.pdf", *sheets_digest)}),
   };
@@ -153,10 +152,15 @@ base::Result<Plan> MakePlan(const api::ImposeRequest& request, const vexlor::Doc
   Plan plan{.source = std::move(*facts), .overwrite = request.overwrite.Or(false)};
   // The request's imposition, settled here and read no further than planning.
   api::Imposition imposition = request.imposition;
-  auto entry = repeat::EntryFor(imposition);
+  plan.mode = api::ModeOf(imposition.impositionMode);
+  plan.sheet_work = api::WorkOf(imposition.sheetWork);
+  auto entry = repeat::EntryFor(imposition, plan.mode, plan.sheet_work);
   if (!entry) return base::Fail(entry.error());
   plan.entry = std::move(*entry);
-  if (imposition.IsRepeatMode() && !imposition.grid.IsSet()) plan.changes.grid = plan.entry.grid;
+  if (api::IsRepeat(plan.mode)) {
+    plan.repeat_space = repeat::SpaceFor(imposition, plan.mode, plan.sheet_work);
+    if (!imposition.grid.IsSet()) plan.changes.grid = plan.entry.grid;
+  }
   // With prepress the source's size is its finished page, the trim.
   api::Size source_size = plan.source.size;
   if (imposition.prepress.IsSet()) {
@@ -168,7 +172,6 @@ base::Result<Plan> MakePlan(const api::ImposeRequest& request, const vexlor::Doc
     SettleSizes(plan.entry, source_size, imposition, plan.changes);
   plan.page = imposition.pageSize;
   plan.doc_on_page = imposition.docOnPageSize.value;
-  plan.mode = imposition.impositionMode;
   plan.binding = imposition.binding;
   plan.binding_type = imposition.BindingType();
   if (imposition.overlays) plan.overlays = *imposition.overlays;
@@ -177,13 +180,13 @@ base::Result<Plan> MakePlan(const api::ImposeRequest& request, const vexlor::Doc
   api::Size imposed_size = ImposedSize(imposition, plan.entry);
   api::Size page_size = imposition.pageSize;
   const std::int64_t page_count = plan.source.numberPages;
-  auto slots = ordering::GetOrdering(plan.entry, imposition, page_count);
+  auto slots = ordering::GetOrdering(plan.entry, plan.mode, imposition, page_count);
   if (!slots) return base::Fail(slots.error());
   plan.slots = std::move(*slots);
   const auto sheet_sides = static_cast<std::int64_t>(plan.slots->size()) / plan.entry.nup;
   if (imposition.prepress.IsSet()) {
-    auto prepress =
-        PlanPrepress(imposition, plan.entry, cell, sheet_sides, plan.source.filepath, source_size);
+    auto prepress = PlanPrepress(imposition, plan.mode, plan.sheet_work, plan.entry, cell,
+                                 sheet_sides, plan.source.filepath, source_size);
     if (!prepress) return base::Fail(prepress.error());
     plan.prepress = std::move(*prepress);
     imposed_size = PrepressImposedSize(*plan.prepress, cell);
@@ -192,16 +195,13 @@ base::Result<Plan> MakePlan(const api::ImposeRequest& request, const vexlor::Doc
   }
   plan.pages_from = PagesFromSource(source, plan);
 
-  plan.pairing = prepress::PairingOf(imposition.sheetWork.Or(api::SheetWork::Of("sheetwise")));
   // The sheets add nothing to the sides: no overlay and no mark to draw.
   const bool nothing_drawn = plan.overlays.empty() && !(plan.prepress && plan.prepress->AnyMark());
   const bool one_size = imposed_size.Equal(imposition.sheetSize);
-  plan.sheets_from = plan.pairing != prepress::Pairing::kNone ? SheetsFrom::kPaired
-                     : !one_size                              ? SheetsFrom::kCentred
-                     : nothing_drawn                          ? SheetsFrom::kImposedFile
-                                                              : SheetsFrom::kImposedSides;
-  if (plan.prepress &&
-      (plan.sheets_from == SheetsFrom::kCentred || plan.sheets_from == SheetsFrom::kPaired)) {
+  plan.sheets_from = prepress::PairsSides(plan.sheet_work) || !one_size ? SheetsFrom::kCentred
+                     : nothing_drawn                                    ? SheetsFrom::kImposedFile
+                                                                        : SheetsFrom::kImposedSides;
+  if (plan.prepress && plan.sheets_from == SheetsFrom::kCentred) {
     const vexlor::Dim sheet = utils::ToPoints(imposition.sheetSize);
     const vexlor::Dim& area = plan.prepress->marked.size;
     plan.prepress->side_origin = {(sheet.width - area.width) / 2, (sheet.height - area.height) / 2};
@@ -211,11 +211,11 @@ base::Result<Plan> MakePlan(const api::ImposeRequest& request, const vexlor::Doc
   auto digest = digest_aside ? digest_aside->Take() : utils::SourceMd5Hex(*source.Source());
   if (!digest) return base::Fail(base::Error::Wrap(ErrPdfInfo(), digest.error()));
   const std::string dir = base::JoinPath({request.outputDirBase, *digest});
-  auto names = NamesOf(imposition, plan.prepress, imposed_size, plan.sheets_from, dir);
+  auto names = NamesOf(imposition, plan, imposed_size, dir);
   if (!names) return base::Fail(base::Error::WrapLabel("file names", names.error()));
   plan.pages = {std::move(names->pages), page_count, page_size};
   plan.imposed = {std::move(names->imposed), sheet_sides, imposed_size};
-  plan.sheets = {std::move(names->sheets), prepress::SheetPageCount(sheet_sides, plan.pairing),
+  plan.sheets = {std::move(names->sheets), prepress::SheetPageCount(sheet_sides, plan.sheet_work),
                  imposition.sheetSize};
   return plan;
 }

@@ -15,8 +15,10 @@
 
 #include "base/error.hpp"
 #include "pdf/vexlor/document.hpp"
+#include "server/api/modes.hpp"
 #include "server/api/records.hpp"
 #include "server/imposer/prepress_plan.hpp"
+#include "server/imposer/repeat/repeat_space.hpp"
 #include "server/imposer/utils/pdf_files/source_digest.hpp"
 
 namespace imposer {
@@ -40,22 +42,28 @@ enum class PagesFrom {
 enum class SheetsFrom {
   kImposedFile,   // the same file: one size, nothing drawn on the sides
   kImposedSides,  // the sides as they are, with overlays or marks drawn on them
-  kCentred,       // each side centred on a larger sheet
-  kPaired,        // each front and back side together, centred on the sheet
+  // Each sheet page's sides centred on a larger sheet: one side, or a front
+  // and back together as the sheet work pairs them.
+  kCentred,
 };
 
 struct Plan {
   api::PdfInfo source;  // the source's facts as read, its path among them
   // The catalogue entry, looked up once; in stepAndRepeat and cutAndStack
-  // the entry made from the imposition (definitions::RepeatEntry).
+  // the entry made from the imposition (repeat::RepeatEntry), and the space
+  // its grid was chosen in.
   api::ImpositionInfo entry;
+  std::optional<repeat::RepeatSpace> repeat_space;
 
   // The settled imposition: the page size turned and the binding changed as
   // the catalogue entry asks (unless the request gives the document-on-page
   // size), and what that changed, for the client to see.
   api::Size page;         // the final, trimmed page
   api::Size doc_on_page;  // the size each source page (its trim, with prepress) takes on it
-  api::ImpositionMode mode;
+  api::Mode mode = api::Mode::kBooklet;
+  // How a sheet page holds the sides: one each (sheetwise), or side 2s and
+  // 2s + 1 together, as work-and-turn or work-and-tumble prints them.
+  api::Work sheet_work = api::Work::kSheetwise;
   api::Binding binding;
   api::BindingType binding_type;       // of `page` and `binding`
   std::vector<api::Overlay> overlays;  // drawn on every sheet
@@ -72,9 +80,6 @@ struct Plan {
   PlannedFile imposed;
   PlannedFile sheets;  // the sides on the sheet size, with the overlays and marks
   SheetsFrom sheets_from = SheetsFrom::kImposedFile;
-  // How a sheet page holds the sides: one each (sheetwise), or side 2s and
-  // 2s + 1 together, as work-and-turn or work-and-tumble prints them.
-  prepress::Pairing pairing = prepress::Pairing::kNone;
   bool overwrite = false;  // files that exist are made again
   // Pages placed by their trim, with bleed, creep and marks: present exactly
   // when the imposition has prepress settings.

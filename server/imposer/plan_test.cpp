@@ -296,7 +296,7 @@ TEST(DocOnPageSize, FitsOrKeepsTheSourceSize) {
       {"fitMaxPageSize", {210.1, 297.1}, {210.1, 297.1}},  // equal within 0.1 %
   };
   for (const Case& c : cases) {
-    const api::Size got = DocOnPageSize(c.mode, c.doc, {210, 297});
+    const api::Size got = DocOnPageSize(api::ResizeMode(c.mode), c.doc, {210, 297});
     EXPECT_DOUBLE_EQ(got.width, c.want.width) << c.mode << " " << c.doc.width;
     EXPECT_DOUBLE_EQ(got.height, c.want.height) << c.mode << " " << c.doc.width;
   }

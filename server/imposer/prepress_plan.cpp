@@ -18,36 +18,23 @@ api::Size ShownTrim(const vexlor::Page& page) {
   return utils::ToMm(geometry.ShownSize(geometry.trim_box));
 }
 
-// What the slug of sheet page `page` (from 0) of `pages` says after the
-// name: sheetwise pages are the front and back of sheet page / 2 + 1, a paired
-// page is a sheet of its own and names the sheet work.
-std::string DetailsOf(prepress::Pairing pairing, const api::Imposition& imposition, int page,
-                      int pages) {
-  if (pairing == prepress::Pairing::kNone)
-    return prepress::SlugDetails(page / 2 + 1, pages / 2, page % 2 == 0 ? "front" : "back",
-                                 imposition);
-  return prepress::SlugDetails(
-      page + 1, pages,
-      pairing == prepress::Pairing::kSideBySide ? "work-and-turn" : "work-and-tumble", imposition);
-}
-
-// The details of sheet page `page`, measured.
-base::Result<prepress::SlugDetailsText> MeasuredDetailsOf(prepress::Pairing pairing,
+// The details of sheet page `page` (from 0) of `pages`, measured.
+base::Result<prepress::SlugDetailsText> MeasuredDetailsOf(api::Mode mode, api::Work work,
                                                           const api::Imposition& imposition,
                                                           int page, int pages) {
-  return prepress::MeasureSlugDetails(DetailsOf(pairing, imposition, page, pages));
+  return prepress::MeasureSlugDetails(prepress::SlugDetails(page, pages, mode, work, imposition));
 }
 
 // The longest details of any slug: every one but the sheet number and front
 // or back is alike, and the last sheet's number is the longest.
-base::Result<prepress::SlugDetailsText> LongestDetails(prepress::Pairing pairing,
+base::Result<prepress::SlugDetailsText> LongestDetails(api::Mode mode, api::Work work,
                                                        const api::Imposition& imposition,
                                                        int pages) {
   // The last sheet's front and back, or its one page when paired.
-  const int first = pairing == prepress::Pairing::kNone ? pages / 2 * 2 - 2 : pages - 1;
+  const int first = prepress::PairsSides(work) ? pages - 1 : pages / 2 * 2 - 2;
   prepress::SlugDetailsText longest;
   for (int page = std::max(first, 0); page < pages; ++page) {
-    auto details = MeasuredDetailsOf(pairing, imposition, page, pages);
+    auto details = MeasuredDetailsOf(mode, work, imposition, page, pages);
     if (!details) return base::Fail(details.error());
     if (details->width > longest.width) longest = std::move(*details);
   }
@@ -71,9 +58,10 @@ base::Result<bool> TrimsAreThePageSize(const vexlor::Document& source, const api
   return true;
 }
 
-base::Result<PrepressPlan> PlanPrepress(const api::Imposition& imposition,
-                                        const api::ImpositionInfo& entry, const api::Size& cell,
-                                        std::int64_t sheet_sides, std::string_view source_path,
+base::Result<PrepressPlan> PlanPrepress(const api::Imposition& imposition, api::Mode mode,
+                                        api::Work work, const api::ImpositionInfo& entry,
+                                        const api::Size& cell, std::int64_t sheet_sides,
+                                        std::string_view source_path,
                                         const api::Size& source_trim) {
   const api::Prepress& settings = imposition.prepress.value;
   PrepressPlan plan{
@@ -88,8 +76,7 @@ base::Result<PrepressPlan> PlanPrepress(const api::Imposition& imposition,
   plan.side =
       prepress::LayOutSide(utils::ToPoints(cell), prepress::ClassifyGridLines(entry, binding),
                            vexlor::MmToPoints(plan.bleed));
-  plan.pairing = prepress::PairingOf(imposition.sheetWork.Or(api::SheetWork::Of("sheetwise")));
-  plan.marked = prepress::PairSides(plan.side, plan.pairing);
+  plan.marked = prepress::PairSides(plan.side, work);
   const int sheets = static_cast<int>(sheet_sides / 2);
   if (plan.creep > 0) {
     auto spines = prepress::CellSpines(entry, binding);
@@ -99,17 +86,17 @@ base::Result<PrepressPlan> PlanPrepress(const api::Imposition& imposition,
     for (int s = 0; s < sheets; ++s)
       plan.creep_shifts.push_back(vexlor::MmToPoints(prepress::CreepShift(plan.creep, s, sheets)));
   }
-  const int pages = static_cast<int>(prepress::SheetPageCount(sheet_sides, plan.pairing));
+  const int pages = static_cast<int>(prepress::SheetPageCount(sheet_sides, work));
   if (plan.marks.slug) {
     plan.source_name = prepress::SourceName(source_path);
     plan.slug_details.reserve(static_cast<std::size_t>(pages));
     for (int i = 0; i < pages; ++i) {
-      auto details = MeasuredDetailsOf(plan.pairing, imposition, i, pages);
+      auto details = MeasuredDetailsOf(mode, work, imposition, i, pages);
       if (!details) return base::Fail(base::Error::WrapLabel("slug", details.error()));
       plan.slug_details.push_back(std::move(*details));
     }
   }
-  auto longest = LongestDetails(plan.pairing, imposition, pages);
+  auto longest = LongestDetails(mode, work, imposition, pages);
   if (!longest) return base::Fail(base::Error::WrapLabel("slug", longest.error()));
   plan.marks_fit = prepress::FitMarks(plan.marked, utils::ToPoints(imposition.sheetSize),
                                       plan.marks, plan.source_name, *longest);

@@ -37,8 +37,6 @@ struct PrepressPlan {
   // towards it in points, outermost sheet first.
   std::vector<prepress::CellSide> spines;
   std::vector<double> creep_shifts;
-  // How a sheet page holds the sides: one each, or a front and back together.
-  prepress::Pairing pairing = prepress::Pairing::kNone;
   // What each sheet page holds and the marks go around (points): `side`, or
   // the front and back paired.
   prepress::SideLayout marked;
@@ -67,12 +65,13 @@ base::Result<bool> TrimsAreThePageSize(const vexlor::Document& source, const api
 
 // The prepress plan of a settled imposition that has prepress settings: `cell`
 // the page cell (millimetres), `sheet_sides` the sides made, `source_path` the
-// path the slug names; the sheet work pairs the sides. Fails when the
-// catalogue gives no spine to a cell that creeps.
-base::Result<PrepressPlan> PlanPrepress(const api::Imposition& imposition,
-                                        const api::ImpositionInfo& entry, const api::Size& cell,
-                                        std::int64_t sheet_sides, std::string_view source_path,
-                                        const api::Size& source_trim);
+// path the slug names; `mode` and `work` are the imposition's mode and sheet
+// work, which pairs the sides. Fails when the catalogue gives no spine to a
+// cell that creeps.
+base::Result<PrepressPlan> PlanPrepress(const api::Imposition& imposition, api::Mode mode,
+                                        api::Work work, const api::ImpositionInfo& entry,
+                                        const api::Size& cell, std::int64_t sheet_sides,
+                                        std::string_view source_path, const api::Size& source_trim);
 
 // The imposed size of a prepress plan in millimetres, laid out in millimetres
 // so that without bleed it is exactly the plain grid's.

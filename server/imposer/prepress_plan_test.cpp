@@ -358,7 +358,8 @@ TEST(PrepressPlan, PlanningMeasuresTheSourceByItsTrim) {
     EXPECT_NEAR(plan->prepress->source_trim.height, c.want_trim.height, 1e-9);
     EXPECT_EQ(plan->page, c.want_page);
     // The trim is fitted onto the page: an A5 trim is the page, whatever its bleed.
-    const api::Size fitted = DocOnPageSize("fitMaxPageSize", c.want_trim, c.want_page);
+    const api::Size fitted =
+        DocOnPageSize(api::ResizeMode("fitMaxPageSize"), c.want_trim, c.want_page);
     EXPECT_NEAR(plan->doc_on_page.width, fitted.width, 1e-9);
     EXPECT_NEAR(plan->doc_on_page.height, fitted.height, 1e-9);
   }

@@ -16,7 +16,7 @@ Plan PlanOf(std::int64_t nup, api::Size page, const char* binding, api::Size imp
   plan.page = page;
   plan.binding.value = binding;
   plan.binding_type = api::BindingTypeFromOrientationBinding(page.Orientation(), plan.binding);
-  plan.mode.value = "booklet";
+  plan.mode = api::Mode::kBooklet;
   plan.imposed.size = imposed;
   plan.sheets.size = sheet;
   return plan;

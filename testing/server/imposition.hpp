@@ -24,9 +24,9 @@ inline api::Imposition MakeImposition(std::int64_t nup, api::Size page_size, con
   imposition.variantId = "";
   imposition.pageSize = page_size;
   imposition.sheetSize = {1000, 1000};
-  imposition.impositionMode = mode;
-  imposition.binding = binding;
-  imposition.duplex = duplex;
+  imposition.impositionMode = api::ImpositionMode(mode);
+  imposition.binding = api::Binding(binding);
+  imposition.duplex = api::DuplexAxis(duplex);
   imposition.resizeMode = "usePdfSize";
   return imposition;
 }

@@ -30,29 +30,29 @@ ImpositionInfoGridsSpreadsItem Spreads(ForBinding binding, Grid grid) {
 }
 
 // Every rule is "ordered": page ordering fills in the sequence for the n-up count.
-PageOrderingRuleSet Rule(const char* mode, ForBinding binding, const char* kind,
-                         api::List<bool> flips) {
+PageOrderingRuleSet Rule(api::ImpositionMode::Literal mode, ForBinding binding,
+                         api::PageOrderingRuleType::Literal kind, api::List<bool> flips) {
   api::PageOrderingRule rule;
-  rule.kind = kind;
-  rule.seqKind = api::PageOrderingRuleSeqType("ordered");
+  rule.kind = api::PageOrderingRuleType::Of(kind);
+  rule.seqKind = api::PageOrderingRuleSeqType::Of("ordered");
   rule.seq = std::vector<std::int64_t>{};
   rule.flips = std::move(flips);
-  return {mode, BindingTypeOf(binding), std::move(rule)};
+  return {api::ImpositionMode::Of(mode), BindingTypeOf(binding), std::move(rule)};
 }
 constexpr std::nullopt_t kNoFlips = std::nullopt;
 
-CutFold Cut(const char* direction, std::int64_t after, std::int64_t except_after) {
-  return {"cut", direction, after, except_after};
+CutFold Cut(api::Direction::Literal direction, std::int64_t after, std::int64_t except_after) {
+  return {api::SheetSplit::Of("cut"), api::Direction::Of(direction), after, except_after};
 }
-CutFold Fold(const char* direction, std::int64_t after, std::int64_t except_after) {
-  return {"fold", direction, after, except_after};
+CutFold Fold(api::Direction::Literal direction, std::int64_t after, std::int64_t except_after) {
+  return {api::SheetSplit::Of("fold"), api::Direction::Of(direction), after, except_after};
 }
 CutFoldSet Finishing(ForBinding binding, std::vector<CutFold> steps) {
   return {BindingTypeOf(binding), std::move(steps)};
 }
 
 struct Flags {
-  const char* page_transposed_when;
+  api::OrientationOrBinding::Literal page_transposed_when;
   bool square_ish;
   bool landscape_default;
   ForBinding binding_constraint;
@@ -66,7 +66,7 @@ ImpositionInfo Entry(std::int64_t nup, Grid grid, Flags flags,
   info.variantId = "";
   info.grid = grid;
   info.gridsSpreads = std::move(spreads);
-  info.pageTransposedOnSheetWhen = flags.page_transposed_when;
+  info.pageTransposedOnSheetWhen = api::OrientationOrBinding::Of(flags.page_transposed_when);
   info.isSquareIsh = flags.square_ish;
   info.isLandscapeOrientationDefault = flags.landscape_default;
   info.bindingConstraint = BindingTypeOf(flags.binding_constraint);

@@ -159,7 +159,7 @@ TEST(Catalogue, RulesAreOrderedAndTheirFlipsCoverTheSequence) {
       // The spread grid must split the page grid into pairs of cells.
       if (rule.kind == "spread") {
         for (const char* type : {"long", "short"}) {
-          const auto spreads = GetGridSpreads(entries.front(), type);
+          const auto spreads = GetGridSpreads(entries.front(), api::BindingType(type));
           ASSERT_TRUE(spreads.has_value());
           EXPECT_EQ(spreads->cols * spreads->rows * 2, nup);
         }

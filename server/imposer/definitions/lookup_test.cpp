@@ -44,50 +44,55 @@ TEST(GetInfo, SeveralVariantsAreMatchedByteForByte) {
 
 TEST(GetImpRule, PicksTheFirstSetForModeAndBindingType) {
   const auto eight = GetInfo(8, "").value();
-  const auto long_booklet = GetImpRule(eight, "booklet", "long");
+  const auto long_booklet =
+      GetImpRule(eight, api::ImpositionMode("booklet"), api::BindingType("long"));
   ASSERT_TRUE(long_booklet.has_value());
   EXPECT_EQ(long_booklet->kind.value, "spread");
   EXPECT_EQ(long_booklet->flips, (std::vector<bool>{false, true, false, true}));
 
-  const auto short_booklet = GetImpRule(eight, "booklet", "short");
+  const auto short_booklet =
+      GetImpRule(eight, api::ImpositionMode("booklet"), api::BindingType("short"));
   ASSERT_TRUE(short_booklet.has_value());
   EXPECT_EQ(short_booklet->kind.value, "spread");
   EXPECT_FALSE(short_booklet->flips.has_value());
 
   for (const char* type : {"long", "short"}) {
-    const auto perfect = GetImpRule(eight, "perfect", type);
+    const auto perfect = GetImpRule(eight, api::ImpositionMode("perfect"), api::BindingType(type));
     ASSERT_TRUE(perfect.has_value());
     EXPECT_EQ(perfect->kind.value, "page");
   }
 }
 
 TEST(GetImpRule, UnknownModeFailsNamingTheMode) {
-  const auto rule = GetImpRule(GetInfo(4, "").value(), "saddle", "long");
+  const auto rule =
+      GetImpRule(GetInfo(4, "").value(), api::ImpositionMode("saddle"), api::BindingType("long"));
   ASSERT_FALSE(rule.has_value());
   EXPECT_EQ(rule.error().text(), "could not find ordering rule for mode=saddle");
 }
 
 TEST(GetImpRule, ChangingTheReturnedRuleLeavesTheCatalogueAlone) {
   const auto info = GetInfo(4, "").value();
-  auto rule = GetImpRule(info, "booklet", "long").value();
+  auto rule = GetImpRule(info, api::ImpositionMode("booklet"), api::BindingType("long")).value();
   ASSERT_TRUE(rule.ValidateLen(4).has_value());
   EXPECT_EQ(rule.seq, (std::vector<std::int64_t>{1, 3}));
 
-  EXPECT_EQ(GetImpRule(GetInfo(4, "").value(), "booklet", "long")->seq,
-            std::vector<std::int64_t>{});
+  EXPECT_EQ(
+      GetImpRule(GetInfo(4, "").value(), api::ImpositionMode("booklet"), api::BindingType("long"))
+          ->seq,
+      std::vector<std::int64_t>{});
   EXPECT_EQ(Catalogue().at(4).front().pageOrderingRuleSets->front().pageOrderingRule.seq,
             std::vector<std::int64_t>{});
 }
 
 TEST(GetGridSpreads, ByBindingType) {
   const auto four = GetInfo(4, "").value();
-  EXPECT_EQ(GetGridSpreads(four, "long").value(), (api::Grid{1, 2}));
-  EXPECT_EQ(GetGridSpreads(four, "short").value(), (api::Grid{2, 1}));
+  EXPECT_EQ(GetGridSpreads(four, api::BindingType("long")).value(), (api::Grid{1, 2}));
+  EXPECT_EQ(GetGridSpreads(four, api::BindingType("short")).value(), (api::Grid{2, 1}));
   const auto six = GetInfo(6, "").value();
-  EXPECT_EQ(GetGridSpreads(six, "long").value(), (api::Grid{1, 3}));
-  EXPECT_EQ(GetGridSpreads(six, "short").value(), (api::Grid{1, 3}));
+  EXPECT_EQ(GetGridSpreads(six, api::BindingType("long")).value(), (api::Grid{1, 3}));
+  EXPECT_EQ(GetGridSpreads(six, api::BindingType("short")).value(), (api::Grid{1, 3}));
 
-  const auto none = GetGridSpreads(four, "diagonal");
+  const auto none = GetGridSpreads(four, api::BindingType("diagonal"));
   ASSERT_FALSE(none.has_value());
   EXPECT_EQ(none.error().text(), "could not find grid spreads for binding=diagonal");
 }

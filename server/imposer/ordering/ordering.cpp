@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <utility>
+
 #include "server/imposer/definitions/lookup.hpp"
 #include "server/imposer/ordering/placement.hpp"
 #include "server/imposer/ordering/steps.hpp"
@@ -10,11 +12,32 @@ namespace imposer::ordering {
 
 namespace {
 
-// The sides of the modes without a catalogue rule: step-and-repeat gives each
-// page a side of its own, cut-and-stack fills the cells of every sheet.
-std::int64_t RepeatSideCount(const api::ImpositionMode& mode, std::int64_t page_count,
-                             std::int64_t nup) {
-  return SheetSideCount(page_count, mode == "stepAndRepeat" ? 1 : nup);
+// The sides `page_count` pages fill: step-and-repeat gives each page a side
+// of its own, every other mode fills the cells of every side.
+std::int64_t SideCount(api::Mode mode, std::int64_t page_count, std::int64_t nup) {
+  switch (mode) {
+    case api::Mode::kStepAndRepeat:
+      return SheetSideCount(page_count, 1);
+    case api::Mode::kBooklet:
+    case api::Mode::kPerfect:
+    case api::Mode::kCutAndStack:
+      return SheetSideCount(page_count, nup);
+  }
+  std::unreachable();
+}
+
+// The catalogue rule's pages or spreads placed into the slots.
+base::Result<void> PlaceByRule(const api::ImpositionInfo& entry, const api::PageOrderingRule& rule,
+                               const api::BindingType& binding_type, const api::DuplexAxis& duplex,
+                               bool transposed,
+                               std::vector<api::ImposedPageOrderingInfoItem>& slots) {
+  if (rule.kind == "page") {
+    PlacePages(entry, rule, duplex, transposed, slots);
+    return {};
+  }
+  if (rule.kind == "spread")
+    return PlaceSpreads(entry, rule, binding_type, duplex, transposed, slots);
+  return base::Fail(fmt::format("PageOrderingRuleType {} not supported", rule.kind.value));
 }
 
 base::Result<std::vector<api::ImposedPageOrderingInfoItem>> SlotsOf(std::int64_t nup,
@@ -31,6 +54,7 @@ base::Result<std::vector<api::ImposedPageOrderingInfoItem>> SlotsOf(std::int64_t
 }  // namespace
 
 base::Result<api::ImposedPageOrderingInfo> GetOrdering(const api::ImpositionInfo& entry,
+                                                       api::Mode mode,
                                                        const api::Imposition& imposition,
                                                        std::int64_t page_count) {
   const api::Orientation orientation = imposition.pageSize.Orientation();
@@ -38,7 +62,7 @@ base::Result<api::ImposedPageOrderingInfo> GetOrdering(const api::ImpositionInfo
   const api::DuplexAxis& duplex = imposition.duplex;
   const std::int64_t nup = entry.nup;
   const bool transposed = entry.IsPageTransposedOnSheet(orientation, binding);
-  const bool repeat = imposition.IsRepeatMode();
+  const bool repeat = api::IsRepeat(mode);
   const api::BindingType binding_type =
       api::BindingTypeFromOrientationBinding(orientation, binding);
   api::PageOrderingRule rule;
@@ -52,23 +76,22 @@ base::Result<api::ImposedPageOrderingInfo> GetOrdering(const api::ImpositionInfo
   if (page_count > kMaxPageCount)
     return base::Fail(
         fmt::format("page count {} exceeds the maximum of {} pages", page_count, kMaxPageCount));
-  const std::int64_t sides = repeat ? RepeatSideCount(imposition.impositionMode, page_count, nup)
-                                    : SheetSideCount(page_count, nup);
-  auto made = SlotsOf(nup, sides);
+  auto made = SlotsOf(nup, SideCount(mode, page_count, nup));
   if (!made) return base::Fail(made.error());
   std::vector<api::ImposedPageOrderingInfoItem>& slots = *made;
 
-  if (imposition.impositionMode == "stepAndRepeat") {
-    PlaceRepeats(entry.grid, transposed, slots);
-  } else if (imposition.impositionMode == "cutAndStack") {
-    PlaceStacks(entry.grid, duplex, transposed, slots);
-  } else if (rule.kind == "page") {
-    PlacePages(entry, rule, duplex, transposed, slots);
-  } else if (rule.kind == "spread") {
-    if (auto placed = PlaceSpreads(entry, rule, binding_type, duplex, transposed, slots); !placed)
-      return base::Fail(placed.error());
-  } else {
-    return base::Fail(fmt::format("PageOrderingRuleType {} not supported", rule.kind.value));
+  switch (mode) {
+    case api::Mode::kStepAndRepeat:
+      PlaceRepeats(entry.grid, transposed, slots);
+      break;
+    case api::Mode::kCutAndStack:
+      PlaceStacks(entry.grid, duplex, transposed, slots);
+      break;
+    case api::Mode::kBooklet:
+    case api::Mode::kPerfect:
+      if (auto placed = PlaceByRule(entry, rule, binding_type, duplex, transposed, slots); !placed)
+        return base::Fail(placed.error());
+      break;
   }
 
   for (api::ImposedPageOrderingInfoItem& slot : slots) slot.isBlank = slot.pageNumber > page_count;

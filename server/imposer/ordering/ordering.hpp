@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "base/error.hpp"
+#include "server/api/modes.hpp"
 #include "server/api/records.hpp"
 
 namespace imposer::ordering {
@@ -17,7 +18,8 @@ inline constexpr std::int64_t kMaxPageCount = 100000;
 inline constexpr std::int64_t kMaxSlotCount = 1000000;
 
 // The slot list of a document of `page_count` pages imposed by `imposition`,
-// as given, with its entry `entry` (definitions::EntryFor): slot k lies on
+// as given, in `mode` (its impositionMode), with its entry `entry`
+// (repeat::EntryFor): slot k lies on
 // sheet side k div nup, in cell k mod nup of the entry's grid; sides alternate
 // front and back.
 // The page orientation comes from the page size (a square page is portrait).
@@ -25,6 +27,7 @@ inline constexpr std::int64_t kMaxSlotCount = 1000000;
 // carry. A negative count gives an empty list, like 0; a count above
 // kMaxPageCount, or a list longer than kMaxSlotCount, fails.
 base::Result<api::ImposedPageOrderingInfo> GetOrdering(const api::ImpositionInfo& entry,
+                                                       api::Mode mode,
                                                        const api::Imposition& imposition,
                                                        std::int64_t page_count);
 

@@ -25,17 +25,20 @@ void BM_GetOrdering(benchmark::State& state, std::int64_t nup, const char* mode,
   const imposer::api::Imposition imposition{.nup = nup,
                                             .pageSize = {210, 297},
                                             .sheetSize = {1000, 1400},
-                                            .impositionMode = mode,
-                                            .binding = "side",
-                                            .duplex = duplex};
-  const auto entry = imposer::repeat::EntryFor(imposition);
+                                            .impositionMode = imposer::api::ImpositionMode(mode),
+                                            .binding = imposer::api::Binding::Of("side"),
+                                            .duplex = imposer::api::DuplexAxis(duplex)};
+  const auto entry =
+      imposer::repeat::EntryFor(imposition, imposer::api::ModeOf(imposition.impositionMode),
+                                imposer::api::WorkOf(imposition.sheetWork));
   if (!entry) {
     state.SkipWithError(entry.error().text().c_str());
     return;
   }
   for (auto _ : state) {
     auto slots =
-        imposer::ordering::GetOrdering(*entry, imposition, imposer::ordering::kMaxPageCount);
+        imposer::ordering::GetOrdering(*entry, imposer::api::ModeOf(imposition.impositionMode),
+                                       imposition, imposer::ordering::kMaxPageCount);
     if (!slots) state.SkipWithError(slots.error().text().c_str());
     benchmark::DoNotOptimize(slots);
   }

@@ -40,7 +40,9 @@ TEST(PagePairs, OddSpreadsPutTheCounterpartFirst) {
 struct SpreadsFixture : ::testing::Test {
   api::ImpositionInfo four = definitions::GetInfo(4, "").value();
   api::PageOrderingRule Rule() {
-    auto rule = definitions::GetImpRule(four, "booklet", "long").value();
+    auto rule =
+        definitions::GetImpRule(four, api::ImpositionMode("booklet"), api::BindingType("long"))
+            .value();
     EXPECT_TRUE(rule.ValidateLen(4).has_value());
     return rule;
   }
@@ -48,12 +50,12 @@ struct SpreadsFixture : ::testing::Test {
 
 TEST_F(SpreadsFixture, NumbersFollowTheMirroringAndTurnsStayWithThePosition) {
   const api::Grid spread_grid{1, 2};
-  EXPECT_EQ(SpreadsAll(four, spread_grid, Rule(), "none", 8).value(),
+  EXPECT_EQ(SpreadsAll(four, spread_grid, Rule(), api::DuplexAxis("none"), 8).value(),
             (std::vector<SeqFlip>{{1, false}, {3, true}, {2, false}, {4, true}}));
-  EXPECT_EQ(SpreadsAll(four, spread_grid, Rule(), "short", 8).value(),
+  EXPECT_EQ(SpreadsAll(four, spread_grid, Rule(), api::DuplexAxis("short"), 8).value(),
             (std::vector<SeqFlip>{{1, false}, {3, true}, {4, false}, {2, true}}));
-  EXPECT_EQ(SpreadsAll(four, spread_grid, Rule(), "none", 16)->size(), 8u);
-  EXPECT_TRUE(SpreadsAll(four, spread_grid, Rule(), "none", 0)->empty());
+  EXPECT_EQ(SpreadsAll(four, spread_grid, Rule(), api::DuplexAxis("none"), 16)->size(), 8u);
+  EXPECT_TRUE(SpreadsAll(four, spread_grid, Rule(), api::DuplexAxis("none"), 0)->empty());
 }
 
 TEST_F(SpreadsFixture, ExplicitSequenceIsOffsetPerSide) {
@@ -61,40 +63,41 @@ TEST_F(SpreadsFixture, ExplicitSequenceIsOffsetPerSide) {
   rule.seqKind.Reset();
   rule.seq = std::vector<std::int64_t>{2, 1};
   rule.flips.reset();
-  EXPECT_EQ(SpreadsAll(four, {1, 2}, rule, "none", 16).value(), (std::vector<SeqFlip>{{2, false},
-                                                                                      {1, false},
-                                                                                      {3, false},
-                                                                                      {2, false},
-                                                                                      {6, false},
-                                                                                      {5, false},
-                                                                                      {7, false},
-                                                                                      {6, false}}));
+  EXPECT_EQ(SpreadsAll(four, {1, 2}, rule, api::DuplexAxis("none"), 16).value(),
+            (std::vector<SeqFlip>{{2, false},
+                                  {1, false},
+                                  {3, false},
+                                  {2, false},
+                                  {6, false},
+                                  {5, false},
+                                  {7, false},
+                                  {6, false}}));
 }
 
 TEST_F(SpreadsFixture, OnlyOrderedSequencesAreSupported) {
   api::PageOrderingRule rule = Rule();
   rule.seqKind = api::PageOrderingRuleSeqType("workAndTurn");
-  const auto spreads = SpreadsAll(four, {1, 2}, rule, "none", 8);
+  const auto spreads = SpreadsAll(four, {1, 2}, rule, api::DuplexAxis("none"), 8);
   ASSERT_FALSE(spreads.has_value());
   EXPECT_EQ(spreads.error().text(), "seqKind not supported workAndTurn");
 }
 
 // The slot list of the catalogue's nup entry for pages of `orientation`
 // (A4 either way), looked up first as the services do.
-base::Result<api::ImposedPageOrderingInfo> OrderingOf(
-    std::int64_t nup, const api::Orientation& orientation, const api::Binding& binding,
-    const api::ImpositionMode& mode, const api::DuplexAxis& duplex, std::int64_t pages) {
+base::Result<api::ImposedPageOrderingInfo> OrderingOf(std::int64_t nup, const char* orientation,
+                                                      const char* binding, const char* mode,
+                                                      const char* duplex, std::int64_t pages) {
   const auto entry = definitions::GetInfo(nup, "");
   if (!entry) return base::Fail(entry.error());
   const api::Size a4{210, 297};
   const api::Imposition imposition{
       .nup = nup,
-      .pageSize = orientation == "landscape" ? a4.Transpose() : a4,
-      .impositionMode = mode,
-      .binding = binding,
-      .duplex = duplex,
+      .pageSize = std::string_view(orientation) == "landscape" ? a4.Transpose() : a4,
+      .impositionMode = api::ImpositionMode(mode),
+      .binding = api::Binding(binding),
+      .duplex = api::DuplexAxis(duplex),
   };
-  return GetOrdering(*entry, imposition, pages);
+  return GetOrdering(*entry, api::ModeOf(imposition.impositionMode), imposition, pages);
 }
 
 // Arguments of GetOrdering, with the slots expected.
@@ -194,12 +197,6 @@ TEST(GetOrdering, EveryPageAppearsOnceAndBlanksFillTheRest) {
       }
     }
   }
-}
-
-TEST(GetOrdering, AModeWithoutRuleFails) {
-  const auto mode = OrderingOf(4, "portrait", "side", "saddle", "none", 8);
-  ASSERT_FALSE(mode.has_value());
-  EXPECT_EQ(mode.error().text(), "could not find ordering rule for mode=saddle");
 }
 
 }  // namespace

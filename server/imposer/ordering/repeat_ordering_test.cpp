@@ -3,6 +3,7 @@
 // stacking the printed sheets, cutting the stack and turning the pieces.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -36,13 +37,23 @@ api::Imposition ImpositionOf(const RepeatCase& c) {
           .grid = c.grid};
 }
 
+// The slot list of `imposition`, its entry made first as the services do;
+// the entry with it.
+base::Result<std::pair<api::ImpositionInfo, api::ImposedPageOrderingInfo>> SlotsOf(
+    const api::Imposition& imposition, std::int64_t pages) {
+  const api::Mode mode = api::ModeOf(imposition.impositionMode);
+  auto entry = repeat::EntryFor(imposition, mode, api::WorkOf(imposition.sheetWork));
+  if (!entry) return base::Fail(entry.error());
+  auto slots = GetOrdering(*entry, mode, imposition, pages);
+  if (!slots) return base::Fail(slots.error());
+  return std::pair{std::move(*entry), std::move(*slots)};
+}
+
 std::string Ordered(const RepeatCase& c) {
-  const api::Imposition imposition = ImpositionOf(c);
-  const auto entry = repeat::EntryFor(imposition);
-  if (!entry) return "error: " + entry.error().text();
-  const auto slots = GetOrdering(*entry, imposition, c.pages);
-  if (!slots) return "error: " + slots.error().text();
-  return FormatSlots(slots->value(), entry->grid.cols, entry->nup);
+  const auto ordered = SlotsOf(ImpositionOf(c), c.pages);
+  if (!ordered) return "error: " + ordered.error().text();
+  const auto& [entry, slots] = *ordered;
+  return FormatSlots(slots.value(), entry.grid.cols, entry.nup);
 }
 
 TEST(RepeatOrdering, SlotLists) {
@@ -77,10 +88,7 @@ TEST(RepeatOrdering, TheSlotListIsBounded) {
   RepeatCase labels{"stepAndRepeat", "none", {10, 10}, {1000, 1000}, api::Grid{100, 100}, 101};
   EXPECT_EQ(Ordered(labels), "error: slot count 1020000 exceeds the maximum of 1000000 slots");
   labels.pages = 100;
-  EXPECT_EQ(static_cast<std::int64_t>(
-                GetOrdering(*repeat::EntryFor(ImpositionOf(labels)), ImpositionOf(labels), 100)
-                    ->value()
-                    .size()),
+  EXPECT_EQ(static_cast<std::int64_t>(SlotsOf(ImpositionOf(labels), 100)->second.value().size()),
             1000000);
 }
 
@@ -101,7 +109,7 @@ TEST(CutAndStack, StackedSheetsCutIntoPilesGiveTheDocumentInOrder) {
     for (const std::int64_t pages : {200, 199, 13, 1}) {
       const RepeatCase c{"cutAndStack", duplex, {105, 148}, {320, 450}, grid, pages};
       const api::Imposition imposition = ImpositionOf(c);
-      const auto slots = GetOrdering(*repeat::EntryFor(imposition), imposition, pages)->value();
+      const auto slots = SlotsOf(imposition, pages)->second.value();
       const auto sheets = static_cast<std::int64_t>(slots.size()) / cells / 2;
       ASSERT_EQ(sheets, (pages + 2 * cells - 1) / (2 * cells)) << duplex << pages;
 
@@ -140,7 +148,7 @@ TEST(StepAndRepeat, EveryBackCopyIsItsFrontsOtherSide) {
   for (const char* duplex : {"long", "short", "none"}) {
     const RepeatCase c{"stepAndRepeat", duplex, {85, 55}, {320, 450}, grid, 6};
     const api::Imposition imposition = ImpositionOf(c);
-    const auto slots = GetOrdering(*repeat::EntryFor(imposition), imposition, 6)->value();
+    const auto slots = SlotsOf(imposition, 6)->second.value();
     ASSERT_EQ(slots.size(), 6u * 12);
     for (std::int64_t sheet = 0; sheet < 3; ++sheet)
       for (std::int64_t cell = 0; cell < 12; ++cell) {

@@ -49,19 +49,21 @@ TEST(GetScale, ResizedLargerThanOutputFails) {
 TEST(PageAnchor, ByModeAndBinding) {
   using vexlor::Anchor;
   const struct {
-    const char* mode;
+    api::Mode mode;
     const char* binding;
     Anchor pages[3];
   } cases[] = {
-      {"booklet", "side", {Anchor::Left, Anchor::Right, Anchor::Left}},
-      {"booklet", "top", {Anchor::TopCenter, Anchor::BottomCenter, Anchor::TopCenter}},
-      {"perfect", "side", {Anchor::Center, Anchor::Center, Anchor::Center}},
-      {"perfect", "top", {Anchor::Center, Anchor::Center, Anchor::Center}},
+      {api::Mode::kBooklet, "side", {Anchor::Left, Anchor::Right, Anchor::Left}},
+      {api::Mode::kBooklet, "top", {Anchor::TopCenter, Anchor::BottomCenter, Anchor::TopCenter}},
+      {api::Mode::kPerfect, "side", {Anchor::Center, Anchor::Center, Anchor::Center}},
+      {api::Mode::kPerfect, "top", {Anchor::Center, Anchor::Center, Anchor::Center}},
+      {api::Mode::kStepAndRepeat, "side", {Anchor::Center, Anchor::Center, Anchor::Center}},
+      {api::Mode::kCutAndStack, "top", {Anchor::Center, Anchor::Center, Anchor::Center}},
   };
   for (const auto& c : cases)
     for (int page = 1; page <= 3; ++page)
-      EXPECT_EQ(PageAnchor(c.mode, c.binding, page), c.pages[page - 1])
-          << c.mode << " " << c.binding << " page " << page;
+      EXPECT_EQ(PageAnchor(c.mode, api::Binding(c.binding), page), c.pages[page - 1])
+          << static_cast<int>(c.mode) << " " << c.binding << " page " << page;
 }
 
 }  // namespace

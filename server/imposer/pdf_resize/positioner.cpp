@@ -1,10 +1,22 @@
 #include "server/imposer/pdf_resize/positioner.hpp"
 
+#include <utility>
+
 namespace imposer::pdf_resize {
 
-bool PagesCentred(const api::ImpositionMode& mode) { return mode != "booklet"; }
+bool PagesCentred(api::Mode mode) {
+  switch (mode) {
+    case api::Mode::kBooklet:
+      return false;
+    case api::Mode::kPerfect:
+    case api::Mode::kStepAndRepeat:
+    case api::Mode::kCutAndStack:
+      return true;
+  }
+  std::unreachable();
+}
 
-vexlor::Anchor PageAnchor(const api::ImpositionMode& mode, const api::Binding& binding, int page) {
+vexlor::Anchor PageAnchor(api::Mode mode, const api::Binding& binding, int page) {
   using vexlor::Anchor;
   if (PagesCentred(mode)) return Anchor::Center;
   const bool odd = page % 2 != 0;

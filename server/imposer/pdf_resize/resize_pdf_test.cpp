@@ -49,26 +49,32 @@ TEST(ResizeDocument, PagesAnchoredByModeAndBinding) {
   testing::TempDir dir;
   const auto source = Read(dir.Write("source.pdf", BlackPages(2)));
   const struct {
-    const char* mode;
+    api::Mode mode;
     const char* binding;
     imposer::testing::Raster::Box page1, page2;  // x0 y0 x1 y1 in mm from the top left
   } cases[] = {
-      {"booklet", "side", {0, 48, 99, 248}, {110, 48, 209, 248}},
-      {"booklet", "top", {55, 0, 154, 199}, {55, 97, 154, 296}},
-      {"perfect", "side", {55, 48, 154, 248}, {55, 48, 154, 248}},
+      {api::Mode::kBooklet, "side", {0, 48, 99, 248}, {110, 48, 209, 248}},
+      {api::Mode::kBooklet, "top", {55, 0, 154, 199}, {55, 97, 154, 296}},
+      {api::Mode::kPerfect, "side", {55, 48, 154, 248}, {55, 48, 154, 248}},
   };
   for (const auto& c : cases) {
-    const auto anchor_of = [&c](int page) { return PageAnchor(c.mode, c.binding, page); };
+    const auto anchor_of = [&c](int page) {
+      return PageAnchor(c.mode, api::Binding(c.binding), page);
+    };
     auto doc = ResizeDocument(source, 2, anchor_of, 100, 200, 100, 200, 210, 297);
     ASSERT_TRUE(doc) << doc.error().text();
     ASSERT_EQ(doc->PageCount(), 2);
     const std::pair<int, imposer::testing::Raster::Box> expected[] = {{1, c.page1}, {2, c.page2}};
     for (const auto& [page, box] : expected) {
       const auto got = BlackOn(*doc, page);
-      EXPECT_NEAR(got.x0, box.x0, 1) << c.mode << " " << c.binding << " page " << page;
-      EXPECT_NEAR(got.y0, box.y0, 1) << c.mode << " " << c.binding << " page " << page;
-      EXPECT_NEAR(got.x1, box.x1, 1) << c.mode << " " << c.binding << " page " << page;
-      EXPECT_NEAR(got.y1, box.y1, 1) << c.mode << " " << c.binding << " page " << page;
+      EXPECT_NEAR(got.x0, box.x0, 1)
+          << static_cast<int>(c.mode) << " " << c.binding << " page " << page;
+      EXPECT_NEAR(got.y0, box.y0, 1)
+          << static_cast<int>(c.mode) << " " << c.binding << " page " << page;
+      EXPECT_NEAR(got.x1, box.x1, 1)
+          << static_cast<int>(c.mode) << " " << c.binding << " page " << page;
+      EXPECT_NEAR(got.y1, box.y1, 1)
+          << static_cast<int>(c.mode) << " " << c.binding << " page " << page;
     }
   }
 }
@@ -146,9 +152,11 @@ using testing::PrintReadyColour;
 // their natural size: the trim lands where it is anchored on the
 // new trim, the artwork runs 3 mm beyond it, and the rest stays white.
 TEST(ResizeToTrimInPlace, TrimAnchoredOnTheTrimWithItsBleed) {
-  const auto bytes =
-      std::make_shared<const std::string>(testing::PrintReadyPdf(testing::PrintReady{.pages = 2}));
-  const auto booklet = [](int page) { return PageAnchor("booklet", "side", page); };
+  const auto bytes = std::make_shared<const std::string>(
+      testing::PrintReadyPdf(testing::PrintReady{.pages = 2}));
+  const auto booklet = [](int page) {
+    return PageAnchor(api::Mode::kBooklet, api::Binding::Of("side"), page);
+  };
   const struct {
     const char* name;
     AnchorOfPage anchor_of;

@@ -67,11 +67,16 @@ api::ImpositionInfo Entry(std::vector<api::CutFoldSet> sets) {
   return entry;
 }
 
+api::CutFold Step(api::SheetSplit::Literal kind, api::Direction::Literal direction,
+                  std::int64_t after) {
+  return {api::SheetSplit::Of(kind), api::Direction::Of(direction), after, 0};
+}
+
 TEST(ClassifyGridLines, SetSelectionPrecedenceAndUnnamedLines) {
   const api::CutFoldSet long_only{api::BindingType::Of("long"),
-                                  std::vector<api::CutFold>{{"fold", "vertical", 0, 0}}};
+                                  std::vector<api::CutFold>{Step("fold", "vertical", 0)}};
   const api::CutFoldSet overlapping{
-      {}, std::vector<api::CutFold>{{"fold", "horizontal", 2, 0}, {"cut", "horizontal", 0, 0}}};
+      {}, std::vector<api::CutFold>{Step("fold", "horizontal", 2), Step("cut", "horizontal", 0)}};
   struct Case {
     const char* name;
     std::vector<api::CutFoldSet> sets;

@@ -261,18 +261,33 @@ TEST(SlugDetails, NameSheetSideAndImpositionBindingOnlyWhereThereIsOne) {
   EXPECT_EQ(SourceName("/srv/print/brochure.pdf"), "brochure.pdf");
   EXPECT_EQ(SourceName("flyer.pdf"), "flyer.pdf");
   struct Case {
-    const char* mode;
+    api::Mode mode;
+    const char* wire_mode;
+    api::Work work;
+    int page;  // of 16 sheet pages
     const char* details;
   };
-  for (const Case& c : {Case{"booklet", " | sheet 2 of 8 | back | 4-up booklet side"},
-                        Case{"perfect", " | sheet 2 of 8 | back | 4-up perfect side"},
-                        Case{"stepAndRepeat", " | sheet 2 of 8 | back | 4-up stepAndRepeat"},
-                        Case{"cutAndStack", " | sheet 2 of 8 | back | 4-up cutAndStack"}}) {
+  const Case cases[] = {
+      {api::Mode::kBooklet, "booklet", api::Work::kSheetwise, 3,
+       " | sheet 2 of 8 | back | 4-up booklet side"},
+      {api::Mode::kPerfect, "perfect", api::Work::kSheetwise, 2,
+       " | sheet 2 of 8 | front | 4-up perfect side"},
+      {api::Mode::kStepAndRepeat, "stepAndRepeat", api::Work::kSheetwise, 3,
+       " | sheet 2 of 8 | back | 4-up stepAndRepeat"},
+      {api::Mode::kCutAndStack, "cutAndStack", api::Work::kSheetwise, 3,
+       " | sheet 2 of 8 | back | 4-up cutAndStack"},
+      // A page holding front and back is a sheet of its own.
+      {api::Mode::kBooklet, "booklet", api::Work::kWorkAndTurn, 3,
+       " | sheet 4 of 16 | work-and-turn | 4-up booklet side"},
+      {api::Mode::kCutAndStack, "cutAndStack", api::Work::kWorkAndTumble, 0,
+       " | sheet 1 of 16 | work-and-tumble | 4-up cutAndStack"},
+  };
+  for (const Case& c : cases) {
     api::Imposition imposition;
     imposition.nup = 4;
-    imposition.impositionMode.value = c.mode;
+    imposition.impositionMode.value = c.wire_mode;
     imposition.binding.value = "side";
-    EXPECT_EQ(SlugDetails(2, 8, "back", imposition), c.details);
+    EXPECT_EQ(SlugDetails(c.page, 16, c.mode, c.work, imposition), c.details);
   }
 }
 

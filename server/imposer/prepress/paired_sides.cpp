@@ -1,5 +1,7 @@
 #include "server/imposer/prepress/paired_sides.hpp"
 
+#include <utility>
+
 namespace imposer::prepress {
 
 namespace {
@@ -27,40 +29,50 @@ CellBoxes Moved(const CellBoxes& cell, double dx, double dy) {
   return {move(cell.trim), move(cell.clip)};
 }
 
-}  // namespace
-
-Pairing PairingOf(const api::SheetWork& work) {
-  if (work == "workAndTurn") return Pairing::kSideBySide;
-  if (work == "workAndTumble") return Pairing::kAbove;
-  return Pairing::kNone;
-}
-
-SideLayout PairSides(const SideLayout& side, Pairing pairing) {
-  if (pairing == Pairing::kNone) return side;
+// The front left, the back right.
+SideLayout SideBySide(const SideLayout& side) {
   SideLayout pair = side;
-  pair.size = PairedSize(side.size, pairing);
+  pair.size = PairedSize(side.size, api::Work::kWorkAndTurn);
   pair.cells.clear();
   const auto cols = static_cast<std::size_t>(side.lines.grid.cols);
-  if (pairing == Pairing::kSideBySide) {
-    pair.lines.grid.cols *= 2;
-    pair.lines.vertical = TwiceWithCut(side.lines.vertical);
-    pair.columns = Joined(side.columns, side.columns, side.size.width);
-    // Row by row: the front's cells of the row, then the back's.
-    for (std::size_t first = 0; first < side.cells.size(); first += cols) {
-      pair.cells.insert(pair.cells.end(), side.cells.begin() + first,
-                        side.cells.begin() + first + cols);
-      for (std::size_t c = first; c < first + cols; ++c)
-        pair.cells.push_back(Moved(side.cells[c], side.size.width, 0));
-    }
-    return pair;
+  pair.lines.grid.cols *= 2;
+  pair.lines.vertical = TwiceWithCut(side.lines.vertical);
+  pair.columns = Joined(side.columns, side.columns, side.size.width);
+  // Row by row: the front's cells of the row, then the back's.
+  for (std::size_t first = 0; first < side.cells.size(); first += cols) {
+    pair.cells.insert(pair.cells.end(), side.cells.begin() + first,
+                      side.cells.begin() + first + cols);
+    for (std::size_t c = first; c < first + cols; ++c)
+      pair.cells.push_back(Moved(side.cells[c], side.size.width, 0));
   }
-  // The front, on top, is the back's layout moved up; rows run top to bottom.
+  return pair;
+}
+
+// The front, on top, is the back's layout moved up; rows run top to bottom.
+SideLayout OneAboveTheOther(const SideLayout& side) {
+  SideLayout pair = side;
+  pair.size = PairedSize(side.size, api::Work::kWorkAndTumble);
+  pair.cells.clear();
   pair.lines.grid.rows *= 2;
   pair.lines.horizontal = TwiceWithCut(side.lines.horizontal);
   pair.rows = Joined(Joined({}, side.rows, side.size.height), side.rows, 0);
   for (const CellBoxes& cell : side.cells) pair.cells.push_back(Moved(cell, 0, side.size.height));
   pair.cells.insert(pair.cells.end(), side.cells.begin(), side.cells.end());
   return pair;
+}
+
+}  // namespace
+
+SideLayout PairSides(const SideLayout& side, api::Work work) {
+  switch (work) {
+    case api::Work::kSheetwise:
+      return side;
+    case api::Work::kWorkAndTurn:
+      return SideBySide(side);
+    case api::Work::kWorkAndTumble:
+      return OneAboveTheOther(side);
+  }
+  std::unreachable();
 }
 
 }  // namespace imposer::prepress

@@ -40,8 +40,8 @@ TEST(PairSides, IsTheGridTwiceAsWideOrHighWithACutInTheMiddle) {
     const GridLines lines = ClassifyGridLines(item.entry, item.binding);
     for (const double bleed : {0.0, kBleed}) {
       const SideLayout side = LayOutSide(kCell, lines, bleed);
-      for (const Pairing pairing : {Pairing::kSideBySide, Pairing::kAbove}) {
-        const bool across = pairing == Pairing::kSideBySide;
+      for (const api::Work pairing : {api::Work::kWorkAndTurn, api::Work::kWorkAndTumble}) {
+        const bool across = pairing == api::Work::kWorkAndTurn;
         SCOPED_TRACE(item.Name() + (across ? " side by side" : " above") + " bleed " +
                      std::to_string(bleed));
         GridLines doubled = lines;
@@ -83,8 +83,8 @@ TEST(PairSides, TheMiddleCutGetsCropMarksOutsideEveryPage) {
       {.grid = {2, 5}, .horizontal = std::vector(4, LineKind::kCut), .vertical = {LineKind::kCut}},
       kBleed);
   const MarkOptions all{.crop = true, .fold = true, .registration = true, .slug = true};
-  for (const Pairing pairing : {Pairing::kSideBySide, Pairing::kAbove}) {
-    const bool across = pairing == Pairing::kSideBySide;
+  for (const api::Work pairing : {api::Work::kWorkAndTurn, api::Work::kWorkAndTumble}) {
+    const bool across = pairing == api::Work::kWorkAndTurn;
     SCOPED_TRACE(across ? "side by side" : "above");
     const SideLayout pair = PairSides(side, pairing);
     const Offset origin{40, 50};

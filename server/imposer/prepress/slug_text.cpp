@@ -11,11 +11,27 @@ std::string_view SourceName(std::string_view source_path) {
   return slash == std::string_view::npos ? source_path : source_path.substr(slash + 1);
 }
 
-std::string SlugDetails(int sheet, int sheets, std::string_view side,
+std::string SlugDetails(int page, int pages, api::Mode mode, api::Work work,
                         const api::Imposition& imposition) {
+  int sheet = page + 1;
+  int sheets = pages;
+  std::string_view side;
+  switch (work) {
+    case api::Work::kSheetwise:
+      sheet = page / 2 + 1;
+      sheets = pages / 2;
+      side = page % 2 == 0 ? "front" : "back";
+      break;
+    case api::Work::kWorkAndTurn:
+      side = "work-and-turn";
+      break;
+    case api::Work::kWorkAndTumble:
+      side = "work-and-tumble";
+      break;
+  }
   std::string text = fmt::format(" | sheet {} of {} | {} | {}-up {}", sheet, sheets, side,
                                  imposition.nup, imposition.impositionMode.value);
-  if (!imposition.IsRepeatMode())
+  if (!api::IsRepeat(mode))
     fmt::format_to(std::back_inserter(text), " {}", imposition.binding.value);
   return text;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "server/api/modes.hpp"
 #include "server/api/records.hpp"
 
 namespace imposer::prepress {
@@ -12,12 +13,14 @@ namespace imposer::prepress {
 // The base name of `source_path`, which the slug names the source by.
 std::string_view SourceName(std::string_view source_path);
 
-// What follows the name: " | sheet <sheet> of <sheets> | <side> |
-// <nup>-up <mode> <binding>" of `imposition`, e.g. " | sheet 2 of 8 | back |
-// 4-up booklet side"; `sheet` counts from 1, `side` is "front" or "back", or
-// the sheet work ("work-and-turn") of a page holding both. Step-and-repeat
-// and cut-and-stack bind nothing, so their details end at the mode.
-std::string SlugDetails(int sheet, int sheets, std::string_view side,
+// What follows the name on sheet page `page` (from 0) of `pages`: " | sheet
+// <sheet> of <sheets> | <side> | <nup>-up <mode> <binding>" of `imposition`
+// (its mode `mode`), e.g. " | sheet 2 of 8 | back | 4-up booklet side".
+// Sheetwise, pages 2s and 2s + 1 are the front and back of sheet s + 1; under
+// another sheet work a page holds both sides, is a sheet of its own and names
+// the sheet work ("work-and-turn") in place of the side. Step-and-repeat and
+// cut-and-stack bind nothing, so their details end at the mode.
+std::string SlugDetails(int page, int pages, api::Mode mode, api::Work work,
                         const api::Imposition& imposition);
 
 }  // namespace imposer::prepress

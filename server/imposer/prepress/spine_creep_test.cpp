@@ -35,7 +35,7 @@ TEST(CellSpines, EveryCatalogueEntry) {
   };
   for (const auto& c : EveryEntryAndBinding()) {
     SCOPED_TRACE(c.Name());
-    auto spines = CellSpines(c.entry, c.binding);
+    auto spines = CellSpines(c.entry, api::BindingType(c.binding));
     ASSERT_TRUE(spines) << spines.error().text();
     ASSERT_TRUE(expected.contains(c.Name()));
     EXPECT_EQ(*spines, expected.at(c.Name()));
@@ -63,19 +63,20 @@ api::Grid::Cell Neighbour(api::Grid::Cell cell, CellSide side) {
 TEST(CellSpines, LieOnFoldsBetweenTheTwoPagesOfASpread) {
   for (const auto& c : EveryEntryAndBinding()) {
     SCOPED_TRACE(c.Name());
-    const auto spines = CellSpines(c.entry, c.binding);
+    const auto spines = CellSpines(c.entry, api::BindingType(c.binding));
     ASSERT_TRUE(spines);
-    const GridLines lines = ClassifyGridLines(c.entry, c.binding);
+    const GridLines lines = ClassifyGridLines(c.entry, api::BindingType(c.binding));
     const api::Grid& grid = c.entry.grid;
     // Portrait pages bound at the side are long-edge bound, at the top short-edge bound.
-    const api::Binding binding = c.binding == "long" ? "side" : "top";
+    const api::Binding binding =
+        c.binding == "long" ? api::Binding::Of("side") : api::Binding::Of("top");
     const std::int64_t pages = 3 * 2 * c.entry.nup;
     const api::Imposition imposition{.nup = c.entry.nup,
                                      .pageSize = {210, 297},
-                                     .impositionMode = "booklet",
+                                     .impositionMode = api::ImpositionMode::Of("booklet"),
                                      .binding = binding,
-                                     .duplex = "none"};
-    auto slots = ordering::GetOrdering(c.entry, imposition, pages);
+                                     .duplex = api::DuplexAxis::Of("none")};
+    auto slots = ordering::GetOrdering(c.entry, api::Mode::kBooklet, imposition, pages);
     ASSERT_TRUE(slots && *slots) << slots.error().text();
     const std::vector<api::ImposedPageOrderingInfoItem>& order = **slots;
     ASSERT_EQ(order.size(), static_cast<std::size_t>(pages));
@@ -105,13 +106,13 @@ TEST(CellSpines, FailsWhenSpreadsDoNotPairCells) {
   api::ImpositionInfo entry;
   entry.grid = {2, 2};
   entry.gridsSpreads = std::vector<api::ImpositionInfoGridsSpreadsItem>{{{}, {2, 2}}};
-  auto spines = CellSpines(entry, "long");
+  auto spines = CellSpines(entry, api::BindingType("long"));
   ASSERT_FALSE(spines);
   EXPECT_EQ(spines.error().text(), "spread grid 2x2 does not pair the cells of grid 2x2");
 
   entry.gridsSpreads =
       std::vector<api::ImpositionInfoGridsSpreadsItem>{{api::BindingType::Of("short"), {1, 2}}};
-  spines = CellSpines(entry, "long");
+  spines = CellSpines(entry, api::BindingType("long"));
   ASSERT_FALSE(spines);
   EXPECT_EQ(spines.error().text(), "could not find grid spreads for binding=long");
 }

@@ -1,32 +1,36 @@
 #include "server/imposer/repeat/entry_for.hpp"
 
 #include "server/imposer/definitions/lookup.hpp"
-#include "server/imposer/definitions/repeat_entry.hpp"
+#include "server/imposer/repeat/grid_choice.hpp"
+#include "server/imposer/repeat/repeat_entry.hpp"
 #include "server/imposer/repeat/repeat_space.hpp"
 
 namespace imposer::repeat {
 
-base::Result<api::ImpositionInfo> EntryFor(const api::Imposition& imposition) {
-  if (!imposition.IsRepeatMode()) return definitions::GetInfo(imposition.nup, imposition.variantId);
-  return definitions::RepeatEntry(imposition, SpaceFor(imposition.pageSize, imposition.sheetSize,
-                                                       imposition.prepress, imposition.sheetWork));
+base::Result<api::ImpositionInfo> EntryFor(const api::Imposition& imposition, api::Mode mode,
+                                           api::Work work) {
+  if (!api::IsRepeat(mode)) return definitions::GetInfo(imposition.nup, imposition.variantId);
+  return RepeatEntry(imposition, SpaceFor(imposition, mode, work));
 }
 
 base::Result<api::ImpositionInfo> InfoFor(const api::InfoImpositionReq& request) {
-  if (!request.IsRepeatMode()) return definitions::GetInfo(request.nup, request.variantId);
+  if (!request.impositionMode.IsSet()) return definitions::GetInfo(request.nup, request.variantId);
+  const api::Mode mode = api::ModeOf(request.impositionMode.value);
+  if (!api::IsRepeat(mode)) return definitions::GetInfo(request.nup, request.variantId);
+  // The imposition /impose would be given; its binding and duplex change
+  // nothing in these modes.
   const api::Imposition imposition{.nup = request.nup,
                                    .variantId = request.variantId,
                                    .pageSize = request.pageSize.value,
                                    .sheetSize = request.sheetSize.value,
                                    .impositionMode = request.impositionMode.value,
                                    .prepress = request.prepress,
-                                   .grid = request.grid};
-  const definitions::RepeatSpace space =
-      SpaceFor(imposition.pageSize, imposition.sheetSize, imposition.prepress);
-  auto entry = definitions::RepeatEntry(imposition, space);
+                                   .grid = request.grid,
+                                   .sheetWork = request.sheetWork};
+  const RepeatSpace space = SpaceFor(imposition, mode, api::WorkOf(request.sheetWork));
+  auto entry = RepeatEntry(imposition, space);
   if (!entry) return entry;
-  const std::optional<definitions::GridChoice> largest =
-      definitions::LargestGrid(space.cell, space.room);
+  const std::optional<GridChoice> largest = LargestGrid(space);
   entry->largestNup = largest ? largest->grid.cols * largest->grid.rows : 0;
   if (largest) {
     entry->largestGrid = largest->grid;

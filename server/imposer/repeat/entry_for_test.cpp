@@ -4,10 +4,16 @@
 
 #include "server/api/codec.hpp"
 #include "server/imposer/definitions/lookup.hpp"
-#include "server/imposer/definitions/repeat_entry.hpp"
+#include "server/imposer/repeat/grid_choice.hpp"
 
 namespace imposer::repeat {
 namespace {
+
+// The entry of an imposition as planning asks for it.
+base::Result<api::ImpositionInfo> EntryOf(const api::Imposition& imposition) {
+  return EntryFor(imposition, api::ModeOf(imposition.impositionMode),
+                  api::WorkOf(imposition.sheetWork));
+}
 
 TEST(EntryFor, TurnsThePageExactlyWhenTheShapeDoes) {
   api::Imposition imposition{.nup = 2,
@@ -15,21 +21,23 @@ TEST(EntryFor, TurnsThePageExactlyWhenTheShapeDoes) {
                              .sheetSize = {180, 120},
                              .impositionMode = api::ImpositionMode::Of("stepAndRepeat"),
                              .binding = api::Binding::Of("side")};
-  const auto turned = EntryFor(imposition);
+  const auto turned = EntryOf(imposition);
   ASSERT_TRUE(turned.has_value());
   EXPECT_EQ(turned->grid, (api::Grid{2, 1}));
-  EXPECT_TRUE(turned->IsPageTransposedOnSheet(imposition.pageSize.Orientation(), "side"));
+  EXPECT_TRUE(
+      turned->IsPageTransposedOnSheet(imposition.pageSize.Orientation(), api::Binding("side")));
   EXPECT_FALSE(turned->bindingConstraint.IsSet());
   EXPECT_TRUE(turned->cutsAndFoldSets->empty());
 
   imposition.grid = api::Grid{1, 2};  // as asked, even where another shape fits
-  const auto asked = EntryFor(imposition);
+  const auto asked = EntryOf(imposition);
   EXPECT_EQ(asked->grid, (api::Grid{1, 2}));
-  EXPECT_FALSE(asked->IsPageTransposedOnSheet(imposition.pageSize.Orientation(), "side"));
+  EXPECT_FALSE(
+      asked->IsPageTransposedOnSheet(imposition.pageSize.Orientation(), api::Binding("side")));
 
-  imposition.nup = definitions::kMaxRepeatCells + 1;
+  imposition.nup = kMaxRepeatCells + 1;
   imposition.grid = {};
-  EXPECT_EQ(EntryFor(imposition).error().text(),
+  EXPECT_EQ(EntryOf(imposition).error().text(),
             "nup 10001 of impositionMode stepAndRepeat exceeds the maximum of 10000 cells");
 }
 
@@ -43,9 +51,9 @@ TEST(EntryFor, TheMarksTakeRoomWhenTheGridIsChosen) {
                              .impositionMode = api::ImpositionMode::Of("cutAndStack"),
                              .binding = api::Binding::Of("side"),
                              .prepress = api::Prepress{.bleed = 3.0}};
-  EXPECT_EQ(EntryFor(imposition)->grid, (api::Grid{3, 4}));
+  EXPECT_EQ(EntryOf(imposition)->grid, (api::Grid{3, 4}));
   imposition.prepress.value.marks = api::PrepressMarks{.slug = true};
-  EXPECT_EQ(EntryFor(imposition)->grid, (api::Grid{4, 3}));
+  EXPECT_EQ(EntryOf(imposition)->grid, (api::Grid{4, 3}));
 }
 
 // Worked and turned (or tumbled), front and back share the sheet: the shape
@@ -65,7 +73,8 @@ TEST(EntryFor, ASheetWorkedAndTurnedChoosesTheShapeForHalfTheSheet) {
                                .impositionMode = api::ImpositionMode::Of("stepAndRepeat"),
                                .binding = api::Binding::Of("side")};
     const auto block = [&](const api::ImpositionInfo& entry) {
-      const bool turned = entry.IsPageTransposedOnSheet(imposition.pageSize.Orientation(), "side");
+      const bool turned =
+          entry.IsPageTransposedOnSheet(imposition.pageSize.Orientation(), api::Binding("side"));
       const api::Size cell = turned ? api::Size{55, 85} : api::Size{85, 55};
       return api::Size{cell.width * static_cast<double>(entry.grid.cols),
                        cell.height * static_cast<double>(entry.grid.rows)};
@@ -74,11 +83,11 @@ TEST(EntryFor, ASheetWorkedAndTurnedChoosesTheShapeForHalfTheSheet) {
       return across ? 2 * side.width <= c.sheet.width && side.height <= c.sheet.height
                     : side.width <= c.sheet.width && 2 * side.height <= c.sheet.height;
     };
-    const auto sheetwise = EntryFor(imposition);
+    const auto sheetwise = EntryOf(imposition);
     ASSERT_TRUE(sheetwise.has_value());
     EXPECT_FALSE(pair_fits(block(*sheetwise))) << "the case shows nothing";
     imposition.sheetWork = api::SheetWork(c.work);
-    const auto worked = EntryFor(imposition);
+    const auto worked = EntryOf(imposition);
     ASSERT_TRUE(worked.has_value());
     EXPECT_EQ(worked->grid.cols * worked->grid.rows, 4);
     EXPECT_TRUE(pair_fits(block(*worked))) << worked->grid.cols << " x " << worked->grid.rows;
@@ -87,7 +96,7 @@ TEST(EntryFor, ASheetWorkedAndTurnedChoosesTheShapeForHalfTheSheet) {
 
 TEST(EntryFor, CatalogueModesLookTheCatalogueUp) {
   const api::Imposition imposition{.nup = 3, .impositionMode = api::ImpositionMode::Of("perfect")};
-  EXPECT_EQ(EntryFor(imposition).error().text(), "info for nup=3 not found");
+  EXPECT_EQ(EntryOf(imposition).error().text(), "info for nup=3 not found");
 }
 
 api::InfoImpositionReq Ask(std::int64_t nup, api::Size page, api::Size sheet,

@@ -1,23 +1,87 @@
 #include "server/imposer/repeat/repeat_space.hpp"
 
+#include <vector>
+
+#include "server/imposer/prepress/grid_lines.hpp"
+#include "server/imposer/prepress/paired_sides.hpp"
 #include "server/imposer/prepress/sheet_fit.hpp"
+#include "server/imposer/prepress/side_layout.hpp"
+#include "server/imposer/prepress/slug_text.hpp"
 #include "server/imposer/utils/pdf_files/size_units.hpp"
 
 namespace imposer::repeat {
 
-definitions::RepeatSpace SpaceFor(const api::Size& page, const api::Size& sheet,
-                                  const api::Opt<api::Prepress>& prepress,
-                                  const api::Opt<api::SheetWork>& sheet_work) {
-  definitions::RepeatSpace space{.cell = page, .room = sheet};
-  if (prepress.IsSet()) {
-    const double bleed = prepress.value.bleed.Or(0);
-    const api::Size reach = utils::ToMm(
-        prepress::MarksReach(vexlor::MmToPoints(bleed), prepress::MarkOptionsOf(prepress.value)));
-    space = {.cell = {page.width + 2 * bleed, page.height + 2 * bleed},
-             .room = {sheet.width - reach.width, sheet.height - reach.height}};
+namespace {
+
+// Whether the marks fit around the block of `choice` as imposing lays it out
+// and places them. The slug's details are those of a job of one sheet, so a
+// job of many sheets, whose details are longer, may still shorten its name.
+bool MarksFit(const MarksAround& marks, const GridChoice& choice) {
+  const api::Size page = choice.turned ? marks.page.Transpose() : marks.page;
+  // Every inner line of these modes is a cut: their entries give no folds.
+  const prepress::GridLines lines{
+      .grid = choice.grid,
+      .horizontal =
+          std::vector(static_cast<std::size_t>(choice.grid.rows - 1), prepress::LineKind::kCut),
+      .vertical =
+          std::vector(static_cast<std::size_t>(choice.grid.cols - 1), prepress::LineKind::kCut)};
+  const prepress::SideLayout side =
+      prepress::LayOutSide(utils::ToPoints(page), lines, vexlor::MmToPoints(marks.bleed));
+  api::Imposition imposition = marks.imposition;
+  imposition.nup = choice.grid.cols * choice.grid.rows;
+  const int pages = static_cast<int>(prepress::SheetPageCount(2, marks.work));
+  std::string details;
+  for (int page = 0; page < pages; ++page) {
+    std::string one = prepress::SlugDetails(page, pages, marks.mode, marks.work, imposition);
+    if (one.size() > details.size()) details = std::move(one);
   }
-  if (sheet_work.IsSet() && sheet_work.value == "workAndTurn") space.room.width /= 2;
-  if (sheet_work.IsSet() && sheet_work.value == "workAndTumble") space.room.height /= 2;
+  const vexlor::Dim sheet = utils::ToPoints(marks.sheet);
+  const prepress::FittedMarks fitted =
+      prepress::FitMarks(prepress::PairSides(side, marks.work), sheet, marks.options, "", details);
+  return prepress::CheckSheetHoldsMarks(fitted, sheet).has_value();
+}
+
+}  // namespace
+
+api::Size BlockOf(const GridChoice& choice, const api::Size& cell) {
+  const api::Size placed = choice.turned ? cell.Transpose() : cell;
+  return {static_cast<double>(choice.grid.cols) * placed.width,
+          static_cast<double>(choice.grid.rows) * placed.height};
+}
+
+bool RepeatSpace::Holds(const GridChoice& choice) const {
+  const api::Size block = BlockOf(choice, cell);
+  if (!block.LargerWithTol(room)) return true;
+  return marks && !block.LargerWithTol(beyond_room) && MarksFit(*marks, choice);
+}
+
+RepeatSpace SpaceFor(const api::Imposition& imposition, api::Mode mode, api::Work work) {
+  const api::Size& page = imposition.pageSize;
+  const api::Size& sheet = imposition.sheetSize;
+  RepeatSpace space{.cell = page, .room = sheet, .beyond_room = sheet};
+  if (imposition.prepress.IsSet()) {
+    const api::Prepress& prepress = imposition.prepress.value;
+    const double bleed = prepress.bleed.Or(0);
+    const prepress::MarkOptions options = prepress::MarkOptionsOf(prepress);
+    const api::Size reach = utils::ToMm(prepress::MarksReach(vexlor::MmToPoints(bleed), options));
+    space.cell = {page.width + 2 * bleed, page.height + 2 * bleed};
+    space.room = {sheet.width - reach.width, sheet.height - reach.height};
+    if (options.crop || options.fold || options.registration || options.slug)
+      space.marks = MarksAround{.page = page,
+                                .bleed = bleed,
+                                .options = options,
+                                .work = work,
+                                .sheet = sheet,
+                                .mode = mode,
+                                .imposition = imposition};
+  }
+  // The room of one side: the sheet shared by as many sides as a sheet page
+  // holds under the sheet work.
+  const api::Grid sides = prepress::SidesPerSheetPage(work);
+  for (api::Size* size : {&space.room, &space.beyond_room}) {
+    size->width /= static_cast<double>(sides.cols);
+    size->height /= static_cast<double>(sides.rows);
+  }
   return space;
 }
 

@@ -37,7 +37,8 @@ TEST_F(ImposeHttp, EveryCorpusFileImposesOrFailsClearly) {
       if (readable) {
         // Only a PDF 2.0 source that has to be resized is refused.
         EXPECT_TRUE(version2) << error.message;
-        EXPECT_EQ(error.kind, api::OptErrorKind("unsupportedPdfV2")) << error.message;
+        EXPECT_EQ(error.kind, api::OptErrorKind(api::ErrorKind::Of("unsupportedPdfV2")))
+            << error.message;
       } else {
         EXPECT_EQ(error.message.rfind("pdf info: ", 0), 0u) << error.message;
         EXPECT_GT(error.message.size(), std::string("pdf info: ").size());
@@ -78,7 +79,7 @@ TEST_F(ImposeHttp, EveryCorpusFileImposesWithPrepressOrFailsAsWithout) {
       EXPECT_EQ(error.kind, without.kind) << error.message;
       // A PDF 2.0 source is refused by the first stage that resizes it: with
       // bleed that is the pages file, where it was the sheets before.
-      if (error.kind == api::OptErrorKind("unsupportedPdfV2")) {
+      if (error.kind == api::OptErrorKind(api::ErrorKind::Of("unsupportedPdfV2"))) {
         EXPECT_EQ(error.message,
                   "make pages: could not reisze original pdf onto pages: vexlor: "
                   "PDF 2.0 unsupported for this operation");

@@ -315,7 +315,7 @@ TEST_F(ImposeErrors, UnreadableSourcesGiveTheirKinds) {
     if (*c.message) {
       EXPECT_EQ(error.message, c.message);
     }
-    EXPECT_EQ(error.kind, api::OptErrorKind(c.kind));
+    EXPECT_EQ(error.kind, api::OptErrorKind(api::ErrorKind(c.kind)));
   }
   EXPECT_EQ(Failed(Impose(Request(missing, dir_ / "out", 4, kA4, {450, 640}))).message,
             fmt::format("pdf info: open {}: no such file or directory", missing));
@@ -366,7 +366,7 @@ TEST_F(ImposeErrors, BoxesNoPageHasAreRefusedWhenRead) {
     EXPECT_FALSE(info.kind.IsSet());
     const api::Error impose = Failed(Impose(Request(source, dir_ / "out", 4, kA4, {450, 640})));
     EXPECT_EQ(impose.message, std::string("pdf info: ") + c.error);
-    EXPECT_EQ(impose.kind, api::OptErrorKind("pdfInfo"));
+    EXPECT_EQ(impose.kind, api::OptErrorKind(api::ErrorKind("pdfInfo")));
   }
   EXPECT_FALSE(fs::exists(dir_ / "out"));
 }
@@ -380,7 +380,7 @@ TEST_F(ImposeErrors, PdfTwoSourceThatMustBeResizedIsRefused) {
   api::ImposeRequest fitted = request;
   fitted.imposition.resizeMode.value = "fitMaxPageSize";  // 148 x 210 must grow to A4
   const api::Error error = Failed(Impose(fitted));
-  EXPECT_EQ(error.kind, api::OptErrorKind("unsupportedPdfV2"));
+  EXPECT_EQ(error.kind, api::OptErrorKind(api::ErrorKind("unsupportedPdfV2")));
   EXPECT_EQ(error.message.rfind("make pages: could not reisze original pdf onto pages: ", 0), 0u)
       << error.message;
   const fs::path out_dir = dir_ / ("out/" + Md5OfFile(source));
@@ -415,7 +415,7 @@ TEST_F(ImposeErrors, FullDiskGivesOutOfDiskSpaceAndKeepsEarlierFiles) {
     ASSERT_TRUE(disk.LeaveFree(c.free));
     request.outputDirBase = at + "/out";
     const api::Error error = Failed(Impose(request));
-    EXPECT_EQ(error.kind, api::OptErrorKind("outOfDiskSpace")) << error.message;
+    EXPECT_EQ(error.kind, api::OptErrorKind(api::ErrorKind("outOfDiskSpace"))) << error.message;
     EXPECT_EQ(error.message.rfind(std::string(c.stage) + ": ", 0), 0u) << error.message;
 
     const std::vector<std::string> all{reference.pages.filepath, reference.imposed.filepath,

@@ -52,13 +52,13 @@ std::optional<imposer::imposer_test::ImposerProcess> PdfInfoHttp::server_;
 TEST_F(PdfInfoHttp, EmptyFileIsKindFileIsEmpty) {
   const imposer::api::Error error = FailedWith(dir_.Write("empty.pdf", ""));
   EXPECT_EQ(error.message, "file is empty");
-  EXPECT_EQ(error.kind, imposer::api::OptErrorKind("fileIsEmpty"));
+  EXPECT_EQ(error.kind, imposer::api::OptErrorKind(imposer::api::ErrorKind("fileIsEmpty")));
 }
 
 TEST_F(PdfInfoHttp, TextFileIsKindNotPdfFile) {
   const imposer::api::Error error = FailedWith(dir_.Write("notes.pdf", "not even a pdf file\n"));
   EXPECT_EQ(error.message, "not a pdf file: vexlor: no header version available");
-  EXPECT_EQ(error.kind, imposer::api::OptErrorKind("notPdfFile"));
+  EXPECT_EQ(error.kind, imposer::api::OptErrorKind(imposer::api::ErrorKind("notPdfFile")));
 }
 
 TEST_F(PdfInfoHttp, MissingFileHasNoKind) {

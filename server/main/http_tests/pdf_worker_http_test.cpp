@@ -289,7 +289,7 @@ TEST_F(PdfWorkers, ACrashEndsTheWorkerNotTheService) {
   ASSERT_EQ(reply.status, 500) << reply.body;
   const api::Error error = ErrorOf(reply);
   EXPECT_EQ(error.message, "pdf worker ended: crashed: Segmentation fault");
-  EXPECT_EQ(error.kind, api::OptErrorKind("pdfWorkerEnded"));
+  EXPECT_EQ(error.kind, api::OptErrorKind(api::ErrorKind("pdfWorkerEnded")));
   for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_ / "out"))
     EXPECT_FALSE(entry.is_regular_file() && entry.path().filename().string().starts_with("sheets-"))
         << entry.path();

@@ -47,9 +47,10 @@ void ExpectOk(const HttpReply& reply, std::string_view what) {
 // embedded) on the first.
 api::List<api::Overlay> Overlays() {
   std::vector<api::Overlay> overlays{
-      {.kind = "centerMarks",
+      {.kind = api::OverlayType::Of("centerMarks"),
        .svg = R"(<path d="M 225 0 V 10 M 225 630 V 640" stroke="black" stroke-width="0.3"/>)"},
-      {.kind = "sheetNumbers", .svg = R"(<text x="10" y="630" font-size="6">Sheet 1 of 2</text>)"}};
+      {.kind = api::OverlayType::Of("sheetNumbers"),
+       .svg = R"(<text x="10" y="630" font-size="6">Sheet 1 of 2</text>)"}};
   overlays[1].pageNumber = 1;
   return overlays;
 }

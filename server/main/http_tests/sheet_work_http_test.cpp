@@ -306,14 +306,15 @@ TEST_F(SheetWorkHttp, WrongValuesContradictionsAndSmallSheetsAreRefused) {
     EXPECT_NE(reply.body.find(r.says), std::string::npos) << reply.body;
   }
 
-  // Each side fits SRA3 upright (182 x 244 with the bleed), the two side by
-  // side do not: refused with their size before any file is made.
+  // Each side fits SRA3 upright (182 x 244 with the bleed), not its half
+  // across, where 8 cells fit as 1 x 8: refused naming that half before any
+  // file is made.
   request.imposition.sheetWork = api::SheetWork::Of("workAndTurn");
   request.imposition.duplex.value = "long";
   request.imposition.prepress = api::Prepress{.bleed = 3};
   EXPECT_EQ(Failed(Impose(request)).message,
-            "validation: imposed front and back side by side must fit on the sheet. "
-            "needed:364.0x244.0, sheet:320.0x450.0mm");
+            "validation: imposed size must be less than sheet size. imposed:182.0x244.0, half "
+            "sheet (workAndTurn):160.0x450.0mm, where 8 cells of 91.0x61.0mm fit");
   EXPECT_FALSE(fs::exists(dir_ / "out"));
 }
 

@@ -17,9 +17,10 @@ base::Result<api::ImpositionInfo> Service::InfoImposition(const api::InfoImposit
 base::Result<api::ImposedPageOrderingInfo> Service::PageOrdering(
     const api::PageOrderingRequest& request) {
   const api::Imposition& imposition = request.imposition;
-  auto entry = repeat::EntryFor(imposition);
+  const api::Mode mode = api::ModeOf(imposition.impositionMode);
+  auto entry = repeat::EntryFor(imposition, mode, api::WorkOf(imposition.sheetWork));
   if (!entry) return base::Fail(entry.error());
-  return ordering::GetOrdering(*entry, imposition, request.nPages);
+  return ordering::GetOrdering(*entry, mode, imposition, request.nPages);
 }
 
 }  // namespace imposer::server_main

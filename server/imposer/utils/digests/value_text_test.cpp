@@ -16,7 +16,7 @@ using imposer::SheetsFileSettings;
 TEST(HashMd5, SettingsRecordsChainToKnownDigests) {
   const PagesFileSettings pages{.doc_on_page_size = {210, 297},
                                 .page_size = {210, 297},
-                                .binding = "side",
+                                .binding = api::Binding::Of("side"),
                                 .is_perfect_bound = false};
   EXPECT_EQ(ValueText(pages), "{{210 297} {210 297} side false}");
   EXPECT_EQ(HashMd5(pages).value(), "bc6370a59e84c46e136b9e2016d8cfc2");
@@ -24,8 +24,8 @@ TEST(HashMd5, SettingsRecordsChainToKnownDigests) {
   const ImposedFileSettings imposed{.pages_digest = HashMd5(pages).value(),
                                     .nup = 4,
                                     .variant_id = "",
-                                    .imposition_mode = "booklet",
-                                    .binding = "side",
+                                    .imposition_mode = api::ImpositionMode::Of("booklet"),
+                                    .binding = api::Binding::Of("side"),
                                     .imposed_size = {420, 594}};
   EXPECT_EQ(ValueText(imposed), "{bc6370a59e84c46e136b9e2016d8cfc2 4  booklet side {420 594}}");
   EXPECT_EQ(HashMd5(imposed).value(), "8fbec4e14aae846876cb9f22337650e2");
@@ -48,8 +48,8 @@ TEST(ValueText, DuplexAxisEndsTheImposedTextUnlessNone) {
   ImposedFileSettings imposed{.pages_digest = "bc6370a59e84c46e136b9e2016d8cfc2",
                               .nup = 4,
                               .variant_id = "",
-                              .imposition_mode = "booklet",
-                              .binding = "side",
+                              .imposition_mode = api::ImpositionMode::Of("booklet"),
+                              .binding = api::Binding::Of("side"),
                               .imposed_size = {420, 594}};
   const std::pair<const char*, const char*> cases[] = {
       {"none", "{bc6370a59e84c46e136b9e2016d8cfc2 4  booklet side {420 594}}"},
@@ -57,7 +57,7 @@ TEST(ValueText, DuplexAxisEndsTheImposedTextUnlessNone) {
       {"short", "{bc6370a59e84c46e136b9e2016d8cfc2 4  booklet side {420 594} short}"},
   };
   for (const auto& [duplex, text] : cases) {
-    imposed.duplex = duplex;
+    imposed.duplex = api::DuplexAxis(duplex);
     EXPECT_EQ(ValueText(imposed), text);
     EXPECT_EQ(HashMd5(imposed).value(), Md5Hex(text).value());
   }
@@ -66,7 +66,7 @@ TEST(ValueText, DuplexAxisEndsTheImposedTextUnlessNone) {
 }
 
 TEST(HashMd5, DiffersWhenAnyFieldDiffers) {
-  const PagesFileSettings base{{148, 210}, {148.5, 210}, "side", false};
+  const PagesFileSettings base{{148, 210}, {148.5, 210}, api::Binding::Of("side"), false};
   EXPECT_EQ(ValueText(base), "{{148 210} {148.5 210} side false}");
   PagesFileSettings perfect = base;
   perfect.is_perfect_bound = true;
@@ -80,10 +80,11 @@ TEST(HashMd5, DiffersWhenAnyFieldDiffers) {
 }
 
 TEST(ValueText, OverlaysAndOptionals) {
-  SheetsFileSettings sheets{"d",
-                            {450, 640},
-                            std::vector<api::Overlay>{{"centerMarks", "<svg/>", {}},
-                                                      {"pageNumbersOverlay", "<svg a='1'/>", 12}}};
+  SheetsFileSettings sheets{
+      "d",
+      {450, 640},
+      std::vector<api::Overlay>{{api::OverlayType::Of("centerMarks"), "<svg/>", {}},
+                                {api::OverlayType::Of("pageNumbersOverlay"), "<svg a='1'/>", 12}}};
   EXPECT_EQ(
       ValueText(sheets),
       "{d {450 640} [{centerMarks <svg/> {0 false}} {pageNumbersOverlay <svg a='1'/> {12 true}}]}");

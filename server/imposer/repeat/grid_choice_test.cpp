@@ -1,11 +1,11 @@
-#include "server/imposer/definitions/repeat_entry.hpp"
+#include "server/imposer/repeat/grid_choice.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
-namespace imposer::definitions {
+namespace imposer::repeat {
 namespace {
 
 TEST(ChooseGrid, PicksTheFittingShapeWithTheWidestNarrowestMargin) {
@@ -31,7 +31,7 @@ TEST(ChooseGrid, PicksTheFittingShapeWithTheWidestNarrowestMargin) {
       {4, {210, 297}, {500, 400}, {{2, 2}, true}},
   };
   for (const auto& c : cases) {
-    const GridChoice chosen = ChooseGrid(c.nup, c.cell, c.sheet);
+    const GridChoice chosen = ChooseGrid(c.nup, RepeatSpace{c.cell, c.sheet});
     EXPECT_EQ(chosen, c.chosen) << c.nup << " on " << c.sheet.String() << ": got "
                                 << chosen.grid.cols << "x" << chosen.grid.rows
                                 << (chosen.turned ? " turned" : "");
@@ -44,7 +44,7 @@ TEST(ChooseGrid, NoOtherShapeOfTheCellsWastesLess) {
          {api::Size{85, 55}, api::Size{55, 85}, api::Size{148, 105}, api::Size{60, 60}}) {
       for (const api::Size sheet :
            {api::Size{320, 450}, api::Size{450, 320}, api::Size{700, 1000}, api::Size{297, 210}}) {
-        const GridChoice chosen = ChooseGrid(nup, cell, sheet);
+        const GridChoice chosen = ChooseGrid(nup, RepeatSpace{cell, sheet});
         const std::string what =
             std::to_string(nup) + " of " + cell.String() + " on " + sheet.String();
         ASSERT_EQ(chosen.grid.cols * chosen.grid.rows, nup) << what;
@@ -53,13 +53,13 @@ TEST(ChooseGrid, NoOtherShapeOfTheCellsWastesLess) {
           if (nup % cols != 0) continue;
           for (const bool turned : {false, true}) {
             const GridChoice other{{cols, nup / cols}, turned};
-            if (!Fits(other, cell, sheet)) continue;
+            if (!RepeatSpace{cell, sheet}.Holds(other)) continue;
             any_fits = true;
-            EXPECT_LE(NarrowestMargin(other, cell, sheet), NarrowestMargin(chosen, cell, sheet))
+            EXPECT_LE(NarrowestMargin(other, {cell, sheet}), NarrowestMargin(chosen, {cell, sheet}))
                 << what;
           }
         }
-        EXPECT_EQ(Fits(chosen, cell, sheet), any_fits) << what;
+        EXPECT_EQ((RepeatSpace{cell, sheet}.Holds(chosen)), any_fits) << what;
       }
     }
   }
@@ -75,26 +75,27 @@ TEST(LargestGrid, NoShapeHoldsMoreCellsAndItsOwnShapeFits) {
       for (std::int64_t cols = 1; cols <= 150; ++cols)
         for (std::int64_t rows = 1; rows <= 150; ++rows)
           for (const bool turned : {false, true})
-            if (Fits({{cols, rows}, turned}, cell, room)) most = std::max(most, cols * rows);
-      const std::optional<GridChoice> largest = LargestGrid(cell, room);
+            if (RepeatSpace{cell, room}.Holds({{cols, rows}, turned}))
+              most = std::max(most, cols * rows);
+      const std::optional<GridChoice> largest = LargestGrid({cell, room});
       if (most < kMinRepeatCells) {
         EXPECT_FALSE(largest.has_value()) << what;
         continue;
       }
       ASSERT_TRUE(largest.has_value()) << what;
       EXPECT_EQ(largest->grid.cols * largest->grid.rows, most) << what;
-      EXPECT_EQ(*largest, ChooseGrid(most, cell, room)) << what;
-      EXPECT_TRUE(Fits(*largest, cell, room)) << what;
+      EXPECT_EQ(*largest, ChooseGrid(most, {cell, room})) << what;
+      EXPECT_TRUE((RepeatSpace{cell, room}.Holds(*largest))) << what;
     }
   }
 }
 
 TEST(LargestGrid, StopsAtTheMostCellsOfASide) {
-  const auto largest = LargestGrid({1, 1}, {5000, 5000});
+  const auto largest = LargestGrid({{1, 1}, {5000, 5000}});
   ASSERT_TRUE(largest.has_value());
   EXPECT_EQ(largest->grid.cols * largest->grid.rows, kMaxRepeatCells);
-  EXPECT_TRUE(Fits(*largest, {1, 1}, {5000, 5000}));
+  EXPECT_TRUE((RepeatSpace{{1, 1}, {5000, 5000}}.Holds(*largest)));
 }
 
 }  // namespace
-}  // namespace imposer::definitions
+}  // namespace imposer::repeat
