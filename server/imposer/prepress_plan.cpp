@@ -18,29 +18,6 @@ api::Size ShownTrim(const vexlor::Page& page) {
   return utils::ToMm(geometry.ShownSize(geometry.trim_box));
 }
 
-// The details of sheet page `page` (from 0) of `pages`, measured.
-base::Result<prepress::SlugDetailsText> MeasuredDetailsOf(api::Mode mode, api::Work work,
-                                                          const api::Imposition& imposition,
-                                                          int page, int pages) {
-  return prepress::MeasureSlugDetails(prepress::SlugDetails(page, pages, mode, work, imposition));
-}
-
-// The longest details of any slug: every one but the sheet number and front
-// or back is alike, and the last sheet's number is the longest.
-base::Result<prepress::SlugDetailsText> LongestDetails(api::Mode mode, api::Work work,
-                                                       const api::Imposition& imposition,
-                                                       int pages) {
-  // The last sheet's front and back, or its one page when paired.
-  const int first = prepress::PairsSides(work) ? pages - 1 : pages / 2 * 2 - 2;
-  prepress::SlugDetailsText longest;
-  for (int page = std::max(first, 0); page < pages; ++page) {
-    auto details = MeasuredDetailsOf(mode, work, imposition, page, pages);
-    if (!details) return base::Fail(details.error());
-    if (details->width > longest.width) longest = std::move(*details);
-  }
-  return longest;
-}
-
 }  // namespace
 
 base::Result<api::Size> SourceTrim(const vexlor::Document& source) {
@@ -91,12 +68,13 @@ base::Result<PrepressPlan> PlanPrepress(const api::Imposition& imposition, api::
     plan.source_name = prepress::SourceName(source_path);
     plan.slug_details.reserve(static_cast<std::size_t>(pages));
     for (int i = 0; i < pages; ++i) {
-      auto details = MeasuredDetailsOf(mode, work, imposition, i, pages);
+      auto details =
+          prepress::MeasureSlugDetails(prepress::SlugDetails(i, pages, mode, work, imposition));
       if (!details) return base::Fail(base::Error::WrapLabel("slug", details.error()));
       plan.slug_details.push_back(std::move(*details));
     }
   }
-  auto longest = LongestDetails(mode, work, imposition, pages);
+  auto longest = prepress::LongestSlugDetails(pages, mode, work, imposition);
   if (!longest) return base::Fail(base::Error::WrapLabel("slug", longest.error()));
   plan.marks_fit = prepress::FitMarks(plan.marked, utils::ToPoints(imposition.sheetSize),
                                       plan.marks, plan.source_name, *longest);

@@ -1,7 +1,10 @@
 #include "server/imposer/prepress/slug_text.hpp"
 
+#include "server/imposer/prepress/paired_sides.hpp"
+
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <iterator>
 
 namespace imposer::prepress {
@@ -34,6 +37,19 @@ std::string SlugDetails(int page, int pages, api::Mode mode, api::Work work,
   if (!api::IsRepeat(mode))
     fmt::format_to(std::back_inserter(text), " {}", imposition.binding.value);
   return text;
+}
+
+base::Result<SlugDetailsText> LongestSlugDetails(int pages, api::Mode mode, api::Work work,
+                                                 const api::Imposition& imposition) {
+  // The last sheet's front and back, or its one page when paired.
+  const int first = PairsSides(work) ? pages - 1 : pages / 2 * 2 - 2;
+  SlugDetailsText longest;
+  for (int page = std::max(first, 0); page < pages; ++page) {
+    auto details = MeasureSlugDetails(SlugDetails(page, pages, mode, work, imposition));
+    if (!details) return base::Fail(details.error());
+    if (details->width > longest.width) longest = std::move(*details);
+  }
+  return longest;
 }
 
 }  // namespace imposer::prepress

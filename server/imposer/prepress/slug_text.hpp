@@ -6,7 +6,9 @@
 #include <string_view>
 
 #include "server/api/modes.hpp"
+#include "base/error.hpp"
 #include "server/api/records.hpp"
+#include "server/imposer/prepress/marks.hpp"
 
 namespace imposer::prepress {
 
@@ -22,5 +24,11 @@ std::string_view SourceName(std::string_view source_path);
 // cut-and-stack bind nothing, so their details end at the mode.
 std::string SlugDetails(int page, int pages, api::Mode mode, api::Work work,
                         const api::Imposition& imposition);
+
+// The widest details, measured, of any of the `pages` sheet pages: every one
+// but the sheet number and the side is alike, so only the last sheet's are
+// measured. Fails with the measure's cause.
+base::Result<SlugDetailsText> LongestSlugDetails(int pages, api::Mode mode, api::Work work,
+                                                 const api::Imposition& imposition);
 
 }  // namespace imposer::prepress

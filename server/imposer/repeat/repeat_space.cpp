@@ -30,14 +30,13 @@ bool MarksFit(const MarksAround& marks, const GridChoice& choice) {
   api::Imposition imposition = marks.imposition;
   imposition.nup = choice.grid.cols * choice.grid.rows;
   const int pages = static_cast<int>(prepress::SheetPageCount(2, marks.work));
-  std::string details;
-  for (int page = 0; page < pages; ++page) {
-    std::string one = prepress::SlugDetails(page, pages, marks.mode, marks.work, imposition);
-    if (one.size() > details.size()) details = std::move(one);
-  }
+  const auto details = prepress::LongestSlugDetails(pages, marks.mode, marks.work, imposition);
+  // Details that cannot be measured are refused by the plan with the cause;
+  // here they can only count as marks that do not fit.
+  if (!details) return false;
   const vexlor::Dim sheet = utils::ToPoints(marks.sheet);
   const prepress::FittedMarks fitted =
-      prepress::FitMarks(prepress::PairSides(side, marks.work), sheet, marks.options, "", details);
+      prepress::FitMarks(prepress::PairSides(side, marks.work), sheet, marks.options, "", *details);
   return prepress::CheckSheetHoldsMarks(fitted, sheet).has_value();
 }
 

@@ -38,7 +38,7 @@ TEST_F(RefusedMd5Http, AnImpositionIsRefusedWithOpenSslsReason) {
     EXPECT_TRUE(error.message.starts_with("pdf info: md5: start: error:")) << error.message;
     EXPECT_NE(error.message.find("digital envelope routines::unsupported"), std::string::npos)
         << error.message;
-    EXPECT_EQ(error.kind, api::OptErrorKind("pdfInfo")) << error.message;
+    EXPECT_EQ(error.kind, api::OptErrorKind(api::ErrorKind::Of("pdfInfo"))) << error.message;
   }
   EXPECT_TRUE(server_->Running());
 }
