@@ -140,10 +140,11 @@ function assertAccepted(operation, response, request) {
 
 // The requests that keep the rules between an imposition's fields, which a
 // schema cannot state: a grid belongs to the modes without a catalogue entry
-// and holds nup cells, creep to booklets; the catalogue request's page, sheet
-// and prepress belong to those modes too. A record with a grid is sent without
-// it (and without the catalogue request's page, sheet and prepress), and again
-// in stepAndRepeat with a grid of nup cells and no creep.
+// and holds nup cells, creep to booklets; the catalogue request's page,
+// sheet, prepress and sheet work belong to those modes too. A record with a
+// grid is sent without it (and without the catalogue request's page, sheet,
+// prepress and sheet work), and again in stepAndRepeat with a grid of nup
+// cells and no creep.
 function keepingFieldRules(request) {
   let variants = [request];
   const visit = (node, pathTo) => {
@@ -155,7 +156,7 @@ function keepingFieldRules(request) {
         const catalogue = at(without);
         delete catalogue.grid;
         // The catalogue request is the record with a grid and no duplex.
-        if (!("duplex" in catalogue)) for (const key of ["pageSize", "sheetSize", "prepress"]) delete catalogue[key];
+        if (!("duplex" in catalogue)) for (const key of ["pageSize", "sheetSize", "prepress", "sheetWork"]) delete catalogue[key];
         const repeat = structuredClone(variant);
         const imposition = at(repeat);
         imposition.impositionMode = "stepAndRepeat";
