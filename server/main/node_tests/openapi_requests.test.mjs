@@ -97,12 +97,17 @@ test("the description describes every operation, schema, property and enumeratio
   assert.deepEqual(missing, []);
 });
 
-test("GET / serves the preview page; other methods on it and the other documents get 405 with Allow: GET", async () => {
+test("GET / serves the preview page and /favicon.ico its icon; other methods on it and the other documents get 405 with Allow: GET", async () => {
   const page = await fetch(`${service.url}/`);
   assert.equal(page.status, 200);
   assert.equal(page.headers.get("content-type"), "text/html; charset=utf-8");
   assert.equal(await page.text(), fs.readFileSync(path.join(root, "server/main/preview/index.html"), "utf8"));
-  for (const target of ["/", "/openapi.json", "/docs", ...statusDocuments]) {
+  // The icon a browser asks for on any page, the one the preview page links.
+  const icon = await fetch(`${service.url}/favicon.ico`);
+  assert.equal(icon.status, 200);
+  assert.equal(icon.headers.get("content-type"), "image/svg+xml");
+  assert.match(await icon.text(), /^<svg xmlns=[^]*<\/svg>$/);
+  for (const target of ["/", "/openapi.json", "/docs", "/favicon.ico", ...statusDocuments]) {
     for (const method of ["POST", "PUT", "DELETE"]) {
       const response = await fetch(`${service.url}${target}`, { method, body: method === "DELETE" ? undefined : "{}" });
       assert.equal(response.status, 405, `${method} ${target}`);

@@ -130,8 +130,8 @@ export async function post(url, record) {
 }
 
 // Whether the page in Chromium `page` declares an icon that the browser
-// decodes: a page with its own icon is not asked for /favicon.ico, which the
-// service does not serve. Throws when the declared icon does not decode.
+// decodes, so that the browser need not ask for /favicon.ico. Throws when the
+// declared icon does not decode.
 export function declaresIcon(page) {
   return page.evaluate(async () => {
     const link = document.querySelector('link[rel~="icon"]');

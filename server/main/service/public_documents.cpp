@@ -4,6 +4,7 @@
 
 #include "server/api/openapi.hpp"
 #include "server/api/status_documents.hpp"
+#include "server/main/service/page_icon.hpp"
 #include "server/main/service/preview_page.hpp"
 
 namespace imposer::server_main {
@@ -13,6 +14,8 @@ std::vector<api::Resource> PublicDocuments(const Health* health, const ServiceMe
       {"/", "text/html; charset=utf-8", std::string(PreviewPage()), {}},
       {"/openapi.json", "application/json", api::OpenApiDocument(), {}},
       {"/docs", "text/html; charset=utf-8", std::string(DocsPage()), {}},
+      // Browsers ask for it on any page they show, the JSON answers too.
+      {"/favicon.ico", "image/svg+xml", LinkedSvgIcon(PreviewPage()), {}},
   };
   if (health)
     documents.push_back(
