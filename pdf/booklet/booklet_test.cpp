@@ -32,8 +32,8 @@ struct Imposed {
 
 base::Result<Imposed> Impose(const std::vector<NumberedPage>& pages, const Layout& layout,
                              const std::vector<Slot>& slots) {
-  auto doc = testing::ReadMemory(
-      std::make_shared<const std::string>(testing::NumberedPdf(pages)), "numbered");
+  auto doc = testing::ReadMemory(std::make_shared<const std::string>(testing::NumberedPdf(pages)),
+                                 "numbered");
   if (!doc) return base::Fail(doc.error());
   if (auto done = ImposePages(*doc, layout.side, layout.grid, slots); !done)
     return base::Fail(done.error());
@@ -158,10 +158,9 @@ TEST(ImposePages, PagePlacedTwiceDrawsOneFormTwice) {
 // names them too but shows another crop box.
 TEST(ImposePages, PagesThatDrawAlikeShareOneForm) {
   const std::string content = "BT /F1 30 Tf 40 150 Td (ALIKE) Tj ET";
-  auto doc = testing::ReadMemory(
-      std::make_shared<const std::string>(
-          testing::SharedContentPdf(content, {"", "", "", "", "/CropBox [0 0 200 200]"})),
-      "shared");
+  auto doc = testing::ReadMemory(std::make_shared<const std::string>(testing::SharedContentPdf(
+                                     content, {"", "", "", "", "/CropBox [0 0 200 200]"})),
+                                 "shared");
   ASSERT_TRUE(doc) << doc.error().text();
   const std::vector<Slot> slots = {{1}, {2}, {3, true}, {4}, {5}};
   ASSERT_TRUE(ImposePages(*doc, {400, 300}, {.cols = 2, .rows = 1}, slots));

@@ -5,12 +5,12 @@
 #include "pdf/booklet/booklet.hpp"
 #include "pdf/booklet/tile_content.hpp"
 #include "pdf/vexlor/byte_sink.hpp"
-#include "testing/pdf/documents.hpp"
 #include "server/imposer/definitions/lookup.hpp"
 #include "server/imposer/engine_inputs.hpp"
 #include "server/imposer/imposed_geometry.hpp"
 #include "server/imposer/ordering/ordering.hpp"
 #include "server/imposer/utils/pdf_files/size_units.hpp"
+#include "testing/pdf/documents.hpp"
 #include "testing/pdf/sheets.hpp"
 #include "testing/server/imposition.hpp"
 
@@ -46,8 +46,8 @@ TEST(ImposedSheets, EveryNumberInTheCellItsSlotNames) {
     const std::vector<booklet::Slot> slots = EngineSlots(*ordered);
 
     const std::vector<NumberedPage> pages(static_cast<std::size_t>(c.pages));
-    auto doc = testing::ReadMemory(
-        std::make_shared<const std::string>(testing::NumberedPdf(pages)), "numbered");
+    auto doc = testing::ReadMemory(std::make_shared<const std::string>(testing::NumberedPdf(pages)),
+                                   "numbered");
     ASSERT_TRUE(doc.has_value());
     auto done = booklet::ImposePages(*doc, side, grid, slots);
     ASSERT_TRUE(done.has_value()) << done.error().text();

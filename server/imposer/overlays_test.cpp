@@ -7,13 +7,13 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "testing/pdf/documents.hpp"
 #include "server/imposer/svg_to_pdf.hpp"
 #include "server/imposer/utils/numbered/blank_pdf.hpp"
 #include "server/imposer/utils/pdf_files/pdf_file.hpp"
 #include "testing/base/command.hpp"
 #include "testing/base/raster.hpp"
 #include "testing/base/temp_dir.hpp"
+#include "testing/pdf/documents.hpp"
 
 namespace imposer {
 namespace {

@@ -9,11 +9,11 @@
 #include "server/imposer/pipeline.hpp"
 #include "server/imposer/stage_errors.hpp"
 #include "server/imposer/utils/digests/md5.hpp"
-#include "testing/server/refused_md5.hpp"
 #include "server/imposer/utils/files/file_helpers.hpp"
 #include "server/imposer/utils/pdf_files/pdf_file.hpp"
 #include "testing/base/temp_dir.hpp"
 #include "testing/server/plans.hpp"
+#include "testing/server/refused_md5.hpp"
 
 namespace imposer {
 namespace {
@@ -38,8 +38,7 @@ TEST(MakePlan, NamesTheFilesByTheDigestsOfTheirSettings) {
 
   auto result = ResultOf(request);
   ASSERT_TRUE(result) << result.error().text();
-  const std::string out_dir =
-      "out/base/" + utils::Md5Hex(testing::ReadFileBytes(source)).value();
+  const std::string out_dir = "out/base/" + utils::Md5Hex(testing::ReadFileBytes(source)).value();
   EXPECT_EQ(result->pages.filepath, out_dir + "/pages-bc6370a59e84c46e136b9e2016d8cfc2.pdf");
   EXPECT_EQ(result->imposed.filepath, out_dir + "/imposed-8fbec4e14aae846876cb9f22337650e2.pdf");
   EXPECT_EQ(result->sheets.filepath, out_dir + "/sheets-36d8a7ddbd74025c58ab207a30762800.pdf");
@@ -87,8 +86,7 @@ TEST(MakePlan, TheGridNamesTheImposedFileOnlyWhenGiven) {
   request.imposition.impositionMode.value = "perfect";
   const auto perfect = ResultOf(request);
   ASSERT_TRUE(perfect) << perfect.error().text();
-  const std::string out_dir =
-      "out/base/" + utils::Md5Hex(testing::ReadFileBytes(source)).value();
+  const std::string out_dir = "out/base/" + utils::Md5Hex(testing::ReadFileBytes(source)).value();
   const std::string pages_digest =
       perfect->pages.filepath.substr(out_dir.size() + std::string("/pages-").size(), 32);
 
@@ -126,8 +124,7 @@ TEST(MakePlan, TheGridNamesTheImposedFileOnlyWhenGiven) {
 TEST(MakePlan, TheSheetWorkNamesTheSheetsFileOnlyWhenItPairsTheSides) {
   TempDir dir;
   const std::string source = WriteSource(dir, {210, 297});
-  const std::string out_dir =
-      "out/base/" + utils::Md5Hex(testing::ReadFileBytes(source)).value();
+  const std::string out_dir = "out/base/" + utils::Md5Hex(testing::ReadFileBytes(source)).value();
   for (const auto& [work, duplex] :
        {std::pair{"workAndTurn", "long"}, std::pair{"workAndTumble", "short"}}) {
     SCOPED_TRACE(work);

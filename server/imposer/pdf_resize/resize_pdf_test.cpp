@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "pdf/vexlor/print_boxes.hpp"
-#include "testing/pdf/documents.hpp"
 #include "server/imposer/utils/pdf_files/pdf_file.hpp"
 #include "testing/base/hand_written_pdf.hpp"
 #include "testing/base/raster.hpp"
 #include "testing/base/temp_dir.hpp"
+#include "testing/pdf/documents.hpp"
 #include "testing/pdf/print_ready.hpp"
 
 namespace imposer::pdf_resize {
@@ -152,8 +152,8 @@ using testing::PrintReadyColour;
 // their natural size: the trim lands where it is anchored on the
 // new trim, the artwork runs 3 mm beyond it, and the rest stays white.
 TEST(ResizeToTrimInPlace, TrimAnchoredOnTheTrimWithItsBleed) {
-  const auto bytes = std::make_shared<const std::string>(
-      testing::PrintReadyPdf(testing::PrintReady{.pages = 2}));
+  const auto bytes =
+      std::make_shared<const std::string>(testing::PrintReadyPdf(testing::PrintReady{.pages = 2}));
   const auto booklet = [](int page) {
     return PageAnchor(api::Mode::kBooklet, api::Binding::Of("side"), page);
   };

@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "pdf/booklet/booklet.hpp"
-#include "testing/pdf/documents.hpp"
 #include "server/imposer/definitions/lookup.hpp"
 #include "server/imposer/pdf_resize/resize_pdf.hpp"
 #include "server/imposer/prepress/creep.hpp"
@@ -17,6 +16,7 @@
 #include "server/imposer/prepress/spine.hpp"
 #include "server/imposer/utils/pdf_files/size_units.hpp"
 #include "testing/base/raster.hpp"
+#include "testing/pdf/documents.hpp"
 #include "testing/pdf/print_ready.hpp"
 #include "testing/pdf/sheets.hpp"
 #include "testing/server/side_pixels.hpp"
@@ -57,10 +57,9 @@ SideLayout Layout(int nup, const char* binding, double bleed_mm) {
 std::string ImposedSide(const SideLayout& layout, double source_bleed_mm,
                         const std::vector<Offset>& shifts = {}) {
   const int cells = static_cast<int>(layout.cells.size());
-  auto doc = testing::ReadMemory(
-      std::make_shared<const std::string>(
-          testing::PrintReadyPdf(PrintReady{.pages = cells, .bleed_mm = source_bleed_mm})),
-      "ready");
+  auto doc = testing::ReadMemory(std::make_shared<const std::string>(testing::PrintReadyPdf(
+                                     PrintReady{.pages = cells, .bleed_mm = source_bleed_mm})),
+                                 "ready");
   EXPECT_TRUE(doc);
   std::vector<booklet::Slot> slots;
   for (int page = 1; page <= cells; ++page) slots.push_back({page});

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "server/api/modes.hpp"
 #include "base/error.hpp"
+#include "server/api/modes.hpp"
 #include "server/api/records.hpp"
 #include "server/imposer/prepress/marks.hpp"
 

@@ -9,13 +9,13 @@
 #include <thread>
 
 #include "pdf/vexlor/document.hpp"
-#include "testing/pdf/documents.hpp"
 #include "server/api/codec.hpp"
 #include "testing/base/page_words.hpp"
 #include "testing/base/raster.hpp"
 #include "testing/base/temp_dir.hpp"
 #include "testing/http/http_client.hpp"
 #include "testing/http/imposer_process.hpp"
+#include "testing/pdf/documents.hpp"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "testing/pdf/documents.hpp"
 #include "server/imposer/utils/pdf_files/pdf_file.hpp"
 #include "testing/base/corpus.hpp"
 #include "testing/base/hand_written_pdf.hpp"
+#include "testing/pdf/documents.hpp"
 
 namespace imposer::utils {
 namespace {

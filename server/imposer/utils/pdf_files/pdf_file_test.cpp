@@ -7,11 +7,11 @@
 #include <csignal>
 
 #include "base/os_error.hpp"
-#include "testing/pdf/documents.hpp"
 #include "server/imposer/utils/files/atomic_file.hpp"
 #include "testing/base/corpus.hpp"
 #include "testing/base/hand_written_pdf.hpp"
 #include "testing/base/temp_dir.hpp"
+#include "testing/pdf/documents.hpp"
 
 namespace imposer::utils {
 namespace {
@@ -21,8 +21,7 @@ using testing::TempDir;
 
 vexlor::Document FourPages() {
   auto doc = testing::ReadMemory(
-      std::make_shared<const std::string>(testing::Serialise({.pages = {{}, {}, {}, {}}})),
-      "four");
+      std::make_shared<const std::string>(testing::Serialise({.pages = {{}, {}, {}, {}}})), "four");
   EXPECT_TRUE(doc);
   return std::move(*doc);
 }
