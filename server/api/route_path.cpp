@@ -1,16 +1,10 @@
 #include "server/api/route_path.hpp"
 
+#include "base/hex_digit.hpp"
 #include "server/api/operations.hpp"
 
 namespace imposer::api {
 namespace {
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 bool IsUnreserved(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
@@ -40,8 +34,8 @@ std::optional<std::string> RoutePath(std::string_view target) {
       continue;
     }
     if (i + 2 >= raw.size()) return std::nullopt;
-    const int high = HexValue(raw[i + 1]);
-    const int low = HexValue(raw[i + 2]);
+    const int high = base::HexDigitValue(raw[i + 1]);
+    const int low = base::HexDigitValue(raw[i + 2]);
     if (high < 0 || low < 0) return std::nullopt;
     const char decoded = static_cast<char>(high * 16 + low);
     if (!IsUnreserved(decoded)) return std::nullopt;
