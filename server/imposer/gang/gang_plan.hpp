@@ -40,9 +40,10 @@ struct Settings {
   double gripper = 0;  // the band along the sheet's lower edge that stays blank
   double bleed = 0;    // artwork kept beyond every trim
   prepress::MarkOptions marks;
-  // How the sheet turns for its back: the back's gripper band lies along the
-  // front's upper edge when it tumbles (short) and an item has a back.
+  // How the sheet turns for its back. When it tumbles (short) and an item
+  // has a back, the back's gripper band lies along the front's upper edge.
   api::DuplexAxis duplex;
+  bool any_back = false;    // some item has a back
   bool rotate = true;       // an item may lie turned a quarter on a layout
   double layout_cost = 50;  // one more layout, counted in sheets
   std::optional<std::int64_t> max_layouts;
