@@ -63,9 +63,8 @@ std::size_t Floor(const std::vector<double>& points, double length) {
 
 }  // namespace
 
-PatternTable::PatternTable(std::size_t item, api::Size trim, double spacing, api::Size room,
-                           bool rotate)
-    : item_(item), trim_(trim), spacing_(spacing) {
+PatternTable::PatternTable(api::Size trim, double spacing, api::Size room, bool rotate)
+    : trim_(trim), spacing_(spacing), rotate_(rotate) {
   const double a = trim.width + spacing, b = trim.height + spacing;
   // Upright only, a row holds widths a and a column heights b.
   const std::vector<RasterPoint> x_raster = RasterOf(a, rotate ? b : a, room.width);
@@ -125,21 +124,21 @@ std::int64_t PatternTable::Count(double width, double height) const {
 
 std::int64_t PatternTable::Count() const { return table_.back().count; }
 
-std::optional<CutTree> PatternTable::Pattern(double width, double height, double x,
-                                             double y) const {
+std::optional<CutTree> PatternTable::Pattern(std::size_t item, double width, double height,
+                                             double x, double y) const {
   if (width < -kTolerance || height < -kTolerance) return std::nullopt;
-  return Build(Floor(xs_, width), Floor(ys_, height), x, y);
+  return Build(item, Floor(xs_, width), Floor(ys_, height), x, y);
 }
 
-std::optional<CutTree> PatternTable::Build(std::size_t ix, std::size_t iy, double x,
-                                           double y) const {
+std::optional<CutTree> PatternTable::Build(std::size_t item, std::size_t ix, std::size_t iy,
+                                           double x, double y) const {
   const Choice& choice = table_[Index(ix, iy)];
   switch (choice.kind) {
     case kUpright:
-      return CutTree::Leaf({.item = item_, .trim = {x, y, trim_.width, trim_.height}});
+      return CutTree::Leaf({.item = item, .trim = {x, y, trim_.width, trim_.height}});
     case kTurned:
       return CutTree::Leaf(
-          {.item = item_, .trim = {x, y, trim_.height, trim_.width}, .rotated = true});
+          {.item = item, .trim = {x, y, trim_.height, trim_.width}, .rotated = true});
     case kVertical:
     case kHorizontal: {
       const bool vertical = choice.kind == kVertical;
@@ -147,9 +146,9 @@ std::optional<CutTree> PatternTable::Build(std::size_t ix, std::size_t iy, doubl
       const std::vector<double>& points = vertical ? xs_ : ys_;
       const std::size_t whole = vertical ? ix : iy;
       const std::size_t rest = Floor(points, points[whole] - points[p]);
-      std::optional<CutTree> first = vertical ? Build(p, iy, x, y) : Build(ix, p, x, y);
-      std::optional<CutTree> second =
-          vertical ? Build(rest, iy, x + points[p], y) : Build(ix, rest, x, y + points[p]);
+      std::optional<CutTree> first = vertical ? Build(item, p, iy, x, y) : Build(item, ix, p, x, y);
+      std::optional<CutTree> second = vertical ? Build(item, rest, iy, x + points[p], y)
+                                               : Build(item, ix, rest, x, y + points[p]);
       if (!first) return second;
       if (!second) return first;
       return CutTree::Split(vertical, std::move(*first), std::move(*second));

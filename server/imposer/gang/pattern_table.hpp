@@ -19,19 +19,23 @@ namespace imposer::gang {
 
 class PatternTable {
  public:
-  // The table of `trim` (of item number `item`) for boxes up to `room` (in
+  // The table of `trim` for boxes up to `room` (in
   // cells), turned a quarter where that fits more when `rotate`. The work is
   // bounded: when the raster points would cost more than a fixed budget, only
   // those of sums with few pieces of one of the two sides are kept.
-  PatternTable(std::size_t item, api::Size trim, double spacing, api::Size room, bool rotate);
+  PatternTable(api::Size trim, double spacing, api::Size room, bool rotate);
 
   // The most copies in a box of `width` x `height` cells.
   std::int64_t Count(double width, double height) const;
   // The most copies in the whole room.
   std::int64_t Count() const;
-  // The pattern of Count(width, height) copies with its box's lower-left
-  // corner at (x, y); none when no copy fits.
-  std::optional<CutTree> Pattern(double width, double height, double x, double y) const;
+  // The pattern of Count(width, height) copies of item number `item` with its
+  // box's lower-left corner at (x, y); none when no copy fits.
+  std::optional<CutTree> Pattern(std::size_t item, double width, double height, double x,
+                                 double y) const;
+  bool rotate() const { return rotate_; }
+  api::Size trim() const { return trim_; }
+  double spacing() const { return spacing_; }
   // Whether the raster was whole, so that the counts are the exact best.
   bool exact() const { return exact_; }
 
@@ -45,11 +49,12 @@ class PatternTable {
                                kHorizontal = 4;
 
   std::size_t Index(std::size_t ix, std::size_t iy) const { return ix * ys_.size() + iy; }
-  std::optional<CutTree> Build(std::size_t ix, std::size_t iy, double x, double y) const;
+  std::optional<CutTree> Build(std::size_t item, std::size_t ix, std::size_t iy, double x,
+                               double y) const;
 
-  std::size_t item_;
   api::Size trim_;
   double spacing_;
+  bool rotate_;
   std::vector<double> xs_, ys_;  // raster points, ascending, from 0
   std::vector<Choice> table_;
   bool exact_ = true;

@@ -58,7 +58,7 @@ TEST(PatternTable, CountsTheBestGuillotinePatternOfOneItem) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.trim.String() << " spacing " << c.spacing << " in "
                                       << c.room.String() << (c.rotate ? "" : " upright"));
-    const PatternTable table(0, c.trim, c.spacing, c.room, c.rotate);
+    const PatternTable table(c.trim, c.spacing, c.room, c.rotate);
     const auto cell = [&](double side) { return static_cast<int>(side + c.spacing); };
     const std::int64_t exact = ExactGuillotineCount(cell(c.trim.width), cell(c.trim.height),
                                                     static_cast<int>(c.room.width),
@@ -70,7 +70,7 @@ TEST(PatternTable, CountsTheBestGuillotinePatternOfOneItem) {
     }
 
     // The pattern holds that many trims, apart and cuttable, inside the room.
-    const std::optional<CutTree> tree = table.Pattern(c.room.width, c.room.height, 0, 0);
+    const std::optional<CutTree> tree = table.Pattern(0, c.room.width, c.room.height, 0, 0);
     ASSERT_EQ(tree.has_value(), exact > 0);
     if (!tree) continue;
     const Layout layout{.run_length = 1,
@@ -90,13 +90,13 @@ TEST(PatternTable, CountsTheBestGuillotinePatternOfOneItem) {
 }
 
 TEST(PatternTable, CountsEverySmallerBoxAndBuildsItsPattern) {
-  const PatternTable table(3, {85, 55}, 6, {320, 450}, true);
+  const PatternTable table({85, 55}, 6, {320, 450}, true);
   for (const api::Size box : {api::Size{91, 61}, {90, 61}, {183, 130}, {320, 200}, {61, 91}}) {
     SCOPED_TRACE(box.String());
     const std::int64_t exact = ExactGuillotineCount(91, 61, static_cast<int>(box.width),
                                                     static_cast<int>(box.height), true);
     EXPECT_EQ(table.Count(box.width, box.height), exact);
-    const std::optional<CutTree> tree = table.Pattern(box.width, box.height, 10, 20);
+    const std::optional<CutTree> tree = table.Pattern(3, box.width, box.height, 10, 20);
     ASSERT_EQ(tree.has_value(), exact > 0);
     if (!tree) continue;
     const std::vector<Placement> placements = PlacementsOf(*tree);

@@ -1,11 +1,14 @@
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
 #include <utility>
 
 #include <fmt/format.h>
 
 #include "server/imposer/gang/cut_tree.hpp"
 #include "server/imposer/gang/gang_plan.hpp"
+#include "server/imposer/gang/layout_search.hpp"
 #include "server/imposer/gang/pattern_table.hpp"
 #include "server/imposer/gang/run_lengths.hpp"
 
@@ -40,6 +43,18 @@ std::int64_t AreaBound(std::span<const Item> items, const Settings& settings, co
   return static_cast<std::int64_t>(std::ceil(area / usable - 1e-9L));
 }
 
+Demand DemandOf(const Item& item) {
+  if (!item.max_overs) return {item.quantity, kNoCap};
+  const long double cap = static_cast<long double>(item.quantity) * (1 + *item.max_overs / 100);
+  return {item.quantity, std::max(item.quantity, static_cast<std::int64_t>(cap + 1e-9L))};
+}
+
+Layout LayoutOf(const Draft& draft, const Box& sheet) {
+  return {.run_length = draft.run,
+          .placements = PlacementsOf(draft.tree),
+          .cuts = CutsOf(draft.tree, sheet)};
+}
+
 }  // namespace
 
 base::Result<Plan> PlanGang(std::span<const Item> items, const Settings& settings) {
@@ -47,33 +62,32 @@ base::Result<Plan> PlanGang(std::span<const Item> items, const Settings& setting
   if (!space) return base::Fail(space.error());
   if (auto fit = CheckItemsFit(items, settings, *space); !fit) return base::Fail(fit.error());
 
-  Plan plan{.space = *space, .produced = std::vector<std::int64_t>(items.size())};
+  // One table per trim size: a shop's items share a few sizes.
   const api::Size room{space->trims.width + space->spacing, space->trims.height + space->spacing};
-  const Box sheet{0, 0, settings.sheet.width, settings.sheet.height};
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    const Item& item = items[i];
-    const PatternTable table(i, item.trim, space->spacing, room, settings.rotate);
-    const std::int64_t allowed =
-        item.max_overs
-            ? static_cast<std::int64_t>(std::floor(
-                  static_cast<long double>(item.quantity) * (1 + *item.max_overs / 100) + 1e-9L))
-            : kNoCap;
-    const Run run = ShortestAloneRun(item.quantity, allowed, table.Count());
-    const CutTree tree =
-        *FirstLeaves(*table.Pattern(room.width, room.height, space->trims.x, space->trims.y),
-                     static_cast<std::size_t>(run.copies));
-    plan.layouts.push_back(
-        {.run_length = run.sheets, .placements = PlacementsOf(tree), .cuts = CutsOf(tree, sheet)});
+  std::map<std::pair<double, double>, std::unique_ptr<PatternTable>> by_size;
+  std::vector<const PatternTable*> tables;
+  std::vector<Demand> demands;
+  for (const Item& item : items) {
+    auto& table = by_size[{item.trim.width, item.trim.height}];
+    if (!table)
+      table = std::make_unique<PatternTable>(item.trim, space->spacing, room, settings.rotate);
+    tables.push_back(table.get());
+    demands.push_back(DemandOf(item));
   }
-  if (settings.max_layouts && std::cmp_greater(plan.layouts.size(), *settings.max_layouts))
-    return base::Fail(
-        fmt::format("no plan of at most {} layouts makes every item's quantity within its overs",
-                    *settings.max_layouts));
-  std::ranges::stable_sort(plan.layouts, std::greater{}, &Layout::run_length);
-  for (const Layout& layout : plan.layouts) {
-    plan.total_sheets += layout.run_length;
-    for (const Placement& placement : layout.placements)
-      plan.produced[placement.item] += layout.run_length;
+  auto drafts = SearchLayouts({.tables = tables,
+                               .demands = demands,
+                               .room = {space->trims.x, space->trims.y, room.width, room.height},
+                               .layout_cost = settings.layout_cost,
+                               .max_layouts = settings.max_layouts});
+  if (!drafts) return base::Fail(drafts.error());
+
+  std::ranges::stable_sort(*drafts, std::greater{}, &Draft::run);
+  Plan plan{.space = *space, .produced = std::vector<std::int64_t>(items.size())};
+  const Box sheet{0, 0, settings.sheet.width, settings.sheet.height};
+  for (const Draft& draft : *drafts) {
+    plan.layouts.push_back(LayoutOf(draft, sheet));
+    plan.total_sheets += draft.run;
+    for (std::size_t i = 0; i < items.size(); ++i) plan.produced[i] += draft.run * draft.copies[i];
   }
   plan.cost = static_cast<double>(plan.total_sheets) +
               settings.layout_cost * static_cast<double>(plan.layouts.size());
