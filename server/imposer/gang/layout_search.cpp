@@ -15,6 +15,11 @@ namespace {
 
 // The shares of an item's remaining quantity tried as run lengths.
 constexpr std::int64_t kShares[] = {1, 2, 3, 4, 5, 6, 8, 10, 12, 16, 20, 25, 32, 40, 50};
+// The searches made, each with its own bound on the overs of the copies that
+// take the room first (as a share of what the item needs): the cheapest
+// plan of them wins. Tighter bounds leave room to items that need it; looser
+// ones finish small items sooner.
+constexpr double kOversRatios[] = {0, 0.1, 0.25, 1, 1e9};
 // The most run lengths tried for one layout, spread over those found.
 constexpr std::size_t kMostCandidates = 48;
 
@@ -30,7 +35,8 @@ double Cost(std::span<const Draft> drafts, double layout_cost) {
 
 class Search {
  public:
-  explicit Search(const SearchInput& input) : in_(input), n_(input.demands.size()) {
+  Search(const SearchInput& input, double overs_ratio)
+      : in_(input), n_(input.demands.size()), overs_ratio_(overs_ratio) {
     order_.resize(n_);
     std::iota(order_.begin(), order_.end(), std::size_t{0});
     // The largest pieces first: the small ones fill the gaps they leave.
@@ -127,7 +133,15 @@ class Search {
 
   std::optional<Draft> Pack(std::span<const std::int64_t> produced, std::int64_t run) const {
     const std::vector<std::int64_t> want = Wanted(produced, run);
-    Packed packed = PackBlocks(in_.tables, want, order_, in_.room);
+    // Items whose copies the run makes with few overs take the room first;
+    // the others fill what is left.
+    std::vector<std::size_t> order = order_;
+    const auto lax = [&](std::size_t i) {
+      const double made = static_cast<double>(want[i] * run);
+      return made > static_cast<double>(Remaining(produced, i)) * (1 + overs_ratio_);
+    };
+    std::ranges::stable_partition(order, [&](std::size_t i) { return !lax(i); });
+    Packed packed = PackBlocks(in_.tables, want, order, in_.room);
     if (!packed.tree) return std::nullopt;
     return Draft{std::move(*packed.tree), std::move(packed.copies), run};
   }
@@ -141,7 +155,8 @@ class Search {
       if (!draft) continue;
       double useful = 0;
       for (std::size_t i = 0; i < n_; ++i)
-        useful += static_cast<double>(std::min(draft->copies[i] * run, Remaining(produced, i))) *
+        useful += static_cast<double>(
+                      std::clamp(Remaining(produced, i), std::int64_t{0}, draft->copies[i] * run)) *
                   CellArea(*in_.tables[i]);
       const double score = useful / (static_cast<double>(run) + in_.layout_cost);
       if (!best || score > best_score) best = std::move(draft), best_score = score;
@@ -220,13 +235,26 @@ class Search {
   const SearchInput& in_;
   std::size_t n_;
   std::vector<std::size_t> order_;
+  double overs_ratio_;
   std::vector<std::int64_t> quantity_, allowed_;
 };
 
 }  // namespace
 
 base::Result<std::vector<Draft>> SearchLayouts(const SearchInput& input) {
-  return Search(input).Run();
+  std::optional<std::vector<Draft>> best;
+  std::optional<base::Error> failure;
+  for (const double overs_ratio : kOversRatios) {
+    auto drafts = Search(input, overs_ratio).Run();
+    if (!drafts) {
+      failure = drafts.error();
+      continue;
+    }
+    if (!best || Cost(*drafts, input.layout_cost) < Cost(*best, input.layout_cost))
+      best = std::move(*drafts);
+  }
+  if (!best) return base::Fail(*failure);
+  return std::move(*best);
 }
 
 }  // namespace imposer::gang
