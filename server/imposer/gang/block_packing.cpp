@@ -14,6 +14,13 @@ constexpr double kTolerance = 1e-7;
 
 double Area(const Box& box) { return box.width * box.height; }
 
+// Whether one copy of the table's item fits `rect`, upright or turned.
+bool OneFits(const PatternTable& table, const Box& rect) {
+  const double a = table.trim().width + table.spacing(), b = table.trim().height + table.spacing();
+  return (a <= rect.width + kTolerance && b <= rect.height + kTolerance) ||
+         (table.rotate() && b <= rect.width + kTolerance && a <= rect.height + kTolerance);
+}
+
 std::optional<CutTree> Join(bool vertical, std::optional<CutTree> first,
                             std::optional<CutTree> second) {
   if (!first) return second;
@@ -63,10 +70,9 @@ class Packer {
   std::optional<CutTree> Fill(const Box& rect) {
     if (rect.width <= kTolerance || rect.height <= kTolerance) return std::nullopt;
     for (const std::size_t item : order_) {
-      if (left_[item] == 0) continue;
-      const std::int64_t fits = tables_[item]->Count(rect.width, rect.height);
-      if (fits == 0) continue;
-      const std::int64_t copies = std::min(left_[item], fits);
+      if (left_[item] == 0 || !OneFits(*tables_[item], rect)) continue;
+      const std::int64_t copies =
+          std::min(left_[item], tables_[item]->Count(rect.width, rect.height));
       left_[item] -= copies;
       copies_[item] += copies;
       CutTree block = Block(item, copies, rect);

@@ -22,6 +22,16 @@ constexpr std::int64_t kShares[] = {1, 2, 3, 4, 5, 6, 8, 10, 12, 16, 20, 25, 32,
 constexpr double kOversRatios[] = {0, 0.1, 0.25, 1, 1e9};
 // The most run lengths tried for one layout, spread over those found.
 constexpr std::size_t kMostCandidates = 48;
+// The most times a plan is searched again with one layout fewer.
+constexpr int kFewerLayoutTries = 3;
+// Completing a plan by groups packs each item several times at every step:
+// with more items than this, only a most-layouts limit asks for it.
+constexpr std::size_t kMostItemsToTryFewer = 100;
+// With many items, completing by groups is tried only for the last layouts
+// of a limit.
+constexpr std::size_t kGroupedLastSteps = 8;
+// The most packings tried for one group of items.
+constexpr int kMostGroupPacks = 6;
 
 double CellArea(const PatternTable& table) {
   return (table.trim().width + table.spacing()) * (table.trim().height + table.spacing());
@@ -44,18 +54,33 @@ class Search {
                              [&](std::size_t i) { return CellArea(*in_.tables[i]); });
   }
 
-  base::Result<std::vector<Draft>> Run() {
+  // The plan of this search; with a most-layouts limit, the cheapest of the
+  // plans that complete the layouts built so far with layouts of grouped
+  // items, tried before each step.
+  std::optional<std::vector<Draft>> Run(bool limited) {
     std::vector<Draft> drafts;
     std::vector<std::int64_t> produced(n_);
+    std::optional<std::vector<Draft>> best;
+    const auto consider = [&](std::vector<Draft> plan) {
+      Improve(plan);
+      if (limited && std::cmp_greater(plan.size(), *in_.max_layouts)) return;
+      if (!best || Cost(plan, in_.layout_cost) < Cost(*best, in_.layout_cost))
+        best = std::move(plan);
+    };
     // A bound on the steps; whatever is left after them goes alone.
-    const std::size_t most_steps = 2 * n_ + 8;
-    while (
-        std::ranges::any_of(Indices(), [&](std::size_t i) { return Remaining(produced, i) > 0; })) {
-      const bool last =
-          in_.max_layouts && std::cmp_greater_equal(drafts.size() + 1, *in_.max_layouts);
-      std::optional<Draft> draft = last ? LastLayout(produced) : BestLayout(produced);
-      if (!draft && last) return NoPlan();
-      if (!draft || drafts.size() >= most_steps) break;
+    const std::size_t most_steps =
+        limited ? static_cast<std::size_t>(*in_.max_layouts) : 2 * n_ + 8;
+    while (AnyRemaining(produced) && drafts.size() < most_steps) {
+      const std::size_t budget = most_steps - drafts.size();
+      if (limited && (n_ <= kMostItemsToTryFewer || budget <= kGroupedLastSteps)) {
+        if (auto rest = Grouped(produced, budget)) {
+          std::vector<Draft> plan = drafts;
+          std::ranges::move(*rest, std::back_inserter(plan));
+          consider(std::move(plan));
+        }
+      }
+      std::optional<Draft> draft = BestLayout(produced);
+      if (!draft) break;
       for (std::size_t i = 0; i < n_; ++i) produced[i] += draft->run * draft->copies[i];
       drafts.push_back(std::move(*draft));
     }
@@ -63,28 +88,28 @@ class Search {
     for (std::size_t i = 0; i < n_; ++i) {
       const std::int64_t needed = Remaining(produced, i);
       if (needed <= 0) continue;
-      if (in_.max_layouts && std::cmp_greater_equal(drafts.size(), *in_.max_layouts))
-        return NoPlan();
       drafts.push_back(Alone(i, needed, in_.demands[i].allowed - produced[i]));
       produced[i] += drafts.back().run * drafts.back().copies[i];
     }
-    Improve(drafts);
-    return drafts;
+    consider(std::move(drafts));
+    return best;
   }
 
  private:
-  std::vector<std::size_t> Indices() const {
-    std::vector<std::size_t> all(n_);
-    std::iota(all.begin(), all.end(), std::size_t{0});
-    return all;
+  bool AnyRemaining(std::span<const std::int64_t> produced) const {
+    for (std::size_t i = 0; i < n_; ++i)
+      if (Remaining(produced, i) > 0) return true;
+    return false;
   }
   std::int64_t Remaining(std::span<const std::int64_t> produced, std::size_t i) const {
     return in_.demands[i].quantity - produced[i];
   }
-  std::unexpected<base::Error> NoPlan() const {
-    return base::Fail(
-        fmt::format("no plan of at most {} layouts makes every item's quantity within its overs",
-                    *in_.max_layouts));
+  // The items that want copies, largest first.
+  std::vector<std::size_t> OrderOf(std::span<const std::int64_t> want) const {
+    std::vector<std::size_t> order;
+    for (const std::size_t i : order_)
+      if (want[i] > 0) order.push_back(i);
+    return order;
   }
 
   // Item `i` alone, its best pattern cut to the copies its run needs.
@@ -107,6 +132,8 @@ class Search {
       if (needed <= 0) continue;
       for (const std::int64_t share : kShares)
         if (share <= needed) runs.push_back(CeilDiv(needed, share));
+      // The run of the item alone on its best pattern.
+      runs.push_back(CeilDiv(needed, in_.tables[i]->Count()));
     }
     std::ranges::sort(runs);
     runs.erase(std::unique(runs.begin(), runs.end()), runs.end());
@@ -135,7 +162,7 @@ class Search {
     const std::vector<std::int64_t> want = Wanted(produced, run);
     // Items whose copies the run makes with few overs take the room first;
     // the others fill what is left.
-    std::vector<std::size_t> order = order_;
+    std::vector<std::size_t> order = OrderOf(want);
     const auto lax = [&](std::size_t i) {
       const double made = static_cast<double>(want[i] * run);
       return made > static_cast<double>(Remaining(produced, i)) * (1 + overs_ratio_);
@@ -164,21 +191,67 @@ class Search {
     return best;
   }
 
-  // The shortest run whose layout holds all that every item still needs.
-  std::optional<Draft> LastLayout(std::span<const std::int64_t> produced) const {
-    std::vector<std::int64_t> runs = Candidates(produced);
-    for (std::size_t i = 0; i < n_; ++i)
-      if (Remaining(produced, i) > 0) runs.push_back(Remaining(produced, i));
+  // A layout of `members` and nothing else at the shortest run that holds
+  // all they still need within their caps; none when no run tried does.
+  std::optional<Draft> GroupLayout(std::span<const std::size_t> members,
+                                   std::span<const std::int64_t> produced) const {
+    // Shares of what the first (who needs most) and the last need.
+    std::vector<std::int64_t> runs;
+    for (const std::size_t i : {members.front(), members.back()}) {
+      const std::int64_t needed = Remaining(produced, i);
+      for (const std::int64_t share : kShares)
+        if (share <= needed) runs.push_back(CeilDiv(needed, share));
+    }
     std::ranges::sort(runs);
+    runs.erase(std::unique(runs.begin(), runs.end()), runs.end());
+    const double room_area = in_.room.width * in_.room.height;
+    int packs = 0;
     for (const std::int64_t run : runs) {
-      std::optional<Draft> draft = Pack(produced, run);
-      if (!draft) continue;
-      const bool all = std::ranges::all_of(Indices(), [&](std::size_t i) {
-        return produced[i] + draft->copies[i] * run >= in_.demands[i].quantity;
-      });
-      if (all) return draft;
+      std::vector<std::int64_t> want(n_);
+      double area = 0;
+      bool capped = false;
+      for (const std::size_t i : members) {
+        want[i] = CeilDiv(Remaining(produced, i), run);
+        capped |= produced[i] + want[i] * run > in_.demands[i].allowed;
+        area += static_cast<double>(want[i]) * CellArea(*in_.tables[i]);
+      }
+      if (capped || area > room_area) continue;
+      if (++packs > kMostGroupPacks) break;
+      Packed packed = PackBlocks(in_.tables, want, OrderOf(want), in_.room);
+      if (packed.tree && packed.copies == want)
+        return Draft{std::move(*packed.tree), std::move(packed.copies), run};
     }
     return std::nullopt;
+  }
+
+  // At most `most` layouts that make all that is left: the items by what
+  // they still need, most first, each layout taking the next while they
+  // still pack together at one run length. None when more are needed.
+  std::optional<std::vector<Draft>> Grouped(std::span<const std::int64_t> produced,
+                                            std::size_t most) const {
+    std::vector<std::size_t> left;
+    for (std::size_t i = 0; i < n_; ++i)
+      if (Remaining(produced, i) > 0) left.push_back(i);
+    std::ranges::stable_sort(left, std::greater{},
+                             [&](std::size_t i) { return Remaining(produced, i); });
+    std::vector<Draft> layouts;
+    std::vector<std::size_t> members;
+    std::optional<Draft> layout;
+    for (const std::size_t i : left) {
+      members.push_back(i);
+      if (std::optional<Draft> grown = GroupLayout(members, produced)) {
+        layout = std::move(grown);
+        continue;
+      }
+      members.pop_back();
+      if (!layout || layouts.size() + 1 >= most) return std::nullopt;
+      layouts.push_back(std::move(*layout));
+      members = {i};
+      layout = GroupLayout(members, produced);
+      if (!layout) return std::nullopt;
+    }
+    if (layout) layouts.push_back(std::move(*layout));
+    return layouts;
   }
 
   RunProblem ProblemOf(const std::vector<std::vector<std::int64_t>>& copies) {
@@ -239,21 +312,43 @@ class Search {
   std::vector<std::int64_t> quantity_, allowed_;
 };
 
+// The cheapest plan of the searches with every bound on overs, within the
+// most layouts when `limited`; none when none keeps to it.
+std::optional<std::vector<Draft>> Cheapest(const SearchInput& input, bool limited) {
+  std::optional<std::vector<Draft>> best;
+  for (const double overs_ratio : kOversRatios) {
+    std::optional<std::vector<Draft>> drafts = Search(input, overs_ratio).Run(limited);
+    if (!drafts) continue;
+    if (input.max_layouts && std::cmp_greater(drafts->size(), *input.max_layouts)) continue;
+    if (!best || Cost(*drafts, input.layout_cost) < Cost(*best, input.layout_cost))
+      best = std::move(drafts);
+  }
+  return best;
+}
+
 }  // namespace
 
 base::Result<std::vector<Draft>> SearchLayouts(const SearchInput& input) {
-  std::optional<std::vector<Draft>> best;
-  std::optional<base::Error> failure;
-  for (const double overs_ratio : kOversRatios) {
-    auto drafts = Search(input, overs_ratio).Run();
-    if (!drafts) {
-      failure = drafts.error();
-      continue;
-    }
-    if (!best || Cost(*drafts, input.layout_cost) < Cost(*best, input.layout_cost))
-      best = std::move(*drafts);
+  // The plan searched without a limit still wins when it keeps to it.
+  std::optional<std::vector<Draft>> best = Cheapest(input, false);
+  if (input.max_layouts) {
+    std::optional<std::vector<Draft>> limited = Cheapest(input, true);
+    if (limited && (!best || Cost(*limited, input.layout_cost) < Cost(*best, input.layout_cost)))
+      best = std::move(limited);
   }
-  if (!best) return base::Fail(*failure);
+  if (!best)
+    return base::Fail(
+        fmt::format("no plan of at most {} layouts makes every item's quantity within its overs",
+                    *input.max_layouts));
+  // One layout fewer, while that costs less.
+  const int tries = input.demands.size() <= kMostItemsToTryFewer ? kFewerLayoutTries : 0;
+  for (int fewer = 0; fewer < tries && best->size() > 1; ++fewer) {
+    SearchInput tighter = input;
+    tighter.max_layouts = static_cast<std::int64_t>(best->size()) - 1;
+    std::optional<std::vector<Draft>> plan = Cheapest(tighter, true);
+    if (!plan || Cost(*plan, input.layout_cost) >= Cost(*best, input.layout_cost)) break;
+    best = std::move(plan);
+  }
   return std::move(*best);
 }
 
