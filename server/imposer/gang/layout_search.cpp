@@ -115,7 +115,7 @@ class Search {
   // Item `i` alone, its best pattern cut to the copies its run needs.
   Draft Alone(std::size_t i, std::int64_t needed, std::int64_t allowed) const {
     const PatternTable& table = *in_.tables[i];
-    const gang::Run run = ShortestAloneRun(needed, allowed, table.Count());
+    const AloneRun run = ShortestAloneRun(needed, allowed, table.Count());
     Draft draft{.copies = std::vector<std::int64_t>(n_), .run = run.sheets};
     draft.copies[i] = run.copies;
     draft.tree =

@@ -11,7 +11,7 @@ constexpr int kShortenRounds = 8;
 
 }  // namespace
 
-Run ShortestAloneRun(std::int64_t needed, std::int64_t allowed, std::int64_t most) {
+AloneRun ShortestAloneRun(std::int64_t needed, std::int64_t allowed, std::int64_t most) {
   // More copies never lengthen the run, so the first that keeps the cap wins;
   // one copy always does, as allowed >= needed.
   for (std::int64_t copies = most; copies > 1; --copies) {

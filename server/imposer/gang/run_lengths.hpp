@@ -13,7 +13,7 @@ inline constexpr std::int64_t kNoCap = INT64_MAX / 4;
 
 inline std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { return (a + b - 1) / b; }
 
-struct Run {
+struct AloneRun {
   std::int64_t copies = 0;  // on the layout
   std::int64_t sheets = 0;  // the run length
 };
@@ -21,7 +21,7 @@ struct Run {
 // The shortest run of one item alone that makes at least `needed` and at most
 // `allowed` (at least `needed`), with at most `most` copies (at least 1) on
 // the sheet: fewer copies where the cap forbids the overs of more.
-Run ShortestAloneRun(std::int64_t needed, std::int64_t allowed, std::int64_t most);
+AloneRun ShortestAloneRun(std::int64_t needed, std::int64_t allowed, std::int64_t most);
 
 // Layouts' copies by item, the quantities and caps, and the runs chosen.
 struct RunProblem {
