@@ -254,62 +254,22 @@ class Search {
     return layouts;
   }
 
-  RunProblem ProblemOf(const std::vector<std::vector<std::int64_t>>& copies) {
-    quantity_.clear(), allowed_.clear();
-    for (const Demand& demand : in_.demands)
-      quantity_.push_back(demand.quantity), allowed_.push_back(demand.allowed);
-    return {copies, quantity_, allowed_};
-  }
-
-  // Shortens the runs, then drops each layout whose items the others can
-  // take on within their caps for less.
-  void Improve(std::vector<Draft>& drafts) {
+  // The runs shortened and the layouts the others can stand in for dropped.
+  void Improve(std::vector<Draft>& drafts) const {
     std::vector<std::vector<std::int64_t>> copies;
-    std::vector<std::int64_t> runs;
+    std::vector<std::int64_t> quantity, allowed, runs;
+    for (const Demand& demand : in_.demands)
+      quantity.push_back(demand.quantity), allowed.push_back(demand.allowed);
     for (const Draft& draft : drafts) copies.push_back(draft.copies), runs.push_back(draft.run);
-    ShortenRuns(ProblemOf(copies), runs);
+    runs = CheapestRuns({copies, quantity, allowed}, std::move(runs), in_.layout_cost);
     for (std::size_t l = 0; l < drafts.size(); ++l) drafts[l].run = runs[l];
     std::erase_if(drafts, [](const Draft& draft) { return draft.run == 0; });
-
-    // The shortest runs first: theirs are the copies the others take on most easily.
-    std::vector<std::size_t> tries(drafts.size());
-    std::iota(tries.begin(), tries.end(), std::size_t{0});
-    std::ranges::stable_sort(tries, {}, [&](std::size_t l) { return drafts[l].run; });
-    std::vector<bool> dropped(drafts.size());
-    double cost = Cost(drafts, in_.layout_cost);
-    for (const std::size_t drop : tries) {
-      std::vector<std::size_t> kept;
-      copies.clear(), runs.clear();
-      for (std::size_t l = 0; l < drafts.size(); ++l) {
-        if (l == drop || dropped[l]) continue;
-        kept.push_back(l), copies.push_back(drafts[l].copies), runs.push_back(drafts[l].run);
-      }
-      if (kept.empty()) continue;
-      const RunProblem problem = ProblemOf(copies);
-      if (!LengthenRuns(problem, runs)) continue;
-      ShortenRuns(problem, runs);
-      double new_cost = 0;
-      for (const std::int64_t run : runs)
-        new_cost += static_cast<double>(run) + (run > 0 ? in_.layout_cost : 0);
-      if (new_cost >= cost) continue;
-      cost = new_cost;
-      dropped[drop] = true;
-      for (std::size_t k = 0; k < kept.size(); ++k) {
-        drafts[kept[k]].run = runs[k];
-        if (runs[k] == 0) dropped[kept[k]] = true;
-      }
-    }
-    std::vector<Draft> left;
-    for (std::size_t l = 0; l < drafts.size(); ++l)
-      if (!dropped[l]) left.push_back(std::move(drafts[l]));
-    drafts = std::move(left);
   }
 
   const SearchInput& in_;
   std::size_t n_;
   std::vector<std::size_t> order_;
   double overs_ratio_;
-  std::vector<std::int64_t> quantity_, allowed_;
 };
 
 // The cheapest plan of the searches with every bound on overs, within the

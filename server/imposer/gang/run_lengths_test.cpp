@@ -52,5 +52,25 @@ TEST(RunLengths, ShortenToTheLeastAndLengthenWithinTheCaps) {
   EXPECT_FALSE(LengthenRuns({first, quantity, capped}, alone));
 }
 
+TEST(RunLengths, DropALayoutWhenTheOthersMakeItsItemsForLess) {
+  // Both layouts: 95 + 53 sheets. The first alone: 200 sheets, the second's
+  // layout cost saved.
+  const std::vector<std::vector<std::int64_t>> copies = {{2, 2}, {4, 0}};
+  const std::vector<std::int64_t> quantity = {400, 190};
+  struct Case {
+    std::vector<std::int64_t> allowed;
+    double layout_cost;
+    std::vector<std::int64_t> runs;
+  };
+  const Case cases[] = {
+      {{kNoCap, kNoCap}, 60, {200, 0}},  // 260 rather than 268
+      {{kNoCap, kNoCap}, 50, {95, 53}},  // 248 rather than 250
+      {{kNoCap, 199}, 60, {95, 53}},     // 400 of item 1 would break its cap
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(CheapestRuns({copies, quantity, c.allowed}, {150, 150}, c.layout_cost), c.runs)
+        << c.layout_cost;
+}
+
 }  // namespace
 }  // namespace imposer::gang
