@@ -145,9 +145,12 @@ void BM_ItemsAlone(benchmark::State& state, const char* name) {
   }
 }
 
-void BM_PlanGang(benchmark::State& state, const char* name) {
-  const auto set = ReadSet(name);
+// The set planned; its quantities times `scale`, to show that planning
+// does not grow with them.
+void BM_PlanGang(benchmark::State& state, const char* name, std::int64_t scale) {
+  auto set = ReadSet(name);
   if (!set) return state.SkipWithError(set.error().text().c_str());
+  for (gang::Item& item : set->items) item.quantity *= scale;
   const auto alone = ItemsAloneCost(*set);
   if (!alone) return state.SkipWithError(alone.error().text().c_str());
   for (auto _ : state) {
@@ -167,10 +170,13 @@ void BM_PlanGang(benchmark::State& state, const char* name) {
 }
 
 BENCHMARK_CAPTURE(BM_ItemsAlone, cards, "cards.json")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PlanGang, cards, "cards.json")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PlanGang, cards, "cards.json", 1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ItemsAlone, shop_day, "shop-day.json")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PlanGang, shop_day, "shop-day.json")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PlanGang, shop_day, "shop-day.json", 1)->Unit(benchmark::kMillisecond);
+// Up to 10^9 copies an item.
+BENCHMARK_CAPTURE(BM_PlanGang, shop_day_200000_times, "shop-day.json", 200'000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ItemsAlone, items_500, "500-items.json")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PlanGang, items_500, "500-items.json")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PlanGang, items_500, "500-items.json", 1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
