@@ -55,6 +55,12 @@ double WorkOf(std::size_t nx, std::size_t ny) {
   return static_cast<double>(nx) * static_cast<double>(ny) * static_cast<double>(nx + ny) / 2;
 }
 
+// How many cells of a x b a plain grid puts in width x height.
+std::int32_t GridCount(double width, double height, double a, double b) {
+  return static_cast<std::int32_t>((width + kTolerance) / a) *
+         static_cast<std::int32_t>((height + kTolerance) / b);
+}
+
 // The index of the largest point not beyond `length`; points[0] is 0.
 std::size_t Floor(const std::vector<double>& points, double length) {
   const auto after = std::upper_bound(points.begin(), points.end(), length + kTolerance);
@@ -91,11 +97,13 @@ PatternTable::PatternTable(api::Size trim, double spacing, api::Size room, bool 
   for (std::size_t ix = 0; ix < xs_.size(); ++ix) {
     for (std::size_t iy = 0; iy < ys_.size(); ++iy) {
       const double width = xs_[ix], height = ys_[iy];
-      Choice best;
-      if (a <= width + kTolerance && b <= height + kTolerance)
-        best = {1, kUpright, 0};
-      else if (rotate && b <= width + kTolerance && a <= height + kTolerance)
-        best = {1, kTurned, 0};
+      // A plain grid, upright or turned: with every raster point no better
+      // than the cuts below find, with fewer points often much better.
+      Choice best{GridCount(width, height, a, b), kUprightGrid, 0};
+      if (const std::int32_t turned = rotate ? GridCount(width, height, b, a) : 0;
+          turned > best.count)
+        best = {turned, kTurnedGrid, 0};
+      if (best.count == 0) best.kind = kEmpty;
       // No pattern holds more than the area allows.
       const auto most = static_cast<std::int32_t>(width * height / cell_area + kTolerance);
       std::size_t rest = ix;
@@ -134,11 +142,30 @@ std::optional<CutTree> PatternTable::Build(std::size_t item, std::size_t ix, std
                                            double x, double y) const {
   const Choice& choice = table_[Index(ix, iy)];
   switch (choice.kind) {
-    case kUpright:
-      return CutTree::Leaf({.item = item, .trim = {x, y, trim_.width, trim_.height}});
-    case kTurned:
-      return CutTree::Leaf(
-          {.item = item, .trim = {x, y, trim_.height, trim_.width}, .rotated = true});
+    case kUprightGrid:
+    case kTurnedGrid: {
+      const bool turned = choice.kind == kTurnedGrid;
+      const api::Size trim = turned ? trim_.Transpose() : trim_;
+      const double cw = trim.width + spacing_, ch = trim.height + spacing_;
+      const auto cols = static_cast<std::int64_t>(xs_[ix] / cw + kTolerance);
+      const auto rows = static_cast<std::int64_t>(ys_[iy] / ch + kTolerance);
+      std::optional<CutTree> grid;
+      for (std::int64_t col = 0; col < cols; ++col) {
+        std::optional<CutTree> column;
+        for (std::int64_t row = 0; row < rows; ++row) {
+          const Placement placement{
+              .item = item,
+              .trim = {x + static_cast<double>(col) * cw, y + static_cast<double>(row) * ch,
+                       trim.width, trim.height},
+              .rotated = turned};
+          column = column ? CutTree::Split(false, std::move(*column), CutTree::Leaf(placement))
+                          : CutTree::Leaf(placement);
+        }
+        grid =
+            grid ? CutTree::Split(true, std::move(*grid), std::move(*column)) : std::move(column);
+      }
+      return grid;
+    }
     case kVertical:
     case kHorizontal: {
       const bool vertical = choice.kind == kVertical;

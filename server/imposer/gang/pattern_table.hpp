@@ -42,10 +42,10 @@ class PatternTable {
  private:
   struct Choice {
     std::int32_t count = 0;
-    std::int8_t kind = 0;  // a kind below
+    std::int8_t kind = 0;  // a kind below: a plain grid, or a cut
     std::int32_t at = 0;   // the raster index of the cut
   };
-  static constexpr std::int8_t kEmpty = 0, kUpright = 1, kTurned = 2, kVertical = 3,
+  static constexpr std::int8_t kEmpty = 0, kUprightGrid = 1, kTurnedGrid = 2, kVertical = 3,
                                kHorizontal = 4;
 
   std::size_t Index(std::size_t ix, std::size_t iy) const { return ix * ys_.size() + iy; }
