@@ -9,9 +9,6 @@ namespace imposer::gang {
 namespace {
 
 constexpr double kTolerance = 1e-7;
-// The most steps the table may take, summed over its boxes' cuts: about a
-// few milliseconds. Pieces small against the room reach it first.
-constexpr double kWorkBudget = 4e6;
 
 struct RasterPoint {
   double at = 0;
@@ -69,8 +66,9 @@ std::size_t Floor(const std::vector<double>& points, double length) {
 
 }  // namespace
 
-PatternTable::PatternTable(api::Size trim, double spacing, api::Size room, bool rotate)
-    : trim_(trim), spacing_(spacing), rotate_(rotate) {
+PatternTable::PatternTable(api::Size trim, double spacing, api::Size room, bool rotate,
+                           double most_work)
+    : trim_(trim), spacing_(spacing), room_(room), rotate_(rotate) {
   const double a = trim.width + spacing, b = trim.height + spacing;
   // Upright only, a row holds widths a and a column heights b.
   const std::vector<RasterPoint> x_raster = RasterOf(a, rotate ? b : a, room.width);
@@ -81,12 +79,12 @@ PatternTable::PatternTable(api::Size trim, double spacing, api::Size room, bool 
   for (;; --fewest) {
     xs_ = PointsUpTo(x_raster, fewest);
     ys_ = PointsUpTo(y_raster, fewest);
-    if (fewest == 0 || WorkOf(xs_.size(), ys_.size()) <= kWorkBudget) break;
+    if (fewest == 0 || WorkOf(xs_.size(), ys_.size()) <= most_work) break;
     exact_ = false;
   }
   // Tiny pieces in a large room: every other point, then every third...
   const std::vector<double> all_xs = xs_, all_ys = ys_;
-  for (std::size_t stride = 2; WorkOf(xs_.size(), ys_.size()) > kWorkBudget; ++stride) {
+  for (std::size_t stride = 2; WorkOf(xs_.size(), ys_.size()) > most_work; ++stride) {
     exact_ = false;
     xs_ = EveryNth(all_xs, stride);
     ys_ = EveryNth(all_ys, stride);
@@ -125,17 +123,52 @@ PatternTable::PatternTable(api::Size trim, double spacing, api::Size room, bool 
   }
 }
 
-std::int64_t PatternTable::Count(double width, double height) const {
-  if (width < -kTolerance || height < -kTolerance) return 0;
-  return table_[Index(Floor(xs_, width), Floor(ys_, height))].count;
+PatternTable::GridChoice PatternTable::BestGrid(double width, double height) const {
+  const double a = trim_.width + spacing_, b = trim_.height + spacing_;
+  const std::int32_t upright = GridCount(width, height, a, b);
+  const std::int32_t turned = rotate_ ? GridCount(width, height, b, a) : 0;
+  return turned > upright ? GridChoice{turned, true} : GridChoice{upright, false};
 }
 
-std::int64_t PatternTable::Count() const { return table_.back().count; }
+std::int64_t PatternTable::Count(double width, double height) const {
+  if (width < -kTolerance || height < -kTolerance) return 0;
+  // A thinned raster may miss a length that a plain grid uses.
+  return std::max(table_[Index(Floor(xs_, width), Floor(ys_, height))].count,
+                  BestGrid(width, height).count);
+}
+
+std::int64_t PatternTable::Count() const { return Count(room_.width, room_.height); }
 
 std::optional<CutTree> PatternTable::Pattern(std::size_t item, double width, double height,
                                              double x, double y) const {
   if (width < -kTolerance || height < -kTolerance) return std::nullopt;
-  return Build(item, Floor(xs_, width), Floor(ys_, height), x, y);
+  const std::size_t ix = Floor(xs_, width), iy = Floor(ys_, height);
+  if (const GridChoice grid = BestGrid(width, height); grid.count > table_[Index(ix, iy)].count)
+    return Grid(item, grid.turned, width, height, x, y);
+  return Build(item, ix, iy, x, y);
+}
+
+std::optional<CutTree> PatternTable::Grid(std::size_t item, bool turned, double width,
+                                          double height, double x, double y) const {
+  const api::Size trim = turned ? trim_.Transpose() : trim_;
+  const double cw = trim.width + spacing_, ch = trim.height + spacing_;
+  const auto cols = static_cast<std::int64_t>(width / cw + kTolerance);
+  const auto rows = static_cast<std::int64_t>(height / ch + kTolerance);
+  std::optional<CutTree> grid;
+  for (std::int64_t col = 0; col < cols; ++col) {
+    std::optional<CutTree> column;
+    for (std::int64_t row = 0; row < rows; ++row) {
+      const Placement placement{
+          .item = item,
+          .trim = {x + static_cast<double>(col) * cw, y + static_cast<double>(row) * ch, trim.width,
+                   trim.height},
+          .rotated = turned};
+      column = column ? CutTree::Split(false, std::move(*column), CutTree::Leaf(placement))
+                      : CutTree::Leaf(placement);
+    }
+    grid = grid ? CutTree::Split(true, std::move(*grid), std::move(*column)) : std::move(column);
+  }
+  return grid;
 }
 
 std::optional<CutTree> PatternTable::Build(std::size_t item, std::size_t ix, std::size_t iy,
@@ -143,29 +176,8 @@ std::optional<CutTree> PatternTable::Build(std::size_t item, std::size_t ix, std
   const Choice& choice = table_[Index(ix, iy)];
   switch (choice.kind) {
     case kUprightGrid:
-    case kTurnedGrid: {
-      const bool turned = choice.kind == kTurnedGrid;
-      const api::Size trim = turned ? trim_.Transpose() : trim_;
-      const double cw = trim.width + spacing_, ch = trim.height + spacing_;
-      const auto cols = static_cast<std::int64_t>(xs_[ix] / cw + kTolerance);
-      const auto rows = static_cast<std::int64_t>(ys_[iy] / ch + kTolerance);
-      std::optional<CutTree> grid;
-      for (std::int64_t col = 0; col < cols; ++col) {
-        std::optional<CutTree> column;
-        for (std::int64_t row = 0; row < rows; ++row) {
-          const Placement placement{
-              .item = item,
-              .trim = {x + static_cast<double>(col) * cw, y + static_cast<double>(row) * ch,
-                       trim.width, trim.height},
-              .rotated = turned};
-          column = column ? CutTree::Split(false, std::move(*column), CutTree::Leaf(placement))
-                          : CutTree::Leaf(placement);
-        }
-        grid =
-            grid ? CutTree::Split(true, std::move(*grid), std::move(*column)) : std::move(column);
-      }
-      return grid;
-    }
+    case kTurnedGrid:
+      return Grid(item, choice.kind == kTurnedGrid, xs_[ix], ys_[iy], x, y);
     case kVertical:
     case kHorizontal: {
       const bool vertical = choice.kind == kVertical;

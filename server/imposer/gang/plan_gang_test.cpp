@@ -26,6 +26,16 @@ Settings Sheet(api::Size sheet, double bleed) {
   return {.sheet = sheet, .bleed = bleed, .duplex = api::DuplexAxis::Of("none")};
 }
 
+// Twenty sizes from 12 x 15 mm up, far more raster points than a pattern
+// table may take.
+std::vector<Item> SmallPieces() {
+  std::vector<Item> items;
+  for (int k = 0; k < 20; ++k)
+    items.push_back(Piece("small-" + std::to_string(k), {12.0 + k * 0.7, 15.0 + k * 0.3},
+                          500 + 97 * k, k % 3 == 0 ? std::optional<double>(5) : std::nullopt));
+  return items;
+}
+
 struct Gang {
   const char* what;
   std::vector<Item> items;
@@ -56,6 +66,7 @@ std::vector<Gang> Gangs() {
       {"cheap layouts",
        {Card("a", 40), Piece("b", {148, 210}, 7), Piece("c", {50, 50}, 90)},
        cheap},
+      {"many sizes of small pieces", SmallPieces(), Sheet({320, 450}, 1)},
       {"one copy each",
        {Card("a", 1), Piece("b", {300, 400}, 1), Piece("c", {10, 10}, 1)},
        Sheet({320, 450}, 0)},
