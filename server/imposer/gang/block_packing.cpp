@@ -165,7 +165,7 @@ class Packer {
   CutTree WithHole(CutTree grid, const Box& hole, bool above) {
     std::optional<CutTree> filler = Fill(hole);
     if (!filler) return grid;
-    // The grid's lines are joined last to first, so its second part is the last line.
+    // The grid's lines are joined first to last: its second part is the last line.
     if (grid.leaf || grid.vertical != above) {
       return std::move(*Join(!above, std::move(grid), std::move(filler)));
     }
