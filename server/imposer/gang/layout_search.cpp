@@ -81,7 +81,9 @@ class Search {
     while (AnyRemaining(produced) && drafts.size() < most_steps) {
       const std::size_t budget = most_steps - drafts.size();
       if (limited && (n_ <= kMostItemsToTryFewer || budget <= kGroupedLastSteps)) {
-        if (auto rest = Grouped(produced, budget)) {
+        for (auto rest :
+             {Grouped(produced, budget), budget >= 2 ? FinishInTwo(produced) : std::nullopt}) {
+          if (!rest) continue;
           std::vector<Draft> plan = drafts;
           std::ranges::move(*rest, std::back_inserter(plan));
           consider(std::move(plan));
@@ -230,6 +232,36 @@ class Search {
         return Draft{std::move(*packed.tree), std::move(packed.copies), run};
     }
     return std::nullopt;
+  }
+
+  // Two layouts that make all that is left, the cheapest found: one for a
+  // run length worth trying as a step would, then one for the items it
+  // leaves short, all at one run length. None when no run tried leaves a
+  // rest that packs.
+  std::optional<std::vector<Draft>> FinishInTwo(std::span<const std::int64_t> produced) const {
+    std::optional<std::vector<Draft>> best;
+    std::int64_t best_sheets = 0;
+    for (const std::int64_t run : Candidates(produced)) {
+      std::optional<Draft> first = Pack(produced, run);
+      if (!first) continue;
+      std::vector<std::int64_t> after(produced.begin(), produced.end());
+      for (std::size_t i = 0; i < n_; ++i) after[i] += run * first->copies[i];
+      std::vector<std::size_t> members;
+      for (std::size_t i = 0; i < n_; ++i)
+        if (Remaining(after, i) > 0) members.push_back(i);
+      std::vector<Draft> finish{std::move(*first)};
+      if (!members.empty()) {
+        std::ranges::stable_sort(members, std::greater{},
+                                 [&](std::size_t i) { return Remaining(after, i); });
+        std::optional<Draft> second = GroupLayout(members, after);
+        if (!second) continue;
+        finish.push_back(std::move(*second));
+      }
+      std::int64_t sheets = 0;
+      for (const Draft& draft : finish) sheets += draft.run;
+      if (!best || sheets < best_sheets) best = std::move(finish), best_sheets = sheets;
+    }
+    return best;
   }
 
   // At most `most` layouts that make all that is left: the items by what
