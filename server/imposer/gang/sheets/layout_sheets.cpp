@@ -165,7 +165,8 @@ base::Result<vexlor::SharedBytes> WriteLayoutSheets(const Plan& plan, std::size_
                                                     const SheetsOptions& options) {
   if (auto checked = CheckInputs(plan, index, items); !checked) return base::Fail(checked.error());
   const Layout& layout = plan.layouts[index];
-  std::vector<SideDrawing> sides(options.duplex == "none" ? 1 : 2);
+  const bool backs = options.duplex == "long" || options.duplex == "short";
+  std::vector<SideDrawing> sides(backs ? 2 : 1);
   if (sides.size() == 2) sides[1].side = Side::kBack;
   auto slug = MakeSlugTexts(plan, index, options, sides);
   if (!slug) return base::Fail(slug.error());
