@@ -147,7 +147,11 @@ base::Result<void> AddPages(vexlor::Document& doc, const vexlor::Rect& media_box
 }
 
 base::Result<void> CheckInputs(const Plan& plan, std::size_t index,
-                               std::span<const vexlor::Document> items) {
+                               std::span<const vexlor::Document> items,
+                               const SheetsOptions& options) {
+  if (!(options.sheet.width > 0 && options.sheet.height > 0))
+    return base::Fail(fmt::format("gang sheets: a sheet of {:.1f}x{:.1f}mm", options.sheet.width,
+                                  options.sheet.height));
   if (index >= plan.layouts.size())
     return base::Fail(
         fmt::format("gang sheets: no layout {} in a plan of {}", index + 1, plan.layouts.size()));
@@ -158,12 +162,25 @@ base::Result<void> CheckInputs(const Plan& plan, std::size_t index,
   return {};
 }
 
+// The forms keep what their items' pages use, so the file declares the
+// highest version among the items placed when that is above the one it is
+// written as (1.5, for its object streams).
+base::Result<void> DeclareVersion(vexlor::Document& doc, const Layout& layout,
+                                  std::span<const vexlor::Document> items) {
+  vexlor::PdfVersion highest{1, 5};
+  for (const Placement& placement : layout.placements)
+    highest = std::max(highest, items[placement.item].Version());
+  if (highest == vexlor::PdfVersion{1, 5}) return {};
+  return doc.SetCatalogVersion(highest.Text());
+}
+
 }  // namespace
 
 base::Result<vexlor::SharedBytes> WriteLayoutSheets(const Plan& plan, std::size_t index,
                                                     std::span<const vexlor::Document> items,
                                                     const SheetsOptions& options) {
-  if (auto checked = CheckInputs(plan, index, items); !checked) return base::Fail(checked.error());
+  if (auto checked = CheckInputs(plan, index, items, options); !checked)
+    return base::Fail(checked.error());
   const Layout& layout = plan.layouts[index];
   const bool backs = options.duplex == "long" || options.duplex == "short";
   std::vector<SideDrawing> sides(backs ? 2 : 1);
@@ -188,6 +205,8 @@ base::Result<vexlor::SharedBytes> WriteLayoutSheets(const Plan& plan, std::size_
   if (!mark_resources) return base::Fail(mark_resources.error());
   if (auto added = AddPages(*doc, media_box, sides, *mark_resources); !added)
     return base::Fail(added.error());
+  if (auto declared = DeclareVersion(*doc, layout, items); !declared)
+    return base::Fail(declared.error());
   return doc->WriteToMemory();
 }
 

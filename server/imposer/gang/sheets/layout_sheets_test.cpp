@@ -32,6 +32,7 @@ struct TestItem {
   bool back = false;
 };
 const std::vector<TestItem> kItems = {{{85, 55}, true}, {{50, 50}, false}, {{60, 40}, true}};
+const int kItemMinorVersions[] = {4, 3, 7};  // PDF 1.x
 
 // Laid out by hand inside the trims' box of every case below, 11 mm apart
 // (2 x bleed, or room for the crop marks): both orientations, with and
@@ -94,6 +95,7 @@ std::string ItemPdf(std::size_t index, bool blank) {
   const double art = MmToPoints(kArtBleed);
   const double w = MmToPoints(item.trim.width), h = MmToPoints(item.trim.height);
   testing::TestPdf pdf;
+  pdf.header = fmt::format("%PDF-1.{}", kItemMinorVersions[index]);
   pdf.pages_extra = fmt::format("/Resources {}", testing::kHelveticaResources);
   for (int page = 1; page <= (item.back ? 2 : 1); ++page) {
     std::string content = "0 g\n";
@@ -191,6 +193,8 @@ std::vector<testing::Word> WordsIn(const testing::TextPage& page, const Box& box
 void PrintTo(const SheetsCase& c, std::ostream* out) { *out << c.name; }
 
 class LayoutSheetsTest : public ::testing::TestWithParam<SheetsCase> {};
+// The cases with backs, and with every mark.
+class TwoSidedSheetsTest : public LayoutSheetsTest {};
 
 TEST_P(LayoutSheetsTest, EveryCopyShowsItsItemTurnedAsPlaced) {
   const SheetsCase& c = GetParam();
@@ -232,9 +236,8 @@ TEST_P(LayoutSheetsTest, EveryCopyShowsItsItemTurnedAsPlaced) {
   }
 }
 
-TEST_P(LayoutSheetsTest, BacksLieBehindTheirFronts) {
+TEST_P(TwoSidedSheetsTest, BacksLieBehindTheirFronts) {
   const SheetsCase& c = GetParam();
-  if (SideCount(c) == 1) GTEST_SKIP() << "single-sided";
   testing::TempFile file("gang.pdf", Written(c, false));
   const std::vector<testing::TextPage> pages = testing::WordsOf(file.path());
   ASSERT_EQ(pages.size(), 2u);
@@ -331,9 +334,8 @@ TEST_P(LayoutSheetsTest, MarksLieWhereTheyBelong) {
   }
 }
 
-TEST_P(LayoutSheetsTest, SlugNamesTheGangLayoutRunAndSide) {
+TEST_P(TwoSidedSheetsTest, SlugNamesTheGangLayoutRunAndSide) {
   const SheetsCase& c = GetParam();
-  if (!c.marks.slug) GTEST_SKIP() << "no slug";
   testing::TempFile file("gang.pdf", Written(c, true));
   const std::vector<testing::TextPage> pages = testing::WordsOf(file.path());
   ASSERT_EQ(pages.size(), 2u);
@@ -378,8 +380,24 @@ TEST_P(LayoutSheetsTest, IsSoundAndTheSameEachTime) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LayoutSheetsTest, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return info.param.name; });
+// The forms keep what their pages use: the file is of the highest version
+// among the items it places, or the one its object streams need.
+TEST(LayoutSheets, DeclaresTheHighestVersionOfItsItems) {
+  const SheetsCase& c = kCases[0];
+  const std::vector<vexlor::Document> items = ItemDocuments(true);
+  for (const auto& [layout, version] : {std::pair{0, "1.7"}, {1, "1.5"}}) {
+    auto written = WriteLayoutSheets(TestPlan(c), layout, items, Options(c));
+    ASSERT_TRUE(written) << written.error().text();
+    auto doc = testing::ReadMemory(*written, "sheets");
+    ASSERT_TRUE(doc) << doc.error().text();
+    EXPECT_EQ(doc->Version().Text(), version) << "layout " << layout;
+  }
+}
+
+const auto kCaseName = [](const auto& info) { return info.param.name; };
+INSTANTIATE_TEST_SUITE_P(Cases, LayoutSheetsTest, ::testing::ValuesIn(kCases), kCaseName);
+INSTANTIATE_TEST_SUITE_P(Cases, TwoSidedSheetsTest, ::testing::ValuesIn(std::span(kCases).first(2)),
+                         kCaseName);
 
 TEST(LayoutSheets, RefusesWhatDoesNotMatchThePlan) {
   const SheetsCase& c = kCases[0];
@@ -392,12 +410,16 @@ TEST(LayoutSheets, RefusesWhatDoesNotMatchThePlan) {
     std::size_t layout;
     std::span<const vexlor::Document> items;
     std::string error;
+    api::Size sheet = kSheet;
   };
   for (const Case& e :
-       {Case{2, items, "gang sheets: no layout 3 in a plan of 2"},
+       {Case{0, items, "gang sheets: a sheet of 0.0x0.0mm", {}},
+        Case{2, items, "gang sheets: no layout 3 in a plan of 2"},
         Case{0, std::span(items).first(2), "gang sheets: item 3 placed, of 2 items given"},
         Case{0, swapped, "gang sheets: item 1 page 1 is 50.0x50.0mm, its place 85.0x55.0mm"}}) {
-    auto written = WriteLayoutSheets(TestPlan(c), e.layout, e.items, Options(c));
+    SheetsOptions options = Options(c);
+    options.sheet = e.sheet;
+    auto written = WriteLayoutSheets(TestPlan(c), e.layout, e.items, options);
     ASSERT_FALSE(written);
     EXPECT_EQ(written.error().text(), e.error);
   }
