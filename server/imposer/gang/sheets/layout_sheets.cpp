@@ -62,9 +62,7 @@ base::Result<void> DrawCopies(vexlor::Document& doc, const Layout& layout,
     auto form = doc.ImportPageAsForm(source, page, vexlor::FormArea::kBleedBox);
     if (!form) return base::Fail(form.error());
     if (auto fits = CheckTrim(*form, placement, page); !fits) return fits;
-    const Box at = drawing.side == Side::kFront
-                       ? placement.trim
-                       : Behind(placement.trim, options.sheet, options.duplex);
+    const Box at = OnSide(placement.trim, drawing.side, options.sheet, options.duplex);
     const std::string name = FormName(placement.item, page);
     if (!drawing.forms.Find(name)) drawing.forms.Set(name, form->ref);
     const double bleed = options.bleed;
