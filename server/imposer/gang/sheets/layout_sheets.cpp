@@ -22,9 +22,10 @@ namespace {
 using vexlor::MmToPoints;
 using vexlor::PointsToMm;
 
-// How far a page's trim may differ from its place before it is the wrong
-// page: more than the rounding of sizes written to a tenth of a millimetre.
-constexpr double kTrimToleranceMm = 0.1;
+// How far a page's trim may differ from its place before it is taken for
+// the wrong page: well beyond rounding and the tenth of a millimetre a back
+// may differ from its front (it is placed centre on centre).
+constexpr double kTrimToleranceMm = 0.5;
 
 // One side being drawn: its content and the forms it draws, by name.
 struct SideDrawing {

@@ -30,7 +30,7 @@ struct SheetsOptions {
 // beyond the layouts ("gang sheets: no layout 3 in a plan of 2"), a
 // placement of an item beyond `items` ("gang sheets: item 3 placed, of 2
 // items given"), a page whose trim is not its place's size, give or take
-// 0.1 mm ("gang sheets: item 1 page 1 is 50.0x50.0mm, its place
+// 0.5 mm ("gang sheets: item 1 page 1 is 50.0x50.0mm, its place
 // 85.0x55.0mm", items counted from 1), and with the errors of reading the
 // items' pages.
 base::Result<vexlor::SharedBytes> WriteLayoutSheets(const Plan& plan, std::size_t index,

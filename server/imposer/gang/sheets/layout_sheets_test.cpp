@@ -180,7 +180,7 @@ struct SheetRaster {
 };
 constexpr int kInk = 245;  // darker than this is ink
 
-// The words of page `page` (from 1) with a centre in `box` (mm) and text `text`.
+// The words `text` of `page` whose centre lies in `box` (mm).
 std::vector<testing::Word> WordsIn(const testing::TextPage& page, const Box& box,
                                    const std::string& text) {
   std::vector<testing::Word> found;
