@@ -15,7 +15,7 @@ namespace imposer::gang {
 
 struct SheetsOptions {
   api::Size sheet;         // the press sheet, mm
-  api::DuplexAxis duplex;  // none: the front side only
+  api::DuplexAxis duplex;  // long or short: a back side too; else the front only
   double bleed = 0;        // artwork kept beyond each trim, mm
   prepress::MarkOptions marks;
   std::string slug_name;  // what the slug names the gang by

@@ -89,8 +89,9 @@ std::string Label(std::size_t item, int page) { return fmt::format("5{}{}", item
 std::string TopWord(std::size_t item, int page) { return fmt::format("9{}{}", item, page); }
 
 // An item's PDF: its trim in a page of artwork kArtBleed beyond it, a grey
-// ground and its words; `blank` draws nothing, so that only marks ink a sheet.
-std::string ItemPdf(std::size_t index, bool blank) {
+// ground and its words; `blank` draws nothing, so that only marks ink a
+// sheet. Its pages are shown turned by `rotate` (/Rotate) when given.
+std::string ItemPdf(std::size_t index, bool blank, int rotate = 0) {
   const TestItem& item = kItems[index];
   const double art = MmToPoints(kArtBleed);
   const double w = MmToPoints(item.trim.width), h = MmToPoints(item.trim.height);
@@ -113,6 +114,7 @@ std::string ItemPdf(std::size_t index, bool blank) {
     }
     pdf.pages.push_back({.width = w + 2 * art,
                          .height = h + 2 * art,
+                         .rotate = rotate,
                          .content = {content},
                          .extra = fmt::format(
                              "/BleedBox [0 0 {:.4f} {:.4f}] /TrimBox [{:.4f} {:.4f} {:.4f} {:.4f}]",
@@ -377,6 +379,44 @@ TEST_P(LayoutSheetsTest, IsSoundAndTheSameEachTime) {
     const vexlor::Rect media = doc->PageAt(page)->Geometry().media_box;
     EXPECT_NEAR(PointsToMm(media.Width()), kSheet.width, 1e-6);
     EXPECT_NEAR(PointsToMm(media.Height()), kSheet.height, 1e-6);
+  }
+}
+
+// A page turned by its /Rotate is placed as a viewer shows it: its shown
+// trim on the place, its content's top turned with it.
+TEST(LayoutSheets, PlacesAPageAsItsRotateShowsIt) {
+  auto item =
+      testing::ReadMemory(std::make_shared<const std::string>(ItemPdf(0, false, 90)), "item");
+  ASSERT_TRUE(item) << item.error().text();
+  const std::vector<vexlor::Document> items = [&] {
+    std::vector<vexlor::Document> one;
+    one.push_back(std::move(*item));
+    return one;
+  }();
+  // 85 x 55 mm shown 55 x 85, its content's top facing right.
+  const std::vector<Placement> placements = {{0, {20, 40, 55, 85}, false},
+                                             {0, {100, 40, 85, 55}, true}};
+  Plan plan;
+  plan.space.usable = {0, kGripper, kSheet.width, kSheet.height - kGripper};
+  plan.layouts = {{.run_length = 1, .placements = placements}};
+  auto written = WriteLayoutSheets(plan, 0, items, Options(kCases[2]));
+  ASSERT_TRUE(written) << written.error().text();
+  testing::TempFile file("gang.pdf", **written);
+  const std::vector<testing::TextPage> pages = testing::WordsOf(file.path());
+  ASSERT_EQ(pages.size(), 1u);
+  struct Facing {
+    int x, y;
+  };
+  for (const auto& [placement, facing] :
+       {std::pair{placements[0], Facing{1, 0}}, {placements[1], Facing{0, 1}}}) {
+    const auto labels = WordsIn(pages[0], placement.trim, Label(0, 1));
+    const auto tops = WordsIn(pages[0], placement.trim, TopWord(0, 1));
+    ASSERT_EQ(labels.size(), 1u);
+    ASSERT_EQ(tops.size(), 1u);
+    EXPECT_NEAR(PointsToMm(labels[0].x), placement.trim.x + placement.trim.width / 2, 0.2);
+    EXPECT_NEAR(PointsToMm(labels[0].y), placement.trim.y + placement.trim.height / 2, 0.2);
+    const double up_x = tops[0].x - labels[0].x, up_y = tops[0].y - labels[0].y;
+    EXPECT_GT(up_x * facing.x + up_y * facing.y, 5) << "rotated " << placement.rotated;
   }
 }
 
