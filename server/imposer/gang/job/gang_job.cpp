@@ -68,7 +68,8 @@ base::Result<api::GangResult> RunGang(const api::GangRequest& request) {
     documents.reserve(sources->size());
     for (ItemSource& source : *sources) documents.push_back(std::move(source.doc));
     const api::Prepress& prepress = request.prepress.value;
-    const SheetsOptions options{.duplex = request.duplex.value,
+    const SheetsOptions options{.sheet = request.sheetSize,
+                                .duplex = request.duplex.value,
                                 .bleed = prepress.bleed.Or(0),
                                 .marks = prepress::MarkOptionsOf(prepress),
                                 .slug_name = "gang " + digest->substr(0, 8)};
