@@ -23,6 +23,13 @@ struct MarkResources {
   bool slug_font = false;            // /Font kSlugFontName
   bool slug_name_form = false;       // /XObject kSlugNameFormName: the name the font lacks
   friend bool operator==(const MarkResources&, const MarkResources&) = default;
+  // What either drawing needs.
+  MarkResources& operator|=(const MarkResources& other) {
+    registration_colour |= other.registration_colour;
+    slug_font |= other.slug_font;
+    slug_name_form |= other.slug_name_form;
+    return *this;
+  }
 };
 
 // Appends the marks to `out` in one saved graphics state: crop marks solid,

@@ -16,10 +16,7 @@ namespace {
 // The operators that draw `marks`, noting the resources they use in `needed`.
 base::Result<std::string> Operators(const SheetMarks& marks, MarkResources& needed) {
   vexlor::ContentWriter out;
-  const MarkResources used = DrawMarks(marks, out);
-  needed.registration_colour |= used.registration_colour;
-  needed.slug_font |= used.slug_font;
-  needed.slug_name_form |= used.slug_name_form;
+  needed |= DrawMarks(marks, out);
   return out.Take();
 }
 

@@ -14,6 +14,7 @@
 namespace imposer::gang {
 
 struct SheetsOptions {
+  api::Size sheet;         // the press sheet, mm
   api::DuplexAxis duplex;  // none: the front side only
   double bleed = 0;        // artwork kept beyond each trim, mm
   prepress::MarkOptions marks;

@@ -1,0 +1,74 @@
+#include "server/imposer/gang/run_lengths.hpp"
+
+#include <algorithm>
+
+namespace imposer::gang {
+
+namespace {
+
+// Rounds of shortening: each takes what the last freed; a few settle it.
+constexpr int kShortenRounds = 8;
+
+}  // namespace
+
+Run ShortestAloneRun(std::int64_t needed, std::int64_t allowed, std::int64_t most) {
+  // More copies never lengthen the run, so the first that keeps the cap wins;
+  // one copy always does, as allowed >= needed.
+  for (std::int64_t copies = most; copies > 1; --copies) {
+    const std::int64_t sheets = CeilDiv(needed, copies);
+    const std::int64_t fewest = CeilDiv(needed, sheets);
+    if (sheets * fewest <= allowed) return {fewest, sheets};
+  }
+  return {1, needed};
+}
+
+std::vector<std::int64_t> Produced(const RunProblem& problem, std::span<const std::int64_t> runs) {
+  std::vector<std::int64_t> produced(problem.quantity.size());
+  for (std::size_t l = 0; l < runs.size(); ++l)
+    for (std::size_t i = 0; i < produced.size(); ++i) produced[i] += runs[l] * problem.copies[l][i];
+  return produced;
+}
+
+void ShortenRuns(const RunProblem& problem, std::vector<std::int64_t>& runs) {
+  std::vector<std::int64_t> produced = Produced(problem, runs);
+  for (int round = 0; round < kShortenRounds; ++round) {
+    bool shortened = false;
+    for (std::size_t l = 0; l < runs.size(); ++l) {
+      const std::vector<std::int64_t>& copies = problem.copies[l];
+      std::int64_t least = 0;
+      for (std::size_t i = 0; i < copies.size(); ++i) {
+        if (copies[i] == 0) continue;
+        const std::int64_t others = produced[i] - runs[l] * copies[i];
+        if (others < problem.quantity[i])
+          least = std::max(least, CeilDiv(problem.quantity[i] - others, copies[i]));
+      }
+      if (least >= runs[l]) continue;
+      for (std::size_t i = 0; i < copies.size(); ++i) produced[i] -= (runs[l] - least) * copies[i];
+      runs[l] = least;
+      shortened = true;
+    }
+    if (!shortened) return;
+  }
+}
+
+bool LengthenRuns(const RunProblem& problem, std::vector<std::int64_t>& runs) {
+  std::vector<std::int64_t> produced = Produced(problem, runs);
+  for (std::size_t i = 0; i < produced.size(); ++i) {
+    if (produced[i] >= problem.quantity[i]) continue;
+    std::size_t best = runs.size();
+    for (std::size_t l = 0; l < runs.size(); ++l)
+      if (problem.copies[l][i] > 0 &&
+          (best == runs.size() || problem.copies[l][i] > problem.copies[best][i]))
+        best = l;
+    if (best == runs.size()) return false;
+    const std::vector<std::int64_t>& copies = problem.copies[best];
+    const std::int64_t more = CeilDiv(problem.quantity[i] - produced[i], copies[i]);
+    runs[best] += more;
+    for (std::size_t j = 0; j < produced.size(); ++j) produced[j] += more * copies[j];
+  }
+  for (std::size_t i = 0; i < produced.size(); ++i)
+    if (produced[i] > problem.allowed[i]) return false;
+  return true;
+}
+
+}  // namespace imposer::gang

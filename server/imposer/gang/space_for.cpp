@@ -1,0 +1,61 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "server/imposer/gang/gang_plan.hpp"
+
+namespace imposer::gang {
+
+namespace {
+
+// The band each registration target takes along an edge: the target and the
+// gap between it and the trims' marks.
+constexpr double kRegistrationBand = 6;
+// The band the slug line takes along the lower edge.
+constexpr double kSlugBand = 4;
+// How far a crop mark reaches beyond its trim: its offset and its length.
+constexpr double kCropMarkLength = 5;
+constexpr double kCropMarkMinOffset = 3;
+
+double CropMarkReach(double bleed) { return std::max(kCropMarkMinOffset, bleed) + kCropMarkLength; }
+
+}  // namespace
+
+base::Result<Space> SpaceFor(const Settings& settings) {
+  const double bleed = settings.bleed;
+  const bool tumbled_back = settings.duplex == "short" && settings.any_back;
+  const double registration = settings.marks.registration ? kRegistrationBand : 0;
+  const double slug = settings.marks.slug ? kSlugBand : 0;
+  const double border = settings.marks.crop ? CropMarkReach(bleed) : bleed;
+  const double top_gripper = tumbled_back ? settings.gripper : 0;
+
+  Space space;
+  space.spacing =
+      settings.marks.crop ? std::max(2 * bleed, CropMarkReach(bleed) + bleed) : 2 * bleed;
+  space.usable = {
+      .x = registration,
+      .y = settings.gripper + registration + slug,
+      .width = settings.sheet.width - 2 * registration,
+      .height = settings.sheet.height - settings.gripper - top_gripper - 2 * registration - slug};
+  space.trims = {.x = space.usable.x + border,
+                 .y = space.usable.y + border,
+                 .width = space.usable.width - 2 * border,
+                 .height = space.usable.height - 2 * border};
+  if (space.trims.width > 0 && space.trims.height > 0) return space;
+
+  std::vector<std::string> takers;
+  if (settings.gripper > 0)
+    takers.push_back(fmt::format("gripper {:.1f}mm{}", settings.gripper,
+                                 tumbled_back ? " at the top and bottom" : ""));
+  if (registration > 0)
+    takers.push_back(fmt::format("registration bands {:.1f}mm on every edge", registration));
+  if (slug > 0) takers.push_back(fmt::format("slug band {:.1f}mm", slug));
+  if (border > 0) takers.push_back(fmt::format("border {:.1f}mm around the trims", border));
+  return base::Fail(fmt::format("sheet {:.1f}x{:.1f}mm leaves no room for items: {}",
+                                settings.sheet.width, settings.sheet.height,
+                                fmt::join(takers, ", ")));
+}
+
+}  // namespace imposer::gang
