@@ -652,6 +652,8 @@ for (const { name, marks, usable } of gangCases) {
     const answer = await post(`${service.url}/gang`, sent);
     assert.equal(answer.status, 200, answer.body);
     const plan = JSON.parse(answer.body);
+    // The case draws turned items too.
+    assert.ok(plan.layouts.some((layout) => layout.placements.some((placement) => placement.rotated)));
     const layouts = await drawnLayouts();
     assert.equal(layouts.length, plan.layouts.length);
     layouts.forEach((drawn, i) => {
