@@ -141,11 +141,17 @@ test("the page links to the API reference, which the service serves", async () =
   assert.match(await reference.text(), /<title>imposer API reference<\/title>/);
 });
 
-test("at a phone's width the page fits without sideways scrolling", async () => {
+test("at a phone's width either view fits without sideways scrolling", async (t) => {
+  t.after(async () => {
+    await page.click("#tab-imposition");
+    await page.setViewportSize({ width: 1100, height: 900 });
+  });
   await page.setViewportSize({ width: 390, height: 844 });
-  assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= 390));
+  for (const view of ["gang", "imposition"]) {
+    await page.click(`#tab-${view}`);
+    assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= 390), view);
+  }
   await page.screenshot({ path: path.join(shots, "preview-phone.png"), fullPage: true });
-  await page.setViewportSize({ width: 1100, height: 900 });
 });
 
 test("3-up shows the service's error text and no sides", async () => {
