@@ -70,10 +70,20 @@ const std::vector<TestItem> kMixed = {
     {.id = "sticker", .trim = {50, 50}, .quantity = 1000, .max_overs = 10},
 };
 
-// The room the design gives trims on a 320 x 450 mm sheet with a 12 mm
-// gripper, registration targets (6 mm bands), the slug (4 mm above the
-// gripper) and crop marks (8 mm border, trims 10 mm apart with 2 mm bleed).
-const gang::Space kMixedSpace{.trims = {14, 30, 292, 406}, .spacing = 10};
+// How the sheet turns for the backs, and the room the design gives trims on a
+// 320 x 450 mm sheet with a 12 mm gripper, registration targets (6 mm
+// bands), the slug (4 mm above the gripper) and crop marks (8 mm border,
+// trims 10 mm apart with 2 mm bleed). Tumbled, the backs' gripper band is
+// kept along the upper edge too.
+struct Turn {
+  const char* duplex;
+  gang::Space space;
+  bool gripper_on_top;
+};
+const Turn kTurns[] = {
+    {"long", {.trims = {14, 30, 292, 406}, .spacing = 10}, false},
+    {"short", {.trims = {14, 30, 292, 394}, .spacing = 10}, true},
+};
 
 api::Prepress MixedPrepress() {
   api::Prepress prepress;
@@ -111,9 +121,9 @@ class GangHttp : public ImposeHttp {
     return out;
   }
 
-  api::GangRequest MixedRequest(const std::string& out) const {
+  api::GangRequest MixedRequest(const std::string& out, const char* duplex = "long") const {
     api::GangRequest request{.outputDirBase = out, .sheetSize = kSheet, .items = Written(kMixed)};
-    request.duplex = api::DuplexAxis::Of("long");
+    request.duplex = api::DuplexAxis(duplex);
     request.prepress = MixedPrepress();
     return request;
   }
@@ -183,24 +193,33 @@ std::vector<std::string> CountProblems(const api::GangResult& result,
 }
 
 // Where `p` (mm from the lower-left) lies on a side as pdftotext measures it
-// (points from the top-left), mirrored side to side for the back.
+// (points from the top-left); on the back mirrored side to side (duplex long)
+// or head to foot (short).
 struct PointBox {
   double x0, y0, x1, y1;
 };
-PointBox OnSide(const api::GangPlacement& p, bool back) {
-  const double x = back ? kSheet.width - p.x - p.width : p.x;
-  const double top = kSheet.height - p.y - p.height;
+PointBox OnSide(const api::GangPlacement& p, bool back, const Turn& turn) {
+  const bool long_edge = std::string_view(turn.duplex) == "long";
+  const double x = back && long_edge ? kSheet.width - p.x - p.width : p.x;
+  const double y = back && !long_edge ? kSheet.height - p.y - p.height : p.y;
+  const double top = kSheet.height - y - p.height;
   return {vexlor::MmToPoints(x), vexlor::MmToPoints(top), vexlor::MmToPoints(x + p.width),
           vexlor::MmToPoints(top + p.height)};
 }
 
-// The labels found inside `box`, and whether each lies in the box's left
-// (else right) and lower (else upper) half and reads across (else up or down).
+// The labels found inside `box`: how many; whether the last lies in the box's
+// left (else right) and lower (else upper) half and reads across (else up or
+// down); and where it starts, measured from the edges of the box that its
+// artwork's lower-left corner lies on however the item is turned (upright:
+// lower left; turned anticlockwise: lower right; clockwise: upper left), which
+// is the same for a front and the back behind it.
 struct Found {
   int count = 0;
   bool left = false, lower = false, across = false;
+  double along = 0, up = 0;  // points
 };
-Found LabelIn(const testing::PageWords& words, const std::string& label, const PointBox& box) {
+Found LabelIn(const testing::PageWords& words, const std::string& label, const PointBox& box,
+              bool rotated, bool back) {
   Found found;
   for (const testing::WordBox& word : words.words) {
     const double cx = (word.x_min + word.x_max) / 2;
@@ -210,66 +229,84 @@ Found LabelIn(const testing::PageWords& words, const std::string& label, const P
     found.left = cx < (box.x0 + box.x1) / 2;
     found.lower = cy > (box.y0 + box.y1) / 2;
     found.across = word.x_max - word.x_min > word.y_max - word.y_min;
+    if (!rotated) {
+      found.along = word.x_min - box.x0, found.up = box.y1 - word.y_max;
+    } else if (!back) {
+      found.along = box.y1 - word.y_max, found.up = box.x1 - word.x_max;
+    } else {
+      found.along = word.y_min - box.y0, found.up = word.x_min - box.x0;
+    }
   }
   return found;
 }
 
-// The pixels of the gripper band, the sheet's lower `kGripper` mm, that are
-// not white (the row on the band's edge left out).
-int InkInGripper(const std::string& path, int page) {
+// The pixels of the gripper band, the sheet's lower `kGripper` mm, and of the
+// upper one when there is one, that are not white (the rows on the bands'
+// edges left out).
+int InkInGripper(const std::string& path, int page, bool top_too) {
   constexpr double kDpi = 2 * 25.4;  // two pixels a millimetre
+  const int band = static_cast<int>(kGripper * 2) - 1;
   const testing::Raster raster = testing::RasterOfFile(path, page, kDpi);
   int ink = 0;
-  for (int y = raster.height - static_cast<int>(kGripper * 2) + 1; y < raster.height; ++y)
-    for (int x = 0; x < raster.width; ++x) ink += raster.At(x, y) < 250;
+  for (int y = 0; y < raster.height; ++y) {
+    const bool in_band = y >= raster.height - band || (top_too && y < band);
+    for (int x = 0; in_band && x < raster.width; ++x) ink += raster.At(x, y) < 250;
+  }
   return ink;
 }
 
 TEST_F(GangHttp, MixedGangIsPlannedWrittenAndReadBack) {
-  const api::GangRequest request = MixedRequest(dir_ / "out");
-  const api::GangResult result = Ganged(request);
-  ASSERT_FALSE(result.layouts->empty());
-  EXPECT_EQ(CountProblems(result, kMixed, 50), std::vector<std::string>{});
+  constexpr double kBehindFront = vexlor::MmToPoints(0.2);
   const std::vector<gang::Item> plan_items = PlanItemsOf(kMixed);
   const gang::Box sheet{0, 0, kSheet.width, kSheet.height};
+  for (const Turn& turn : kTurns) {
+    SCOPED_TRACE(turn.duplex);
+    const api::GangResult result = Ganged(MixedRequest(dir_ / turn.duplex, turn.duplex));
+    ASSERT_FALSE(result.layouts->empty());
+    EXPECT_EQ(CountProblems(result, kMixed, 50), std::vector<std::string>{});
 
-  for (std::size_t n = 0; n < result.layouts->size(); ++n) {
-    SCOPED_TRACE(fmt::format("layout {}", n + 1));
-    const api::GangLayout& layout = (*result.layouts)[n];
-    ASSERT_TRUE(layout.sheets.IsSet());
-    const api::PdfInfo& file = layout.sheets.value;
-    EXPECT_EQ(fs::path(file.filepath).filename(), fmt::format("layout-{}.pdf", n + 1));
-    EXPECT_EQ(fs::path(file.filepath).parent_path().parent_path(), dir_ / "out");
-    EXPECT_EQ(fs::path(file.filepath).parent_path().filename().string().size(), 32u);
-    EXPECT_EQ(file.numberPages, 2);
-    EXPECT_EQ(file.size, kSheet);
+    for (std::size_t n = 0; n < result.layouts->size(); ++n) {
+      SCOPED_TRACE(fmt::format("layout {}", n + 1));
+      const api::GangLayout& layout = (*result.layouts)[n];
+      ASSERT_TRUE(layout.sheets.IsSet());
+      const api::PdfInfo& file = layout.sheets.value;
+      EXPECT_EQ(fs::path(file.filepath).filename(), fmt::format("layout-{}.pdf", n + 1));
+      EXPECT_EQ(fs::path(file.filepath).parent_path().parent_path(), dir_ / turn.duplex);
+      EXPECT_EQ(fs::path(file.filepath).parent_path().filename().string().size(), 32u);
+      EXPECT_EQ(file.numberPages, 2);
+      EXPECT_EQ(file.size, kSheet);
 
-    const gang::Layout placed = LayoutOf(layout, kMixed);
-    EXPECT_EQ(testing::PlacementProblems(placed, plan_items, kMixedSpace),
-              std::vector<std::string>{});
-    std::vector<gang::Box> trims;
-    for (const gang::Placement& p : placed.placements) trims.push_back(p.trim);
-    EXPECT_EQ(testing::GuillotineProblems(trims, sheet), std::vector<std::string>{});
+      const gang::Layout placed = LayoutOf(layout, kMixed);
+      EXPECT_EQ(testing::PlacementProblems(placed, plan_items, turn.space),
+                std::vector<std::string>{});
+      std::vector<gang::Box> trims;
+      for (const gang::Placement& p : placed.placements) trims.push_back(p.trim);
+      EXPECT_EQ(testing::GuillotineProblems(trims, sheet), std::vector<std::string>{});
 
-    const testing::CommandRun check = RunCommand("qpdf --check '" + file.filepath + "'");
-    EXPECT_TRUE(check.Succeeded()) << check.Failure() << check.output;
-    for (int page = 1; page <= 2; ++page) {
-      EXPECT_EQ(InkInGripper(file.filepath, page), 0) << "page " << page;
-      const testing::PageWords words = testing::WordsOfPage(file.filepath, page);
+      const testing::CommandRun check = RunCommand("qpdf --check '" + file.filepath + "'");
+      EXPECT_TRUE(check.Succeeded()) << check.Failure() << check.output;
+      const testing::PageWords fronts = testing::WordsOfPage(file.filepath, 1);
+      const testing::PageWords backs = testing::WordsOfPage(file.filepath, 2);
+      for (int page = 1; page <= 2; ++page)
+        EXPECT_EQ(InkInGripper(file.filepath, page, turn.gripper_on_top), 0) << "page " << page;
       for (const api::GangPlacement& p : *layout.placements) {
         const TestItem& item = *std::ranges::find(kMixed, p.id, &TestItem::id);
-        const bool back = page == 2;
-        const Found found = LabelIn(words, Label(item, page), OnSide(p, back));
-        if (back && !item.back) {
-          EXPECT_EQ(found.count, 0) << p.id << " has no back";
-          continue;
-        }
-        ASSERT_EQ(found.count, 1) << Label(item, page) << " at " << p.x << "," << p.y;
+        const Found front =
+            LabelIn(fronts, Label(item, 1), OnSide(p, false, turn), p.rotated, false);
+        const Found back = LabelIn(backs, Label(item, 2), OnSide(p, true, turn), p.rotated, true);
+        ASSERT_EQ(front.count, 1) << p.id << " at " << p.x << "," << p.y;
+        ASSERT_EQ(back.count, item.back ? 1 : 0) << p.id << " at " << p.x << "," << p.y;
         // Upright the label lies lower left. Turned anticlockwise on the
         // front it lies lower right; its back, turned clockwise, upper left.
-        EXPECT_EQ(found.across, !p.rotated) << Label(item, page);
-        EXPECT_EQ(found.left, !p.rotated || back) << Label(item, page);
-        EXPECT_EQ(found.lower, !p.rotated || !back) << Label(item, page);
+        EXPECT_EQ(front.across, !p.rotated) << p.id;
+        EXPECT_EQ(front.left, !p.rotated) << p.id;
+        EXPECT_TRUE(front.lower) << p.id;
+        if (!item.back) continue;
+        EXPECT_EQ(back.across, !p.rotated) << p.id;
+        EXPECT_TRUE(back.left) << p.id;
+        EXPECT_EQ(back.lower, !p.rotated) << p.id;
+        EXPECT_NEAR(back.along, front.along, kBehindFront) << p.id << " at " << p.x << "," << p.y;
+        EXPECT_NEAR(back.up, front.up, kBehindFront) << p.id << " at " << p.x << "," << p.y;
       }
     }
   }
