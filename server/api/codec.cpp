@@ -91,9 +91,9 @@ base::Result<void> CheckValue(std::string_view value, FilePath) {
 
 base::Result<void> CheckValue(std::string_view value, NameChars check) {
   if (auto length = CheckValue(value, MinLen{1}); !length) return length;
-  if (std::ssize(value) > check.max)
-    return Labelled("string",
-                    fmt::format("len {} greater than maximum {}", value.size(), check.max));
+  if (const auto length = static_cast<std::int64_t>(utf8::CountCodePoints(value));
+      length > check.max)
+    return Labelled("string", fmt::format("len {} greater than maximum {}", length, check.max));
   for (const char c : value)
     if (!NameChar(c))
       return Labelled("string", fmt::format("\"{}\" holds a character other than A-Z, a-z, 0-9, "

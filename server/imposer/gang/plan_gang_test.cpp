@@ -74,6 +74,27 @@ TEST(PlanGang, MeetsEveryQuantityWithinItsOversOnCuttableLayouts) {
   }
 }
 
+TEST(PlanGang, LaysOneItemAloneOnItsBestGuillotinePattern) {
+  struct Case {
+    double bleed;
+    bool rotate;
+    std::size_t copies;
+  };
+  // An 85 x 55 card on 320 x 450 with no marks: 23 with 3 mm bleed (a grid
+  // fits 21), 29 without (a grid 25); upright only, the grid.
+  const Case cases[] = {{3, true, 23}, {0, true, 29}, {3, false, 21}};
+  for (const Case& c : cases) {
+    Settings settings = Sheet({320, 450}, c.bleed);
+    settings.rotate = c.rotate;
+    const std::vector<Item> items = {Card("a", 100'000)};
+    const auto plan = PlanGang(items, settings);
+    ASSERT_TRUE(plan) << plan.error().text();
+    EXPECT_THAT(testing::PlanProblems(*plan, items, settings), IsEmpty());
+    ASSERT_EQ(plan->layouts.size(), 1u);
+    EXPECT_EQ(plan->layouts[0].placements.size(), c.copies) << c.bleed << " " << c.rotate;
+  }
+}
+
 TEST(PlanGang, GivesTheSamePlanForTheSameItems) {
   for (const Gang& gang : Gangs()) {
     SCOPED_TRACE(gang.what);

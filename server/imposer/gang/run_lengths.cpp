@@ -9,9 +9,16 @@ namespace {
 // Rounds of shortening: each takes what the last freed; a few settle it.
 constexpr int kShortenRounds = 8;
 
+double CostOf(std::span<const std::int64_t> runs, double layout_cost) {
+  double cost = 0;
+  for (const std::int64_t run : runs)
+    if (run > 0) cost += static_cast<double>(run) + layout_cost;
+  return cost;
+}
+
 }  // namespace
 
-Run ShortestAloneRun(std::int64_t needed, std::int64_t allowed, std::int64_t most) {
+AloneRun ShortestAloneRun(std::int64_t needed, std::int64_t allowed, std::int64_t most) {
   // More copies never lengthen the run, so the first that keeps the cap wins;
   // one copy always does, as allowed >= needed.
   for (std::int64_t copies = most; copies > 1; --copies) {
@@ -57,7 +64,7 @@ bool LengthenRuns(const RunProblem& problem, std::vector<std::int64_t>& runs) {
     if (produced[i] >= problem.quantity[i]) continue;
     std::size_t best = runs.size();
     for (std::size_t l = 0; l < runs.size(); ++l)
-      if (problem.copies[l][i] > 0 &&
+      if (runs[l] > 0 && problem.copies[l][i] > 0 &&
           (best == runs.size() || problem.copies[l][i] > problem.copies[best][i]))
         best = l;
     if (best == runs.size()) return false;
@@ -69,6 +76,28 @@ bool LengthenRuns(const RunProblem& problem, std::vector<std::int64_t>& runs) {
   for (std::size_t i = 0; i < produced.size(); ++i)
     if (produced[i] > problem.allowed[i]) return false;
   return true;
+}
+
+std::vector<std::int64_t> CheapestRuns(const RunProblem& problem, std::vector<std::int64_t> runs,
+                                       double layout_cost) {
+  ShortenRuns(problem, runs);
+  // The shortest runs first: theirs are the copies the others take on most easily.
+  std::vector<std::size_t> order(runs.size());
+  for (std::size_t l = 0; l < order.size(); ++l) order[l] = l;
+  std::ranges::stable_sort(order, {}, [&](std::size_t l) { return runs[l]; });
+  double cost = CostOf(runs, layout_cost);
+  for (const std::size_t drop : order) {
+    if (runs[drop] == 0) continue;
+    std::vector<std::int64_t> trial = runs;
+    trial[drop] = 0;
+    if (!LengthenRuns(problem, trial)) continue;
+    ShortenRuns(problem, trial);
+    const double trial_cost = CostOf(trial, layout_cost);
+    if (trial_cost >= cost) continue;
+    runs = std::move(trial);
+    cost = trial_cost;
+  }
+  return runs;
 }
 
 }  // namespace imposer::gang

@@ -13,7 +13,7 @@ inline constexpr std::int64_t kNoCap = INT64_MAX / 4;
 
 inline std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { return (a + b - 1) / b; }
 
-struct Run {
+struct AloneRun {
   std::int64_t copies = 0;  // on the layout
   std::int64_t sheets = 0;  // the run length
 };
@@ -21,9 +21,10 @@ struct Run {
 // The shortest run of one item alone that makes at least `needed` and at most
 // `allowed` (at least `needed`), with at most `most` copies (at least 1) on
 // the sheet: fewer copies where the cap forbids the overs of more.
-Run ShortestAloneRun(std::int64_t needed, std::int64_t allowed, std::int64_t most);
+AloneRun ShortestAloneRun(std::int64_t needed, std::int64_t allowed, std::int64_t most);
 
-// Layouts' copies by item, the quantities and caps, and the runs chosen.
+// Layouts' copies by item, the quantities and caps. A run of 0 is a layout
+// not printed.
 struct RunProblem {
   std::span<const std::vector<std::int64_t>> copies;  // by layout, then item
   std::span<const std::int64_t> quantity;             // by item
@@ -37,8 +38,15 @@ std::vector<std::int64_t> Produced(const RunProblem& problem, std::span<const st
 // allows with the others, round after round until none shortens.
 void ShortenRuns(const RunProblem& problem, std::vector<std::int64_t>& runs);
 
-// Lengthens runs until every quantity is met, each short item by the layout
-// holding most copies of it; false when that breaks a cap.
+// Lengthens runs until every quantity is met, each short item by the printed
+// layout holding most copies of it; false when that breaks a cap or no
+// printed layout holds a short item.
 bool LengthenRuns(const RunProblem& problem, std::vector<std::int64_t>& runs);
+
+// The runs shortened, then layouts dropped (set to 0) one by one, the
+// shortest runs first, where the others take on their items within the caps
+// for less: sheets plus `layout_cost` a printed layout.
+std::vector<std::int64_t> CheapestRuns(const RunProblem& problem, std::vector<std::int64_t> runs,
+                                       double layout_cost);
 
 }  // namespace imposer::gang

@@ -1,7 +1,5 @@
 #include "server/imposer/gang/job/gang_job.hpp"
 
-#include <fmt/format.h>
-
 #include <vector>
 
 #include "base/file_io.hpp"
@@ -72,7 +70,7 @@ base::Result<api::GangResult> RunGang(const api::GangRequest& request) {
                                 .duplex = request.duplex.value,
                                 .bleed = prepress.bleed.Or(0),
                                 .marks = prepress::MarkOptionsOf(prepress),
-                                .slug_name = "gang " + digest->substr(0, 8)};
+                                .slug_name = "gang-" + digest->substr(0, 8)};
     for (const std::size_t index : to_write)
       if (auto written =
               WriteLayout(*plan, index, documents, options, LayoutPath(files.folder, index));

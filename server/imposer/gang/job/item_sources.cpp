@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
+
 #include "pdf/vexlor/source_file.hpp"
 #include "server/imposer/stage_errors.hpp"
 #include "server/imposer/utils/pdf_files/pdf_file.hpp"
@@ -19,12 +21,18 @@ bool Within(const api::Size& a, const api::Size& b) {
          std::abs(a.height - b.height) <= kSizeTolerance;
 }
 
+// To the micrometre: a size written in points reads back in millimetres
+// with a trace of rounding (104.99999999999997), which the answer would
+// carry and the same size given in millimetres would not.
+double Micrometres(double mm) { return std::round(mm * 1000) / 1000; }
+
 // The page's trim box (TrimBox, else CropBox, else MediaBox) as shown.
 base::Result<api::Size> ShownTrim(const vexlor::Document& doc, int number) {
   auto page = doc.PageAt(number);
   if (!page) return base::Fail(page.error());
   const vexlor::PageGeometry& geometry = page->Geometry();
-  return utils::ToMm(geometry.ShownSize(geometry.trim_box));
+  const api::Size trim = utils::ToMm(geometry.ShownSize(geometry.trim_box));
+  return api::Size{Micrometres(trim.width), Micrometres(trim.height)};
 }
 
 base::Error ReadError(std::size_t index, const api::GangItem& item, const base::Error& cause) {

@@ -23,9 +23,7 @@ struct SideFrame {
   api::Size sheet;  // points
   const api::DuplexAxis& duplex;
 
-  Box Of(const Box& front) const {
-    return side == Side::kFront ? front : Behind(front, sheet, duplex);
-  }
+  Box Of(const Box& front) const { return OnSide(front, side, sheet, duplex); }
   prepress::Segment Of(const prepress::Segment& s) const {
     const Box from = Of(Box{s.x0, s.y0}), to = Of(Box{s.x1, s.y1});
     return {from.x, from.y, to.x, to.y};

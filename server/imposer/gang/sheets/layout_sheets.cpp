@@ -22,9 +22,10 @@ namespace {
 using vexlor::MmToPoints;
 using vexlor::PointsToMm;
 
-// How far a page's trim may differ from its place before it is the wrong
-// page: more than the rounding of sizes written to a tenth of a millimetre.
-constexpr double kTrimToleranceMm = 0.1;
+// How far a page's trim may differ from its place before it is taken for
+// the wrong page: well beyond rounding and the tenth of a millimetre a back
+// may differ from its front (it is placed centre on centre).
+constexpr double kTrimToleranceMm = 0.5;
 
 // One side being drawn: its content and the forms it draws, by name.
 struct SideDrawing {
@@ -62,9 +63,7 @@ base::Result<void> DrawCopies(vexlor::Document& doc, const Layout& layout,
     auto form = doc.ImportPageAsForm(source, page, vexlor::FormArea::kBleedBox);
     if (!form) return base::Fail(form.error());
     if (auto fits = CheckTrim(*form, placement, page); !fits) return fits;
-    const Box at = drawing.side == Side::kFront
-                       ? placement.trim
-                       : Behind(placement.trim, options.sheet, options.duplex);
+    const Box at = OnSide(placement.trim, drawing.side, options.sheet, options.duplex);
     const std::string name = FormName(placement.item, page);
     if (!drawing.forms.Find(name)) drawing.forms.Set(name, form->ref);
     const double bleed = options.bleed;
@@ -147,7 +146,11 @@ base::Result<void> AddPages(vexlor::Document& doc, const vexlor::Rect& media_box
 }
 
 base::Result<void> CheckInputs(const Plan& plan, std::size_t index,
-                               std::span<const vexlor::Document> items) {
+                               std::span<const vexlor::Document> items,
+                               const SheetsOptions& options) {
+  if (!(options.sheet.width > 0 && options.sheet.height > 0))
+    return base::Fail(fmt::format("gang sheets: a sheet of {:.1f}x{:.1f}mm", options.sheet.width,
+                                  options.sheet.height));
   if (index >= plan.layouts.size())
     return base::Fail(
         fmt::format("gang sheets: no layout {} in a plan of {}", index + 1, plan.layouts.size()));
@@ -158,14 +161,28 @@ base::Result<void> CheckInputs(const Plan& plan, std::size_t index,
   return {};
 }
 
+// The forms keep what their items' pages use, so the file declares the
+// highest version among the items placed when that is above the one it is
+// written as (1.5, for its object streams).
+base::Result<void> DeclareVersion(vexlor::Document& doc, const Layout& layout,
+                                  std::span<const vexlor::Document> items) {
+  vexlor::PdfVersion highest{1, 5};
+  for (const Placement& placement : layout.placements)
+    highest = std::max(highest, items[placement.item].Version());
+  if (highest == vexlor::PdfVersion{1, 5}) return {};
+  return doc.SetCatalogVersion(highest.Text());
+}
+
 }  // namespace
 
 base::Result<vexlor::SharedBytes> WriteLayoutSheets(const Plan& plan, std::size_t index,
                                                     std::span<const vexlor::Document> items,
                                                     const SheetsOptions& options) {
-  if (auto checked = CheckInputs(plan, index, items); !checked) return base::Fail(checked.error());
+  if (auto checked = CheckInputs(plan, index, items, options); !checked)
+    return base::Fail(checked.error());
   const Layout& layout = plan.layouts[index];
-  std::vector<SideDrawing> sides(options.duplex == "none" ? 1 : 2);
+  const bool backs = options.duplex == "long" || options.duplex == "short";
+  std::vector<SideDrawing> sides(backs ? 2 : 1);
   if (sides.size() == 2) sides[1].side = Side::kBack;
   auto slug = MakeSlugTexts(plan, index, options, sides);
   if (!slug) return base::Fail(slug.error());
@@ -187,6 +204,8 @@ base::Result<vexlor::SharedBytes> WriteLayoutSheets(const Plan& plan, std::size_
   if (!mark_resources) return base::Fail(mark_resources.error());
   if (auto added = AddPages(*doc, media_box, sides, *mark_resources); !added)
     return base::Fail(added.error());
+  if (auto declared = DeclareVersion(*doc, layout, items); !declared)
+    return base::Fail(declared.error());
   return doc->WriteToMemory();
 }
 

@@ -8,6 +8,10 @@ Box Behind(const Box& front, const api::Size& sheet, const api::DuplexAxis& dupl
   return front;
 }
 
+Box OnSide(const Box& front, Side side, const api::Size& sheet, const api::DuplexAxis& duplex) {
+  return side == Side::kFront ? front : Behind(front, sheet, duplex);
+}
+
 Turn TurnOf(bool rotated, Side side) {
   if (!rotated) return Turn::kUpright;
   return side == Side::kFront ? Turn::kQuarterAnticlockwise : Turn::kQuarterClockwise;

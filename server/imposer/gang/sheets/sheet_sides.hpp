@@ -20,6 +20,9 @@ enum class Turn { kUpright, kQuarterAnticlockwise, kQuarterClockwise };
 // a point mirrored.
 Box Behind(const Box& front, const api::Size& sheet, const api::DuplexAxis& duplex);
 
+// `front` as `side` shows it: itself on the front, behind it on the back.
+Box OnSide(const Box& front, Side side, const api::Size& sheet, const api::DuplexAxis& duplex);
+
 // A copy's page turn: a rotated copy's front a quarter anticlockwise and its
 // back a quarter clockwise, so that the back's top lies behind the front's.
 Turn TurnOf(bool rotated, Side side);
