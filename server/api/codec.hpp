@@ -51,10 +51,13 @@ base::Error TrailingData();
 base::Error NilList();
 base::Error UnlistedValue(std::string_view value);  // "invalid value: %v"
 base::Result<void> CheckValue(std::int64_t value, MinInt check);
+base::Result<void> CheckValue(std::int64_t value, IntRange check);
 base::Result<void> CheckValue(double value, MinNum check);
 base::Result<void> CheckValue(double value, NumRange check);
 base::Result<void> CheckValue(std::string_view value, MinLen check);
 base::Result<void> CheckValue(std::string_view value, FilePath check);
+base::Result<void> CheckValue(std::string_view value, NameChars check);
+base::Result<void> CheckCount(std::size_t count, ListLen check);
 
 template <Record R>
 base::Result<void> DecodeRecord(json::Reader& in, R& out) {
@@ -110,6 +113,9 @@ base::Result<void> CheckMember(const M& member, Check check, bool required) {
   if constexpr (IsOpt<M>::value) {
     return member.set ? CheckMember(member.value, check, required) : base::Result<void>{};
   } else if constexpr (IsList<M>::value) {
+    if constexpr (std::is_same_v<Check, ListLen>)
+      if (member)
+        if (auto count = CheckCount(member->size(), check); !count) return count;
     return ValidateList(member, required);
   } else if constexpr (IsEnum<M>::value || Record<M>) {
     return Validate(member);

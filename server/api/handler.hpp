@@ -16,6 +16,7 @@ class Handler {
   virtual base::Result<api::ImposeResult> Impose(const api::ImposeRequest& request) = 0;
   virtual base::Result<void> Export(const api::ExportRequest& request) = 0;
   virtual base::Result<void> ExportNumbered(const api::ExportNumberedRequest& request) = 0;
+  virtual base::Result<api::GangResult> Gang(const api::GangRequest& request) = 0;
   virtual base::Result<api::PdfInfo> GenerateNumbered(const api::PdfNumberedRequest& request) = 0;
   virtual base::Result<api::PdfInfoBasic> PdfInfo(const api::PdfInfoRequest& request) = 0;
   virtual base::Result<api::ImpositionInfo> InfoImposition(

@@ -78,9 +78,17 @@ std::optional<FieldError> SheetWorkRule(const Opt<SheetWork>& work, const Duplex
                                      work.value.value, turn, needed.value, duplex.value))};
 }
 
+// The gripper band is kept on a gang's sheets only.
+std::optional<FieldError> GripperRule(const Opt<Prepress>& prepress) {
+  if (!prepress.value.gripper.IsSet()) return std::nullopt;
+  return FieldError{"prepress",
+                    MakeValidationError({{"gripper", base::Error("only /gang takes it")}})};
+}
+
 }  // namespace
 
 std::optional<FieldError> Imposition::RuleBetweenFields() const {
+  if (auto gripper = GripperRule(prepress)) return gripper;
   if (auto creep = CreepRule(prepress, impositionMode)) return creep;
   if (auto turn = SheetWorkRule(sheetWork, duplex)) return turn;
   return GridRule(grid, nup, impositionMode);
@@ -104,6 +112,7 @@ std::optional<FieldError> InfoImpositionReq::RuleBetweenFields() const {
        {std::pair{"pageSize", pageSize.IsSet()}, std::pair{"sheetSize", sheetSize.IsSet()}})
     if (!set)
       return FieldError{key, base::Error(fmt::format("required with impositionMode {}", mode))};
+  if (auto gripper = GripperRule(prepress)) return gripper;
   if (nup < 2)
     return FieldError{"nup", base::Error(fmt::format("int: value {} less than 2 in "
                                                      "impositionMode {}",

@@ -45,6 +45,11 @@ void Constraint(JsonWriter& out, MinInt check) {
   out.FieldStart("minimum");
   out.Int(check.min);
 }
+void Constraint(JsonWriter& out, IntRange check) {
+  Constraint(out, MinInt{check.min});
+  out.FieldStart("maximum");
+  out.Int(check.max);
+}
 void Constraint(JsonWriter& out, MinNum check) {
   out.FieldStart("minimum");
   out.Number(check.min);
@@ -62,6 +67,20 @@ void Constraint(JsonWriter& out, FilePath) {
   Constraint(out, MinLen{1});
   out.FieldStart("pattern");
   out.String("^[^\\u0000]*$");
+}
+
+void Constraint(JsonWriter& out, NameChars check) {
+  Constraint(out, MinLen{1});
+  out.FieldStart("maxLength");
+  out.Int(check.max);
+  out.FieldStart("pattern");
+  out.String("^[A-Za-z0-9._-]*$");
+}
+void Constraint(JsonWriter& out, ListLen check) {
+  out.FieldStart("minItems");
+  out.Int(check.min);
+  out.FieldStart("maxItems");
+  out.Int(check.max);
 }
 
 void TypeMember(JsonWriter& out, std::string_view type, std::string_view format = {}) {
@@ -132,6 +151,7 @@ void SchemaMembers(JsonWriter& out, Components& components, Check check) {
     SchemaMembers<decltype(T::value)>(out, components, check);
   } else if constexpr (IsList<T>::value) {
     TypeMember(out, "array");
+    if constexpr (std::is_same_v<Check, ListLen>) Constraint(out, check);
     out.FieldStart("items");
     out.ObjectStart();
     SchemaMembers<typename T::value_type::value_type>(out, components, NoCheck{});

@@ -63,7 +63,7 @@ TEST(OpenApiTest, EveryOperationIsAPostWithItsIdSummaryAndRecords) {
     EXPECT_NE(document.find(head), std::string::npos) << op.info.path;
     ++described;
   });
-  EXPECT_EQ(described, 7);
+  EXPECT_EQ(described, 8);
 }
 
 TEST(OpenApiTest, SchemasCarryRequiredKeysConstraintsEnumerationsAndTheDefault) {
@@ -85,8 +85,13 @@ TEST(OpenApiTest, SchemasCarryRequiredKeysConstraintsEnumerationsAndTheDefault) 
       R"(\n\n- `long`: turned over its long edge)",
       R"(\n- `none`: the back's cells are in the same order as the front's"})",
       R"("duplex":{"$ref":"#/components/schemas/DuplexAxis","description":"How the back of a sheet)",
-      // the API's only default
+      // defaults, applied before decoding
       R"("background":{"type":"string","default":"#ffffff","description":"Page colour)",
+      R"("layoutCost":{"type":"number","format":"double","minimum":0,"default":50,"description":)",
+      // an integer's range, a name's characters, a list's length
+      R"("quantity":{"type":"integer","format":"int64","minimum":1,"maximum":1000000000,)",
+      R"("id":{"type":"string","minLength":1,"maxLength":64,"pattern":"^[A-Za-z0-9._-]*$",)",
+      R"("items":{"type":"array","minItems":1,"maxItems":500,"items":{"$ref":"#/components/schemas/GangItem"},)",
       // the catalogue's fields claim no constraints; the repeat modes' are optional
       R"("InfoImpositionReq":{"type":"object","description":"Which catalogue entry to answer, or which page and sheet to fill in stepAndRepeat or cutAndStack.","properties":{"nup":{"type":"integer","format":"int64","description":)",
       R"("variantId":{"type":"string","description":"Variant of the entry; \"\" for every entry."},"impositionMode":)",

@@ -1,5 +1,5 @@
 #pragma once
-// The seven operations of the API, described once: path, names, one-line
+// The eight operations of the API, described once: path, names, one-line
 // summary, request and result records, the Handler method and whether the
 // request record is checked after decoding. The router and the API
 // description both walk this table.
@@ -53,6 +53,19 @@ inline constexpr auto kOperations = std::tuple{
          "(one with pageNumber on that sheet page only) and writes them to filepathOutput, "
          "replacing a file there. At least one overlay must be of kind pageNumbersOverlay. "
          "Answers 200 without a body.",
+         true}},
+    Operation<GangRequest, GangResult, &Handler::Gang, true>{
+        {"/gang", "Gang", "gang", "gang items on shared press sheets",
+         "Plans many items, each with its own quantity, onto the fewest press sheets: it "
+         "chooses the layouts, the copies of each item on each and their run lengths for the "
+         "least cost (sheets plus layoutCost for each layout), each layout one a guillotine "
+         "cuts apart. Reads every item's PDF and writes one sheets file per layout, "
+         "`layout-<n>.pdf`, into `outputDirBase/<MD5 of the request's content>/`. The same "
+         "request gives the same plan and the same bytes, so a repeated request finds its "
+         "files: unless overwrite is true, files that are as they were written (checked "
+         "against the checksum kept beside each) make it answer without writing. Bad input "
+         "fails before any file is written, naming the item. With planOnly it reads and writes "
+         "no file and answers the plan alone.",
          true}},
     Operation<PdfNumberedRequest, PdfInfo, &Handler::GenerateNumbered, true>{
         {"/generate-numbered", "GenerateNumbered", "generateNumbered", "generate numbered pdf",

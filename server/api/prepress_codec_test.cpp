@@ -123,6 +123,23 @@ TEST(PrepressSettings, CreepIsForBookletsOnly) {
   for (const Case& c : cases) EXPECT_EQ(DecodeAndValidate(c.body), c.want) << c.body;
 }
 
+TEST(PrepressSettings, GripperIsForGangsOnly) {
+  const std::string refused =
+      "invalid: imposition (invalid: prepress (invalid: gripper (only /gang takes it)))";
+  EXPECT_EQ(DecodeAndValidate(WithPrepress(R"({"gripper":0})")), refused);
+  EXPECT_EQ(DecodeAndValidate(WithPrepress(R"({"gripper":12,"bleed":3})", "stepAndRepeat")),
+            refused);
+  EXPECT_EQ(
+      DecodeAndValidate<ExportRequest>(fmt::format(
+          R"({{"imposeRequest":{},"filepathOutput":"o.pdf"}})", WithPrepress(R"({"gripper":5})"))),
+      "invalid: imposeRequest (" + refused + ")");
+  EXPECT_EQ(DecodeAndValidate<InfoImpositionReq>(
+                R"({"nup":4,"variantId":"","impositionMode":"stepAndRepeat",)"
+                R"("pageSize":{"width":85,"height":55},"sheetSize":{"width":320,"height":450},)"
+                R"("prepress":{"gripper":5}})"),
+            "invalid: prepress (invalid: gripper (only /gang takes it))");
+}
+
 TEST(PrepressSettings, EncodeAsTheyWereGiven) {
   Imposition imposition;
   EXPECT_EQ(EncodeJson(imposition).find("prepress"), std::string::npos);

@@ -125,6 +125,7 @@ struct Prepress {
   Opt<double> bleed;
   Opt<double> creep;
   Opt<PrepressMarks> marks;
+  Opt<double> gripper;
   static constexpr std::string_view kName = "Prepress";
   static constexpr std::string_view kDescription =
       "Placement for print: pages placed by their trim box (TrimBox, else CropBox, else "
@@ -141,7 +142,11 @@ struct Prepress {
                  "Millimetres the pages of the innermost sheet move towards the spine, the "
                  "sheets between in proportion, the outermost none; from 0 (the default) to 5. "
                  "Booklet mode only: more than 0 in perfect mode fails the request."),
-        Optional("marks", &R::marks, "Printer's marks on the sheets; none when left out.")};
+        Optional("marks", &R::marks, "Printer's marks on the sheets; none when left out."),
+        Optional("gripper", &R::gripper, NumRange{0, 100},
+                 "Millimetres, from 0 (the default) to 100, of a band along the sheet's lower "
+                 "edge where nothing is printed: the press holds the sheet there. Only /gang "
+                 "takes it; any other operation fails the request when it is given.")};
   }
   friend bool operator==(const Prepress&, const Prepress&) = default;
 };
@@ -391,7 +396,7 @@ struct NumberedPages {
         Optional("background", &R::background,
                  "Page colour: `#rrggbb`, `#rgb` or `r,g,b` with each component from 0 to 255.")};
   }
-  // The API's only default, applied before every decode of this record.
+  // A default, applied before every decode of this record.
   void ApplyDefaults() { background.SetTo("#ffffff"); }
 };
 
@@ -413,6 +418,108 @@ struct PdfNumberedRequest {
                  "as it was written (checked against the checksum kept beside it), else made "
                  "again.")};
   }
+};
+
+// One finished piece of a gang: its artwork, or with planOnly its size, and
+// how many.
+struct GangItem {
+  std::string id;
+  OptString filepath;
+  OptSize size;
+  std::int64_t quantity = 0;
+  Opt<double> maxOvers;
+  static constexpr std::string_view kName = "GangItem";
+  static constexpr std::string_view kDescription =
+      "One finished piece to make on the gang's sheets, such as a customer's business cards.";
+  static constexpr auto Fields() {
+    using R = GangItem;
+    return std::tuple{
+        Required("id", &R::id, NameChars{64},
+                 "Names the item in the answer and in errors: 1 to 64 of A-Z, a-z, 0-9, '.', "
+                 "'_' and '-', unique in the request."),
+        Optional("filepath", &R::filepath, FilePath{},
+                 "Path of the item's PDF on the service's machine: page 1 the front, page 2 the "
+                 "back (duplex long or short only), no more pages. Its finished size is the "
+                 "first page's TrimBox, else CropBox, else MediaBox; its artwork beyond the trim "
+                 "is bleed. Required unless planOnly; the MD5 digest of its bytes is part of the "
+                 "folder's name."),
+        Optional("size", &R::size,
+                 "The finished (trimmed) size in millimetres. Required with planOnly; with "
+                 "filepath too it must be the PDF's trim within 0.1 mm."),
+        Required("quantity", &R::quantity, IntRange{1, 1'000'000'000},
+                 "Finished copies needed, from 1 to 1000000000. The copies made, the sum over "
+                 "the layouts of the run length times the item's copies on the layout, are at "
+                 "least this."),
+        Optional("maxOvers", &R::maxOvers, MinNum{0},
+                 "The most copies made beyond quantity, in per cent of it: at most quantity x "
+                 "(1 + maxOvers / 100) are made. No cap when left out.")};
+  }
+  friend bool operator==(const GangItem&, const GangItem&) = default;
+};
+
+struct GangRequest {
+  std::string outputDirBase;
+  Size sheetSize;
+  List<GangItem> items;
+  Opt<DuplexAxis> duplex;
+  Opt<Prepress> prepress;
+  OptBool rotate;
+  Opt<double> layoutCost;
+  OptInt maxLayouts;
+  OptBool planOnly;
+  OptBool overwrite;
+  static constexpr std::string_view kName = "GangRequest";
+  static constexpr std::string_view kDescription =
+      "Many items, each with its own quantity, to print together on the fewest press sheets, "
+      "and where to write the sheets files.";
+  static constexpr auto Fields() {
+    using R = GangRequest;
+    return std::tuple{
+        Required("outputDirBase", &R::outputDirBase, FilePath{},
+                 "Folder under which the sheets files are written, into its subfolder named by "
+                 "the MD5 digest of the request's content: each item's id, source digest, "
+                 "quantity and maxOvers, and every setting (made with its parents, mode 0700)."),
+        Required("sheetSize", &R::sheetSize, "Press-sheet size in millimetres."),
+        Required("items", &R::items, ListLen{1, 500},
+                 "The items, 1 to 500, their ids unique. The answer's items follow this order."),
+        Optional("duplex", &R::duplex,
+                 "How the sheet turns for its backs: long about its vertical axis, short about "
+                 "its horizontal one, so that each back lies behind its own front. none prints "
+                 "fronts only, and an item of two pages fails the request."),
+        Optional("prepress", &R::prepress,
+                 "Bleed, gripper and printer's marks as in the imposition: crop marks at every "
+                 "trim corner, registration targets at the middle of each sheet edge, the slug "
+                 "along the foot. Neighbouring trims are twice the bleed apart, or further with "
+                 "crop marks, whose room no item takes. Creep and fold marks fail the request. "
+                 "With duplex short and an item with a back, the gripper band is kept along the "
+                 "upper edge too, where the turned sheet is held for its back."),
+        Optional("rotate", &R::rotate,
+                 "Whether an item may lie turned a quarter on a layout, where that fits more."),
+        Optional("layoutCost", &R::layoutCost, MinNum{0},
+                 "What one more layout costs, counted in sheets (plates and make-ready). The plan "
+                 "has the least cost: totalSheets + layoutCost x layoutCount."),
+        Optional("maxLayouts", &R::maxLayouts, MinInt{1},
+                 "The most layouts the plan may have; too few to make every quantity within its "
+                 "maxOvers fails the request. No limit when left out."),
+        Optional("planOnly", &R::planOnly,
+                 "true plans without reading or writing any file: each item gives its size, and "
+                 "the answer is complete but for the sheets files (no layout has sheets). With "
+                 "duplex short the items are taken to have backs."),
+        Optional("overwrite", &R::overwrite,
+                 "true writes every sheets file again. Absent or false: when every layout's file "
+                 "exists as it was written (checked against the checksum kept beside it) the "
+                 "request answers without writing.")};
+  }
+  void ApplyDefaults() {
+    duplex.SetTo(DuplexAxis::Of("none"));
+    rotate.SetTo(true);
+    layoutCost.SetTo(50);
+    planOnly.SetTo(false);
+  }
+
+  // Ids are unique; each item has what the plan needs (a size with planOnly,
+  // else a file); the prepress settings are those a gang has.
+  std::optional<FieldError> RuleBetweenFields() const;
 };
 
 // ---- result records ----
@@ -597,6 +704,97 @@ struct ImposeResult {
                  "What the service changed from the request's imposition."),
         Required("imposedPageOrderingInfo", &R::imposedPageOrderingInfo,
                  "The cells of every sheet side in order, as /page-ordering answers them.")};
+  }
+};
+
+struct GangPlacement {
+  std::string id;
+  double x = 0;
+  double y = 0;
+  double width = 0;
+  double height = 0;
+  bool rotated = false;
+  static constexpr std::string_view kName = "GangPlacement";
+  static constexpr std::string_view kDescription =
+      "One copy of an item on a layout: its trim as placed on the sheet's front, in "
+      "millimetres, measured from the sheet's lower-left corner as PDF draws.";
+  static constexpr auto Fields() {
+    using R = GangPlacement;
+    return std::tuple{
+        Required("id", &R::id, "The item's id."),
+        Required("x", &R::x, "The trim's left edge, from the sheet's left edge."),
+        Required("y", &R::y, "The trim's lower edge, from the sheet's lower edge."),
+        Required("width", &R::width, "The trim's width as placed: the item's height when rotated."),
+        Required("height", &R::height,
+                 "The trim's height as placed: the item's width when rotated."),
+        Required("rotated", &R::rotated,
+                 "The item is turned a quarter anticlockwise, its top towards the sheet's left "
+                 "edge; its back is turned a quarter clockwise on the back side.")};
+  }
+  friend bool operator==(const GangPlacement&, const GangPlacement&) = default;
+};
+
+struct GangLayout {
+  std::int64_t runLength = 0;
+  Opt<PdfInfo> sheets;
+  List<GangPlacement> placements;
+  static constexpr std::string_view kName = "GangLayout";
+  static constexpr std::string_view kDescription =
+      "One layout of a gang: a press sheet printed runLength times.";
+  static constexpr auto Fields() {
+    using R = GangLayout;
+    return std::tuple{
+        Required("runLength", &R::runLength, MinInt{1}, "Sheets printed of this layout."),
+        Optional("sheets", &R::sheets,
+                 "`layout-<n>.pdf` (n from 1, in the order of the layouts) in the request's "
+                 "folder: one page of the sheet size per side, the front and, unless duplex is "
+                 "none, the back. Reported as planned: no file size, version or producer. "
+                 "Absent with planOnly, which writes no file."),
+        Required("placements", &R::placements,
+                 "Every copy on the sheet, in the order they are placed.")};
+  }
+};
+
+struct GangItemCount {
+  std::string id;
+  std::int64_t quantity = 0;
+  std::int64_t produced = 0;
+  static constexpr std::string_view kName = "GangItemCount";
+  static constexpr std::string_view kDescription = "What the plan makes of one item.";
+  static constexpr auto Fields() {
+    using R = GangItemCount;
+    return std::tuple{Required("id", &R::id, "The item's id."),
+                      Required("quantity", &R::quantity, MinInt{1}, "The copies asked for."),
+                      Required("produced", &R::produced, MinInt{1},
+                               "The copies made: the sum over the layouts of the run length "
+                               "times the item's copies on the layout.")};
+  }
+  friend bool operator==(const GangItemCount&, const GangItemCount&) = default;
+};
+
+struct GangResult {
+  List<GangLayout> layouts;
+  List<GangItemCount> items;
+  std::int64_t totalSheets = 0;
+  std::int64_t layoutCount = 0;
+  double cost = 0;
+  std::int64_t areaBound = 0;
+  static constexpr std::string_view kName = "GangResult";
+  static constexpr std::string_view kDescription =
+      "The gang planned: its layouts in the order to print, what each item gets, and the cost.";
+  static constexpr auto Fields() {
+    using R = GangResult;
+    return std::tuple{
+        Required("layouts", &R::layouts, "The layouts, in the order to print."),
+        Required("items", &R::items, "Every item, in the request's order."),
+        Required("totalSheets", &R::totalSheets, MinInt{1},
+                 "Sheets printed in all: the sum of the run lengths."),
+        Required("layoutCount", &R::layoutCount, MinInt{1}, "The number of layouts."),
+        Required("cost", &R::cost, "totalSheets + layoutCost x layoutCount."),
+        Required("areaBound", &R::areaBound, MinInt{1},
+                 "The sheets even a perfect packing would need: the sum over the items of "
+                 "quantity x the trim grown by the bleed all round, divided by the area where "
+                 "items may lie (the sheet less the gripper and the marks' bands), rounded up.")};
   }
 };
 

@@ -31,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   DecodeValidateWriteBack<imposer::api::ImposeRequest>(body);
   DecodeValidateWriteBack<imposer::api::ExportRequest>(body);
   DecodeValidateWriteBack<imposer::api::ExportNumberedRequest>(body);
+  DecodeValidateWriteBack<imposer::api::GangRequest>(body);
   DecodeValidateWriteBack<imposer::api::InfoImpositionReq>(body);
   DecodeValidateWriteBack<imposer::api::PageOrderingRequest>(body);
   DecodeValidateWriteBack<imposer::api::PdfInfoRequest>(body);

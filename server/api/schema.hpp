@@ -104,6 +104,10 @@ struct NoCheck {};
 struct MinInt {
   std::int64_t min;
 };
+struct IntRange {
+  std::int64_t min;
+  std::int64_t max;
+};  // both ends included
 struct MinNum {
   double min;
 };  // also refuses NaN and infinities
@@ -114,6 +118,15 @@ struct NumRange {
 struct MinLen {
   std::int64_t min;
 };  // length in code points
+// A name made of 1 to `max` of the characters A-Z, a-z, 0-9, '.', '_' and '-'.
+struct NameChars {
+  std::int64_t max;
+};
+// A list's element count, both ends included.
+struct ListLen {
+  std::int64_t min;
+  std::int64_t max;
+};
 // A path on the service's machine: at least one code point and no NUL byte,
 // which the system would take for the path's end.
 struct FilePath {};

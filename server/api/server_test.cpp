@@ -17,6 +17,7 @@ class MockHandler : public Handler {
   MOCK_METHOD(base::Result<api::ImposeResult>, Impose, (const api::ImposeRequest&), (override));
   MOCK_METHOD(base::Result<void>, Export, (const api::ExportRequest&), (override));
   MOCK_METHOD(base::Result<void>, ExportNumbered, (const api::ExportNumberedRequest&), (override));
+  MOCK_METHOD(base::Result<api::GangResult>, Gang, (const api::GangRequest&), (override));
   MOCK_METHOD(base::Result<api::PdfInfo>, GenerateNumbered, (const api::PdfNumberedRequest&),
               (override));
   MOCK_METHOD(base::Result<api::PdfInfoBasic>, PdfInfo, (const api::PdfInfoRequest&), (override));

@@ -167,6 +167,25 @@ TEST_F(ApiExamples, AreTheServicesRealExchanges) {
           R"("overlays":[{{"kind":"pageNumbersOverlay","svg":"<text x=\"12\" y=\"20\" font-size=\"8\">8 1</text>","pageNumber":1}},)"
           R"({{"kind":"pageNumbersOverlay","svg":"<text x=\"12\" y=\"20\" font-size=\"8\">2 7</text>","pageNumber":2}}]}})",
           Path("press/proof.pdf")));
+  // A small gang: double-sided business cards and postcards and one-sided
+  // stickers, with bleed, crop marks and a gripper.
+  dir_.Write("card.pdf", LayoutPdf("%PDF-1.7", 2, 85, 55));
+  dir_.Write("postcard.pdf", LayoutPdf("%PDF-1.7", 2, 148, 105));
+  dir_.Write("sticker.pdf", LayoutPdf("%PDF-1.7", 1, 50, 50));
+  const auto gang = [&](std::string_view card, std::string_view postcard, std::string_view sticker,
+                        std::string_view more) {
+    return fmt::format(
+        R"({{"outputDirBase":{},"sheetSize":{{"width":320,"height":450}},"items":[)"
+        R"({{"id":"cards-1042",{},"quantity":1000}},)"
+        R"({{"id":"postcards-1043",{},"quantity":500,"maxOvers":10}},)"
+        R"({{"id":"stickers-1044",{},"quantity":2000,"maxOvers":5}}],)"
+        R"("duplex":"long","prepress":{{"bleed":3,"gripper":10,"marks":{{"crop":true}}}}{}}})",
+        Path("gangs"), card, postcard, sticker, more);
+  };
+  operations["gang"] = Call("gang", "/gang",
+                            gang(fmt::format(R"("filepath":{})", Path("card.pdf")),
+                                 fmt::format(R"("filepath":{})", Path("postcard.pdf")),
+                                 fmt::format(R"("filepath":{})", Path("sticker.pdf")), ""));
   for (const auto& [id, exchange] : operations)
     EXPECT_EQ(exchange.status, 200) << id << ": " << exchange.answer;
 
@@ -174,7 +193,6 @@ TEST_F(ApiExamples, AreTheServicesRealExchanges) {
   // and repeated with bleed and crop marks, also worked and turned on a
   // landscape sheet, and the brochure cut and stacked 2-up in the grid chosen
   // for the sheet and in one given.
-  dir_.Write("card.pdf", LayoutPdf("%PDF-1.7", 2, 85, 55));
   std::map<std::string, Exchange> variants;
   const auto variant = [&](const char* name, const char* summary, std::string_view source,
                            std::string_view layout,
@@ -214,6 +232,13 @@ TEST_F(ApiExamples, AreTheServicesRealExchanges) {
            R"("prepress":{"bleed":3,"marks":{"crop":true}}})");
   largest.summary = "How many business cards with bleed and crop marks fit the sheet (largestNup)";
   variants["largestCards"] = largest;
+  Exchange gang_plan =
+      Call("gang", "/gang",
+           gang(R"("size":{"width":85,"height":55})", R"("size":{"width":148,"height":105})",
+                R"("size":{"width":50,"height":50})", R"(,"planOnly":true)"));
+  gang_plan.summary =
+      "The same gang planned from the items' sizes alone, reading and writing no file";
+  variants["gangPlanOnly"] = gang_plan;
   for (const auto& [name, exchange] : variants)
     EXPECT_EQ(exchange.status, 200) << name << ": " << exchange.answer;
 

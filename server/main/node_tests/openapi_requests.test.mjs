@@ -12,7 +12,7 @@ import { fileURLToPath } from "node:url";
 import { post, startService } from "./service.mjs";
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../../..");
-const operations = ["/export", "/export-numbered", "/generate-numbered", "/impose", "/info",
+const operations = ["/export", "/export-numbered", "/gang", "/generate-numbered", "/impose", "/info",
                     "/info-imposition", "/page-ordering"];
 const statusDocuments = ["/healthz", "/metrics"];
 let service, served, servedText, doc, scratch;
@@ -36,7 +36,8 @@ function resolve(schema) {
 
 // A value that the schema allows. `full` also fills every optional key and
 // puts one element into lists; strings are paths under a scratch folder, so
-// an operation that does write writes there.
+// an operation that does write writes there, or their key where a pattern
+// allows no path.
 function example(schema, key, full) {
   const node = resolve(schema);
   if (schema.default !== undefined) return schema.default;
@@ -48,11 +49,14 @@ function example(schema, key, full) {
         if (full || (node.required ?? []).includes(name)) record[name] = example(property, name, full);
       return record;
     }
-    case "array": return full ? [example(node.items, key, full)] : [];
+    case "array": return full || node.minItems ? [example(node.items, key, full)] : [];
     case "integer": return Math.min(Math.max(node.minimum ?? 4, 1), node.maximum ?? Infinity);
     case "number": return Math.min(Math.max(node.minimum ?? 0, 100), node.maximum ?? Infinity);
     case "boolean": return full;
-    case "string": return path.join(scratch, key);
+    case "string": {
+      const value = path.join(scratch, key);
+      return !node.pattern || new RegExp(node.pattern, "u").test(value) ? value : key;
+    }
     default: throw new Error(`no example for ${JSON.stringify(node)}`);
   }
 }
@@ -145,15 +149,26 @@ function assertAccepted(operation, response, request) {
 
 // The requests that keep the rules between an imposition's fields, which a
 // schema cannot state: a grid belongs to the modes without a catalogue entry
-// and holds nup cells, creep to booklets; the catalogue request's page,
-// sheet, prepress and sheet work belong to those modes too. A record with a
-// grid is sent without it (and without the catalogue request's page, sheet,
-// prepress and sheet work), and again in stepAndRepeat with a grid of nup
-// cells and no creep.
+// and holds nup cells, creep to booklets, the gripper to gangs; the catalogue
+// request's page, sheet, prepress and sheet work belong to those modes too. A
+// record with a grid is sent without it (and without the catalogue request's
+// page, sheet, prepress and sheet work), and again in stepAndRepeat with a
+// grid of nup cells and no creep. A gang is sent without creep and fold marks,
+// each item with its file, or its size when only planned.
 function keepingFieldRules(request) {
   let variants = [request];
   const visit = (node, pathTo) => {
     if (!node || typeof node !== "object" || Array.isArray(node)) return;
+    if ("items" in node) {
+      for (const item of node.items) {
+        if (node.planOnly) item.size ??= { width: 50, height: 50 };
+        else item.filepath ??= path.join(scratch, "item.pdf");
+      }
+      if (node.prepress) node.prepress.creep = 0;
+      if (node.prepress?.marks) node.prepress.marks.fold = false;
+    } else if (node.prepress) {
+      delete node.prepress.gripper;
+    }
     if ("grid" in node && "impositionMode" in node) {
       const at = (root) => pathTo.reduce((n, key) => n[key], root);
       variants = variants.flatMap((variant) => {

@@ -141,11 +141,17 @@ test("the page links to the API reference, which the service serves", async () =
   assert.match(await reference.text(), /<title>imposer API reference<\/title>/);
 });
 
-test("at a phone's width the page fits without sideways scrolling", async () => {
+test("at a phone's width either view fits without sideways scrolling", async (t) => {
+  t.after(async () => {
+    await page.click("#tab-imposition");
+    await page.setViewportSize({ width: 1100, height: 900 });
+  });
   await page.setViewportSize({ width: 390, height: 844 });
-  assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= 390));
+  for (const view of ["gang", "imposition"]) {
+    await page.click(`#tab-${view}`);
+    assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= 390), view);
+  }
   await page.screenshot({ path: path.join(shots, "preview-phone.png"), fullPage: true });
-  await page.setViewportSize({ width: 1100, height: 900 });
 });
 
 test("3-up shows the service's error text and no sides", async () => {
@@ -574,5 +580,124 @@ for (const { sheetWork, kind, sheet } of pairedCases) {
     // Each sheet drawn holds a front and its back.
     assert.deepEqual(await cellsPerSide(), Array(result.sheets.numberPages).fill(2 * nup));
     await page.screenshot({ path: path.join(shots, `preview-${sheetWork}-${kind}.png`), fullPage: true });
+  });
+}
+
+// Gang runs: the page asks /gang to plan the items of its table (sizes, no
+// files) and draws every layout answered. What is drawn is read back from
+// the drawing, turned over to PDF's lower-left coordinates.
+const gangSettings = { "gang-sheet-w": 320, "gang-sheet-h": 450, "gang-bleed": 3, "gang-gripper": 10, "gang-layout-cost": 50 };
+const gangItems = [
+  { id: "cards", size: { width: 85, height: 55 }, quantity: 5000 },
+  { id: "postcards", size: { width: 148, height: 105 }, quantity: 1000, maxOvers: 20 },
+  { id: "flyers", size: { width: 99, height: 210 }, quantity: 500 },
+];
+const noGangMarks = { crop: false, registration: false, slug: false };
+
+// Fills the gang form, one table row per item, presses the button and gives
+// the request sent once the page shows the answer.
+async function planGang(settings, items, marks = noGangMarks) {
+  await page.click("#tab-gang");
+  for (const [id, value] of Object.entries(settings)) await page.fill(`#${id}`, String(value));
+  for (const [name, on] of Object.entries(marks)) await page.locator(`#gang-mark-${name}`).setChecked(on);
+  const remove = page.locator("#gang-items .item-remove");
+  while (await remove.count()) await remove.first().click();
+  for (const { id, size, quantity, maxOvers } of items) {
+    await page.click("#gang-add");
+    const row = page.locator("#gang-items tbody tr").last();
+    for (const [cls, value] of [["id", id], ["w", size.width], ["h", size.height], ["quantity", quantity], ["overs", maxOvers]])
+      if (value !== undefined) await row.locator(`.item-${cls}`).fill(String(value));
+  }
+  const [request] = await Promise.all([page.waitForRequest((r) => r.url().endsWith("/gang")), page.click("#gang-plan")]);
+  await page.waitForFunction(() => document.getElementById("gang-view").dataset.state === "ready");
+  return request.postDataJSON();
+}
+
+const mm = (v) => Math.round(v * 1e6) / 1e6 || 0;
+
+function drawnLayouts() {
+  return page.$$eval("svg.layout", (svgs) => svgs.map((svg) => {
+    const at = (node, names) => names.map((name) => Number(node.getAttribute(name)));
+    const round = (v) => Math.round(v * 1e6) / 1e6 || 0;
+    const [, sheetHeight] = at(svg.querySelector("rect.sheet"), ["width", "height"]);
+    const box = (node) => {
+      if (!node) return null;
+      const [x, y, width, height] = at(node, ["x", "y", "width", "height"]);
+      return { x: round(x), y: round(sheetHeight - y - height), width: round(width), height: round(height) };
+    };
+    return {
+      caption: svg.closest("figure").querySelector("figcaption").textContent,
+      gripper: box(svg.querySelector("rect.gripper")),
+      usable: box(svg.querySelector("rect.usable")),
+      placements: [...svg.querySelectorAll("g.placement")].map((g) => {
+        const label = g.querySelector("text");
+        return { id: label.textContent, ...box(g.querySelector("rect.trim")),
+                 rotated: (label.getAttribute("transform") ?? "").startsWith("rotate(-90") };
+      }),
+      bleeds: [...svg.querySelectorAll("g.placement rect.bleed")].map(box),
+    };
+  }));
+}
+
+// Where items may go, worked out by hand: the gripper, 6 mm bands for
+// registration targets and 4 mm for the slug above them.
+const gangCases = [
+  { name: "no marks", marks: noGangMarks, usable: { x: 0, y: 10, width: 320, height: 440 } },
+  { name: "registration and slug", marks: { crop: false, registration: true, slug: true },
+    usable: { x: 6, y: 20, width: 308, height: 424 } },
+];
+
+for (const { name, marks, usable } of gangCases) {
+  test(`a gang with ${name} draws every layout the service plans, each placement where it answers`, async (t) => {
+    t.after(() => page.click("#tab-imposition"));
+    const sent = await planGang(gangSettings, gangItems, marks);
+    assert.deepEqual(sent, {
+      outputDirBase: sent.outputDirBase, sheetSize: { width: 320, height: 450 }, items: gangItems,
+      prepress: { bleed: 3, gripper: 10, marks: { ...marks, fold: false } }, rotate: true, layoutCost: 50, planOnly: true,
+    });
+    const answer = await post(`${service.url}/gang`, sent);
+    assert.equal(answer.status, 200, answer.body);
+    const plan = JSON.parse(answer.body);
+    // The case draws turned items too.
+    assert.ok(plan.layouts.some((layout) => layout.placements.some((placement) => placement.rotated)));
+    const layouts = await drawnLayouts();
+    assert.equal(layouts.length, plan.layouts.length);
+    layouts.forEach((drawn, i) => {
+      const { runLength, placements } = plan.layouts[i];
+      assert.equal(drawn.caption, `Layout ${i + 1}: ${runLength} sheets, ${placements.length} pieces a sheet`);
+      assert.deepEqual(drawn.placements, placements.map(({ id, x, y, width, height, rotated }) =>
+        ({ id, x: mm(x), y: mm(y), width: mm(width), height: mm(height), rotated })), `layout ${i + 1}`);
+      assert.deepEqual(drawn.gripper, { x: 0, y: 0, width: 320, height: 10 });
+      assert.deepEqual(drawn.usable, usable);
+      // Each bleed box lies around its trim and inside the area drawn for items.
+      assert.equal(drawn.bleeds.length, placements.length);
+      for (const b of drawn.bleeds)
+        assert.ok(b.x >= usable.x - 1e-6 && b.y >= usable.y - 1e-6 && b.x + b.width <= usable.x + usable.width + 1e-6 &&
+                  b.y + b.height <= usable.y + usable.height + 1e-6, JSON.stringify(b));
+    });
+    assert.deepEqual(await page.locator("#gang-items .item-made").allTextContents(),
+                     plan.items.map((item) => String(item.produced)));
+    assert.equal(await page.locator("#gang-status").textContent(),
+                 `${plan.layoutCount} layout${plan.layoutCount === 1 ? "" : "s"}, ${plan.totalSheets} sheets in all; ` +
+                 `cost ${plan.cost} sheets, a layout counted as 50; even a perfect packing needs ${plan.areaBound} sheets`);
+    await page.screenshot({ path: path.join(shots, `preview-gang-${name.replaceAll(" ", "-")}.png`), fullPage: true });
+  });
+}
+
+// Refusals as the service words them, the item named.
+const refusedGangs = [
+  { name: "an item larger than the sheet", items: [{ id: "poster", size: { width: 500, height: 700 }, quantity: 10 }] },
+  { name: "two items of one id", items: [gangItems[0], { ...gangItems[1], id: "cards" }] },
+];
+
+for (const { name, items } of refusedGangs) {
+  test(`a gang with ${name} shows the service's error text and no layout`, async (t) => {
+    t.after(() => page.click("#tab-imposition"));
+    const sent = await planGang(gangSettings, items);
+    const answer = await post(`${service.url}/gang`, sent);
+    assert.notEqual(answer.status, 200);
+    const { message, error_message } = JSON.parse(answer.body);
+    assert.equal(await page.locator("#gang-status.error").textContent(), message ?? error_message);
+    assert.equal(await page.locator("svg.layout").count(), 0);
   });
 }

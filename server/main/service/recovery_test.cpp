@@ -90,6 +90,7 @@ class ThrowingOnce : public api::Handler {
   base::Result<void> ExportNumbered(const api::ExportNumberedRequest& r) override {
     return real_.ExportNumbered(r);
   }
+  base::Result<api::GangResult> Gang(const api::GangRequest& r) override { return real_.Gang(r); }
   base::Result<api::PdfInfo> GenerateNumbered(const api::PdfNumberedRequest& r) override {
     return real_.GenerateNumbered(r);
   }

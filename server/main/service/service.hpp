@@ -3,6 +3,7 @@
 // no state; each method hands its request to the part that does the work and
 // returns that part's failure unchanged. Methods are defined beside the work
 // they bind: service.cpp (Impose, exports, numbered PDFs, NewError),
+// service_gang.cpp (Gang),
 // service_catalogue.cpp (InfoImposition, PageOrdering), service_pdf_info.cpp
 // (PdfInfo).
 #include "server/api/handler.hpp"
@@ -14,6 +15,7 @@ class Service final : public api::Handler {
   base::Result<api::ImposeResult> Impose(const api::ImposeRequest& request) override;
   base::Result<void> Export(const api::ExportRequest& request) override;
   base::Result<void> ExportNumbered(const api::ExportNumberedRequest& request) override;
+  base::Result<api::GangResult> Gang(const api::GangRequest& request) override;
   base::Result<api::PdfInfo> GenerateNumbered(const api::PdfNumberedRequest& request) override;
   base::Result<api::PdfInfoBasic> PdfInfo(const api::PdfInfoRequest& request) override;
   base::Result<api::ImpositionInfo> InfoImposition(const api::InfoImpositionReq& request) override;

@@ -2,8 +2,8 @@
 // types are generated from it by openapi-typescript, this file is type-checked
 // against them by tsc (the lines marked @ts-expect-error must be refused),
 // and the compiled test drives the real executable through openapi-fetch:
-// a numbered PDF generated, imposed and exported, and a failure read as the
-// typed Error with its kind.
+// a numbered PDF generated, imposed and exported, a gang planned, and a
+// failure read as the typed Error with its kind.
 import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
 import fs from "node:fs";
@@ -86,6 +86,38 @@ test("a failure is read as the typed Error with its kind", async () => {
   assert.match(refused.error.error_message, /nup \(int: value 1 less than 2\)/);
 });
 
+// Planned only, from the items' sizes: the layouts make every quantity
+// within its overs, the totals add up, and no file is written.
+test("a gang planned only from item sizes makes every quantity and writes nothing", async () => {
+  const folder = path.join(scratch, "gang");
+  const request: Schemas["GangRequest"] = {
+    outputDirBase: folder, sheetSize: { width: 320, height: 450 }, planOnly: true,
+    prepress: { bleed: 3, gripper: 10, marks: { crop: true } },
+    items: [
+      { id: "cards", size: { width: 85, height: 55 }, quantity: 2500 },
+      { id: "postcards", size: { width: 148, height: 105 }, quantity: 400, maxOvers: 10 },
+    ],
+  };
+  const { data, response } = await client.POST("/gang", { body: request });
+  assert.equal(response.status, 200);
+  const plan: Schemas["GangResult"] | undefined = data;
+  assert.ok(plan);
+  const made = new Map<string, number>();
+  for (const layout of plan.layouts) {
+    assert.equal(layout.sheets, undefined);
+    for (const { id } of layout.placements) made.set(id, (made.get(id) ?? 0) + layout.runLength);
+  }
+  assert.deepEqual(plan.items, request.items.map(({ id, quantity }) => ({ id, quantity, produced: made.get(id) })));
+  for (const { id, quantity, maxOvers } of request.items) {
+    const produced = made.get(id) ?? 0;
+    assert.ok(produced >= quantity && produced <= quantity * (1 + (maxOvers ?? Infinity) / 100), `${id}: ${produced}`);
+  }
+  const totalSheets = plan.layouts.reduce((sum, layout) => sum + layout.runLength, 0);
+  assert.deepEqual([plan.totalSheets, plan.layoutCount, plan.cost], [totalSheets, plan.layouts.length, totalSheets + 50 * plan.layouts.length]);
+  assert.ok(plan.areaBound >= 1 && plan.areaBound <= totalSheets, String(plan.areaBound));
+  assert.equal(fs.existsSync(folder), false);
+});
+
 // Never called: what the generated types must refuse, checked by tsc.
 export function refusedByTheTypes(): void {
   // @ts-expect-error nup is an integer, not text
@@ -96,5 +128,7 @@ export function refusedByTheTypes(): void {
   void client.POST("/info", { body: {} });
   // @ts-expect-error each operation is a POST
   void client.GET("/info", {});
-  void [textNup, capitalised];
+  // @ts-expect-error a gang item's quantity is a number
+  const textQuantity: Schemas["GangItem"] = { id: "cards", size: a5, quantity: "500" };
+  void [textNup, capitalised, textQuantity];
 }

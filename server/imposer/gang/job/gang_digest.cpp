@@ -1,0 +1,69 @@
+#include "server/imposer/gang/job/gang_digest.hpp"
+
+#include <cstdint>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "server/imposer/utils/digests/md5.hpp"
+
+namespace imposer::gang {
+
+namespace {
+
+// The records digested. Their names, field order and contents are part of
+// the folders' names: a change makes earlier gangs' files unfound.
+struct ItemDigestText {
+  std::string id;
+  std::string source_md5;
+  std::int64_t quantity = 0;
+  api::Opt<double> max_overs;
+  static constexpr std::string_view kName = "cfgGangItem";
+  static constexpr auto Fields() {
+    using R = ItemDigestText;
+    return std::tuple{api::Required("Id", &R::id), api::Required("SourceMd5", &R::source_md5),
+                      api::Required("Quantity", &R::quantity),
+                      api::Required("MaxOvers", &R::max_overs)};
+  }
+};
+
+struct GangDigestText {
+  std::vector<ItemDigestText> items;
+  api::Size sheet;
+  api::DuplexAxis duplex;
+  api::Opt<api::Prepress> prepress;
+  bool rotate = true;
+  double layout_cost = 0;
+  api::OptInt max_layouts;
+  static constexpr std::string_view kName = "cfgGang";
+  static constexpr auto Fields() {
+    using R = GangDigestText;
+    return std::tuple{
+        api::Required("Items", &R::items),           api::Required("SheetSize", &R::sheet),
+        api::Required("Duplex", &R::duplex),         api::Required("Prepress", &R::prepress),
+        api::Required("Rotate", &R::rotate),         api::Required("LayoutCost", &R::layout_cost),
+        api::Required("MaxLayouts", &R::max_layouts)};
+  }
+};
+
+}  // namespace
+
+base::Result<std::string> GangDigest(const api::GangRequest& request,
+                                     std::span<const ItemSource> sources) {
+  GangDigestText text{.sheet = request.sheetSize,
+                      .duplex = request.duplex.value,
+                      .prepress = request.prepress,
+                      .rotate = request.rotate.Or(true),
+                      .layout_cost = request.layoutCost.Or(50),
+                      .max_layouts = request.maxLayouts};
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    const api::GangItem& item = (*request.items)[i];
+    text.items.push_back({.id = item.id,
+                          .source_md5 = sources[i].md5,
+                          .quantity = item.quantity,
+                          .max_overs = item.maxOvers});
+  }
+  return utils::HashMd5(text);
+}
+
+}  // namespace imposer::gang
