@@ -6,6 +6,7 @@
 // time, so the same items give the same layouts on any machine. Sizes are
 // millimetres, positions measured from the sheet's lower-left corner (as
 // PDF draws).
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -48,6 +49,17 @@ struct Settings {
   double layout_cost = 50;  // one more layout, counted in sheets
   std::optional<std::int64_t> max_layouts;
 };
+
+// The bands the marks take beyond the usable area, in millimetres: a
+// registration target with its gap on every edge, the slug line below.
+inline constexpr double kRegistrationBand =
+    vexlor::PointsToMm(prepress::kTargetSize + prepress::kMarkBandGap);
+inline constexpr double kSlugBand = 4;
+// How far a crop mark reaches beyond its trim: its offset, then its length.
+inline constexpr double CropMarkReach(double bleed) {
+  return std::max(vexlor::PointsToMm(prepress::kMarkMinOffset), bleed) +
+         vexlor::PointsToMm(prepress::kMarkLength);
+}
 
 // Where trims may lie on a sheet, and how far apart neighbouring trims are.
 struct Space {

@@ -8,21 +8,6 @@
 
 namespace imposer::gang {
 
-namespace {
-
-// The band each registration target takes along an edge: the target and the
-// gap between it and the trims' marks.
-constexpr double kRegistrationBand = 6;
-// The band the slug line takes along the lower edge.
-constexpr double kSlugBand = 4;
-// How far a crop mark reaches beyond its trim: its offset and its length.
-constexpr double kCropMarkLength = 5;
-constexpr double kCropMarkMinOffset = 3;
-
-double CropMarkReach(double bleed) { return std::max(kCropMarkMinOffset, bleed) + kCropMarkLength; }
-
-}  // namespace
-
 base::Result<Space> SpaceFor(const Settings& settings) {
   const double bleed = settings.bleed;
   const bool tumbled_back = settings.duplex == "short" && settings.any_back;

@@ -59,7 +59,7 @@ prepress::SheetMarks LayoutMarks(const Plan& plan, const Layout& layout,
   const SideFrame frame{
       side, {MmToPoints(options.sheet.width), MmToPoints(options.sheet.height)}, options.duplex};
   const Box usable = InPoints(plan.space.usable);
-  const double slug_band = options.marks.slug ? MmToPoints(kSlugBandMm) : 0;
+  const double slug_band = options.marks.slug ? MmToPoints(kSlugBand) : 0;
   prepress::SheetMarks marks;
   if (options.marks.crop) {
     const double offset = std::max(prepress::kMarkMinOffset, MmToPoints(options.bleed));

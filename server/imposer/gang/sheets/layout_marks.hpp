@@ -14,10 +14,6 @@
 
 namespace imposer::gang {
 
-// The band the slug takes below the usable area, in millimetres: the
-// planner leaves it when the slug is asked for.
-inline constexpr double kSlugBandMm = 4;
-
 // What follows the gang's name in the slug of a side, e.g.
 // " | layout 2 of 3 | 500 sheets | back".
 std::string LayoutSlugDetails(std::size_t index, std::size_t layouts, std::int64_t run_length,
