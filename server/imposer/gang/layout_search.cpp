@@ -338,8 +338,8 @@ base::Result<std::vector<Draft>> SearchLayouts(const SearchInput& input) {
   }
   if (!best)
     return base::Fail(
-        fmt::format("no plan of at most {} layouts makes every item's quantity within its overs",
-                    *input.max_layouts));
+        fmt::format("no plan of at most {} layout{} makes every item's quantity within its overs",
+                    *input.max_layouts, *input.max_layouts == 1 ? "" : "s"));
   // One layout fewer, while that costs less.
   const int tries = input.demands.size() <= kMostItemsToTryFewer ? kFewerLayoutTries : 0;
   for (int fewer = 0; fewer < tries && best->size() > 1; ++fewer) {

@@ -185,7 +185,7 @@ TEST(PlanGang, KeepsToTheMostLayoutsOrSaysItCannot) {
   const auto plan = PlanGang(exact, settings);
   ASSERT_FALSE(plan);
   EXPECT_EQ(plan.error().text(),
-            "no plan of at most 1 layouts makes every item's quantity within its overs");
+            "no plan of at most 1 layout makes every item's quantity within its overs");
 }
 
 TEST(PlanGang, NamesAnItemThatFitsNowhere) {
