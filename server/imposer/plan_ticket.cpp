@@ -1,0 +1,180 @@
+#include "server/imposer/plan_ticket.hpp"
+
+#include <fmt/format.h>
+
+#include <map>
+#include <utility>
+
+#include "server/imposer/job_ticket/grid_cuts.hpp"
+#include "server/imposer/prepress/paired_sides.hpp"
+#include "server/imposer/utils/pdf_files/size_units.hpp"
+
+namespace imposer {
+
+namespace {
+
+using job_ticket::Interval;
+using prepress::LineKind;
+using prepress::Span;
+
+std::string FileName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+// One sheet page's side as the sheets file draws it, in points on the page:
+// the prepress side, else the plain grid of page cells, paired as the sheet
+// work pairs them.
+prepress::SideLayout SheetPageLayout(const Plan& plan) {
+  if (plan.prepress) return plan.prepress->marked;
+  const api::Grid& grid = plan.entry.grid;
+  const api::Size cell{plan.imposed.size.width / static_cast<double>(grid.cols),
+                       plan.imposed.size.height / static_cast<double>(grid.rows)};
+  const prepress::SideLayout side = prepress::LayOutSide(
+      utils::ToPoints(cell), prepress::ClassifyGridLines(plan.entry, plan.binding_type), 0);
+  return prepress::PairSides(side, plan.sheet_work);
+}
+
+// Where that side's lower-left corner lies on the sheet page.
+prepress::Offset SideOrigin(const Plan& plan, const prepress::SideLayout& layout) {
+  if (plan.prepress) return plan.prepress->side_origin;
+  if (plan.sheets_from != SheetsFrom::kCentred) return {};
+  const vexlor::Dim sheet = utils::ToPoints(plan.sheets.size);
+  return {(sheet.width - layout.size.width) / 2, (sheet.height - layout.size.height) / 2};
+}
+
+// The spans of a line of cells joined where they fold, moved by `by`:
+// `kinds[i]` is the line after span i.
+std::vector<Interval> Bands(const std::vector<Span>& spans, const std::vector<LineKind>& kinds,
+                            double by) {
+  std::vector<Interval> bands;
+  for (std::size_t i = 0; i < spans.size(); ++i) {
+    if (i > 0 && kinds[i - 1] == LineKind::kFold)
+      bands.back().high = spans[i].high + by;
+    else
+      bands.push_back({spans[i].low + by, spans[i].high + by});
+  }
+  return bands;
+}
+
+// Which band holds each span.
+std::vector<std::size_t> BandOf(const std::vector<LineKind>& kinds, std::size_t spans) {
+  std::vector<std::size_t> band(spans, 0);
+  for (std::size_t i = 1; i < spans; ++i)
+    band[i] = band[i - 1] + (kinds[i - 1] == LineKind::kFold ? 0 : 1);
+  return band;
+}
+
+vexlor::Rect Moved(const vexlor::Rect& r, const prepress::Offset& by) {
+  return {r.llx + by.x, r.lly + by.y, r.urx + by.x, r.ury + by.y};
+}
+
+job_ticket::WorkStyle WorkStyleOf(const Plan& plan) {
+  switch (plan.sheet_work) {
+    case api::Work::kSheetwise:
+      return plan.duplex == "none" ? job_ticket::WorkStyle::kSimplex
+                                   : job_ticket::WorkStyle::kWorkAndBack;
+    case api::Work::kWorkAndTurn:
+      return job_ticket::WorkStyle::kWorkAndTurn;
+    case api::Work::kWorkAndTumble:
+      return job_ticket::WorkStyle::kWorkAndTumble;
+  }
+  std::unreachable();
+}
+
+// The box behind `box` on the other side of a sheet of `sheet`, as the sheet
+// turns for its back: about its vertical axis (long) or its horizontal one.
+vexlor::Rect Behind(const vexlor::Rect& box, const vexlor::Dim& sheet, bool long_edge) {
+  if (long_edge) return {sheet.width - box.urx, box.lly, sheet.width - box.llx, box.ury};
+  return {box.llx, sheet.height - box.ury, box.urx, sheet.height - box.lly};
+}
+
+bool Inside(const vexlor::Rect& inner, const vexlor::Rect& outer) {
+  constexpr double kTolerance = 1e-3;
+  return inner.llx > outer.llx - kTolerance && inner.lly > outer.lly - kTolerance &&
+         inner.urx < outer.urx + kTolerance && inner.ury < outer.ury + kTolerance;
+}
+
+}  // namespace
+
+std::string TicketPathOf(const Plan& plan) {
+  const std::string& sheets = plan.sheets.path;
+  return sheets.substr(0, sheets.size() - std::string_view(".pdf").size()) + ".xjdf";
+}
+
+job_ticket::Ticket TicketOf(const Plan& plan) {
+  const std::string file = FileName(plan.sheets.path);
+  job_ticket::Ticket ticket{.job_id = file.substr(0, file.rfind('.')),
+                            .description = FileName(plan.source.filepath),
+                            .file = file};
+  const prepress::SideLayout layout = SheetPageLayout(plan);
+  const prepress::Offset origin = SideOrigin(plan, layout);
+  const vexlor::Dim sheet = utils::ToPoints(plan.sheets.size);
+  const prepress::GridLines& lines = layout.lines;
+  const std::vector<Interval> columns = Bands(layout.columns, lines.vertical, origin.x);
+  const std::vector<Interval> rows = Bands(layout.rows, lines.horizontal, origin.y);
+  const std::vector<std::size_t> column_band = BandOf(lines.vertical, layout.columns.size());
+  const std::vector<std::size_t> row_band = BandOf(lines.horizontal, layout.rows.size());
+
+  // Every block is a signature of the cells it holds: one of each shape.
+  const bool folded = columns.size() < layout.columns.size() || rows.size() < layout.rows.size();
+  const bool piles = plan.mode == api::Mode::kCutAndStack;
+  job_ticket::Cutting cutting{
+      .cuts = job_ticket::GridCuts({0, 0, sheet.width, sheet.height}, columns, rows)};
+  std::map<std::pair<std::int64_t, std::int64_t>, std::string> signature_of_shape;
+  std::vector<std::string> block_signature;
+  for (std::size_t r = 0; r < rows.size(); ++r)
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+      const std::int64_t cols = std::ranges::count(column_band, c);
+      const std::int64_t down = std::ranges::count(row_band, r);
+      auto [shape, added] = signature_of_shape.try_emplace({cols, down}, "");
+      if (added) {
+        shape->second = fmt::format("Sig{}", signature_of_shape.size());
+        ticket.signatures.push_back(
+            {.id = shape->second, .cols = cols, .rows = down, .folded = folded});
+      }
+      const std::size_t number = cutting.blocks.size() + 1;
+      cutting.blocks.push_back({.name = fmt::format("B{}", number),
+                                .box = {columns[c].low, rows[r].low, columns[c].high, rows[r].high},
+                                .description = piles ? fmt::format("pile {}", number) : "",
+                                .signature = shape->second});
+    }
+
+  // The sheets: one a page, front only, or a front and back a page pair.
+  const bool backs = plan.sheet_work == api::Work::kSheetwise && plan.duplex != "none";
+  const std::int64_t pages = plan.sheets.page_count;
+  const std::int64_t sheet_count = backs ? (pages + 1) / 2 : pages;
+  const auto block_under = [&](const vexlor::Rect& box) -> std::size_t {
+    for (std::size_t b = 0; b < cutting.blocks.size(); ++b)
+      if (Inside(box, cutting.blocks[b].box)) return b;
+    return cutting.blocks.size();
+  };
+  const auto positions = [&](job_ticket::Side side) {
+    std::vector<job_ticket::Position> placed;
+    for (const prepress::CellBoxes& cell : layout.cells) {
+      const vexlor::Rect box = Moved(cell.trim, origin);
+      const std::size_t b = block_under(
+          side == job_ticket::Side::kFront ? box : Behind(box, sheet, plan.duplex == "long"));
+      job_ticket::Position position{.box = box};
+      if (b < cutting.blocks.size()) {
+        position.block = cutting.blocks[b].name;
+        position.signature = cutting.blocks[b].signature;
+        if (piles) {
+          position.stack_ord = static_cast<std::int64_t>(b);
+          position.stack_depth = sheet_count;
+        }
+      }
+      placed.push_back(std::move(position));
+    }
+    return placed;
+  };
+  const job_ticket::WorkStyle style = WorkStyleOf(plan);
+  for (std::int64_t s = 0; s < sheet_count; ++s) {
+    job_ticket::Sheet& printed = ticket.sheets.emplace_back(
+        job_ticket::Sheet{.name = fmt::format("S{}", s + 1), .size = sheet, .work_style = style});
+    printed.sides.push_back({job_ticket::Side::kFront, positions(job_ticket::Side::kFront)});
+    if (backs && 2 * s + 1 < pages)
+      printed.sides.push_back({job_ticket::Side::kBack, positions(job_ticket::Side::kBack)});
+  }
+  ticket.cutting.push_back(std::move(cutting));
+  return ticket;
+}
+
+}  // namespace imposer
