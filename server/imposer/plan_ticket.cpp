@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -46,10 +47,13 @@ std::vector<Interval> Bands(const std::vector<Span>& spans, const std::vector<Li
                             double by) {
   std::vector<Interval> bands;
   for (std::size_t i = 0; i < spans.size(); ++i) {
-    if (i > 0 && kinds[i - 1] == LineKind::kFold)
-      bands.back().high = spans[i].high + by;
-    else
+    if (i > 0 && kinds[i - 1] == LineKind::kFold) {
+      // Rows run downwards, columns across: the band grows either way.
+      bands.back().low = std::min(bands.back().low, spans[i].low + by);
+      bands.back().high = std::max(bands.back().high, spans[i].high + by);
+    } else {
       bands.push_back({spans[i].low + by, spans[i].high + by});
+    }
   }
   return bands;
 }

@@ -1,0 +1,359 @@
+// The job ticket of an imposition against the sheets file it describes: each
+// page of the source labels two opposite corners of its trim with words, and
+// pdftotext finds where they landed on the sheets, independently of the
+// geometry the ticket is made from.
+#include "server/imposer/plan_ticket.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "server/api/codec.hpp"
+#include "server/imposer/pipeline.hpp"
+#include "testing/base/command.hpp"
+#include "testing/base/hand_written_pdf.hpp"
+#include "testing/base/job_tickets.hpp"
+#include "testing/base/temp_dir.hpp"
+#include "testing/base/xjdf_schema.hpp"
+
+namespace imposer {
+namespace {
+
+using testing::TicketBox;
+
+constexpr double kLabelSize = 6;  // Helvetica: digits 0.556 wide, ascent 0.718, descent 0.207
+constexpr double kTolerance = 0.1;
+
+// Pages of `trim` millimetres, `bleed` beyond it, page p labelled "p1" in
+// the trim's lower-left corner and "p2" in its upper-right one, each word's
+// box touching the trim's edges there.
+std::string LabelledPdf(api::Size trim, double bleed, int pages) {
+  const double b = vexlor::MmToPoints(bleed);
+  const double w = vexlor::MmToPoints(trim.width), h = vexlor::MmToPoints(trim.height);
+  testing::TestPdf pdf;
+  for (int p = 1; p <= pages; ++p) {
+    const std::string low = std::to_string(p) + "1", high = std::to_string(p) + "2";
+    const double high_width = 0.556 * kLabelSize * static_cast<double>(high.size());
+    std::ostringstream content;
+    content << "BT /F1 " << kLabelSize << " Tf " << b << " " << b + 0.207 * kLabelSize << " Td ("
+            << low << ") Tj ET\n"
+            << "BT /F1 " << kLabelSize << " Tf " << b + w - high_width << " "
+            << b + h - 0.718 * kLabelSize << " Td (" << high << ") Tj ET\n";
+    std::string extra = std::string("/Resources ") + testing::kHelveticaResources;
+    if (b > 0)
+      extra += " /TrimBox [" + std::to_string(b) + " " + std::to_string(b) + " " +
+               std::to_string(b + w) + " " + std::to_string(b + h) + "]";
+    pdf.pages.push_back(
+        {.width = w + 2 * b, .height = h + 2 * b, .content = {content.str()}, .extra = extra});
+  }
+  return testing::Serialise(pdf);
+}
+
+// The boxes of the words on each page of `pdf`, as pdftotext -bbox finds
+// them, in PDF space (y up).
+std::vector<std::vector<TicketBox>> LabelBoxes(const std::string& pdf) {
+  const testing::CommandRun run = testing::RunCommand("pdftotext -bbox '" + pdf + "' -");
+  EXPECT_TRUE(run.Succeeded()) << run.Failure();
+  std::vector<std::vector<TicketBox>> pages;
+  double height = 0;
+  std::istringstream lines(run.output);
+  for (std::string line; std::getline(lines, line);) {
+    double width = 0, x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    if (std::sscanf(line.c_str(), " <page width=\"%lf\" height=\"%lf\"", &width, &height) == 2) {
+      pages.emplace_back();
+    } else if (std::sscanf(line.c_str(),
+                           " <word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &x0, &y0,
+                           &x1, &y1) == 4) {
+      pages.back().push_back({x0, height - y1, x1, height - y0});
+    }
+  }
+  return pages;
+}
+
+bool Inside(const TicketBox& inner, const TicketBox& outer) {
+  return inner.llx > outer.llx - kTolerance && inner.lly > outer.lly - kTolerance &&
+         inner.urx < outer.urx + kTolerance && inner.ury < outer.ury + kTolerance;
+}
+
+bool Overlap(const TicketBox& a, const TicketBox& b) {
+  return std::min(a.urx, b.urx) - std::max(a.llx, b.llx) > kTolerance &&
+         std::min(a.ury, b.ury) - std::max(a.lly, b.lly) > kTolerance;
+}
+
+std::string Text(const TicketBox& b) {
+  std::ostringstream out;
+  out << "[" << b.llx << " " << b.lly << " " << b.urx << " " << b.ury << "]";
+  return out.str();
+}
+
+// Problems of one sheet page's positions against the labels found on it:
+// the labels in each position span exactly its box, and none lies outside
+// every position.
+std::vector<std::string> PositionProblems(const testing::TicketLayout& layout,
+                                          const std::vector<TicketBox>& labels) {
+  std::vector<std::string> problems;
+  std::vector<bool> placed(labels.size(), false);
+  for (const testing::TicketPosition& position : layout.positions) {
+    std::optional<TicketBox> span;
+    for (std::size_t l = 0; l < labels.size(); ++l) {
+      if (!Inside(labels[l], position.box)) continue;
+      placed[l] = true;
+      const TicketBox& box = labels[l];
+      span = span ? TicketBox{std::min(span->llx, box.llx), std::min(span->lly, box.lly),
+                              std::max(span->urx, box.urx), std::max(span->ury, box.ury)}
+                  : box;
+    }
+    const bool exact = span && std::abs(span->llx - position.box.llx) <= kTolerance &&
+                       std::abs(span->lly - position.box.lly) <= kTolerance &&
+                       std::abs(span->urx - position.box.urx) <= kTolerance &&
+                       std::abs(span->ury - position.box.ury) <= kTolerance;
+    if (!exact)
+      problems.push_back(layout.sheet + " " + layout.side + ": position " + Text(position.box) +
+                         " but the trim drawn there is " + (span ? Text(*span) : "none"));
+  }
+  for (std::size_t l = 0; l < labels.size(); ++l)
+    if (!placed[l]) problems.push_back("a label at " + Text(labels[l]) + " lies in no position");
+  return problems;
+}
+
+struct Job {
+  const char* name;
+  const char* source;  // the source's file name
+  const char* mode;
+  std::int64_t nup;
+  api::Size page;
+  api::Size sheet;
+  int pages;
+  const char* duplex;
+  const char* work;  // "" for none given
+  double bleed;      // no prepress when 0
+  const char* work_style;
+  bool folded;
+};
+
+const Job kJobs[] = {
+    {"4-up booklet",
+     "book.pdf",
+     "booklet",
+     4,
+     {148, 210},
+     {700, 500},
+     8,
+     "long",
+     "",
+     0,
+     "WorkAndBack",
+     true},
+    {"8-up perfect",
+     "book.pdf",
+     "perfect",
+     8,
+     {148, 210},
+     {700, 1000},
+     16,
+     "short",
+     "",
+     0,
+     "WorkAndBack",
+     true},
+    {"cards with bleed",
+     "cards.pdf",
+     "stepAndRepeat",
+     21,
+     {85, 55},
+     {320, 450},
+     2,
+     "none",
+     "",
+     3,
+     "Simplex",
+     false},
+    {"cut and stack",
+     "records.pdf",
+     "cutAndStack",
+     8,
+     {100, 70},
+     {320, 450},
+     16,
+     "long",
+     "",
+     2,
+     "WorkAndBack",
+     false},
+    {"work and turn, a caller's name",
+     "a&b <c> \"d\" 'e' \xC3\xA9t\xC3\xA9.pdf",
+     "stepAndRepeat",
+     10,
+     {85, 55},
+     {320, 450},
+     2,
+     "long",
+     "workAndTurn",
+     0,
+     "WorkAndTurn",
+     false},
+    {"work and tumble",
+     "records.pdf",
+     "cutAndStack",
+     12,
+     {85, 55},
+     {320, 450},
+     48,
+     "short",
+     "workAndTumble",
+     0,
+     "WorkAndTumble",
+     false},
+};
+
+api::ImposeRequest RequestFor(const Job& job, const testing::TempDir& dir) {
+  api::ImposeRequest request;
+  request.filepath = dir.Write(job.source, LabelledPdf(job.page, job.bleed, job.pages));
+  request.outputDirBase = dir / "out";
+  api::Imposition& i = request.imposition;
+  i.nup = job.nup;
+  i.variantId = "";
+  i.pageSize = job.page;
+  i.sheetSize = job.sheet;
+  i.impositionMode = api::ImpositionMode(job.mode);
+  i.binding = api::Binding("side");
+  i.duplex = api::DuplexAxis(job.duplex);
+  i.resizeMode = "usePdfSize";
+  if (*job.work) i.sheetWork = api::SheetWork(job.work);
+  if (job.bleed > 0) i.prepress = api::Prepress{.bleed = job.bleed};
+  request.jobTicket = true;
+  return request;
+}
+
+std::string Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(PlanTicket, DescribesTheSheetsAsDrawn) {
+  for (const Job& job : kJobs) {
+    SCOPED_TRACE(job.name);
+    const testing::TempDir dir;
+    const api::ImposeRequest request = RequestFor(job, dir);
+    auto plan = GeneratePagesAndImpose(request);
+    ASSERT_TRUE(plan) << plan.error().text();
+    const api::ImposeResult result = ImposeResultOf(*plan);
+    ASSERT_TRUE(result.jobTicket.IsSet());
+    const std::string& path = result.jobTicket.value.filepath;
+    EXPECT_EQ(path, TicketPathOf(*plan));
+    EXPECT_EQ(testing::XjdfSchemaProblems(path), "");
+    const testing::ReadTicket ticket = testing::ReadJobTicket(path);
+    EXPECT_EQ(ticket.file, std::filesystem::path(plan->sheets.path).filename().string());
+    EXPECT_EQ(ticket.description, job.source);
+    EXPECT_EQ(ticket.types.find("Folding") != std::string::npos, job.folded) << ticket.types;
+
+    // Each layout is a page of the sheets file, in order, and shows where
+    // its trims were drawn.
+    const std::vector<std::vector<TicketBox>> labels = LabelBoxes(plan->sheets.path);
+    ASSERT_EQ(ticket.layouts.size(), labels.size());
+    for (std::size_t p = 0; p < labels.size(); ++p) {
+      EXPECT_EQ(ticket.layouts[p].work_style, job.work_style);
+      for (const std::string& problem : PositionProblems(ticket.layouts[p], labels[p]))
+        ADD_FAILURE() << "sheet page " << p + 1 << ": " << problem;
+    }
+
+    // The blocks: on the sheet, apart, each the span of the cells cut in
+    // it; flat pieces one a cell.
+    const std::vector<testing::TicketBlock>& blocks = ticket.blocks.at("");
+    const testing::TicketLayout& front = ticket.layouts.front();
+    const TicketBox sheet = front.surface;
+    if (!job.folded) {
+      EXPECT_EQ(blocks.size(), front.positions.size());
+    }
+    for (std::size_t a = 0; a < blocks.size(); ++a) {
+      EXPECT_TRUE(Inside(blocks[a].box, sheet)) << blocks[a].name;
+      for (std::size_t b = a + 1; b < blocks.size(); ++b)
+        EXPECT_FALSE(Overlap(blocks[a].box, blocks[b].box)) << blocks[a].name << blocks[b].name;
+      std::optional<TicketBox> cells;
+      for (const testing::TicketPosition& position : front.positions)
+        if (position.block == blocks[a].name)
+          cells = cells ? TicketBox{std::min(cells->llx, position.box.llx),
+                                    std::min(cells->lly, position.box.lly),
+                                    std::max(cells->urx, position.box.urx),
+                                    std::max(cells->ury, position.box.ury)}
+                        : position.box;
+      ASSERT_TRUE(cells) << blocks[a].name << " holds no cell";
+      EXPECT_EQ(Text(*cells), Text(blocks[a].box));
+    }
+    for (const std::string& problem :
+         testing::CutSequenceProblems(sheet, ticket.cuts.at(""), blocks))
+      ADD_FAILURE() << problem;
+
+    // A back's cell lies behind the block it names, as the sheet turns.
+    const bool long_turn = std::string_view(job.duplex) == "long";
+    for (const testing::TicketLayout& layout : ticket.layouts)
+      for (const testing::TicketPosition& position : layout.positions) {
+        if (layout.side != "Back") continue;
+        const TicketBox& box = position.box;
+        const TicketBox behind =
+            long_turn ? TicketBox{sheet.urx - box.urx, box.lly, sheet.urx - box.llx, box.ury}
+                      : TicketBox{box.llx, sheet.ury - box.ury, box.urx, sheet.ury - box.lly};
+        const auto block = std::ranges::find(blocks, position.block, &testing::TicketBlock::name);
+        ASSERT_NE(block, blocks.end()) << layout.sheet << " back names no block";
+        EXPECT_TRUE(Inside(behind, block->box)) << layout.sheet << " " << Text(box);
+      }
+
+    // Piles: every cell of a cut-and-stack sheet is a pile as deep as the
+    // sheets.
+    if (api::ModeOf(request.imposition.impositionMode) == api::Mode::kCutAndStack)
+      for (const testing::TicketPosition& position : front.positions) {
+        EXPECT_TRUE(position.stack_ord.has_value());
+        EXPECT_EQ(position.stack_depth,
+                  std::ranges::count(ticket.layouts, "Front", &testing::TicketLayout::side));
+      }
+
+    // The same request gives the same bytes.
+    const std::string first = Bytes(path);
+    api::ImposeRequest again = request;
+    again.overwrite = true;
+    ASSERT_TRUE(GeneratePagesAndImpose(again));
+    EXPECT_EQ(Bytes(path), first);
+  }
+}
+
+TEST(PlanTicket, WithoutTheFieldNothingChanges) {
+  const testing::TempDir dir;
+  api::ImposeRequest request = RequestFor(kJobs[3], dir);
+  request.jobTicket = {};
+  auto plan = GeneratePagesAndImpose(request);
+  ASSERT_TRUE(plan) << plan.error().text();
+  const std::string without = api::EncodeJson(ImposeResultOf(*plan));
+  EXPECT_EQ(without.find("jobTicket"), std::string::npos);
+  const std::string folder = std::filesystem::path(plan->sheets.path).parent_path();
+  const auto files = [&folder] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      names.push_back(entry.path().filename());
+    std::ranges::sort(names);
+    return names;
+  };
+  const std::vector<std::string> before = files();
+  EXPECT_TRUE(std::ranges::none_of(
+      before, [](const std::string& name) { return name.find(".xjdf") != std::string::npos; }));
+  const std::string sheets = Bytes(plan->sheets.path);
+
+  // Asked for on the files made before: the ticket is added, the rest found
+  // as it is, and the answer gains only its path.
+  request.jobTicket = true;
+  auto with = GeneratePagesAndImpose(request);
+  ASSERT_TRUE(with) << with.error().text();
+  api::ImposeResult answer = ImposeResultOf(*with);
+  EXPECT_EQ(answer.jobTicket.value.filepath, TicketPathOf(*with));
+  EXPECT_TRUE(std::filesystem::exists(TicketPathOf(*with)));
+  answer.jobTicket = {};
+  EXPECT_EQ(api::EncodeJson(answer), without);
+  EXPECT_EQ(Bytes(with->sheets.path), sheets);
+  EXPECT_EQ(files().size(), before.size() + 2);  // the ticket and its checksum
+}
+
+}  // namespace
+}  // namespace imposer
