@@ -355,5 +355,37 @@ TEST(PlanTicket, WithoutTheFieldNothingChanges) {
   EXPECT_EQ(files().size(), before.size() + 2);  // the ticket and its checksum
 }
 
+TEST(PlanTicket, ExportWritesOneBesideTheCopyNamingIt) {
+  struct Case {
+    bool ticket;
+    const char* copy;
+    const char* ticket_name;  // "" for none
+  };
+  const Case cases[] = {
+      {true, "proof.pdf", "proof.xjdf"},
+      {true, "proof", "proof.xjdf"},
+      {false, "proof.pdf", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.copy);
+    const testing::TempDir dir;
+    api::ExportRequest request{.imposeRequest = RequestFor(kJobs[0], dir),
+                               .filepathOutput = dir / c.copy};
+    request.imposeRequest.jobTicket = c.ticket;
+    ASSERT_TRUE(Export(request));
+    std::vector<std::string> tickets;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+      if (entry.path().extension() == ".xjdf") tickets.push_back(entry.path().filename());
+    if (!*c.ticket_name) {
+      EXPECT_TRUE(tickets.empty());
+      continue;
+    }
+    ASSERT_EQ(tickets, std::vector<std::string>{c.ticket_name});
+    const std::string path = dir / c.ticket_name;
+    EXPECT_EQ(testing::XjdfSchemaProblems(path), "");
+    EXPECT_EQ(testing::ReadJobTicket(path).file, c.copy);
+  }
+}
+
 }  // namespace
 }  // namespace imposer
