@@ -401,7 +401,7 @@ base::Result<void> Export(const api::ExportRequest& request) {
   if (!plan->job_ticket) return {};
   // The ticket names the copy, beside it, as the sheets file's names that file.
   job_ticket::Ticket ticket = TicketOf(*plan);
-  ticket.file = request.filepathOutput.substr(request.filepathOutput.rfind('/') + 1);
+  ticket.files = {{.name = request.filepathOutput.substr(request.filepathOutput.rfind('/') + 1)}};
   if (auto written = job_ticket::WriteTicket(ticket, destinations.back(), utils::Checksum::kNone);
       !written)
     return base::Fail(TicketError(written.error()));

@@ -107,7 +107,7 @@ job_ticket::Ticket TicketOf(const Plan& plan) {
   const std::string file = FileName(plan.sheets.path);
   job_ticket::Ticket ticket{.job_id = file.substr(0, file.rfind('.')),
                             .description = FileName(plan.source.filepath),
-                            .file = file};
+                            .files = {{.name = file}}};
   const prepress::SideLayout layout = SheetPageLayout(plan);
   const prepress::Offset origin = SideOrigin(plan, layout);
   const vexlor::Dim sheet = utils::ToPoints(plan.sheets.size);

@@ -247,7 +247,7 @@ TEST(PlanTicket, DescribesTheSheetsAsDrawn) {
     EXPECT_EQ(path, TicketPathOf(*plan));
     EXPECT_EQ(testing::XjdfSchemaProblems(path), "");
     const testing::ReadTicket ticket = testing::ReadJobTicket(path);
-    EXPECT_EQ(ticket.file, std::filesystem::path(plan->sheets.path).filename().string());
+    EXPECT_EQ(ticket.files.at(""), std::filesystem::path(plan->sheets.path).filename().string());
     EXPECT_EQ(ticket.description, job.source);
     EXPECT_EQ(ticket.types.find("Folding") != std::string::npos, job.folded) << ticket.types;
 
@@ -364,6 +364,7 @@ TEST(PlanTicket, ExportWritesOneBesideTheCopyNamingIt) {
   const Case cases[] = {
       {true, "proof.pdf", "proof.xjdf"},
       {true, "proof", "proof.xjdf"},
+      {true, "a&b <c> \"d\" 'e' \xC3\xA9t\xC3\xA9.pdf", "a&b <c> \"d\" 'e' \xC3\xA9t\xC3\xA9.xjdf"},
       {false, "proof.pdf", ""},
   };
   for (const Case& c : cases) {
@@ -383,7 +384,7 @@ TEST(PlanTicket, ExportWritesOneBesideTheCopyNamingIt) {
     ASSERT_EQ(tickets, std::vector<std::string>{c.ticket_name});
     const std::string path = dir / c.ticket_name;
     EXPECT_EQ(testing::XjdfSchemaProblems(path), "");
-    EXPECT_EQ(testing::ReadJobTicket(path).file, c.copy);
+    EXPECT_EQ(testing::ReadJobTicket(path).files.at(""), c.copy);
   }
 }
 

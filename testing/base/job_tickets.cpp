@@ -100,6 +100,19 @@ void ReadCutting(xmlNodePtr resource, ReadTicket& ticket) {
   }
 }
 
+std::string UrlDecoded(const std::string& url) {
+  std::string text;
+  for (std::size_t i = 0; i < url.size(); ++i) {
+    if (url[i] == '%' && i + 2 < url.size()) {
+      text += static_cast<char>(std::stoi(url.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else {
+      text += url[i];
+    }
+  }
+  return text;
+}
+
 bool Near(double a, double b, double tolerance) { return std::abs(a - b) <= tolerance; }
 
 bool Same(const TicketBox& a, const TicketBox& b, double tolerance) {
@@ -134,9 +147,13 @@ ReadTicket ReadJobTicket(const std::string& path) {
     for (xmlNodePtr resource : Children(set, "Resource")) {
       if (name == "Layout") ReadLayout(resource, ticket);
       if (name == "CuttingParams") ReadCutting(resource, ticket);
-      if (name == "RunList")
+      if (name == "RunList") {
+        xmlNodePtr part = Child(resource, "Part");
         if (xmlNodePtr list = Child(resource, "RunList"))
-          if (xmlNodePtr file = Child(list, "FileSpec")) ticket.file = Attribute(file, "URL");
+          if (xmlNodePtr file = Child(list, "FileSpec"))
+            ticket.files[part ? Attribute(part, "SheetName") : ""] =
+                UrlDecoded(Attribute(file, "URL"));
+      }
       if (name == "BinderySignature") {
         xmlNodePtr part = Child(resource, "Part");
         xmlNodePtr signature = Child(resource, "BinderySignature");

@@ -43,7 +43,10 @@ struct TicketSignature {
 };
 
 struct ReadTicket {
-  std::string job_id, types, version, file, description;
+  std::string job_id, types, version, description;
+  // The PDF files by the sheet they hold, "" for every sheet; their URLs
+  // decoded.
+  std::map<std::string, std::string> files;
   std::vector<TicketLayout> layouts;
   // By the sheet they belong to; "" for every sheet.
   std::map<std::string, std::vector<TicketBlock>> blocks;

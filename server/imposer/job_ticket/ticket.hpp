@@ -85,10 +85,17 @@ struct GangElement {
   std::int64_t quantity = 0;
 };
 
+// A PDF file the ticket describes, named relative to the ticket: of one
+// sheet, or of every sheet when `sheet` is empty.
+struct PdfFile {
+  std::string sheet;
+  std::string name;
+};
+
 struct Ticket {
   std::string job_id;       // letters, digits, '.', '_' and '-' only
   std::string description;  // for people: the source's name
-  std::string file;         // the PDF described, relative to the ticket
+  std::vector<PdfFile> files;
   std::vector<Sheet> sheets;
   std::vector<Cutting> cutting;
   std::vector<Signature> signatures;

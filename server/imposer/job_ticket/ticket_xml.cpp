@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cctype>
 #include <cmath>
 #include <string_view>
 
@@ -66,14 +67,31 @@ XmlElement InputSet(XmlElement& root, std::string_view name) {
   return set;
 }
 
-void AddFile(XmlElement& root, const Ticket& ticket) {
+// A relative URL naming the file `name`: every byte but the unreserved
+// characters percent-encoded.
+std::string RelativeUrl(std::string_view name) {
+  std::string url;
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (std::isalnum(byte) || c == '-' || c == '.' || c == '_' || c == '~')
+      url += c;
+    else
+      url += fmt::format("%{:02X}", byte);
+  }
+  return url;
+}
+
+void AddFiles(XmlElement& root, const Ticket& ticket) {
   XmlElement set = root.Add("ResourceSet");
   set.Set("Name", "RunList").Set("Usage", "Output");
-  set.Add("Resource")
-      .Add("RunList")
-      .Add("FileSpec")
-      .Set("URL", ticket.file)
-      .Set("MimeType", "application/pdf");
+  for (const PdfFile& file : ticket.files) {
+    XmlElement resource = set.Add("Resource");
+    if (!file.sheet.empty()) resource.Add("Part").Set("SheetName", file.sheet);
+    resource.Add("RunList")
+        .Add("FileSpec")
+        .Set("URL", RelativeUrl(file.name))
+        .Set("MimeType", "application/pdf");
+  }
 }
 
 void AddSignatures(XmlElement& root, const Ticket& ticket) {
@@ -166,7 +184,7 @@ base::Result<std::string> TicketXml(const Ticket& ticket) {
       .Set("JobID", ticket.job_id)
       .Set("Types", Types(ticket))
       .Set("Version", "2.2");
-  AddFile(root, ticket);
+  AddFiles(root, ticket);
   AddSignatures(root, ticket);
   AddLayouts(root, ticket);
   AddCutting(root, ticket);

@@ -30,7 +30,7 @@ const GridCase kGrids[] = {
 };
 
 Ticket GridTicket(const GridCase& grid) {
-  Ticket ticket{.job_id = "grid", .file = "sheets.pdf"};
+  Ticket ticket{.job_id = "grid", .files = {{.name = "sheets.pdf"}}};
   Cutting cutting{.cuts = GridCuts(grid.sheet, grid.columns, grid.rows)};
   for (const Interval& row : grid.rows)
     for (const Interval& column : grid.columns)
@@ -80,7 +80,7 @@ TEST(TicketXml, CallersTextsStayValid) {
   const std::string name = "a&b <c> \"d\" 'e' \xC3\xA9t\xC3\xA9 \xE6\x97\xA5 \x01 \xFF.pdf";
   Ticket ticket = GridTicket(kGrids[0]);
   ticket.description = name;
-  ticket.file = name;
+  ticket.files = {{.name = name}};
   const testing::TempDir dir;
   const std::string path = dir / "names.xjdf";
   ASSERT_TRUE(WriteTicket(ticket, path, utils::Checksum::kNone));
@@ -89,7 +89,7 @@ TEST(TicketXml, CallersTextsStayValid) {
   const std::string kept =
       "a&b <c> \"d\" 'e' \xC3\xA9t\xC3\xA9 \xE6\x97\xA5 \xEF\xBF\xBD \xEF\xBF\xBD.pdf";
   EXPECT_EQ(read.description, kept);
-  EXPECT_EQ(read.file, kept);
+  EXPECT_EQ(read.files.at(""), name);  // a URL of the bytes as they are
 }
 
 TEST(TicketXml, TypesAndWorkStyles) {
