@@ -801,6 +801,7 @@ struct GangResult {
   std::int64_t layoutCount = 0;
   double cost = 0;
   std::int64_t areaBound = 0;
+  Opt<JobTicketFile> jobTicket;
   static constexpr std::string_view kName = "GangResult";
   static constexpr std::string_view kDescription =
       "The gang planned: its layouts in the order to print, what each item gets, and the cost.";
@@ -816,7 +817,11 @@ struct GangResult {
         Required("areaBound", &R::areaBound, MinInt{1},
                  "The sheets even a perfect packing would need: the sum over the items of "
                  "quantity x the trim grown by the bleed all round, divided by the area where "
-                 "items may lie (the sheet less the gripper and the marks' bands), rounded up.")};
+                 "items may lie (the sheet less the gripper and the marks' bands), rounded up."),
+        Optional("jobTicket", &R::jobTicket,
+                 "`gang.xjdf` beside the layouts' files: the job ticket (XJDF 2.2) of the whole "
+                 "gang, every layout a sheet with its run length, its items and cut blocks, and "
+                 "the guillotine's cuts in order. Absent with planOnly, which writes no file.")};
   }
 };
 

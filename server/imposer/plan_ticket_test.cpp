@@ -18,107 +18,13 @@
 #include "testing/base/hand_written_pdf.hpp"
 #include "testing/base/job_tickets.hpp"
 #include "testing/base/temp_dir.hpp"
+#include "testing/base/trim_labels.hpp"
 #include "testing/base/xjdf_schema.hpp"
 
 namespace imposer {
 namespace {
 
 using testing::TicketBox;
-
-constexpr double kLabelSize = 6;  // Helvetica: digits 0.556 wide, ascent 0.718, descent 0.207
-constexpr double kTolerance = 0.1;
-
-// Pages of `trim` millimetres, `bleed` beyond it, page p labelled "p1" in
-// the trim's lower-left corner and "p2" in its upper-right one, each word's
-// box touching the trim's edges there.
-std::string LabelledPdf(api::Size trim, double bleed, int pages) {
-  const double b = vexlor::MmToPoints(bleed);
-  const double w = vexlor::MmToPoints(trim.width), h = vexlor::MmToPoints(trim.height);
-  testing::TestPdf pdf;
-  for (int p = 1; p <= pages; ++p) {
-    const std::string low = std::to_string(p) + "1", high = std::to_string(p) + "2";
-    const double high_width = 0.556 * kLabelSize * static_cast<double>(high.size());
-    std::ostringstream content;
-    content << "BT /F1 " << kLabelSize << " Tf " << b << " " << b + 0.207 * kLabelSize << " Td ("
-            << low << ") Tj ET\n"
-            << "BT /F1 " << kLabelSize << " Tf " << b + w - high_width << " "
-            << b + h - 0.718 * kLabelSize << " Td (" << high << ") Tj ET\n";
-    std::string extra = std::string("/Resources ") + testing::kHelveticaResources;
-    if (b > 0)
-      extra += " /TrimBox [" + std::to_string(b) + " " + std::to_string(b) + " " +
-               std::to_string(b + w) + " " + std::to_string(b + h) + "]";
-    pdf.pages.push_back(
-        {.width = w + 2 * b, .height = h + 2 * b, .content = {content.str()}, .extra = extra});
-  }
-  return testing::Serialise(pdf);
-}
-
-// The boxes of the words on each page of `pdf`, as pdftotext -bbox finds
-// them, in PDF space (y up).
-std::vector<std::vector<TicketBox>> LabelBoxes(const std::string& pdf) {
-  const testing::CommandRun run = testing::RunCommand("pdftotext -bbox '" + pdf + "' -");
-  EXPECT_TRUE(run.Succeeded()) << run.Failure();
-  std::vector<std::vector<TicketBox>> pages;
-  double height = 0;
-  std::istringstream lines(run.output);
-  for (std::string line; std::getline(lines, line);) {
-    double width = 0, x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    if (std::sscanf(line.c_str(), " <page width=\"%lf\" height=\"%lf\"", &width, &height) == 2) {
-      pages.emplace_back();
-    } else if (std::sscanf(line.c_str(),
-                           " <word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &x0, &y0,
-                           &x1, &y1) == 4) {
-      pages.back().push_back({x0, height - y1, x1, height - y0});
-    }
-  }
-  return pages;
-}
-
-bool Inside(const TicketBox& inner, const TicketBox& outer) {
-  return inner.llx > outer.llx - kTolerance && inner.lly > outer.lly - kTolerance &&
-         inner.urx < outer.urx + kTolerance && inner.ury < outer.ury + kTolerance;
-}
-
-bool Overlap(const TicketBox& a, const TicketBox& b) {
-  return std::min(a.urx, b.urx) - std::max(a.llx, b.llx) > kTolerance &&
-         std::min(a.ury, b.ury) - std::max(a.lly, b.lly) > kTolerance;
-}
-
-std::string Text(const TicketBox& b) {
-  std::ostringstream out;
-  out << "[" << b.llx << " " << b.lly << " " << b.urx << " " << b.ury << "]";
-  return out.str();
-}
-
-// Problems of one sheet page's positions against the labels found on it:
-// the labels in each position span exactly its box, and none lies outside
-// every position.
-std::vector<std::string> PositionProblems(const testing::TicketLayout& layout,
-                                          const std::vector<TicketBox>& labels) {
-  std::vector<std::string> problems;
-  std::vector<bool> placed(labels.size(), false);
-  for (const testing::TicketPosition& position : layout.positions) {
-    std::optional<TicketBox> span;
-    for (std::size_t l = 0; l < labels.size(); ++l) {
-      if (!Inside(labels[l], position.box)) continue;
-      placed[l] = true;
-      const TicketBox& box = labels[l];
-      span = span ? TicketBox{std::min(span->llx, box.llx), std::min(span->lly, box.lly),
-                              std::max(span->urx, box.urx), std::max(span->ury, box.ury)}
-                  : box;
-    }
-    const bool exact = span && std::abs(span->llx - position.box.llx) <= kTolerance &&
-                       std::abs(span->lly - position.box.lly) <= kTolerance &&
-                       std::abs(span->urx - position.box.urx) <= kTolerance &&
-                       std::abs(span->ury - position.box.ury) <= kTolerance;
-    if (!exact)
-      problems.push_back(layout.sheet + " " + layout.side + ": position " + Text(position.box) +
-                         " but the trim drawn there is " + (span ? Text(*span) : "none"));
-  }
-  for (std::size_t l = 0; l < labels.size(); ++l)
-    if (!placed[l]) problems.push_back("a label at " + Text(labels[l]) + " lies in no position");
-  return problems;
-}
 
 struct Job {
   const char* name;
@@ -212,7 +118,8 @@ const Job kJobs[] = {
 
 api::ImposeRequest RequestFor(const Job& job, const testing::TempDir& dir) {
   api::ImposeRequest request;
-  request.filepath = dir.Write(job.source, LabelledPdf(job.page, job.bleed, job.pages));
+  request.filepath = dir.Write(
+      job.source, testing::LabelledPdf(job.page.width, job.page.height, job.bleed, job.pages));
   request.outputDirBase = dir / "out";
   api::Imposition& i = request.imposition;
   i.nup = job.nup;
@@ -253,11 +160,11 @@ TEST(PlanTicket, DescribesTheSheetsAsDrawn) {
 
     // Each layout is a page of the sheets file, in order, and shows where
     // its trims were drawn.
-    const std::vector<std::vector<TicketBox>> labels = LabelBoxes(plan->sheets.path);
+    const std::vector<std::vector<TicketBox>> labels = testing::LabelBoxes(plan->sheets.path);
     ASSERT_EQ(ticket.layouts.size(), labels.size());
     for (std::size_t p = 0; p < labels.size(); ++p) {
       EXPECT_EQ(ticket.layouts[p].work_style, job.work_style);
-      for (const std::string& problem : PositionProblems(ticket.layouts[p], labels[p]))
+      for (const std::string& problem : testing::PositionProblems(ticket.layouts[p], labels[p]))
         ADD_FAILURE() << "sheet page " << p + 1 << ": " << problem;
     }
 
@@ -269,10 +176,9 @@ TEST(PlanTicket, DescribesTheSheetsAsDrawn) {
     if (!job.folded) {
       EXPECT_EQ(blocks.size(), front.positions.size());
     }
+    for (const std::string& problem : testing::BlockLayoutProblems(sheet, blocks))
+      ADD_FAILURE() << problem;
     for (std::size_t a = 0; a < blocks.size(); ++a) {
-      EXPECT_TRUE(Inside(blocks[a].box, sheet)) << blocks[a].name;
-      for (std::size_t b = a + 1; b < blocks.size(); ++b)
-        EXPECT_FALSE(Overlap(blocks[a].box, blocks[b].box)) << blocks[a].name << blocks[b].name;
       std::optional<TicketBox> cells;
       for (const testing::TicketPosition& position : front.positions)
         if (position.block == blocks[a].name)
@@ -282,7 +188,7 @@ TEST(PlanTicket, DescribesTheSheetsAsDrawn) {
                                     std::max(cells->ury, position.box.ury)}
                         : position.box;
       ASSERT_TRUE(cells) << blocks[a].name << " holds no cell";
-      EXPECT_EQ(Text(*cells), Text(blocks[a].box));
+      EXPECT_EQ(testing::BoxText(*cells), testing::BoxText(blocks[a].box));
     }
     for (const std::string& problem :
          testing::CutSequenceProblems(sheet, ticket.cuts.at(""), blocks))
@@ -299,7 +205,8 @@ TEST(PlanTicket, DescribesTheSheetsAsDrawn) {
                       : TicketBox{box.llx, sheet.ury - box.ury, box.urx, sheet.ury - box.lly};
         const auto block = std::ranges::find(blocks, position.block, &testing::TicketBlock::name);
         ASSERT_NE(block, blocks.end()) << layout.sheet << " back names no block";
-        EXPECT_TRUE(Inside(behind, block->box)) << layout.sheet << " " << Text(box);
+        EXPECT_TRUE(testing::Inside(behind, block->box))
+            << layout.sheet << " " << testing::BoxText(box);
       }
 
     // Piles: every cell of a cut-and-stack sheet is a pile as deep as the

@@ -120,18 +120,37 @@ bool Same(const TicketBox& a, const TicketBox& b, double tolerance) {
          Near(a.urx, b.urx, tolerance) && Near(a.ury, b.ury, tolerance);
 }
 
+}  // namespace
+
+bool Inside(const TicketBox& inner, const TicketBox& outer, double tolerance) {
+  return inner.llx > outer.llx - tolerance && inner.lly > outer.lly - tolerance &&
+         inner.urx < outer.urx + tolerance && inner.ury < outer.ury + tolerance;
+}
+
 bool Overlap(const TicketBox& a, const TicketBox& b, double tolerance) {
   return std::min(a.urx, b.urx) - std::max(a.llx, b.llx) > tolerance &&
          std::min(a.ury, b.ury) - std::max(a.lly, b.lly) > tolerance;
 }
 
-std::string Text(const TicketBox& b) {
+std::string BoxText(const TicketBox& b) {
   std::ostringstream out;
   out << "[" << b.llx << " " << b.lly << " " << b.urx << " " << b.ury << "]";
   return out.str();
 }
 
-}  // namespace
+std::vector<std::string> BlockLayoutProblems(const TicketBox& sheet,
+                                             const std::vector<TicketBlock>& blocks) {
+  std::vector<std::string> problems;
+  for (std::size_t a = 0; a < blocks.size(); ++a) {
+    if (!Inside(blocks[a].box, sheet))
+      problems.push_back("block " + blocks[a].name + " " + BoxText(blocks[a].box) +
+                         " lies off the sheet");
+    for (std::size_t b = a + 1; b < blocks.size(); ++b)
+      if (Overlap(blocks[a].box, blocks[b].box))
+        problems.push_back("blocks " + blocks[a].name + " and " + blocks[b].name + " overlap");
+  }
+  return problems;
+}
 
 ReadTicket ReadJobTicket(const std::string& path) {
   const std::unique_ptr<xmlDoc, FreeDoc> doc(xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET));
@@ -214,14 +233,15 @@ std::vector<std::string> CutSequenceProblems(const TicketBox& sheet,
         ++found;
       }
     if (found != 1)
-      problems.push_back("block " + block.name + " " + Text(block.box) + " is " +
+      problems.push_back("block " + block.name + " " + BoxText(block.box) + " is " +
                          std::to_string(found) + " pieces after the cuts");
   }
   for (std::size_t p = 0; p < pieces.size(); ++p) {
     if (is_block[p]) continue;
     for (const TicketBlock& block : blocks)
       if (Overlap(pieces[p], block.box, tolerance))
-        problems.push_back("the piece " + Text(pieces[p]) + " holds part of block " + block.name);
+        problems.push_back("the piece " + BoxText(pieces[p]) + " holds part of block " +
+                           block.name);
   }
   return problems;
 }

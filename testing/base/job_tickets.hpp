@@ -55,8 +55,18 @@ struct ReadTicket {
   std::map<std::string, std::int64_t> gang_elements;  // id: order quantity
 };
 
+// Whether `inner` lies inside `outer`, and whether two boxes share more than
+// an edge, within `tolerance` points; a box as text.
+bool Inside(const TicketBox& inner, const TicketBox& outer, double tolerance = 0.1);
+bool Overlap(const TicketBox& a, const TicketBox& b, double tolerance = 0.1);
+std::string BoxText(const TicketBox& box);
+
 // The ticket at `path`; one that cannot be parsed throws, failing the test.
 ReadTicket ReadJobTicket(const std::string& path);
+
+// Blocks that lie off `sheet` or overlap another, one line each.
+std::vector<std::string> BlockLayoutProblems(const TicketBox& sheet,
+                                             const std::vector<TicketBlock>& blocks);
 
 // What is wrong with cutting `sheet` by `cuts` in order: each cut must run
 // edge to edge through one piece there is at that moment and split it; at
