@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <utility>
 
 #include "server/imposer/job_ticket/grid_cuts.hpp"
@@ -96,6 +97,74 @@ bool Inside(const vexlor::Rect& inner, const vexlor::Rect& outer) {
          inner.urx < outer.urx + kTolerance && inner.ury < outer.ury + kTolerance;
 }
 
+// One sheet page's cells where the sheets file draws them.
+struct SheetGrid {
+  const prepress::SideLayout& layout;
+  prepress::Offset origin;
+  vexlor::Dim sheet;
+};
+
+// The blocks the sheet is cut into, one for each run of cells between cut
+// lines across and down, and the cuts that leave them; every block is a
+// signature of the cells it holds, one signature for each shape, added to
+// `signatures`. In cut-and-stack each block is a pile.
+job_ticket::Cutting CuttingOf(const SheetGrid& grid, bool piles,
+                              std::vector<job_ticket::Signature>& signatures) {
+  const prepress::SideLayout& layout = grid.layout;
+  const prepress::GridLines& lines = layout.lines;
+  const std::vector<Interval> columns = Bands(layout.columns, lines.vertical, grid.origin.x);
+  const std::vector<Interval> rows = Bands(layout.rows, lines.horizontal, grid.origin.y);
+  const std::vector<std::size_t> column_band = BandOf(lines.vertical, layout.columns.size());
+  const std::vector<std::size_t> row_band = BandOf(lines.horizontal, layout.rows.size());
+  const bool folded = columns.size() < layout.columns.size() || rows.size() < layout.rows.size();
+  job_ticket::Cutting cutting{
+      .cuts = job_ticket::GridCuts({0, 0, grid.sheet.width, grid.sheet.height}, columns, rows)};
+  std::map<std::pair<std::int64_t, std::int64_t>, std::string> signature_of_shape;
+  for (std::size_t r = 0; r < rows.size(); ++r)
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+      const std::int64_t across = std::ranges::count(column_band, c);
+      const std::int64_t down = std::ranges::count(row_band, r);
+      auto [shape, added] = signature_of_shape.try_emplace({across, down}, "");
+      if (added) {
+        shape->second = fmt::format("Sig{}", signatures.size() + 1);
+        signatures.push_back({.id = shape->second, .cols = across, .rows = down, .folded = folded});
+      }
+      const std::size_t number = cutting.blocks.size() + 1;
+      cutting.blocks.push_back({.name = fmt::format("B{}", number),
+                                .box = {columns[c].low, rows[r].low, columns[c].high, rows[r].high},
+                                .description = piles ? fmt::format("pile {}", number) : "",
+                                .signature = shape->second});
+    }
+  return cutting;
+}
+
+// Every cell of one side, naming the block it is cut in: a back's cell lies
+// behind it once the sheet is turned (about its vertical axis when
+// `long_edge`). With `pile_depth` (cut-and-stack) each block is a pile of
+// that many sheets, in the blocks' order.
+std::vector<job_ticket::Position> PositionsOf(const SheetGrid& grid,
+                                              const job_ticket::Cutting& cutting,
+                                              job_ticket::Side side, bool long_edge,
+                                              std::optional<std::int64_t> pile_depth) {
+  std::vector<job_ticket::Position> placed;
+  for (const prepress::CellBoxes& cell : grid.layout.cells) {
+    const vexlor::Rect box = Moved(cell.trim, grid.origin);
+    const vexlor::Rect front =
+        side == job_ticket::Side::kFront ? box : Behind(box, grid.sheet, long_edge);
+    job_ticket::Position& position = placed.emplace_back(job_ticket::Position{.box = box});
+    const auto block = std::ranges::find_if(
+        cutting.blocks, [&front](const job_ticket::CutBlock& b) { return Inside(front, b.box); });
+    if (block == cutting.blocks.end()) continue;
+    position.block = block->name;
+    position.signature = block->signature;
+    if (pile_depth) {
+      position.stack_ord = static_cast<std::int64_t>(block - cutting.blocks.begin());
+      position.stack_depth = pile_depth;
+    }
+  }
+  return placed;
+}
+
 }  // namespace
 
 std::string TicketPathOf(const Plan& plan) {
@@ -109,70 +178,24 @@ job_ticket::Ticket TicketOf(const Plan& plan) {
                             .description = FileName(plan.source.filepath),
                             .files = {{.name = file}}};
   const prepress::SideLayout layout = SheetPageLayout(plan);
-  const prepress::Offset origin = SideOrigin(plan, layout);
-  const vexlor::Dim sheet = utils::ToPoints(plan.sheets.size);
-  const prepress::GridLines& lines = layout.lines;
-  const std::vector<Interval> columns = Bands(layout.columns, lines.vertical, origin.x);
-  const std::vector<Interval> rows = Bands(layout.rows, lines.horizontal, origin.y);
-  const std::vector<std::size_t> column_band = BandOf(lines.vertical, layout.columns.size());
-  const std::vector<std::size_t> row_band = BandOf(lines.horizontal, layout.rows.size());
-
-  // Every block is a signature of the cells it holds: one of each shape.
-  const bool folded = columns.size() < layout.columns.size() || rows.size() < layout.rows.size();
+  const SheetGrid grid{.layout = layout,
+                       .origin = SideOrigin(plan, layout),
+                       .sheet = utils::ToPoints(plan.sheets.size)};
   const bool piles = plan.mode == api::Mode::kCutAndStack;
-  job_ticket::Cutting cutting{
-      .cuts = job_ticket::GridCuts({0, 0, sheet.width, sheet.height}, columns, rows)};
-  std::map<std::pair<std::int64_t, std::int64_t>, std::string> signature_of_shape;
-  std::vector<std::string> block_signature;
-  for (std::size_t r = 0; r < rows.size(); ++r)
-    for (std::size_t c = 0; c < columns.size(); ++c) {
-      const std::int64_t cols = std::ranges::count(column_band, c);
-      const std::int64_t down = std::ranges::count(row_band, r);
-      auto [shape, added] = signature_of_shape.try_emplace({cols, down}, "");
-      if (added) {
-        shape->second = fmt::format("Sig{}", signature_of_shape.size());
-        ticket.signatures.push_back(
-            {.id = shape->second, .cols = cols, .rows = down, .folded = folded});
-      }
-      const std::size_t number = cutting.blocks.size() + 1;
-      cutting.blocks.push_back({.name = fmt::format("B{}", number),
-                                .box = {columns[c].low, rows[r].low, columns[c].high, rows[r].high},
-                                .description = piles ? fmt::format("pile {}", number) : "",
-                                .signature = shape->second});
-    }
+  job_ticket::Cutting cutting = CuttingOf(grid, piles, ticket.signatures);
 
   // The sheets: one a page, front only, or a front and back a page pair.
   const bool backs = plan.sheet_work == api::Work::kSheetwise && plan.duplex != "none";
   const std::int64_t pages = plan.sheets.page_count;
   const std::int64_t sheet_count = backs ? (pages + 1) / 2 : pages;
-  const auto block_under = [&](const vexlor::Rect& box) -> std::size_t {
-    for (std::size_t b = 0; b < cutting.blocks.size(); ++b)
-      if (Inside(box, cutting.blocks[b].box)) return b;
-    return cutting.blocks.size();
-  };
+  const std::optional<std::int64_t> pile_depth = piles ? std::optional(sheet_count) : std::nullopt;
   const auto positions = [&](job_ticket::Side side) {
-    std::vector<job_ticket::Position> placed;
-    for (const prepress::CellBoxes& cell : layout.cells) {
-      const vexlor::Rect box = Moved(cell.trim, origin);
-      const std::size_t b = block_under(
-          side == job_ticket::Side::kFront ? box : Behind(box, sheet, plan.duplex == "long"));
-      job_ticket::Position position{.box = box};
-      if (b < cutting.blocks.size()) {
-        position.block = cutting.blocks[b].name;
-        position.signature = cutting.blocks[b].signature;
-        if (piles) {
-          position.stack_ord = static_cast<std::int64_t>(b);
-          position.stack_depth = sheet_count;
-        }
-      }
-      placed.push_back(std::move(position));
-    }
-    return placed;
+    return PositionsOf(grid, cutting, side, plan.duplex == "long", pile_depth);
   };
   const job_ticket::WorkStyle style = WorkStyleOf(plan);
   for (std::int64_t s = 0; s < sheet_count; ++s) {
-    job_ticket::Sheet& printed = ticket.sheets.emplace_back(
-        job_ticket::Sheet{.name = fmt::format("S{}", s + 1), .size = sheet, .work_style = style});
+    job_ticket::Sheet& printed = ticket.sheets.emplace_back(job_ticket::Sheet{
+        .name = fmt::format("S{}", s + 1), .size = grid.sheet, .work_style = style});
     printed.sides.push_back({job_ticket::Side::kFront, positions(job_ticket::Side::kFront)});
     if (backs && 2 * s + 1 < pages)
       printed.sides.push_back({job_ticket::Side::kBack, positions(job_ticket::Side::kBack)});
