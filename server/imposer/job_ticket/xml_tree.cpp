@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "server/api/utf8.hpp"
+
 namespace imposer::job_ticket {
 
 namespace {
@@ -17,41 +19,18 @@ bool XmlChar(std::uint32_t c) {
          (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-// The length of the UTF-8 sequence starting `text` and its code point; 0
-// when none starts there (a stray byte, a truncated or overlong sequence).
-std::size_t Utf8Sequence(std::string_view text, std::uint32_t& code) {
-  const auto lead = static_cast<unsigned char>(text[0]);
-  std::size_t length = lead < 0x80           ? 1
-                       : (lead >> 5) == 0x6  ? 2
-                       : (lead >> 4) == 0xE  ? 3
-                       : (lead >> 3) == 0x1E ? 4
-                                             : 0;
-  if (length == 0 || length > text.size()) return 0;
-  code = length == 1 ? lead : lead & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(text[i]);
-    if ((next >> 6) != 0x2) return 0;
-    code = (code << 6) | (next & 0x3F);
-  }
-  static constexpr std::uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-  return code < kLeast[length] ? 0 : length;
-}
-
 }  // namespace
 
 std::string XmlSafeText(std::string_view text) {
   std::string safe;
   safe.reserve(text.size());
-  while (!text.empty()) {
-    std::uint32_t code = 0;
-    const std::size_t length = Utf8Sequence(text, code);
-    if (length > 0 && XmlChar(code)) {
-      safe.append(text.substr(0, length));
-      text.remove_prefix(length);
-    } else {
-      safe.append("\xEF\xBF\xBD");
-      text.remove_prefix(length > 0 ? length : 1);
-    }
+  for (std::size_t at = 0; at < text.size();) {
+    const api::utf8::Rune rune = api::utf8::Decode(text, at);
+    if (rune.valid() && XmlChar(rune.value))
+      safe.append(text.substr(at, rune.size));
+    else
+      api::utf8::Append(safe, api::utf8::kReplacement);
+    at += rune.size;
   }
   return safe;
 }
