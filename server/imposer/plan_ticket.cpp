@@ -189,16 +189,20 @@ job_ticket::Ticket TicketOf(const Plan& plan) {
   const std::int64_t pages = plan.sheets.page_count;
   const std::int64_t sheet_count = backs ? (pages + 1) / 2 : pages;
   const std::optional<std::int64_t> pile_depth = piles ? std::optional(sheet_count) : std::nullopt;
-  const auto positions = [&](job_ticket::Side side) {
-    return PositionsOf(grid, cutting, side, plan.duplex == "long", pile_depth);
-  };
+  // Every sheet holds its cells alike.
+  const job_ticket::SheetSide front{
+      job_ticket::Side::kFront,
+      PositionsOf(grid, cutting, job_ticket::Side::kFront, plan.duplex == "long", pile_depth)};
+  const job_ticket::SheetSide back{
+      job_ticket::Side::kBack,
+      backs ? PositionsOf(grid, cutting, job_ticket::Side::kBack, plan.duplex == "long", pile_depth)
+            : std::vector<job_ticket::Position>{}};
   const job_ticket::WorkStyle style = WorkStyleOf(plan);
   for (std::int64_t s = 0; s < sheet_count; ++s) {
     job_ticket::Sheet& printed = ticket.sheets.emplace_back(job_ticket::Sheet{
         .name = fmt::format("S{}", s + 1), .size = grid.sheet, .work_style = style});
-    printed.sides.push_back({job_ticket::Side::kFront, positions(job_ticket::Side::kFront)});
-    if (backs && 2 * s + 1 < pages)
-      printed.sides.push_back({job_ticket::Side::kBack, positions(job_ticket::Side::kBack)});
+    printed.sides.push_back(front);
+    if (backs && 2 * s + 1 < pages) printed.sides.push_back(back);
   }
   ticket.cutting.push_back(std::move(cutting));
   return ticket;
