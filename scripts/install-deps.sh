@@ -9,6 +9,8 @@ packages=(
   g++ cmake ninja-build pkg-config
   libboost-dev libqpdf-dev librsvg2-dev libcairo2-dev libpango1.0-dev libssl-dev libfmt-dev zlib1g-dev
   libxxhash-dev
+  # Job tickets are written as XML through it.
+  libxml2-dev
   # The slug's fonts: DejaVu Sans, and for what it lacks Chinese, Japanese and
   # Korean (Droid Sans Fallback), Thai (Garuda), Devanagari (Lohit) and emoji
   # (Symbola, in outlines: a colour emoji font is bitmaps, which the PDF
@@ -25,6 +27,8 @@ case "${1:-}" in
     packages+=(
       libgtest-dev libgmock-dev libbenchmark-dev
       qpdf poppler-utils wrk ccache
+      # xmllint checks the job tickets against their schema.
+      libxml2-utils
       # Links the tests and benchmarks quicker than the default linker.
       lld
       # The benchmark scripts' figures: sums, JSON answers, peak memory.

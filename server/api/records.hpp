@@ -243,6 +243,7 @@ struct ImposeRequest {
   std::string outputDirBase;
   api::Imposition imposition;
   OptBool overwrite;
+  OptBool jobTicket;
   static constexpr std::string_view kName = "ImposeRequest";
   static constexpr std::string_view kDescription =
       "A source PDF, an imposition and where to "
@@ -259,7 +260,12 @@ struct ImposeRequest {
         Required("imposition", &R::imposition, "The layout."),
         Optional("overwrite", &R::overwrite,
                  "true makes every file again. Absent or false reuses the files that exist: when "
-                 "the sheets file exists the request answers at once and writes nothing.")};
+                 "the sheets file exists the request answers at once and writes nothing."),
+        Optional("jobTicket", &R::jobTicket,
+                 "true also writes a job ticket (XJDF 2.2) beside the sheets file, named as it "
+                 "with .xjdf for .pdf: the layout of every sheet and side, the blocks the sheets "
+                 "are cut into and the guillotine's cuts in order, the signatures. It is reused "
+                 "and made again with the sheets file. Absent or false writes none.")};
   }
 };
 
@@ -277,7 +283,8 @@ struct ExportRequest {
                  "overwrite is true."),
         Required("filepathOutput", &R::filepathOutput, FilePath{},
                  "Path the sheets file is copied to. Its folder must exist; a file there is "
-                 "replaced.")};
+                 "replaced. With the imposition's jobTicket, its ticket is written beside it, "
+                 "named as it with .xjdf for .pdf (or .xjdf added), naming the copy.")};
   }
 };
 
@@ -674,6 +681,16 @@ struct ImposeResultImpositionChanges {
   }
 };
 
+struct JobTicketFile {
+  std::string filepath;
+  static constexpr std::string_view kName = "JobTicketFile";
+  static constexpr std::string_view kDescription = "A job ticket the service wrote.";
+  static constexpr auto Fields() {
+    using R = JobTicketFile;
+    return std::tuple{Required("filepath", &R::filepath, "Path of the XJDF file.")};
+  }
+};
+
 struct ImposeResult {
   PdfInfo original;
   PdfInfo pages;
@@ -681,6 +698,7 @@ struct ImposeResult {
   PdfInfo sheets;
   ImposeResultImpositionChanges impositionChanges;
   ImposedPageOrderingInfo imposedPageOrderingInfo;
+  Opt<JobTicketFile> jobTicket;
   static constexpr std::string_view kName = "ImposeResult";
   static constexpr std::string_view kDescription =
       "The source's facts, the three files in `outputDirBase/<MD5 of the source>/` and the page "
@@ -705,7 +723,11 @@ struct ImposeResult {
         Required("impositionChanges", &R::impositionChanges,
                  "What the service changed from the request's imposition."),
         Required("imposedPageOrderingInfo", &R::imposedPageOrderingInfo,
-                 "The cells of every sheet side in order, as /page-ordering answers them.")};
+                 "The cells of every sheet side in order, as /page-ordering answers them."),
+        Optional("jobTicket", &R::jobTicket,
+                 "`sheets-<digest>.xjdf` (or `imposed-<digest>.xjdf` when the sheets are the "
+                 "imposed file) beside the sheets file: present exactly when the request asked "
+                 "for it.")};
   }
 };
 
@@ -781,6 +803,7 @@ struct GangResult {
   std::int64_t layoutCount = 0;
   double cost = 0;
   std::int64_t areaBound = 0;
+  Opt<JobTicketFile> jobTicket;
   static constexpr std::string_view kName = "GangResult";
   static constexpr std::string_view kDescription =
       "The gang planned: its layouts in the order to print, what each item gets, and the cost.";
@@ -796,7 +819,11 @@ struct GangResult {
         Required("areaBound", &R::areaBound, MinInt{1},
                  "The sheets even a perfect packing would need: the sum over the items of "
                  "quantity x the trim grown by the bleed all round, divided by the area where "
-                 "items may lie (the sheet less the gripper and the marks' bands), rounded up.")};
+                 "items may lie (the sheet less the gripper and the marks' bands), rounded up."),
+        Optional("jobTicket", &R::jobTicket,
+                 "`gang.xjdf` beside the layouts' files: the job ticket (XJDF 2.2) of the whole "
+                 "gang, every layout a sheet with its run length, its items and cut blocks, and "
+                 "the guillotine's cuts in order. Absent with planOnly, which writes no file.")};
   }
 };
 

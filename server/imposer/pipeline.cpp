@@ -12,8 +12,10 @@
 #include "pdf/vexlor/geometry.hpp"
 #include "pdf/vexlor/page_reframe.hpp"
 #include "server/imposer/engine_inputs.hpp"
+#include "server/imposer/job_ticket/ticket_xml.hpp"
 #include "server/imposer/overlays.hpp"
 #include "server/imposer/pdf_resize/resize_pdf.hpp"
+#include "server/imposer/plan_ticket.hpp"
 #include "server/imposer/prepress/creep.hpp"
 #include "server/imposer/prepress/sheet_marks.hpp"
 #include "server/imposer/stage_errors.hpp"
@@ -206,6 +208,10 @@ base::Result<void> PairSides(const Plan& plan, vexlor::Document& doc) {
   return booklet::ImposePages(doc, prepress::PairedSize(side, plan.sheet_work), grid, slots);
 }
 
+base::Error TicketError(const base::Error& cause) {
+  return base::Error::WrapLabel("could not write the job ticket", cause);
+}
+
 }  // namespace
 
 base::Result<Plan> GeneratePagesAndImpose(const api::ImposeRequest& request) {
@@ -220,6 +226,11 @@ base::Result<Plan> GeneratePagesAndImpose(const api::ImposeRequest& request) {
   auto plan = MakePlan(request, *source, &digest);
   if (!plan) return base::Fail(plan.error());
   if (auto made = CheckAndMake(*plan, std::move(*source)); !made) return base::Fail(made.error());
+  if (plan->job_ticket && (plan->overwrite || !utils::ReuseCachedFile(*plan->job_ticket)))
+    if (auto written =
+            job_ticket::WriteTicket(TicketOf(*plan), *plan->job_ticket, utils::Checksum::kKept);
+        !written)
+      return base::Fail(base::Error::Wrap(ErrMakeSheets(), TicketError(written.error())));
   return plan;
 }
 
@@ -349,28 +360,52 @@ base::Result<void> CheckExportDestination(const std::string& destination,
       files.push_back({what, file->path});
       files.push_back({"a checksum of the imposition", utils::ChecksumPath(file->path)});
     }
+  if (plan && plan->job_ticket) {
+    files.push_back({"the job ticket", *plan->job_ticket});
+    files.push_back({"a checksum of the imposition", utils::ChecksumPath(*plan->job_ticket)});
+  }
   if (auto none = utils::CheckNoneOf(destination, files); !none)
     return base::Fail(utils::CouldNotCopy(none.error()));
   return {};
 }
 
+// Beside an exported copy: its name with .xjdf for .pdf, else .xjdf added.
+std::string ExportedTicketPath(const std::string& destination) {
+  constexpr std::string_view kPdf = ".pdf";
+  if (destination.ends_with(kPdf))
+    return destination.substr(0, destination.size() - kPdf.size()) + ".xjdf";
+  return destination + ".xjdf";
+}
+
 }  // namespace
 
 base::Result<void> Export(const api::ExportRequest& request) {
-  // A destination that will be refused is refused before anything is made.
-  if (auto destination = utils::CheckCopyDestination(request.filepathOutput); !destination)
-    return destination;
-  if (auto destination =
-          CheckExportDestination(request.filepathOutput, request.imposeRequest, nullptr);
-      !destination)
-    return destination;
+  // The copy and, when asked for, its ticket: every destination that will be
+  // refused is refused before anything is made.
+  std::vector<std::string> destinations{request.filepathOutput};
+  if (request.imposeRequest.jobTicket.Or(false))
+    destinations.push_back(ExportedTicketPath(request.filepathOutput));
+  for (const std::string& destination : destinations) {
+    if (auto checked = utils::CheckCopyDestination(destination); !checked) return checked;
+    if (auto checked = CheckExportDestination(destination, request.imposeRequest, nullptr);
+        !checked)
+      return checked;
+  }
   auto plan = GeneratePagesAndImpose(request.imposeRequest);
   if (!plan) return base::Fail(plan.error());
-  if (auto destination =
-          CheckExportDestination(request.filepathOutput, request.imposeRequest, &*plan);
-      !destination)
-    return destination;
-  return utils::CopyCachedFile(plan->sheets.path, request.filepathOutput);
+  for (const std::string& destination : destinations)
+    if (auto checked = CheckExportDestination(destination, request.imposeRequest, &*plan); !checked)
+      return checked;
+  if (auto copied = utils::CopyCachedFile(plan->sheets.path, request.filepathOutput); !copied)
+    return copied;
+  if (!plan->job_ticket) return {};
+  // The ticket names the copy, beside it, as the sheets file's names that file.
+  job_ticket::Ticket ticket = TicketOf(*plan);
+  ticket.files = {{.name = request.filepathOutput.substr(request.filepathOutput.rfind('/') + 1)}};
+  if (auto written = job_ticket::WriteTicket(ticket, destinations.back(), utils::Checksum::kNone);
+      !written)
+    return base::Fail(TicketError(written.error()));
+  return {};
 }
 
 }  // namespace imposer

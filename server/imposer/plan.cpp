@@ -11,6 +11,7 @@
 #include "server/imposer/ordering/ordering.hpp"
 #include "server/imposer/pdf_resize/positioner.hpp"
 #include "server/imposer/pdf_resize/resize_pdf.hpp"
+#include "server/imposer/plan_ticket.hpp"
 #include "server/imposer/repeat/entry_for.hpp"
 #include "server/imposer/stage_errors.hpp"
 #include "server/imposer/utils/digests/md5.hpp"
@@ -154,6 +155,7 @@ base::Result<Plan> MakePlan(const api::ImposeRequest& request, const vexlor::Doc
   api::Imposition imposition = request.imposition;
   plan.mode = api::ModeOf(imposition.impositionMode);
   plan.sheet_work = api::WorkOf(imposition.sheetWork);
+  plan.duplex = imposition.duplex;
   auto entry = repeat::EntryFor(imposition, plan.mode, plan.sheet_work);
   if (!entry) return base::Fail(entry.error());
   plan.entry = std::move(*entry);
@@ -217,6 +219,7 @@ base::Result<Plan> MakePlan(const api::ImposeRequest& request, const vexlor::Doc
   plan.imposed = {std::move(names->imposed), sheet_sides, imposed_size};
   plan.sheets = {std::move(names->sheets), prepress::SheetPageCount(sheet_sides, plan.sheet_work),
                  imposition.sheetSize};
+  if (request.jobTicket.Or(false)) plan.job_ticket = TicketPathOf(plan);
   return plan;
 }
 
@@ -228,6 +231,7 @@ api::ImposeResult ImposeResultOf(const Plan& plan) {
   result.sheets = FileFacts(plan.sheets);
   result.impositionChanges = plan.changes;
   result.imposedPageOrderingInfo = plan.slots;
+  if (plan.job_ticket) result.jobTicket = api::JobTicketFile{.filepath = *plan.job_ticket};
   return result;
 }
 

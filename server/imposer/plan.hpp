@@ -64,6 +64,7 @@ struct Plan {
   // How a sheet page holds the sides: one each (sheetwise), or side 2s and
   // 2s + 1 together, as work-and-turn or work-and-tumble prints them.
   api::Work sheet_work = api::Work::kSheetwise;
+  api::DuplexAxis duplex;  // how the sheet turns for its backs
   api::Binding binding;
   api::BindingType binding_type;       // of `page` and `binding`
   std::vector<api::Overlay> overlays;  // drawn on every sheet
@@ -80,6 +81,8 @@ struct Plan {
   PlannedFile imposed;
   PlannedFile sheets;  // the sides on the sheet size, with the overlays and marks
   SheetsFrom sheets_from = SheetsFrom::kImposedFile;
+  // The job ticket beside the sheets file, when the request asks for one.
+  std::optional<std::string> job_ticket;
   bool overwrite = false;  // files that exist are made again
   // Pages placed by their trim, with bleed, creep and marks: present exactly
   // when the imposition has prepress settings.

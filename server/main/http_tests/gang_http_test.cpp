@@ -358,6 +358,7 @@ TEST_F(GangHttp, PlanOnlyAnswersTheSamePlanWithoutFiles) {
   }
   api::GangResult expected = full;
   for (api::GangLayout& layout : *expected.layouts) layout.sheets.Reset();
+  expected.jobTicket.Reset();
   EXPECT_EQ(api::EncodeJson(Ganged(plan_only)), api::EncodeJson(expected));
   EXPECT_FALSE(fs::exists(dir_ / "plan"));
 }

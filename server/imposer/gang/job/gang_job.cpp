@@ -8,8 +8,10 @@
 #include "server/imposer/gang/job/gang_bounds.hpp"
 #include "server/imposer/gang/job/gang_digest.hpp"
 #include "server/imposer/gang/job/gang_inputs.hpp"
+#include "server/imposer/gang/job/gang_ticket.hpp"
 #include "server/imposer/gang/job/item_sources.hpp"
 #include "server/imposer/gang/sheets/layout_sheets.hpp"
+#include "server/imposer/job_ticket/ticket_xml.hpp"
 #include "server/imposer/prepress/sheet_fit.hpp"
 #include "server/imposer/stage_errors.hpp"
 #include "server/imposer/utils/files/atomic_file.hpp"
@@ -80,7 +82,17 @@ base::Result<api::GangResult> RunGang(const api::GangRequest& request) {
           !written)
         return base::Fail(written.error());
   }
-  return AnswerOf(*plan, items, files);
+  const std::string ticket = TicketPath(files.folder);
+  if (request.overwrite.Or(false) || !utils::ReuseCachedFile(ticket)) {
+    if (auto dir = utils::MkdirP(files.folder, 0700); !dir) return base::Fail(dir.error());
+    const job_ticket::Ticket described =
+        GangTicketOf(*plan, items, files, request.duplex.value, "gang-" + *digest);
+    if (auto written = job_ticket::WriteTicket(described, ticket, utils::Checksum::kKept); !written)
+      return base::Fail(base::Error::WrapLabel("could not write the job ticket", written.error()));
+  }
+  api::GangResult answer = AnswerOf(*plan, items, files);
+  answer.jobTicket = api::JobTicketFile{.filepath = ticket};
+  return answer;
 }
 
 }  // namespace imposer::gang
