@@ -183,9 +183,27 @@ base::Result<PagesMade> MakePagesWithBleed(const Plan& plan, vexlor::Document so
   return made;
 }
 
-// The imposed sides made sheets of `sheet` in place, each side in the middle.
-base::Result<void> CentreOnSheets(vexlor::Document& doc, const api::Size& sheet) {
-  if (auto centred = vexlor::CentrePagesOn(doc, utils::ToPoints(sheet)); !centred) return centred;
+// Sheetwise, sheet pages 2s + 1 and 2s + 2 are a front and its back.
+bool IsBack(int page_number) { return page_number % 2 == 0; }
+
+// The imposed sides made sheets of `sheet` in place, each side in the middle
+// of the sheet, or of the area the press leaves, every back moved by its
+// offset.
+base::Result<void> CentreOnSheets(const Plan& plan, vexlor::Document& doc, const api::Size& sheet) {
+  const vexlor::Dim size = utils::ToPoints(sheet);
+  vexlor::PageShift shift;
+  if (plan.prepress && !plan.prepress->area.Whole()) {
+    const prepress::Offset origin = plan.prepress->side_origin;
+    const vexlor::Dim side = plan.prepress->marked.size;
+    const prepress::Offset back = plan.prepress->press.back_offset;
+    shift = [=](int number) -> std::array<double, 2> {
+      const double x = origin.x - (size.width - side.width) / 2;
+      const double y = origin.y - (size.height - side.height) / 2;
+      if (!IsBack(number)) return {x, y};
+      return {x + back.x, y + back.y};
+    };
+  }
+  if (auto centred = vexlor::CentrePagesOn(doc, size, shift); !centred) return centred;
   return doc.SetCatalogVersion("1.7");
 }
 
@@ -307,7 +325,7 @@ base::Result<Handoff> BuildSheets(const Plan& plan, Handoff imposed) {
           base::Error::WrapLabel("could not pair imposed sides onto sheets", paired.error()));
     // The sides are centred on the sheets in the same document: nothing the
     // sides draw is copied again.
-    if (auto centred = CentreOnSheets(sheets, sheet); !centred)
+    if (auto centred = CentreOnSheets(plan, sheets, sheet); !centred)
       // "reisze" as misspelt: clients match this text.
       return base::Fail(
           base::Error::WrapLabel("could not reisze imposed pdf onto sheets", centred.error()));
@@ -316,7 +334,7 @@ base::Result<Handoff> BuildSheets(const Plan& plan, Handoff imposed) {
     if (auto marked = prepress::AddSheetMarks(
             sheets, plan.prepress->marked, plan.prepress->side_origin, plan.prepress->marks,
             plan.prepress->marks_fit.placement, plan.prepress->marks_fit.slug_name,
-            plan.prepress->slug_details);
+            plan.prepress->slug_details, plan.prepress->press.back_offset);
         !marked)
       return base::Fail(marked.error());
   if (!plan.overlays.empty())

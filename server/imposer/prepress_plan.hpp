@@ -40,6 +40,9 @@ struct PrepressPlan {
   // What each sheet page holds and the marks go around (points): `side`, or
   // the front and back paired.
   prepress::SideLayout marked;
+  // What the press keeps of the sheet, and the area `marked` is centred in.
+  prepress::PressOptions press;
+  prepress::SheetArea area;
   // Where the marks go around `marked` on the sheet, the slug's name as
   // printed, the sheet they need, and the mark that has no room, if any.
   prepress::FittedMarks marks_fit;
@@ -53,7 +56,10 @@ struct PrepressPlan {
   // sheet when paired.
   std::vector<prepress::SlugDetailsText> slug_details;
 
-  bool AnyMark() const { return marks.crop || marks.fold || marks.registration || marks.slug; }
+  bool AnyMark() const {
+    return marks.crop || marks.fold || marks.registration || marks.slug || marks.colour_bar ||
+           marks.collating;
+  }
 };
 
 // The first page's effective trim box as the page is shown, in millimetres.

@@ -25,7 +25,8 @@ base::Result<std::string> Operators(const SheetMarks& marks, MarkResources& need
 base::Result<void> AddSheetMarks(vexlor::Document& sheets, const SideLayout& layout, Offset origin,
                                  const MarkOptions& options, const MarkPlacement& placement,
                                  const SlugName& slug_name,
-                                 std::span<const SlugDetailsText> slug_details) {
+                                 std::span<const SlugDetailsText> slug_details,
+                                 Offset back_offset) {
   const int pages = sheets.PageCount();
   if (options.slug && slug_details.size() != static_cast<std::size_t>(pages))
     return base::Fail(
@@ -38,6 +39,7 @@ base::Result<void> AddSheetMarks(vexlor::Document& sheets, const SideLayout& lay
     const SlugDetailsText details =
         options.slug ? slug_details[static_cast<std::size_t>(number - 1)] : SlugDetailsText{};
     SheetMarks placed = PlaceMarks(layout, origin, options, placement, slug_name, details);
+    if (number % 2 == 0 && back_offset != Offset{}) MoveMarks(placed, back_offset);
     const SheetMarks slug_only{.slug = std::exchange(placed.slug, std::nullopt)};
     for (auto [drawn, into] :
          {std::pair<const SheetMarks*, std::map<int, vexlor::ContentOverPage>*>{&placed, &marks},

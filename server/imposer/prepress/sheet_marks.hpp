@@ -17,10 +17,12 @@ namespace imposer::prepress {
 // with the slug mark. The marks are drawn over each page's content, which
 // cannot change how they look; their colour space, font and the name's form
 // are made once and shared by every page. Fails for a count of details
-// other than the page count when the slug is asked for.
+// other than the page count when the slug is asked for. The marks of every
+// even page, a back, move by `back_offset`, as its side does.
 base::Result<void> AddSheetMarks(vexlor::Document& sheets, const SideLayout& layout, Offset origin,
                                  const MarkOptions& options, const MarkPlacement& placement,
                                  const SlugName& slug_name,
-                                 std::span<const SlugDetailsText> slug_details);
+                                 std::span<const SlugDetailsText> slug_details,
+                                 Offset back_offset = {});
 
 }  // namespace imposer::prepress
