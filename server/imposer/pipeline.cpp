@@ -331,10 +331,11 @@ base::Result<Handoff> BuildSheets(const Plan& plan, Handoff imposed) {
           base::Error::WrapLabel("could not reisze imposed pdf onto sheets", centred.error()));
   }
   if (plan.prepress && plan.prepress->AnyMark())
-    if (auto marked = prepress::AddSheetMarks(
-            sheets, plan.prepress->marked, plan.prepress->side_origin, plan.prepress->marks,
-            plan.prepress->marks_fit.placement, plan.prepress->marks_fit.slug_name,
-            plan.prepress->slug_details, plan.prepress->press.back_offset);
+    if (auto marked =
+            prepress::AddSheetMarks(sheets, plan.prepress->marked, plan.prepress->side_origin,
+                                    plan.prepress->marks, plan.prepress->marks_fit.placement,
+                                    plan.prepress->marks_fit.slug_name, plan.prepress->slug_details,
+                                    plan.prepress->collating, plan.prepress->press.back_offset);
         !marked)
       return base::Fail(marked.error());
   if (!plan.overlays.empty())

@@ -11,6 +11,7 @@
 #include "server/imposer/ordering/ordering.hpp"
 #include "server/imposer/pdf_resize/positioner.hpp"
 #include "server/imposer/pdf_resize/resize_pdf.hpp"
+#include "server/imposer/prepress/collating.hpp"
 #include "server/imposer/repeat/entry_for.hpp"
 #include "server/imposer/stage_errors.hpp"
 #include "server/imposer/utils/digests/md5.hpp"
@@ -79,7 +80,7 @@ base::Result<FileNames> NamesOf(const api::Imposition& imposition, const Plan& p
                                              .slug_name = prepress->source_name,
                                              .gripper = settings.gripper.Or(0),
                                              .colour_bar = marks.colour_bar,
-                                             .collating = marks.collating,
+                                             .collating = !prepress->collating.empty(),
                                              .back_offset = settings.backOffset};
   }
   const auto pages_digest = utils::HashMd5(PagesFileSettings{
@@ -199,6 +200,11 @@ base::Result<Plan> MakePlan(const api::ImposeRequest& request, const vexlor::Doc
     page_size = {page_size.width + bleeds, page_size.height + bleeds};
   }
   plan.pages_from = PagesFromSource(source, plan);
+  if (plan.prepress && plan.prepress->marks.collating && plan.mode == api::Mode::kPerfect &&
+      plan.sheet_work == api::Work::kSheetwise)
+    plan.prepress->collating =
+        prepress::CollatingMarks(plan.prepress->side, plan.slots, plan.entry.nup,
+                                 plan.binding == "top", !cell.Equal(plan.page));
 
   // The sheets add nothing to the sides: no overlay and no mark to draw.
   const bool nothing_drawn = plan.overlays.empty() && !(plan.prepress && plan.prepress->AnyMark());

@@ -49,6 +49,10 @@ struct PrepressPlan {
   // Where the lower left corner of `marked` lies on its sheet (points): in
   // the middle of a larger sheet, else at the sheet's own corner.
   prepress::Offset side_origin;
+  // Perfect binding, sheetwise, with collating marks: each side's marks (in
+  // the coordinates of `side`), else none: a booklet's nested sheets and the
+  // repeat modes' cells have no signature to collate.
+  std::vector<std::vector<vexlor::Rect>> collating;
   // With the slug mark: the source's base name it prints, else empty.
   std::string source_name;
   // With the slug mark: what follows the name in the slug of every sheet
@@ -58,7 +62,7 @@ struct PrepressPlan {
 
   bool AnyMark() const {
     return marks.crop || marks.fold || marks.registration || marks.slug || marks.colour_bar ||
-           marks.collating;
+           !collating.empty();
   }
 };
 

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -255,6 +256,104 @@ TEST(PressSheets, EveryWordOnEveryBackMovesByTheOffsetAndNoFrontMoves) {
         EXPECT_NEAR(b.y_min - a.y_min, dy, 0.01) << "page " << page + 1 << " " << a.text;
       }
     }
+  }
+}
+
+}  // namespace
+}  // namespace imposer
+
+namespace imposer {
+namespace {
+
+// The centre of the word `text` on a page (points, y down), if it is there.
+std::optional<std::array<double, 2>> CentreOf(const testing::PageWords& words,
+                                              const std::string& text) {
+  for (const testing::WordBox& w : words.words)
+    if (w.text == text) return std::array{(w.x_min + w.x_max) / 2, (w.y_min + w.y_max) / 2};
+  return std::nullopt;
+}
+
+// The black pixels along a line of `raster`: from `from` to `to` (pixels,
+// both ends included, along x or y) at `at` across. Where the first and last
+// lie, from `from`; none when there are none.
+std::optional<std::array<int, 2>> BlackRun(const testing::Raster& raster, bool along_x, int at,
+                                           int from, int to) {
+  std::optional<std::array<int, 2>> run;
+  const int step = from <= to ? 1 : -1;
+  for (int i = from; i != to + step; i += step) {
+    const auto c = along_x ? raster.ColourAt(i, at) : raster.ColourAt(at, i);
+    if (c[0] > 80 || c[1] > 80 || c[2] > 80) continue;
+    const int d = (i - from) * step;
+    if (!run) run = std::array{d, d};
+    (*run)[1] = d;
+  }
+  return run;
+}
+
+TEST(PressSheets, CollatingMarksMakeAStaircaseDownTheSpine) {
+  constexpr int kSignaturePages = 16;
+  constexpr double kPixelsPerMm = 4;
+  // 64 A6 pages, perfect bound: four signatures of 16 pages, 8 a side.
+  const Job book{"book", "perfect", 8, {105, 148}, {340, 480}, 64};
+  const testing::TempDir dir;
+  auto plan = Impose(dir, book, {.bleed = 3, .marks = api::PrepressMarks{.collating = true}});
+  ASSERT_TRUE(plan.has_value()) << plan.error().text();
+  ASSERT_EQ(plan->sheets.page_count, 8);
+  const auto px = [&](double points) {
+    return static_cast<int>(std::lround(vexlor::PointsToMm(points) * kPixelsPerMm));
+  };
+  const double sheet_height = vexlor::MmToPoints(book.sheet.height);
+  // Each outermost page's mark: how far from the nearer end of its spine it starts, and its
+  // length, in pixels.
+  std::vector<std::array<int, 2>> steps;
+  for (int signature = 0; signature < 4; ++signature) {
+    for (const int number : {signature * kSignaturePages + 1, (signature + 1) * kSignaturePages}) {
+      SCOPED_TRACE(::testing::Message() << "signature " << signature + 1 << ", page " << number);
+      // The first page on the sheet's front, the last on its back.
+      const int page = 2 * signature + (number % 2 == 1 ? 1 : 2);
+      const auto centre =
+          CentreOf(testing::WordsOfPage(plan->sheets.path, page), std::to_string(number));
+      ASSERT_TRUE(centre.has_value());
+      // The trim of the cell showing the page, on the sheet (points, y up).
+      const prepress::Offset o = plan->prepress->side_origin;
+      std::optional<vexlor::Rect> trim;
+      for (const prepress::CellBoxes& cell : plan->prepress->side.cells) {
+        const vexlor::Rect t{cell.trim.llx + o.x, cell.trim.lly + o.y, cell.trim.urx + o.x,
+                             cell.trim.ury + o.y};
+        const double y = sheet_height - (*centre)[1];
+        if ((*centre)[0] > t.llx && (*centre)[0] < t.urx && y > t.lly && y < t.ury) trim = t;
+      }
+      ASSERT_TRUE(trim.has_value());
+      const testing::Raster raster = testing::RasterOfFile(
+          plan->sheets.path, page, 25.4 * kPixelsPerMm, testing::Colours::kRgb);
+      // Lines 1.5 mm inside each trim edge: the spine's shows the mark along it; another edge
+      // may cross it, 3 mm, at the head.
+      const double in = vexlor::MmToPoints(1.5);
+      const int top = px(sheet_height - trim->ury), bottom = px(sheet_height - trim->lly);
+      const int left = px(trim->llx), right = px(trim->urx);
+      const std::optional<std::array<int, 2>> runs[] = {
+          BlackRun(raster, false, px(trim->llx + in), top, bottom),
+          BlackRun(raster, false, px(trim->urx - in), top, bottom),
+          BlackRun(raster, true, px(sheet_height - trim->ury + in), left, right),
+          BlackRun(raster, true, px(sheet_height - trim->lly - in), left, right)};
+      int found = 0;
+      for (const auto& run : runs) {
+        if (!run || (*run)[1] - (*run)[0] < 5 * kPixelsPerMm) continue;
+        ++found;
+        const int span = (&run < &runs[2] ? bottom - top : right - left);
+        // Measured from the nearer end: the head's, for a staircase shorter than half the page.
+        const int from_head = std::min((*run)[0], span - (*run)[1]);
+        steps.push_back({from_head, (*run)[1] - (*run)[0] + 1});
+      }
+      EXPECT_EQ(found, 1);
+    }
+  }
+  ASSERT_EQ(steps.size(), 8u);
+  // Each mark 10 mm long, signature k's k lengths from the head on both its outer pages.
+  const int length = 10 * static_cast<int>(kPixelsPerMm);
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    EXPECT_NEAR(steps[i][1], length, 1) << i;
+    EXPECT_NEAR(steps[i][0], static_cast<int>(i / 2) * length, 1) << i;
   }
 }
 

@@ -26,6 +26,7 @@ base::Result<void> AddSheetMarks(vexlor::Document& sheets, const SideLayout& lay
                                  const MarkOptions& options, const MarkPlacement& placement,
                                  const SlugName& slug_name,
                                  std::span<const SlugDetailsText> slug_details,
+                                 std::span<const std::vector<vexlor::Rect>> collating,
                                  Offset back_offset) {
   const int pages = sheets.PageCount();
   if (options.slug && slug_details.size() != static_cast<std::size_t>(pages))
@@ -39,6 +40,10 @@ base::Result<void> AddSheetMarks(vexlor::Document& sheets, const SideLayout& lay
     const SlugDetailsText details =
         options.slug ? slug_details[static_cast<std::size_t>(number - 1)] : SlugDetailsText{};
     SheetMarks placed = PlaceMarks(layout, origin, options, placement, slug_name, details);
+    if (static_cast<std::size_t>(number) <= collating.size())
+      for (const vexlor::Rect& r : collating[static_cast<std::size_t>(number - 1)])
+        placed.collating.push_back(
+            {r.llx + origin.x, r.lly + origin.y, r.urx + origin.x, r.ury + origin.y});
     if (number % 2 == 0 && back_offset != Offset{}) MoveMarks(placed, back_offset);
     const SheetMarks slug_only{.slug = std::exchange(placed.slug, std::nullopt)};
     for (auto [drawn, into] :
