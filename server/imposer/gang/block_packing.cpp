@@ -133,13 +133,18 @@ class Packer {
 
   std::optional<CutTree> Fill(const Box& rect) {
     if (rect.width <= kTolerance || rect.height <= kTolerance) return std::nullopt;
-    for (const std::size_t item : order_) {
+    for (std::size_t k = 0; k < order_.size(); ++k) {
+      const std::size_t item = order_[k];
       if (left_[item] == 0 || !OneFits(*tables_[item], rect)) continue;
-      const std::int64_t copies =
-          std::min(left_[item], tables_[item]->Count(rect.width, rect.height));
-      left_[item] -= copies;
-      copies_[item] += copies;
+      // Items of one size that follow each other in the order share a
+      // block, as one item would: the first take the first copies.
+      std::vector<std::size_t> sharing;
+      std::int64_t wanted = 0;
+      for (std::size_t j = k; j < order_.size() && tables_[order_[j]] == tables_[item]; ++j)
+        if (left_[order_[j]] > 0) sharing.push_back(order_[j]), wanted += left_[order_[j]];
+      const std::int64_t copies = std::min(wanted, tables_[item]->Count(rect.width, rect.height));
       Block block = BlockOf(item, copies, rect);
+      Share(block.tree, sharing);
       const double bw = block.width, bh = block.height;
       const Box right_whole{rect.x + bw, rect.y, rect.width - bw, rect.height};
       const Box above_block{rect.x, rect.y + bh, bw, rect.height - bh};
@@ -160,12 +165,25 @@ class Packer {
     return std::nullopt;
   }
 
+  // Gives the leaves of `tree`, in order, to `sharing` in order, each as
+  // many as it has left.
+  void Share(CutTree& tree, std::span<const std::size_t> sharing) {
+    if (tree.leaf) {
+      const auto taker = std::ranges::find_if(sharing, [&](std::size_t i) { return left_[i] > 0; });
+      tree.leaf->item = *taker;
+      --left_[*taker];
+      ++copies_[*taker];
+      return;
+    }
+    for (CutTree& part : tree.parts) Share(part, sharing);
+  }
+
   // A grid's pattern with what fits in the hole beside its last line: the
   // last line split off with one cut, then the hole cut from it.
   CutTree WithHole(CutTree grid, const Box& hole, bool above) {
     std::optional<CutTree> filler = Fill(hole);
     if (!filler) return grid;
-    // The grid's lines are joined last to first, so its second part is the last line.
+    // The grid's lines are joined first to last: its second part is the last line.
     if (grid.leaf || grid.vertical != above) {
       return std::move(*Join(!above, std::move(grid), std::move(filler)));
     }

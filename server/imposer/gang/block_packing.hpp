@@ -1,8 +1,10 @@
 #pragma once
 // One mixed layout: wanted copies of several items packed as blocks (an
-// item's copies in a rectangle, in its best pattern for that rectangle), each
-// block set in a corner of a free rectangle whose rest is split in two with
-// one straight cut, so the layout stays cuttable with a guillotine.
+// item's copies in a grid whose last column or row may be short, the hole
+// beside it filled too, or in the item's best pattern when no grid holds
+// them), each block set in a corner of a free rectangle whose rest is split
+// in two with one straight cut, so the layout stays cuttable with a
+// guillotine.
 #include <cstdint>
 #include <optional>
 #include <span>

@@ -89,15 +89,6 @@ std::optional<CutTree> FirstLeaves(const CutTree& tree, std::size_t count) {
   return TakeLeaves(tree, count);
 }
 
-CutTree Moved(CutTree tree, double dx, double dy) {
-  if (tree.leaf) {
-    tree.leaf->trim.x += dx;
-    tree.leaf->trim.y += dy;
-  }
-  for (CutTree& part : tree.parts) part = Moved(std::move(part), dx, dy);
-  return tree;
-}
-
 std::vector<Cut> CutsOf(const CutTree& tree, const Box& sheet) {
   std::vector<Cut> cuts;
   CollectCuts(tree, sheet, cuts);

@@ -30,9 +30,6 @@ Box BoundsOf(const CutTree& tree);
 // trims out of a guillotine pattern leaves a guillotine pattern.
 std::optional<CutTree> FirstLeaves(const CutTree& tree, std::size_t count);
 
-// `tree` moved by (dx, dy).
-CutTree Moved(CutTree tree, double dx, double dy);
-
 // The cuts that take `tree`'s trims out of `sheet`, in the order an operator
 // makes them: the margins first, then each part's cut and each part in turn.
 // Every cut runs along a trim's edge, so the gaps between trims fall as waste.

@@ -15,11 +15,19 @@ namespace {
 
 // The shares of an item's remaining quantity tried as run lengths.
 constexpr std::int64_t kShares[] = {1, 2, 3, 4, 5, 6, 8, 10, 12, 16, 20, 25, 32, 40, 50};
-// The searches made, each with its own bound on the overs of the copies that
-// take the room first (as a share of what the item needs): the cheapest
-// plan of them wins. Tighter bounds leave room to items that need it; looser
-// ones finish small items sooner.
-constexpr double kOversRatios[] = {0, 0.1, 0.25, 1, 1e9};
+// How a search gives items copies on a layout: only as many as its run makes
+// without overs (what is left waits for shorter runs), or as many as make
+// all an item still needs, those whose overs stay within `overs_ratio` of
+// it taking the room first and the others filling what is left.
+struct Way {
+  bool without_overs = false;
+  double overs_ratio = 0;
+};
+// The searches made, one each way: the cheapest plan of them wins. Tighter
+// bounds leave room to items that need it; looser ones finish small items
+// sooner.
+constexpr Way kWays[] = {{true, 0},     {false, 0}, {false, 0.1},
+                         {false, 0.25}, {false, 1}, {false, 1e9}};
 // The most run lengths tried for one layout, spread over those found.
 constexpr std::size_t kMostCandidates = 48;
 // The most times a plan is searched again with one layout fewer.
@@ -45,8 +53,8 @@ double Cost(std::span<const Draft> drafts, double layout_cost) {
 
 class Search {
  public:
-  Search(const SearchInput& input, double overs_ratio)
-      : in_(input), n_(input.demands.size()), overs_ratio_(overs_ratio) {
+  Search(const SearchInput& input, const Way& way)
+      : in_(input), n_(input.demands.size()), way_(way) {
     order_.resize(n_);
     std::iota(order_.begin(), order_.end(), std::size_t{0});
     // The largest pieces first: the small ones fill the gaps they leave.
@@ -73,7 +81,9 @@ class Search {
     while (AnyRemaining(produced) && drafts.size() < most_steps) {
       const std::size_t budget = most_steps - drafts.size();
       if (limited && (n_ <= kMostItemsToTryFewer || budget <= kGroupedLastSteps)) {
-        if (auto rest = Grouped(produced, budget)) {
+        for (auto rest :
+             {Grouped(produced, budget), budget >= 2 ? FinishInTwo(produced) : std::nullopt}) {
+          if (!rest) continue;
           std::vector<Draft> plan = drafts;
           std::ranges::move(*rest, std::back_inserter(plan));
           consider(std::move(plan));
@@ -144,14 +154,14 @@ class Search {
     return spread;
   }
 
-  // The copies each item wants on a layout of `run` sheets: enough for what
-  // it still needs, fewer where the cap forbids the overs.
+  // The copies each item wants on a layout of `run` sheets: as many as the
+  // way gives, fewer where the cap forbids the overs.
   std::vector<std::int64_t> Wanted(std::span<const std::int64_t> produced, std::int64_t run) const {
     std::vector<std::int64_t> want(n_);
     for (std::size_t i = 0; i < n_; ++i) {
       const std::int64_t needed = Remaining(produced, i);
       if (needed <= 0) continue;
-      want[i] = CeilDiv(needed, run);
+      want[i] = way_.without_overs ? needed / run : CeilDiv(needed, run);
       const std::int64_t room = in_.demands[i].allowed - produced[i];
       if (want[i] * run > room) want[i] = room / run;
     }
@@ -165,7 +175,7 @@ class Search {
     std::vector<std::size_t> order = OrderOf(want);
     const auto lax = [&](std::size_t i) {
       const double made = static_cast<double>(want[i] * run);
-      return made > static_cast<double>(Remaining(produced, i)) * (1 + overs_ratio_);
+      return made > static_cast<double>(Remaining(produced, i)) * (1 + way_.overs_ratio);
     };
     std::ranges::stable_partition(order, [&](std::size_t i) { return !lax(i); });
     Packed packed = PackBlocks(in_.tables, want, order, in_.room);
@@ -224,6 +234,36 @@ class Search {
     return std::nullopt;
   }
 
+  // Two layouts that make all that is left, the cheapest found: one for a
+  // run length worth trying as a step would, then one for the items it
+  // leaves short, all at one run length. None when no run tried leaves a
+  // rest that packs.
+  std::optional<std::vector<Draft>> FinishInTwo(std::span<const std::int64_t> produced) const {
+    std::optional<std::vector<Draft>> best;
+    std::int64_t best_sheets = 0;
+    for (const std::int64_t run : Candidates(produced)) {
+      std::optional<Draft> first = Pack(produced, run);
+      if (!first) continue;
+      std::vector<std::int64_t> after(produced.begin(), produced.end());
+      for (std::size_t i = 0; i < n_; ++i) after[i] += run * first->copies[i];
+      std::vector<std::size_t> members;
+      for (std::size_t i = 0; i < n_; ++i)
+        if (Remaining(after, i) > 0) members.push_back(i);
+      std::vector<Draft> finish{std::move(*first)};
+      if (!members.empty()) {
+        std::ranges::stable_sort(members, std::greater{},
+                                 [&](std::size_t i) { return Remaining(after, i); });
+        std::optional<Draft> second = GroupLayout(members, after);
+        if (!second) continue;
+        finish.push_back(std::move(*second));
+      }
+      std::int64_t sheets = 0;
+      for (const Draft& draft : finish) sheets += draft.run;
+      if (!best || sheets < best_sheets) best = std::move(finish), best_sheets = sheets;
+    }
+    return best;
+  }
+
   // At most `most` layouts that make all that is left: the items by what
   // they still need, most first, each layout taking the next while they
   // still pack together at one run length. None when more are needed.
@@ -269,15 +309,15 @@ class Search {
   const SearchInput& in_;
   std::size_t n_;
   std::vector<std::size_t> order_;
-  double overs_ratio_;
+  Way way_;
 };
 
-// The cheapest plan of the searches with every bound on overs, within the
+// The cheapest plan of the searches made every way, within the
 // most layouts when `limited`; none when none keeps to it.
 std::optional<std::vector<Draft>> Cheapest(const SearchInput& input, bool limited) {
   std::optional<std::vector<Draft>> best;
-  for (const double overs_ratio : kOversRatios) {
-    std::optional<std::vector<Draft>> drafts = Search(input, overs_ratio).Run(limited);
+  for (const Way& way : kWays) {
+    std::optional<std::vector<Draft>> drafts = Search(input, way).Run(limited);
     if (!drafts) continue;
     if (input.max_layouts && std::cmp_greater(drafts->size(), *input.max_layouts)) continue;
     if (!best || Cost(*drafts, input.layout_cost) < Cost(*best, input.layout_cost))

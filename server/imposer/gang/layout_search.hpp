@@ -2,7 +2,10 @@
 // The layouts of a gang and their run lengths, chosen for the least cost:
 // layouts built one after another, each for the run length that makes the
 // most useful area per sheet and layout cost, then runs shortened and
-// layouts dropped while that lowers the cost. Every step is counted work.
+// layouts dropped while that lowers the cost; searched several ways (how
+// copies with overs share the room), the cheapest kept. Under a
+// most-layouts limit, plans are also finished with layouts of items grouped
+// by what they still need. Every step is counted work, never time.
 #include <cstdint>
 #include <optional>
 #include <span>

@@ -9,9 +9,6 @@ namespace imposer::gang {
 namespace {
 
 constexpr double kTolerance = 1e-7;
-// The most steps the table may take, summed over its boxes' cuts: about a
-// few milliseconds. Pieces small against the room reach it first.
-constexpr double kWorkBudget = 4e6;
 
 struct RasterPoint {
   double at = 0;
@@ -55,6 +52,12 @@ double WorkOf(std::size_t nx, std::size_t ny) {
   return static_cast<double>(nx) * static_cast<double>(ny) * static_cast<double>(nx + ny) / 2;
 }
 
+// How many cells of a x b a plain grid puts in width x height.
+std::int32_t GridCount(double width, double height, double a, double b) {
+  return static_cast<std::int32_t>((width + kTolerance) / a) *
+         static_cast<std::int32_t>((height + kTolerance) / b);
+}
+
 // The index of the largest point not beyond `length`; points[0] is 0.
 std::size_t Floor(const std::vector<double>& points, double length) {
   const auto after = std::upper_bound(points.begin(), points.end(), length + kTolerance);
@@ -63,8 +66,9 @@ std::size_t Floor(const std::vector<double>& points, double length) {
 
 }  // namespace
 
-PatternTable::PatternTable(api::Size trim, double spacing, api::Size room, bool rotate)
-    : trim_(trim), spacing_(spacing), rotate_(rotate) {
+PatternTable::PatternTable(api::Size trim, double spacing, api::Size room, bool rotate,
+                           double most_work)
+    : trim_(trim), spacing_(spacing), room_(room), rotate_(rotate) {
   const double a = trim.width + spacing, b = trim.height + spacing;
   // Upright only, a row holds widths a and a column heights b.
   const std::vector<RasterPoint> x_raster = RasterOf(a, rotate ? b : a, room.width);
@@ -75,12 +79,12 @@ PatternTable::PatternTable(api::Size trim, double spacing, api::Size room, bool 
   for (;; --fewest) {
     xs_ = PointsUpTo(x_raster, fewest);
     ys_ = PointsUpTo(y_raster, fewest);
-    if (fewest == 0 || WorkOf(xs_.size(), ys_.size()) <= kWorkBudget) break;
+    if (fewest == 0 || WorkOf(xs_.size(), ys_.size()) <= most_work) break;
     exact_ = false;
   }
   // Tiny pieces in a large room: every other point, then every third...
   const std::vector<double> all_xs = xs_, all_ys = ys_;
-  for (std::size_t stride = 2; WorkOf(xs_.size(), ys_.size()) > kWorkBudget; ++stride) {
+  for (std::size_t stride = 2; WorkOf(xs_.size(), ys_.size()) > most_work; ++stride) {
     exact_ = false;
     xs_ = EveryNth(all_xs, stride);
     ys_ = EveryNth(all_ys, stride);
@@ -91,11 +95,13 @@ PatternTable::PatternTable(api::Size trim, double spacing, api::Size room, bool 
   for (std::size_t ix = 0; ix < xs_.size(); ++ix) {
     for (std::size_t iy = 0; iy < ys_.size(); ++iy) {
       const double width = xs_[ix], height = ys_[iy];
-      Choice best;
-      if (a <= width + kTolerance && b <= height + kTolerance)
-        best = {1, kUpright, 0};
-      else if (rotate && b <= width + kTolerance && a <= height + kTolerance)
-        best = {1, kTurned, 0};
+      // A plain grid, upright or turned: with every raster point no better
+      // than the cuts below find, with fewer points often much better.
+      Choice best{GridCount(width, height, a, b), kUprightGrid, 0};
+      if (const std::int32_t turned = rotate ? GridCount(width, height, b, a) : 0;
+          turned > best.count)
+        best = {turned, kTurnedGrid, 0};
+      if (best.count == 0) best.kind = kEmpty;
       // No pattern holds more than the area allows.
       const auto most = static_cast<std::int32_t>(width * height / cell_area + kTolerance);
       std::size_t rest = ix;
@@ -117,28 +123,61 @@ PatternTable::PatternTable(api::Size trim, double spacing, api::Size room, bool 
   }
 }
 
-std::int64_t PatternTable::Count(double width, double height) const {
-  if (width < -kTolerance || height < -kTolerance) return 0;
-  return table_[Index(Floor(xs_, width), Floor(ys_, height))].count;
+PatternTable::GridChoice PatternTable::BestGrid(double width, double height) const {
+  const double a = trim_.width + spacing_, b = trim_.height + spacing_;
+  const std::int32_t upright = GridCount(width, height, a, b);
+  const std::int32_t turned = rotate_ ? GridCount(width, height, b, a) : 0;
+  return turned > upright ? GridChoice{turned, true} : GridChoice{upright, false};
 }
 
-std::int64_t PatternTable::Count() const { return table_.back().count; }
+std::int64_t PatternTable::Count(double width, double height) const {
+  if (width < -kTolerance || height < -kTolerance) return 0;
+  // A thinned raster may miss a length that a plain grid uses.
+  return std::max(table_[Index(Floor(xs_, width), Floor(ys_, height))].count,
+                  BestGrid(width, height).count);
+}
+
+std::int64_t PatternTable::Count() const { return Count(room_.width, room_.height); }
 
 std::optional<CutTree> PatternTable::Pattern(std::size_t item, double width, double height,
                                              double x, double y) const {
   if (width < -kTolerance || height < -kTolerance) return std::nullopt;
-  return Build(item, Floor(xs_, width), Floor(ys_, height), x, y);
+  const std::size_t ix = Floor(xs_, width), iy = Floor(ys_, height);
+  if (const GridChoice grid = BestGrid(width, height); grid.count > table_[Index(ix, iy)].count)
+    return Grid(item, grid.turned, width, height, x, y);
+  return Build(item, ix, iy, x, y);
+}
+
+std::optional<CutTree> PatternTable::Grid(std::size_t item, bool turned, double width,
+                                          double height, double x, double y) const {
+  const api::Size trim = turned ? trim_.Transpose() : trim_;
+  const double cw = trim.width + spacing_, ch = trim.height + spacing_;
+  const auto cols = static_cast<std::int64_t>(width / cw + kTolerance);
+  const auto rows = static_cast<std::int64_t>(height / ch + kTolerance);
+  std::optional<CutTree> grid;
+  for (std::int64_t col = 0; col < cols; ++col) {
+    std::optional<CutTree> column;
+    for (std::int64_t row = 0; row < rows; ++row) {
+      const Placement placement{
+          .item = item,
+          .trim = {x + static_cast<double>(col) * cw, y + static_cast<double>(row) * ch, trim.width,
+                   trim.height},
+          .rotated = turned};
+      column = column ? CutTree::Split(false, std::move(*column), CutTree::Leaf(placement))
+                      : CutTree::Leaf(placement);
+    }
+    grid = grid ? CutTree::Split(true, std::move(*grid), std::move(*column)) : std::move(column);
+  }
+  return grid;
 }
 
 std::optional<CutTree> PatternTable::Build(std::size_t item, std::size_t ix, std::size_t iy,
                                            double x, double y) const {
   const Choice& choice = table_[Index(ix, iy)];
   switch (choice.kind) {
-    case kUpright:
-      return CutTree::Leaf({.item = item, .trim = {x, y, trim_.width, trim_.height}});
-    case kTurned:
-      return CutTree::Leaf(
-          {.item = item, .trim = {x, y, trim_.height, trim_.width}, .rotated = true});
+    case kUprightGrid:
+    case kTurnedGrid:
+      return Grid(item, choice.kind == kTurnedGrid, xs_[ix], ys_[iy], x, y);
     case kVertical:
     case kHorizontal: {
       const bool vertical = choice.kind == kVertical;

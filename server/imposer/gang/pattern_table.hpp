@@ -19,11 +19,16 @@ namespace imposer::gang {
 
 class PatternTable {
  public:
-  // The table of `trim` for boxes up to `room` (in
-  // cells), turned a quarter where that fits more when `rotate`. The work is
-  // bounded: when the raster points would cost more than a fixed budget, only
-  // those of sums with few pieces of one of the two sides are kept.
-  PatternTable(api::Size trim, double spacing, api::Size room, bool rotate);
+  // The steps a table takes at most, summed over its boxes' cuts: a few
+  // milliseconds. Pieces small against the room reach it first.
+  static constexpr double kMostWork = 4e6;
+
+  // The table of `trim` for boxes up to `room` (in cells), turned a quarter
+  // where that fits more when `rotate`. The work is bounded by `most_work`
+  // steps: when the raster points would cost more, only those of sums with
+  // few pieces of one of the two sides are kept, then every other point.
+  PatternTable(api::Size trim, double spacing, api::Size room, bool rotate,
+               double most_work = kMostWork);
 
   // The most copies in a box of `width` x `height` cells.
   std::int64_t Count(double width, double height) const;
@@ -42,11 +47,20 @@ class PatternTable {
  private:
   struct Choice {
     std::int32_t count = 0;
-    std::int8_t kind = 0;  // a kind below
+    std::int8_t kind = 0;  // a kind below: a plain grid, or a cut
     std::int32_t at = 0;   // the raster index of the cut
   };
-  static constexpr std::int8_t kEmpty = 0, kUpright = 1, kTurned = 2, kVertical = 3,
+  static constexpr std::int8_t kEmpty = 0, kUprightGrid = 1, kTurnedGrid = 2, kVertical = 3,
                                kHorizontal = 4;
+
+  struct GridChoice {
+    std::int32_t count = 0;
+    bool turned = false;
+  };
+  // The plain grid that holds most in width x height.
+  GridChoice BestGrid(double width, double height) const;
+  std::optional<CutTree> Grid(std::size_t item, bool turned, double width, double height, double x,
+                              double y) const;
 
   std::size_t Index(std::size_t ix, std::size_t iy) const { return ix * ys_.size() + iy; }
   std::optional<CutTree> Build(std::size_t item, std::size_t ix, std::size_t iy, double x,
@@ -54,6 +68,7 @@ class PatternTable {
 
   api::Size trim_;
   double spacing_;
+  api::Size room_;
   bool rotate_;
   std::vector<double> xs_, ys_;  // raster points, ascending, from 0
   std::vector<Choice> table_;

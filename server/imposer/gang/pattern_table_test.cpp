@@ -111,5 +111,17 @@ TEST(PatternTable, CountsEverySmallerBoxAndBuildsItsPattern) {
   }
 }
 
+TEST(PatternTable, BoundsItsWorkForTinyPiecesOnALargeSheet) {
+  // Cells of 3 x 4 in 900 x 900: every sum of 3s and 4s would be a raster
+  // point, about 900 a side, far beyond the budget. The table keeps fewer
+  // and still holds at least the plain grid, with a pattern of its count.
+  const PatternTable table({2, 3}, 1, {900, 900}, true);
+  EXPECT_FALSE(table.exact());
+  EXPECT_GE(table.Count(), 300 * 225);
+  const std::optional<CutTree> tree = table.Pattern(0, 900, 900, 0, 0);
+  ASSERT_TRUE(tree);
+  EXPECT_EQ(std::ssize(PlacementsOf(*tree)), table.Count());
+}
+
 }  // namespace
 }  // namespace imposer::gang

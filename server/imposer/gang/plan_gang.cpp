@@ -17,6 +17,9 @@ namespace imposer::gang {
 namespace {
 
 constexpr double kTolerance = 1e-6;
+// The steps all pattern tables of a plan take at most: a few tenths of a
+// second, however many sizes the items have.
+constexpr double kTablesWork = 1e8;
 
 bool Fits(api::Size trim, const Box& room) {
   return trim.width <= room.width + kTolerance && trim.height <= room.height + kTolerance;
@@ -62,15 +65,20 @@ base::Result<Plan> PlanGang(std::span<const Item> items, const Settings& setting
   if (!space) return base::Fail(space.error());
   if (auto fit = CheckItemsFit(items, settings, *space); !fit) return base::Fail(fit.error());
 
-  // One table per trim size: a shop's items share a few sizes.
+  // One table per trim size: a shop's items share a few sizes. Many sizes
+  // share the work the tables may take.
   const api::Size room{space->trims.width + space->spacing, space->trims.height + space->spacing};
   std::map<std::pair<double, double>, std::unique_ptr<PatternTable>> by_size;
+  for (const Item& item : items) by_size[{item.trim.width, item.trim.height}];
+  const double most_work =
+      std::min(PatternTable::kMostWork, kTablesWork / static_cast<double>(by_size.size()));
   std::vector<const PatternTable*> tables;
   std::vector<Demand> demands;
   for (const Item& item : items) {
     auto& table = by_size[{item.trim.width, item.trim.height}];
     if (!table)
-      table = std::make_unique<PatternTable>(item.trim, space->spacing, room, settings.rotate);
+      table = std::make_unique<PatternTable>(item.trim, space->spacing, room, settings.rotate,
+                                             most_work);
     tables.push_back(table.get());
     demands.push_back(DemandOf(item));
   }

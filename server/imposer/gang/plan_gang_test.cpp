@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,16 @@ Item Piece(std::string id, api::Size trim, std::int64_t quantity,
 
 Settings Sheet(api::Size sheet, double bleed) {
   return {.sheet = sheet, .bleed = bleed, .duplex = api::DuplexAxis::Of("none")};
+}
+
+// Twenty sizes from 12 x 15 mm up, far more raster points than a pattern
+// table may take.
+std::vector<Item> SmallPieces() {
+  std::vector<Item> items;
+  for (int k = 0; k < 20; ++k)
+    items.push_back(Piece("small-" + std::to_string(k), {12.0 + k * 0.7, 15.0 + k * 0.3},
+                          500 + 97 * k, k % 3 == 0 ? std::optional<double>(5) : std::nullopt));
+  return items;
 }
 
 struct Gang {
@@ -56,6 +67,7 @@ std::vector<Gang> Gangs() {
       {"cheap layouts",
        {Card("a", 40), Piece("b", {148, 210}, 7), Piece("c", {50, 50}, 90)},
        cheap},
+      {"many sizes of small pieces", SmallPieces(), Sheet({320, 450}, 1)},
       {"one copy each",
        {Card("a", 1), Piece("b", {300, 400}, 1), Piece("c", {10, 10}, 1)},
        Sheet({320, 450}, 0)},
@@ -95,6 +107,41 @@ TEST(PlanGang, LaysOneItemAloneOnItsBestGuillotinePattern) {
   }
 }
 
+// Gangs drawn from a fixed seed: sizes, quantities, caps, sheets, bleed,
+// marks and limits in many combinations, every plan checked.
+TEST(PlanGang, DrawnGangsGiveValidPlans) {
+  std::mt19937 draw(20261217);
+  const auto pick = [&](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(draw);
+  };
+  const api::Size sheets[] = {{320, 450}, {450, 640}, {500, 707}};
+  for (int n = 0; n < 40; ++n) {
+    Settings settings = Sheet(sheets[pick(0, 2)], pick(0, 3));
+    settings.rotate = pick(0, 3) > 0;
+    settings.gripper = pick(0, 1) * 10;
+    settings.marks = {
+        .crop = pick(0, 2) == 0, .registration = pick(0, 1) == 1, .slug = pick(0, 1) == 1};
+    settings.layout_cost = pick(0, 1) ? 50 : 2;
+    if (pick(0, 4) == 0) settings.max_layouts = pick(1, 6);
+    std::vector<Item> items;
+    for (int k = pick(1, 15); k > 0; --k) {
+      const std::optional<double> overs[] = {std::nullopt, 0, 5, 20};
+      items.push_back(
+          Piece("item-" + std::to_string(k),
+                {static_cast<double>(pick(20, 200)), static_cast<double>(pick(20, 150))},
+                pick(1, 20000), overs[pick(0, 3)]));
+    }
+    SCOPED_TRACE(::testing::Message() << "gang " << n);
+    const auto plan = PlanGang(items, settings);
+    if (!plan && settings.max_layouts) {
+      EXPECT_THAT(plan.error().text(), ::testing::StartsWith("no plan of at most"));
+      continue;
+    }
+    ASSERT_TRUE(plan) << plan.error().text();
+    EXPECT_THAT(testing::PlanProblems(*plan, items, settings), IsEmpty());
+  }
+}
+
 TEST(PlanGang, GivesTheSamePlanForTheSameItems) {
   for (const Gang& gang : Gangs()) {
     SCOPED_TRACE(gang.what);
@@ -111,7 +158,7 @@ TEST(PlanGang, GivesTheSamePlanForTheSameItems) {
   }
 }
 
-TEST(PlanGang, PlansABillionCopiesLikeAThousand) {
+TEST(PlanGang, PlansQuantitiesOfABillion) {
   const Settings settings = Sheet({500, 707}, 3);
   const std::vector<Item> items = {Card("a", 1'000'000'000), Card("b", 999'999'937, 0),
                                    Piece("c", {105, 148}, 1'000'000'000, 0.5)};

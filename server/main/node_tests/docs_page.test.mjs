@@ -89,7 +89,7 @@ function exampleLines(value) {
 
 test("every operation is on the page with its description and request example", async () => {
   const operations = Object.entries(doc.paths).filter(([, item]) => item.post);
-  assert.equal(operations.length, 7);
+  assert.equal(operations.length, 8);
   for (const [route, { post }] of operations) {
     await page.locator('[data-component-name="Menu/MenuItem"]', { hasText: post.summary }).first().click();
     const example = post.requestBody.content["application/json"].examples.works.value;

@@ -14,9 +14,9 @@ namespace {
 api::GangRequest Request() {
   api::GangRequest request{.outputDirBase = "/out", .sheetSize = {320, 450}};
   request.ApplyDefaults();
-  request.items = std::vector<api::GangItem>{
-      {.id = "a", .filepath = std::string("/in/a.pdf"), .quantity = 100},
-      {.id = "b", .filepath = std::string("/in/b.pdf"), .quantity = 50}};
+  request.items =
+      std::vector<api::GangItem>{{.id = "a", .filepath = std::string("/in/a.pdf"), .quantity = 100},
+                                 {.id = "b", .filepath = std::string("/in/b.pdf"), .quantity = 50}};
   return request;
 }
 

@@ -5,6 +5,7 @@
 #include "base/file_io.hpp"
 #include "base/slash_path.hpp"
 #include "server/imposer/gang/job/gang_answer.hpp"
+#include "server/imposer/gang/job/gang_bounds.hpp"
 #include "server/imposer/gang/job/gang_digest.hpp"
 #include "server/imposer/gang/job/gang_inputs.hpp"
 #include "server/imposer/gang/job/item_sources.hpp"
@@ -20,6 +21,8 @@ namespace imposer::gang {
 namespace {
 
 base::Result<Plan> PlanOf(const api::GangRequest& request, std::span<const Item> items) {
+  if (auto bounded = CheckGangBounds(request.sheetSize, items); !bounded)
+    return base::Fail(base::Error::Wrap(ErrValidation(), bounded.error()));
   auto plan = PlanGang(items, PlanSettings(request, items));
   if (!plan) return base::Fail(base::Error::Wrap(ErrValidation(), plan.error()));
   return plan;
