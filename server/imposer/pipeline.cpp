@@ -15,6 +15,7 @@
 #include "server/imposer/overlays.hpp"
 #include "server/imposer/pdf_resize/resize_pdf.hpp"
 #include "server/imposer/prepress/creep.hpp"
+#include "server/imposer/prepress/sheet_area.hpp"
 #include "server/imposer/prepress/sheet_marks.hpp"
 #include "server/imposer/stage_errors.hpp"
 #include "server/imposer/utils/files/atomic_file.hpp"
@@ -183,9 +184,6 @@ base::Result<PagesMade> MakePagesWithBleed(const Plan& plan, vexlor::Document so
   return made;
 }
 
-// Sheetwise, sheet pages 2s + 1 and 2s + 2 are a front and its back.
-bool IsBack(int page_number) { return page_number % 2 == 0; }
-
 // The imposed sides made sheets of `sheet` in place, each side in the middle
 // of the sheet, or of the area the press leaves, every back moved by its
 // offset.
@@ -199,7 +197,7 @@ base::Result<void> CentreOnSheets(const Plan& plan, vexlor::Document& doc, const
     shift = [=](int number) -> std::array<double, 2> {
       const double x = origin.x - (size.width - side.width) / 2;
       const double y = origin.y - (size.height - side.height) / 2;
-      if (!IsBack(number)) return {x, y};
+      if (!prepress::IsBackPage(number)) return {x, y};
       return {x + back.x, y + back.y};
     };
   }

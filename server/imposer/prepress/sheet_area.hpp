@@ -34,6 +34,10 @@ struct SheetArea {
   bool Whole() const { return taken.empty(); }
 };
 
+// Sheetwise, sheet pages 2s + 1 and 2s + 2 (from 1) are a front and its
+// back: the even ones are the backs.
+inline bool IsBackPage(int page_number) { return page_number % 2 == 0; }
+
 // The colour bar's band: its patches (kColourBarRows of kPatchSize) and a
 // kMarkBandGap on each side of them.
 double ColourBarBand();

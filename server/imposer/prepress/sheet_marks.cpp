@@ -8,6 +8,7 @@
 
 #include "pdf/vexlor/stamp.hpp"
 #include "server/imposer/prepress/mark_drawing.hpp"
+#include "server/imposer/prepress/sheet_area.hpp"
 
 namespace imposer::prepress {
 
@@ -44,7 +45,7 @@ base::Result<void> AddSheetMarks(vexlor::Document& sheets, const SideLayout& lay
       for (const vexlor::Rect& r : collating[static_cast<std::size_t>(number - 1)])
         placed.collating.push_back(
             {r.llx + origin.x, r.lly + origin.y, r.urx + origin.x, r.ury + origin.y});
-    if (number % 2 == 0 && back_offset != Offset{}) MoveMarks(placed, back_offset);
+    if (IsBackPage(number) && back_offset != Offset{}) MoveMarks(placed, back_offset);
     const SheetMarks slug_only{.slug = std::exchange(placed.slug, std::nullopt)};
     for (auto [drawn, into] :
          {std::pair<const SheetMarks*, std::map<int, vexlor::ContentOverPage>*>{&placed, &marks},
