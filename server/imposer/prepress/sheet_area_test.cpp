@@ -2,6 +2,7 @@
 // printed width.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "server/imposer/prepress/colour_bar.hpp"
@@ -49,11 +50,7 @@ TEST(AreaOf, TakesTheGripperTheColourBarAndAMovedBacksRoom) {
     EXPECT_EQ(area.Whole(), c.taken.empty()) << c.what;
     // The bar's band lies above the layout area, below an upper gripper band.
     if (c.press.colour_bar) {
-      EXPECT_NEAR(
-          area.colour_bar.lly,
-          l.ury + (c.press.back_offset.y < 0 ? -c.press.back_offset.y : c.press.back_offset.y),
-          1e-9)
-          << c.what;
+      EXPECT_NEAR(area.colour_bar.lly, l.ury + std::abs(c.press.back_offset.y), 1e-9) << c.what;
       EXPECT_NEAR(area.colour_bar.ury, sra3.height - (c.press.gripper_on_top ? c.press.gripper : 0),
                   1e-9)
           << c.what;
