@@ -149,13 +149,13 @@ function assertAccepted(operation, response, request) {
 
 // The requests that keep the rules between an imposition's fields, which a
 // schema cannot state: a grid belongs to the modes without a catalogue entry
-// and holds nup cells, creep to booklets, a back offset to sheetwise; the catalogue
-// request's page, sheet, prepress and sheet work belong to those modes too. A
-// record with a grid is sent without it (and without the catalogue request's
-// page, sheet, prepress and sheet work), and again in stepAndRepeat with a
-// grid of nup cells and no creep. A gang is sent without creep, fold marks,
-// the colour bar and a back offset,
-// each item with its file, or its size when only planned.
+// and holds nup cells, creep to booklets, a back offset to sheetwise; the
+// catalogue request's page, sheet, prepress and sheet work belong to those
+// modes too. A record with a grid is sent without it (and without the
+// catalogue request's page, sheet, prepress and sheet work), and again in
+// stepAndRepeat with a grid of nup cells and no creep. A gang is sent
+// without creep, fold marks, the colour bar and a back offset, each item
+// with its file, or its size when only planned.
 function keepingFieldRules(request) {
   let variants = [request];
   const visit = (node, pathTo) => {
