@@ -487,7 +487,8 @@ struct GangItem {
                  "folder's name."),
         Optional("size", &R::size,
                  "The finished (trimmed) size in millimetres. Required with planOnly; with "
-                 "filepath too it must be the PDF's trim within 0.1 mm."),
+                 "filepath too it must be the PDF's trim within 0.1 mm. An item so small that "
+                 "more than 10000 copies would fit the sheet by area fails the request."),
         Required("quantity", &R::quantity, IntRange{1, 1'000'000'000},
                  "Finished copies needed, from 1 to 1000000000. The copies made, the sum over "
                  "the layouts of the run length times the item's copies on the layout, are at "
@@ -521,7 +522,8 @@ struct GangRequest {
                  "Folder under which the sheets files are written, into its subfolder named by "
                  "the MD5 digest of the request's content: each item's id, source digest, "
                  "quantity and maxOvers, and every setting (made with its parents, mode 0700)."),
-        Required("sheetSize", &R::sheetSize, "Press-sheet size in millimetres."),
+        Required("sheetSize", &R::sheetSize,
+                 "Press-sheet size in millimetres, at most 5080 a side."),
         Required("items", &R::items, ListLen{1, 500},
                  "The items, 1 to 500, their ids unique. The answer's items follow this order."),
         Optional("duplex", &R::duplex,

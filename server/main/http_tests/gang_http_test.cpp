@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
@@ -312,7 +313,7 @@ TEST_F(GangHttp, MixedGangIsPlannedWrittenAndReadBack) {
   }
 }
 
-TEST_F(GangHttp, SameRequestAgainWritesNothingAndOverwriteWritesTheSameBytes) {
+TEST_F(GangHttp, SameRequestAgainWritesNothingOverwriteTheSameBytesAndADamagedFileIsMadeAgain) {
   const api::GangRequest request = MixedRequest(dir_ / "out");
   const api::GangResult first = Ganged(request);
   std::vector<std::string> paths;
@@ -335,6 +336,16 @@ TEST_F(GangHttp, SameRequestAgainWritesNothingAndOverwriteWritesTheSameBytes) {
     EXPECT_NE(InodeOf(paths[i]), made[i]) << paths[i] << " was not written again";
     EXPECT_EQ(testing::ReadFileBytes(paths[i]), bytes[i]) << paths[i];
   }
+
+  // A file no longer as it was written is made again, alone.
+  ASSERT_GE(paths.size(), 2u);
+  std::vector<Inode> rewritten;
+  for (const std::string& path : paths) rewritten.push_back(InodeOf(path));
+  std::ofstream(paths[0], std::ios::binary | std::ios::app) << "x";
+  EXPECT_EQ(api::EncodeJson(Ganged(request)), api::EncodeJson(first));
+  EXPECT_EQ(testing::ReadFileBytes(paths[0]), bytes[0]);
+  for (std::size_t i = 1; i < paths.size(); ++i)
+    EXPECT_EQ(InodeOf(paths[i]), rewritten[i]) << paths[i];
 }
 
 TEST_F(GangHttp, PlanOnlyAnswersTheSamePlanWithoutFiles) {
