@@ -128,10 +128,11 @@ struct PrepressMarks {
                  "outside the trims and every other mark; a sheet without room for it fails the "
                  "request."),
         Optional("collating", &R::collating,
-                 "Perfect binding only: a solid black mark 3 mm wide across the spine fold of "
-                 "each signature's outermost spread, one mark height lower for each signature "
-                 "after the first, so that a gathered book shows a staircase down its spine. "
-                 "Left out where there is no spine fold.")};
+                 "Perfect binding only, sheetwise: each sheet is a signature, its leaves "
+                 "gathered in page order, and its first and last pages get a solid black mark "
+                 "from 3 mm inside the spine edge out through the bleed, at most 10 mm long, "
+                 "one mark length further from the head for each signature, so that a "
+                 "gathered book shows a staircase down its spine. Left out elsewhere.")};
   }
   friend bool operator==(const PrepressMarks&, const PrepressMarks&) = default;
 };
