@@ -97,9 +97,7 @@ TEST(GangRequestCodec, RefusesWhatCannotBePlannedWithItsText) {
        "invalid: prepress (invalid: creep (value 1.000000: a gang has no creep))"},
       {GangBody(kCard, R"("prepress":{"marks":{"fold":true}})"),
        "invalid: prepress (invalid: marks (invalid: fold (a gang has no folds to mark)))"},
-      {GangBody(kCard, R"("prepress":{"marks":{"colourBar":true}})"),
-       "invalid: prepress (invalid: marks (invalid: colourBar (a gang's sheets have no colour "
-       "bar)))"},
+      {GangBody(kCard, R"("prepress":{"gripper":10,"marks":{"colourBar":true}})"), "ok"},
       {GangBody(kCard, R"("prepress":{"backOffset":{"x":0.3,"y":0}})"),
        "invalid: prepress (invalid: backOffset (a gang's sheets do not move their backs))"},
       {GangBody(kCard, R"("prepress":{"marks":{"collating":true,"crop":true}})"), "ok"},

@@ -124,9 +124,9 @@ struct PrepressMarks {
                  "gripper, in DeviceCMYK: sets of 5 x 5 mm patches in two rows (solid C, M, Y, "
                  "K, the overprints C+M and C+Y; 50 % tints of C, M, Y, K, a grey of C 50 M 40 "
                  "Y 40 beside K 50, and M+Y), one set centred in each 32 mm ink zone across the "
-                 "imposed width (one set when narrower). It takes a 12 mm band at that edge, "
-                 "outside the trims and every other mark; a sheet without room for it fails the "
-                 "request."),
+                 "imposed width (one set when narrower; a gang's: the width items may take). It "
+                 "takes a 12 mm band at that edge, outside the trims and every other mark; a "
+                 "sheet without room for it fails the request."),
         Optional("collating", &R::collating,
                  "Perfect binding only, sheetwise: each sheet is a signature, its leaves "
                  "gathered in page order, and its first and last pages get a solid black mark "
@@ -535,9 +535,11 @@ struct GangRequest {
                  "Bleed, gripper and printer's marks as in the imposition: crop marks at every "
                  "trim corner, registration targets at the middle of each sheet edge, the slug "
                  "along the foot. Neighbouring trims are twice the bleed apart, or further with "
-                 "crop marks, whose room no item takes. Creep and fold marks fail the request. "
-                 "With duplex short and an item with a back, the gripper band is kept along the "
-                 "upper edge too, where the turned sheet is held for its back."),
+                 "crop marks, whose room no item takes; the colour bar runs across the width "
+                 "items may take. Creep, fold marks and a back offset fail the request; "
+                 "collating marks are left out. With duplex short and an item with a back, the "
+                 "gripper band is kept along the upper edge too, where the turned sheet is held "
+                 "for its back."),
         Optional("rotate", &R::rotate,
                  "Whether an item may lie turned a quarter on a layout, where that fits more."),
         Optional("layoutCost", &R::layoutCost, MinNum{0},

@@ -28,16 +28,19 @@ struct ItemDigestText {
 };
 
 // The prepress settings a gang reads, in the shape and order the digest took
-// them first: settings a gang does not read (collating marks, which it has
-// no signatures for) leave its folder's name as it was.
+// them first, the colour bar only when asked for: settings a gang does not
+// read (collating marks, which it has no signatures for) leave its folder's
+// name as it was.
 struct GangMarksText {
   api::OptBool crop, fold, registration, slug;
+  bool colour_bar = false;  // left out unless asked for
   static constexpr std::string_view kName = "cfgGangMarks";
   static constexpr auto Fields() {
     using R = GangMarksText;
     return std::tuple{api::Required("Crop", &R::crop), api::Required("Fold", &R::fold),
                       api::Required("Registration", &R::registration),
-                      api::Required("Slug", &R::slug)};
+                      api::Required("Slug", &R::slug),
+                      api::RequiredOmittedAt("ColourBar", &R::colour_bar, false)};
   }
 };
 
@@ -59,8 +62,11 @@ api::Opt<GangPrepressText> PrepressText(const api::Opt<api::Prepress>& prepress)
   GangPrepressText text{.bleed = p.bleed, .creep = p.creep, .gripper = p.gripper};
   if (p.marks.IsSet()) {
     const api::PrepressMarks& m = p.marks.value;
-    text.marks = GangMarksText{
-        .crop = m.crop, .fold = m.fold, .registration = m.registration, .slug = m.slug};
+    text.marks = GangMarksText{.crop = m.crop,
+                               .fold = m.fold,
+                               .registration = m.registration,
+                               .slug = m.slug,
+                               .colour_bar = m.colourBar.Or(false)};
   }
   return text;
 }
