@@ -18,7 +18,7 @@ FieldError Nested(std::string name, std::vector<FieldError> fields) {
 }
 
 // Creep moves the pages of nested sheets and fold marks show folds: a gang
-// has neither. Its sheets move no back yet.
+// has neither.
 std::optional<FieldError> GangPrepressRule(const Opt<Prepress>& prepress) {
   if (!prepress.IsSet()) return std::nullopt;
   if (const double creep = prepress.value.creep.Or(0); creep > 0)
@@ -28,9 +28,6 @@ std::optional<FieldError> GangPrepressRule(const Opt<Prepress>& prepress) {
   if (prepress.value.marks.value.fold.Or(false))
     return Nested("prepress",
                   {Nested("marks", {{"fold", base::Error("a gang has no folds to mark")}})});
-  if (prepress.value.backOffset.IsSet())
-    return Nested("prepress",
-                  {{"backOffset", base::Error("a gang's sheets do not move their backs")}});
   return std::nullopt;
 }
 

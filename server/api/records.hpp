@@ -185,7 +185,8 @@ struct Prepress {
                  "Where the press prints the back off its front: every back side, its content "
                  "and its marks, moves by this much. Sheetwise only: a sheet worked and turned "
                  "or tumbled prints both sides from one plate, and fails the request. The room "
-                 "it may take is kept free on every side of front and back alike.")};
+                 "it may take is kept free on every side of front and back alike; a gang's backs "
+                 "move too.")};
   }
   friend bool operator==(const Prepress&, const Prepress&) = default;
 };
@@ -536,7 +537,8 @@ struct GangRequest {
                  "trim corner, registration targets at the middle of each sheet edge, the slug "
                  "along the foot. Neighbouring trims are twice the bleed apart, or further with "
                  "crop marks, whose room no item takes; the colour bar runs across the width "
-                 "items may take. Creep, fold marks and a back offset fail the request; "
+                 "items may take; a back offset moves every back. Creep and fold marks fail the "
+                 "request; "
                  "collating marks are left out. With duplex short and an item with a back, the "
                  "gripper band is kept along the upper edge too, where the turned sheet is held "
                  "for its back."),

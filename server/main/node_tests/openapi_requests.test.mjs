@@ -154,8 +154,8 @@ function assertAccepted(operation, response, request) {
 // modes too. A record with a grid is sent without it (and without the
 // catalogue request's page, sheet, prepress and sheet work), and again in
 // stepAndRepeat with a grid of nup cells and no creep. A gang is sent
-// without creep, fold marks and a back offset, each item with its file, or
-// its size when only planned.
+// without creep and fold marks, each item with its file, or its size when
+// only planned.
 function keepingFieldRules(request) {
   let variants = [request];
   const visit = (node, pathTo) => {
@@ -167,7 +167,6 @@ function keepingFieldRules(request) {
       }
       if (node.prepress) node.prepress.creep = 0;
       if (node.prepress?.marks) node.prepress.marks.fold = false;
-      delete node.prepress?.backOffset;
     } else if (node.prepress && node.sheetWork && node.sheetWork !== "sheetwise") {
       delete node.prepress.backOffset;
     }

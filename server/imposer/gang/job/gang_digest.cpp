@@ -28,7 +28,7 @@ struct ItemDigestText {
 };
 
 // The prepress settings a gang reads, in the shape and order the digest took
-// them first, the colour bar only when asked for: settings a gang does not
+// them first, the colour bar and a back offset only when asked for: settings a gang does not
 // read (collating marks, which it has no signatures for) leave its folder's
 // name as it was.
 struct GangMarksText {
@@ -48,18 +48,22 @@ struct GangPrepressText {
   api::Opt<double> bleed, creep;
   api::Opt<GangMarksText> marks;
   api::Opt<double> gripper;
+  api::Opt<api::BackOffset> back_offset;  // left out unless given
   static constexpr std::string_view kName = "cfgGangPrepress";
   static constexpr auto Fields() {
     using R = GangPrepressText;
-    return std::tuple{api::Required("Bleed", &R::bleed), api::Required("Creep", &R::creep),
-                      api::Required("Marks", &R::marks), api::Required("Gripper", &R::gripper)};
+    return std::tuple{
+        api::Required("Bleed", &R::bleed), api::Required("Creep", &R::creep),
+        api::Required("Marks", &R::marks), api::Required("Gripper", &R::gripper),
+        api::RequiredOmittedAt("BackOffset", &R::back_offset, api::Opt<api::BackOffset>{})};
   }
 };
 
 api::Opt<GangPrepressText> PrepressText(const api::Opt<api::Prepress>& prepress) {
   if (!prepress.IsSet()) return {};
   const api::Prepress& p = prepress.value;
-  GangPrepressText text{.bleed = p.bleed, .creep = p.creep, .gripper = p.gripper};
+  GangPrepressText text{
+      .bleed = p.bleed, .creep = p.creep, .gripper = p.gripper, .back_offset = p.backOffset};
   if (p.marks.IsSet()) {
     const api::PrepressMarks& m = p.marks.value;
     text.marks = GangMarksText{.crop = m.crop,

@@ -58,6 +58,8 @@ TEST(GangDigest, ChangesWithEveryItemFactAndSettingOnly) {
       {"gripper", [](auto& r) { r.prepress = api::Prepress{.gripper = 10.0}; }},
       {"marks",
        [](auto& r) { r.prepress = api::Prepress{.marks = api::PrepressMarks{.slug = true}}; }},
+      {"back offset",
+       [](auto& r) { r.prepress = api::Prepress{.backOffset = api::BackOffset{.x = 0.3}}; }},
       {"colour bar",
        [](auto& r) { r.prepress = api::Prepress{.marks = api::PrepressMarks{.colourBar = true}}; }},
       {"rotate", [](auto& r) { r.rotate = false; }},

@@ -410,6 +410,38 @@ TEST_P(LayoutSheetsTest, IsSoundAndTheSameEachTime) {
 
 // A page turned by its /Rotate is placed as a viewer shows it: its shown
 // trim on the place, its content's top turned with it.
+// A back offset moves every word of the back, the items' and the slug's, by
+// exactly the offset, and none of the front.
+TEST(LayoutSheets, ABackOffsetMovesTheBackOnly) {
+  const SheetsCase& c = kCases[0];
+  const api::BackOffset offset{.x = 0.3, .y = -0.2};
+  SheetsOptions moved_options = Options(c);
+  moved_options.back_offset = offset;
+  const std::vector<vexlor::Document> plain_items = ItemDocuments(false);
+  const std::vector<vexlor::Document> moved_items = ItemDocuments(false);
+  auto plain = WriteLayoutSheets(TestPlan(c), 0, plain_items, Options(c));
+  auto moved = WriteLayoutSheets(TestPlan(c), 0, moved_items, moved_options);
+  ASSERT_TRUE(plain && moved);
+  testing::TempFile plain_file("plain.pdf", **plain), moved_file("moved.pdf", **moved);
+  const auto before = testing::WordsOf(plain_file.path());
+  const auto after = testing::WordsOf(moved_file.path());
+  ASSERT_EQ(before.size(), 2u);
+  ASSERT_EQ(after.size(), 2u);
+  for (std::size_t page = 0; page < 2; ++page) {
+    SCOPED_TRACE(fmt::format("page {}", page + 1));
+    const double dx = page == 1 ? MmToPoints(offset.x) : 0;
+    const double dy = page == 1 ? MmToPoints(offset.y) : 0;
+    ASSERT_FALSE(before[page].words.empty());
+    ASSERT_EQ(before[page].words.size(), after[page].words.size());
+    for (std::size_t w = 0; w < before[page].words.size(); ++w) {
+      const testing::Word &a = before[page].words[w], &b = after[page].words[w];
+      EXPECT_EQ(a.text, b.text);
+      EXPECT_NEAR(b.x - a.x, dx, 0.01) << a.text;
+      EXPECT_NEAR(b.y - a.y, dy, 0.01) << a.text;
+    }
+  }
+}
+
 TEST(LayoutSheets, PlacesAPageAsItsRotateShowsIt) {
   auto item =
       testing::ReadMemory(std::make_shared<const std::string>(ItemPdf(0, false, 90)), "item");
