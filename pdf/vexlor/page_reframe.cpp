@@ -68,7 +68,7 @@ base::Result<std::vector<PlacedForm>> EmptyPagesIntoForms(Document& doc, Dim siz
   return forms;
 }
 
-base::Result<void> CentrePagesOn(Document& doc, Dim size) {
+base::Result<void> CentrePagesOn(Document& doc, Dim size, const PageShift& shift) {
   if (doc.Version() >= PdfVersion{2, 0}) return base::Fail(ErrPdfV2Unsupported());
   for (int number = 1; number <= doc.PageCount(); ++number) {
     auto page = doc.PageAt(number);
@@ -87,14 +87,15 @@ base::Result<void> CentrePagesOn(Document& doc, Dim size) {
     std::map<std::string, QPDFObjectHandle> contents;
     for (int number = 1; number <= doc.PageCount(); ++number) {
       const PlacedForm& form = (*forms)[static_cast<std::size_t>(number - 1)];
+      double e = (size.width - form.size.width) / 2;
+      double f = (size.height - form.size.height) / 2;
+      if (shift) {
+        const auto [x, y] = shift(number);
+        e += x;
+        f += y;
+      }
       ContentWriter ops;
-      ops.Save()
-          .Concat({.a = 1,
-                   .d = 1,
-                   .e = (size.width - form.size.width) / 2,
-                   .f = (size.height - form.size.height) / 2})
-          .DrawXObject(kFormName)
-          .Restore();
+      ops.Save().Concat({.a = 1, .d = 1, .e = e, .f = f}).DrawXObject(kFormName).Restore();
       auto text = ops.Take();
       if (!text) return base::Fail(text.error());
       QPDFObjectHandle& content = contents[*text];

@@ -1,6 +1,8 @@
 #pragma once
 // Pages given a new frame in place: what a page showed becomes a form of the
 // same document, and the page a new, larger one that draws it.
+#include <array>
+#include <functional>
 #include <vector>
 
 #include "base/error.hpp"
@@ -20,11 +22,15 @@ namespace imposer::vexlor {
 // (ErrPdfV2Unsupported, as stamping its pages fails).
 base::Result<std::vector<PlacedForm>> EmptyPagesIntoForms(Document& doc, Dim size, FormArea area);
 
+// How far page `number` (from 1) moves, across and up in points, from the
+// middle of its new page.
+using PageShift = std::function<std::array<double, 2>(int number)>;
+
 // Makes every page of `doc` a page of `size` that draws what it showed, its
 // crop box turned by its /Rotate, centred at its natural size
-// (EmptyPagesIntoForms). Fails, with no page changed, as that does and when
-// a page is larger than `size`.
-base::Result<void> CentrePagesOn(Document& doc, Dim size);
+// (EmptyPagesIntoForms), then moved by `shift` when given. Fails, with no
+// page changed, as that does and when a page is larger than `size`.
+base::Result<void> CentrePagesOn(Document& doc, Dim size, const PageShift& shift = {});
 
 // Gives every page of `doc` `bleed` points beyond its trim by its boxes
 // alone, in place: the media and bleed boxes become the trim box grown by

@@ -97,6 +97,9 @@ TEST(GangRequestCodec, RefusesWhatCannotBePlannedWithItsText) {
        "invalid: prepress (invalid: creep (value 1.000000: a gang has no creep))"},
       {GangBody(kCard, R"("prepress":{"marks":{"fold":true}})"),
        "invalid: prepress (invalid: marks (invalid: fold (a gang has no folds to mark)))"},
+      {GangBody(kCard, R"("prepress":{"gripper":10,"marks":{"colourBar":true}})"), "ok"},
+      {GangBody(kCard, R"("duplex":"long","prepress":{"backOffset":{"x":0.3,"y":0}})"), "ok"},
+      {GangBody(kCard, R"("prepress":{"marks":{"collating":true,"crop":true}})"), "ok"},
       {GangBody(kCard, R"("outputDirBase":"")"),
        "invalid: outputDirBase (string: len 0 less than minimum 1)"},
   };

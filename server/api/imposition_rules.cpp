@@ -78,17 +78,23 @@ std::optional<FieldError> SheetWorkRule(const Opt<SheetWork>& work, const Duplex
                                      work.value.value, turn, needed.value, duplex.value))};
 }
 
-// The gripper band is kept on a gang's sheets only.
-std::optional<FieldError> GripperRule(const Opt<Prepress>& prepress) {
-  if (!prepress.value.gripper.IsSet()) return std::nullopt;
-  return FieldError{"prepress",
-                    MakeValidationError({{"gripper", base::Error("only /gang takes it")}})};
+// A back printed from the front's plate (work and turn or tumble) cannot be
+// moved apart from its front.
+std::optional<FieldError> BackOffsetRule(const Opt<Prepress>& prepress,
+                                         const Opt<SheetWork>& work) {
+  if (!prepress.value.backOffset.IsSet() || WorkOf(work) == Work::kSheetwise) return std::nullopt;
+  return FieldError{
+      "prepress",
+      MakeValidationError(
+          {{"backOffset", base::Error(fmt::format("\"{}\" prints front and back from one "
+                                                  "plate: only sheetwise moves the backs",
+                                                  work.value.value))}})};
 }
 
 }  // namespace
 
 std::optional<FieldError> Imposition::RuleBetweenFields() const {
-  if (auto gripper = GripperRule(prepress)) return gripper;
+  if (auto offset = BackOffsetRule(prepress, sheetWork)) return offset;
   if (auto creep = CreepRule(prepress, impositionMode)) return creep;
   if (auto turn = SheetWorkRule(sheetWork, duplex)) return turn;
   return GridRule(grid, nup, impositionMode);
@@ -112,7 +118,7 @@ std::optional<FieldError> InfoImpositionReq::RuleBetweenFields() const {
        {std::pair{"pageSize", pageSize.IsSet()}, std::pair{"sheetSize", sheetSize.IsSet()}})
     if (!set)
       return FieldError{key, base::Error(fmt::format("required with impositionMode {}", mode))};
-  if (auto gripper = GripperRule(prepress)) return gripper;
+  if (auto offset = BackOffsetRule(prepress, sheetWork)) return offset;
   if (nup < 2)
     return FieldError{"nup", base::Error(fmt::format("int: value {} less than 2 in "
                                                      "impositionMode {}",

@@ -123,21 +123,45 @@ TEST(PrepressSettings, CreepIsForBookletsOnly) {
   for (const Case& c : cases) EXPECT_EQ(DecodeAndValidate(c.body), c.want) << c.body;
 }
 
-TEST(PrepressSettings, GripperIsForGangsOnly) {
-  const std::string refused =
-      "invalid: imposition (invalid: prepress (invalid: gripper (only /gang takes it)))";
-  EXPECT_EQ(DecodeAndValidate(WithPrepress(R"({"gripper":0})")), refused);
-  EXPECT_EQ(DecodeAndValidate(WithPrepress(R"({"gripper":12,"bleed":3})", "stepAndRepeat")),
-            refused);
-  EXPECT_EQ(
-      DecodeAndValidate<ExportRequest>(fmt::format(
-          R"({{"imposeRequest":{},"filepathOutput":"o.pdf"}})", WithPrepress(R"({"gripper":5})"))),
-      "invalid: imposeRequest (" + refused + ")");
+// The press's settings, in every mode: the gripper's and the back offset's
+// ranges, and backs moved only where they have a plate of their own.
+TEST(PrepressSettings, PressSettingsInEveryMode) {
+  const std::string in_prepress = "invalid: imposition (invalid: prepress (invalid: ";
+  const auto worked = [](std::string_view prepress, std::string_view work) {
+    return ImposeBody(
+        InMode(ImpositionWith(fmt::format(R"("prepress":{},"sheetWork":"{}")", prepress, work)),
+               "stepAndRepeat"));
+  };
+  struct Case {
+    std::string body;
+    std::string want;
+  };
+  const Case cases[] = {
+      {WithPrepress(R"({"gripper":0})"), "ok"},
+      {WithPrepress(R"({"gripper":12,"bleed":3})", "stepAndRepeat"), "ok"},
+      {WithPrepress(R"({"gripper":10,"marks":{"colourBar":true,"collating":true}})", "perfect"),
+       "ok"},
+      {WithPrepress(R"({"gripper":100.5})"),
+       in_prepress + "gripper (float: value 100.500000 greater than 100.000000)))"},
+      {WithPrepress(R"({"backOffset":{"x":0.3,"y":-0.2}})"), "ok"},
+      {WithPrepress(R"({"backOffset":{"x":5,"y":-5}})"), "ok"},
+      {WithPrepress(R"({"backOffset":{"x":5.1,"y":0}})"),
+       in_prepress + "backOffset (invalid: x (float: value 5.100000 greater than 5.000000))))"},
+      {WithPrepress(R"({"backOffset":{"x":0}})"),
+       "decode ImposeRequest: callback: decode field \"imposition\": decode Imposition: "
+       "callback: decode field \"prepress\": decode Prepress: callback: decode field "
+       "\"backOffset\": invalid: y (field required)"},
+      {worked(R"({"backOffset":{"x":1,"y":0}})", "sheetwise"), "ok"},
+      {worked(R"({"backOffset":{"x":1,"y":0}})", "workAndTurn"),
+       in_prepress + "backOffset (\"workAndTurn\" prints front and back from one plate: only "
+                     "sheetwise moves the backs)))"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DecodeAndValidate(c.body), c.want) << c.body;
   EXPECT_EQ(DecodeAndValidate<InfoImpositionReq>(
                 R"({"nup":4,"variantId":"","impositionMode":"stepAndRepeat",)"
                 R"("pageSize":{"width":85,"height":55},"sheetSize":{"width":320,"height":450},)"
-                R"("prepress":{"gripper":5}})"),
-            "invalid: prepress (invalid: gripper (only /gang takes it))");
+                R"("prepress":{"gripper":5,"marks":{"colourBar":true}}})"),
+            "ok");
 }
 
 TEST(PrepressSettings, EncodeAsTheyWereGiven) {

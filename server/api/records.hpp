@@ -98,6 +98,8 @@ struct PrepressMarks {
   OptBool fold;
   OptBool registration;
   OptBool slug;
+  OptBool colourBar;
+  OptBool collating;
   static constexpr std::string_view kName = "PrepressMarks";
   static constexpr std::string_view kDescription =
       "Printer's marks drawn on the sheets file around the imposed area, outside the bleed and "
@@ -116,9 +118,38 @@ struct PrepressMarks {
         Optional("slug", &R::slug,
                  "One line of small text below the imposed area, or up its left side where the "
                  "foot has no room: the source's file name (shortened in the middle to fit), "
-                 "the sheet number and count, front or back, and the imposition.")};
+                 "the sheet number and count, front or back, and the imposition."),
+        Optional("colourBar", &R::colourBar,
+                 "A colour control strip along the sheet's upper edge, the one opposite the "
+                 "gripper, in DeviceCMYK: sets of 5 x 5 mm patches in two rows (solid C, M, Y, "
+                 "K, the overprints C+M and C+Y; 50 % tints of C, M, Y, K, a grey of C 50 M 40 "
+                 "Y 40 beside K 50, and M+Y), one set centred in each 32 mm ink zone across the "
+                 "imposed width (one set when narrower; a gang's: the width items may take). It "
+                 "takes a 12 mm band at that edge, outside the trims and every other mark; a "
+                 "sheet without room for it fails the request."),
+        Optional("collating", &R::collating,
+                 "Perfect binding only, sheetwise: each sheet is a signature, its leaves "
+                 "gathered in page order, and its first and last pages get a solid black mark "
+                 "from 3 mm inside the spine edge out through the bleed, at most 10 mm long, "
+                 "one mark length further from the head for each signature, so that a "
+                 "gathered book shows a staircase down its spine. Left out elsewhere.")};
   }
   friend bool operator==(const PrepressMarks&, const PrepressMarks&) = default;
+};
+
+struct BackOffset {
+  double x = 0;
+  double y = 0;
+  static constexpr std::string_view kName = "BackOffset";
+  static constexpr std::string_view kDescription =
+      "Millimetres every back side moves, measured as on the printed back: x to its right, y "
+      "up, each from -5 to 5.";
+  static constexpr auto Fields() {
+    return std::tuple{
+        Required("x", &BackOffset::x, NumRange{-5, 5}, "Across, to the back's right."),
+        Required("y", &BackOffset::y, NumRange{-5, 5}, "Up the back.")};
+  }
+  friend bool operator==(const BackOffset&, const BackOffset&) = default;
 };
 
 struct Prepress {
@@ -126,6 +157,7 @@ struct Prepress {
   Opt<double> creep;
   Opt<PrepressMarks> marks;
   Opt<double> gripper;
+  Opt<BackOffset> backOffset;
   static constexpr std::string_view kName = "Prepress";
   static constexpr std::string_view kDescription =
       "Placement for print: pages placed by their trim box (TrimBox, else CropBox, else "
@@ -145,8 +177,16 @@ struct Prepress {
         Optional("marks", &R::marks, "Printer's marks on the sheets; none when left out."),
         Optional("gripper", &R::gripper, NumRange{0, 100},
                  "Millimetres, from 0 (the default) to 100, of a band along the sheet's lower "
-                 "edge where nothing is printed: the press holds the sheet there. Only /gang "
-                 "takes it; any other operation fails the request when it is given.")};
+                 "edge where nothing is printed: the press holds the sheet there. The imposed "
+                 "area and its marks are centred in the rest; with duplex short the band is "
+                 "kept along the upper edge too, where the tumbled sheet is held for its back. "
+                 "A side that no longer fits fails the request with the sizes."),
+        Optional("backOffset", &R::backOffset,
+                 "Where the press prints the back off its front: every back side, its content "
+                 "and its marks, moves by this much. Sheetwise only: a sheet worked and turned "
+                 "or tumbled prints both sides from one plate, and fails the request. The room "
+                 "it may take is kept free on every side of front and back alike; a gang's backs "
+                 "move too.")};
   }
   friend bool operator==(const Prepress&, const Prepress&) = default;
 };
@@ -321,6 +361,7 @@ struct InfoImpositionReq {
   Opt<Prepress> prepress;
   Opt<Grid> grid;
   Opt<SheetWork> sheetWork;
+  Opt<DuplexAxis> duplex;
   static constexpr std::string_view kName = "InfoImpositionReq";
   static constexpr std::string_view kDescription =
       "Which catalogue entry to answer, or which page and sheet to fill in stepAndRepeat or "
@@ -352,7 +393,10 @@ struct InfoImpositionReq {
         Optional("sheetWork", &R::sheetWork,
                  "The imposition's sheet work, as in the imposition: worked and turned (or "
                  "tumbled) a side has half the sheet across (or down), and the grid and the "
-                 "largest count are chosen for that half. stepAndRepeat and cutAndStack only.")};
+                 "largest count are chosen for that half. stepAndRepeat and cutAndStack only."),
+        Optional("duplex", &R::duplex,
+                 "The imposition's duplex: short, with a gripper, keeps the gripper band along "
+                 "the sheet's upper edge too, as /impose does. Nothing else reads it.")};
   }
 
   // The page, sheet, prepress, grid and sheet work belong to the repeat modes, which need
@@ -499,9 +543,12 @@ struct GangRequest {
                  "Bleed, gripper and printer's marks as in the imposition: crop marks at every "
                  "trim corner, registration targets at the middle of each sheet edge, the slug "
                  "along the foot. Neighbouring trims are twice the bleed apart, or further with "
-                 "crop marks, whose room no item takes. Creep and fold marks fail the request. "
-                 "With duplex short and an item with a back, the gripper band is kept along the "
-                 "upper edge too, where the turned sheet is held for its back."),
+                 "crop marks, whose room no item takes; the colour bar runs across the width "
+                 "items may take; a back offset moves every back. Creep and fold marks fail the "
+                 "request; "
+                 "collating marks are left out. With duplex short and an item with a back, the "
+                 "gripper band is kept along the upper edge too, where the turned sheet is held "
+                 "for its back."),
         Optional("rotate", &R::rotate,
                  "Whether an item may lie turned a quarter on a layout, where that fits more."),
         Optional("layoutCost", &R::layoutCost, MinNum{0},

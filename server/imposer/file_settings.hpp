@@ -45,13 +45,25 @@ struct SheetsPrepressSettings {
   // The source's base name, which the slug prints: the same bytes under
   // another name make other sheets. Empty, and so left out, without the slug.
   std::string slug_name;
+  // What the press asks of the sheet; each left out when not asked for, so
+  // that the names of files made before they existed stay as they were.
+  double gripper = 0;  // millimetres
+  bool colour_bar = false;
+  bool collating = false;
+  api::Opt<api::BackOffset> back_offset;
   static constexpr std::string_view kName = "cfgPrepressSheets";
   static constexpr auto Fields() {
     using R = SheetsPrepressSettings;
-    return std::tuple{api::Required("Crop", &R::crop), api::Required("Fold", &R::fold),
-                      api::Required("Registration", &R::registration),
-                      api::Required("Slug", &R::slug),
-                      api::RequiredOmittedAt("SlugName", &R::slug_name, std::string_view{})};
+    return std::tuple{
+        api::Required("Crop", &R::crop),
+        api::Required("Fold", &R::fold),
+        api::Required("Registration", &R::registration),
+        api::Required("Slug", &R::slug),
+        api::RequiredOmittedAt("SlugName", &R::slug_name, std::string_view{}),
+        api::RequiredOmittedAt("Gripper", &R::gripper, 0.0),
+        api::RequiredOmittedAt("ColourBar", &R::colour_bar, false),
+        api::RequiredOmittedAt("Collating", &R::collating, false),
+        api::RequiredOmittedAt("BackOffset", &R::back_offset, api::Opt<api::BackOffset>{})};
   }
   friend bool operator==(const SheetsPrepressSettings&, const SheetsPrepressSettings&) = default;
 };

@@ -20,11 +20,21 @@ struct Case {
   api::Opt<api::Prepress> prepress;
   std::int64_t largest;  // worked out by hand, so that a wrong fit shows too
   api::Opt<api::SheetWork> work = {};
+  const char* duplex = nullptr;  // as the sheet work turns the sheet, unless given
 };
 
 api::Prepress BleedAndMarks(double bleed, bool crop, bool registration = false, bool slug = false) {
   return {.bleed = bleed,
           .marks = api::PrepressMarks{.crop = crop, .registration = registration, .slug = slug}};
+}
+
+// `prepress` with a gripper, the colour bar and a back offset.
+api::Prepress Pressed(api::Prepress prepress, double gripper, bool colour_bar = false,
+                      api::Opt<api::BackOffset> back = {}) {
+  prepress.gripper = gripper;
+  prepress.marks.value.colourBar = colour_bar;
+  prepress.backOffset = back;
+  return prepress;
 }
 
 // Whether imposing `nup` cells of the case is accepted; the grid it chose.
@@ -39,6 +49,7 @@ base::Result<api::Grid> Impose(const testing::TempDir& dir, const Case& c, std::
   if (c.work.IsSet())
     request.imposition.duplex = c.work.value == "workAndTumble" ? api::DuplexAxis::Of("short")
                                                                 : api::DuplexAxis::Of("long");
+  if (c.duplex) request.imposition.duplex = api::DuplexAxis(c.duplex);
   auto plan = testing::PlanOf(request);
   if (!plan) return base::Fail(plan.error());
   if (auto valid = Validate(*plan); !valid) return base::Fail(valid.error());
@@ -116,15 +127,68 @@ TEST(LargestCount, ImposingAcceptsItAndRefusesOneMore) {
       {"postcards", "cutAndStack", {148, 105}, {320, 450}, {}, 9},
       // Exactly the sheet: the block may touch its edges.
       {"exact", "stepAndRepeat", {80, 50}, {320, 450}, {}, 36},
+      // A 10 mm gripper leaves 320 x 440: 3 x 7 cards with bleed (273 x 427) still fit; 25 mm
+      // leaves 425, where upright 3 x 6 loses to turned 5 x 4 (305 x 364).
+      {"gripper", "stepAndRepeat", {85, 55}, {320, 450}, Pressed(BleedAndMarks(3, false), 10), 21},
+      {"wide gripper",
+       "cutAndStack",
+       {85, 55},
+       {320, 450},
+       Pressed(BleedAndMarks(3, false), 25),
+       20},
+      // Tumbled backs keep the band at the top too: 12 mm twice leaves 426.
+      {"gripper, tumbled backs",
+       "stepAndRepeat",
+       {85, 55},
+       {320, 450},
+       Pressed(BleedAndMarks(3, false), 12),
+       20,
+       {},
+       "short"},
+      {"gripper, backs turned",
+       "stepAndRepeat",
+       {85, 55},
+       {320, 450},
+       Pressed(BleedAndMarks(3, false), 12),
+       21,
+       {},
+       "long"},
+      // The colour bar's 12 mm band and the crop marks leave 310 x 423: 3 x 6 or turned 5 x 4.
+      {"colour bar and crop marks",
+       "stepAndRepeat",
+       {85, 55},
+       {320, 445},
+       Pressed(BleedAndMarks(3, true), 0, true),
+       20},
+      // The gripper, the bar, registration and the slug leave 320 x 428, first places taking
+      // some 22 x 29 mm of it: 3 x 6. Moved, turned 5 x 4 (305 x 364) fits with the side
+      // targets beside the cards; 3 x 7 (427 tall) leaves no room for the top and bottom ones.
+      {"card with gripper, colour bar, registration and slug, SRA3",
+       "stepAndRepeat",
+       {85, 55},
+       {320, 450},
+       Pressed(BleedAndMarks(3, false, true, true), 10, true),
+       20},
+      // Half a millimetre of back offset across is kept on both sides: 319 wide holds 3
+      // columns of 80, or 6 of 50 turned (6 x 5).
+      {"back offset",
+       "stepAndRepeat",
+       {80, 50},
+       {320, 450},
+       Pressed({}, 0, false, api::BackOffset{.x = 0.5, .y = 0}),
+       30},
   };
   const testing::TempDir dir;
   for (const Case& c : cases) {
-    const auto info = repeat::InfoFor({.nup = 2,
-                                       .impositionMode = api::ImpositionMode(c.mode),
-                                       .pageSize = c.page,
-                                       .sheetSize = c.sheet,
-                                       .prepress = c.prepress,
-                                       .sheetWork = c.work});
+    const auto info =
+        repeat::InfoFor({.nup = 2,
+                         .impositionMode = api::ImpositionMode(c.mode),
+                         .pageSize = c.page,
+                         .sheetSize = c.sheet,
+                         .prepress = c.prepress,
+                         .sheetWork = c.work,
+                         .duplex = c.duplex ? api::Opt<api::DuplexAxis>(api::DuplexAxis(c.duplex))
+                                            : api::Opt<api::DuplexAxis>{}});
     ASSERT_TRUE(info.has_value()) << c.what << ": " << info.error().text();
     const std::int64_t largest = info->largestNup.value;
     EXPECT_EQ(largest, c.largest) << c.what;

@@ -17,6 +17,7 @@
 #include "server/imposer/pdf_resize/resize_pdf.hpp"
 #include "server/imposer/plan_ticket.hpp"
 #include "server/imposer/prepress/creep.hpp"
+#include "server/imposer/prepress/sheet_area.hpp"
 #include "server/imposer/prepress/sheet_marks.hpp"
 #include "server/imposer/stage_errors.hpp"
 #include "server/imposer/utils/files/atomic_file.hpp"
@@ -185,9 +186,24 @@ base::Result<PagesMade> MakePagesWithBleed(const Plan& plan, vexlor::Document so
   return made;
 }
 
-// The imposed sides made sheets of `sheet` in place, each side in the middle.
-base::Result<void> CentreOnSheets(vexlor::Document& doc, const api::Size& sheet) {
-  if (auto centred = vexlor::CentrePagesOn(doc, utils::ToPoints(sheet)); !centred) return centred;
+// The imposed sides made sheets of `sheet` in place, each side in the middle
+// of the sheet, or of the area the press leaves, every back moved by its
+// offset.
+base::Result<void> CentreOnSheets(const Plan& plan, vexlor::Document& doc, const api::Size& sheet) {
+  const vexlor::Dim size = utils::ToPoints(sheet);
+  vexlor::PageShift shift;
+  if (plan.prepress && !plan.prepress->area.Whole()) {
+    const prepress::Offset origin = plan.prepress->side_origin;
+    const vexlor::Dim side = plan.prepress->marked.size;
+    const prepress::Offset back = plan.prepress->press.back_offset;
+    shift = [=](int number) -> std::array<double, 2> {
+      const double x = origin.x - (size.width - side.width) / 2;
+      const double y = origin.y - (size.height - side.height) / 2;
+      if (!prepress::IsBackPage(number)) return {x, y};
+      return {x + back.x, y + back.y};
+    };
+  }
+  if (auto centred = vexlor::CentrePagesOn(doc, size, shift); !centred) return centred;
   return doc.SetCatalogVersion("1.7");
 }
 
@@ -318,16 +334,17 @@ base::Result<Handoff> BuildSheets(const Plan& plan, Handoff imposed) {
           base::Error::WrapLabel("could not pair imposed sides onto sheets", paired.error()));
     // The sides are centred on the sheets in the same document: nothing the
     // sides draw is copied again.
-    if (auto centred = CentreOnSheets(sheets, sheet); !centred)
+    if (auto centred = CentreOnSheets(plan, sheets, sheet); !centred)
       // "reisze" as misspelt: clients match this text.
       return base::Fail(
           base::Error::WrapLabel("could not reisze imposed pdf onto sheets", centred.error()));
   }
   if (plan.prepress && plan.prepress->AnyMark())
-    if (auto marked = prepress::AddSheetMarks(
-            sheets, plan.prepress->marked, plan.prepress->side_origin, plan.prepress->marks,
-            plan.prepress->marks_fit.placement, plan.prepress->marks_fit.slug_name,
-            plan.prepress->slug_details);
+    if (auto marked =
+            prepress::AddSheetMarks(sheets, plan.prepress->marked, plan.prepress->side_origin,
+                                    plan.prepress->marks, plan.prepress->marks_fit.placement,
+                                    plan.prepress->marks_fit.slug_name, plan.prepress->slug_details,
+                                    plan.prepress->collating, plan.prepress->press.back_offset);
         !marked)
       return base::Fail(marked.error());
   if (!plan.overlays.empty())

@@ -12,6 +12,7 @@
 #include "server/imposer/pdf_resize/positioner.hpp"
 #include "server/imposer/pdf_resize/resize_pdf.hpp"
 #include "server/imposer/plan_ticket.hpp"
+#include "server/imposer/prepress/collating.hpp"
 #include "server/imposer/repeat/entry_for.hpp"
 #include "server/imposer/stage_errors.hpp"
 #include "server/imposer/utils/digests/md5.hpp"
@@ -72,11 +73,16 @@ base::Result<FileNames> NamesOf(const api::Imposition& imposition, const Plan& p
     pages_prepress = PagesPrepressSettings{.bleed = prepress->bleed};
     imposed_prepress = ImposedPrepressSettings{.creep = prepress->creep};
     const prepress::MarkOptions& marks = prepress->marks;
+    const api::Prepress& settings = imposition.prepress.value;
     sheets_prepress = SheetsPrepressSettings{.crop = marks.crop,
                                              .fold = marks.fold,
                                              .registration = marks.registration,
                                              .slug = marks.slug,
-                                             .slug_name = prepress->source_name};
+                                             .slug_name = prepress->source_name,
+                                             .gripper = settings.gripper.Or(0),
+                                             .colour_bar = marks.colour_bar,
+                                             .collating = !prepress->collating.empty(),
+                                             .back_offset = settings.backOffset};
   }
   const auto pages_digest = utils::HashMd5(PagesFileSettings{
       .doc_on_page_size = imposition.docOnPageSize.value,
@@ -196,6 +202,11 @@ base::Result<Plan> MakePlan(const api::ImposeRequest& request, const vexlor::Doc
     page_size = {page_size.width + bleeds, page_size.height + bleeds};
   }
   plan.pages_from = PagesFromSource(source, plan);
+  if (plan.prepress && plan.prepress->marks.collating && plan.mode == api::Mode::kPerfect &&
+      plan.sheet_work == api::Work::kSheetwise)
+    plan.prepress->collating =
+        prepress::CollatingMarks(plan.prepress->side, plan.slots, plan.entry.nup,
+                                 plan.binding == "top", !cell.Equal(plan.page));
 
   // The sheets add nothing to the sides: no overlay and no mark to draw.
   const bool nothing_drawn = plan.overlays.empty() && !(plan.prepress && plan.prepress->AnyMark());
@@ -203,11 +214,8 @@ base::Result<Plan> MakePlan(const api::ImposeRequest& request, const vexlor::Doc
   plan.sheets_from = prepress::PairsSides(plan.sheet_work) || !one_size ? SheetsFrom::kCentred
                      : nothing_drawn                                    ? SheetsFrom::kImposedFile
                                                                         : SheetsFrom::kImposedSides;
-  if (plan.prepress && plan.sheets_from == SheetsFrom::kCentred) {
-    const vexlor::Dim sheet = utils::ToPoints(imposition.sheetSize);
-    const vexlor::Dim& area = plan.prepress->marked.size;
-    plan.prepress->side_origin = {(sheet.width - area.width) / 2, (sheet.height - area.height) / 2};
-  }
+  if (plan.prepress && plan.sheets_from == SheetsFrom::kCentred)
+    plan.prepress->side_origin = plan.prepress->marks_fit.origin;
   // The digest of the file the document was read from, through the same
   // open file, whatever the path names by now.
   auto digest = digest_aside ? digest_aside->Take() : utils::SourceMd5Hex(*source.Source());

@@ -6,6 +6,7 @@
 #include "server/imposer/prepress/creep.hpp"
 #include "server/imposer/prepress/grid_lines.hpp"
 #include "server/imposer/prepress/slug_text.hpp"
+#include "server/imposer/repeat/repeat_space.hpp"
 #include "server/imposer/utils/pdf_files/size_units.hpp"
 
 namespace imposer {
@@ -76,8 +77,10 @@ base::Result<PrepressPlan> PlanPrepress(const api::Imposition& imposition, api::
   }
   auto longest = prepress::LongestSlugDetails(pages, mode, work, imposition);
   if (!longest) return base::Fail(base::Error::WrapLabel("slug", longest.error()));
-  plan.marks_fit = prepress::FitMarks(plan.marked, utils::ToPoints(imposition.sheetSize),
-                                      plan.marks, plan.source_name, *longest);
+  plan.press = repeat::PressOptionsFor(imposition, work);
+  plan.area = prepress::AreaOf(utils::ToPoints(imposition.sheetSize), plan.press);
+  plan.marks_fit =
+      prepress::FitMarks(plan.marked, plan.area, plan.marks, plan.source_name, *longest);
   return plan;
 }
 

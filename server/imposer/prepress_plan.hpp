@@ -40,12 +40,19 @@ struct PrepressPlan {
   // What each sheet page holds and the marks go around (points): `side`, or
   // the front and back paired.
   prepress::SideLayout marked;
+  // What the press keeps of the sheet, and the area `marked` is centred in.
+  prepress::PressOptions press;
+  prepress::SheetArea area;
   // Where the marks go around `marked` on the sheet, the slug's name as
   // printed, the sheet they need, and the mark that has no room, if any.
   prepress::FittedMarks marks_fit;
   // Where the lower left corner of `marked` lies on its sheet (points): in
   // the middle of a larger sheet, else at the sheet's own corner.
   prepress::Offset side_origin;
+  // Perfect binding, sheetwise, with collating marks: each side's marks (in
+  // the coordinates of `side`), else none: a booklet's nested sheets and the
+  // repeat modes' cells have no signature to collate.
+  std::vector<std::vector<vexlor::Rect>> collating;
   // With the slug mark: the source's base name it prints, else empty.
   std::string source_name;
   // With the slug mark: what follows the name in the slug of every sheet
@@ -53,7 +60,10 @@ struct PrepressPlan {
   // sheet when paired.
   std::vector<prepress::SlugDetailsText> slug_details;
 
-  bool AnyMark() const { return marks.crop || marks.fold || marks.registration || marks.slug; }
+  bool AnyMark() const {
+    return marks.crop || marks.fold || marks.registration || marks.slug || marks.colour_bar ||
+           !collating.empty();
+  }
 };
 
 // The first page's effective trim box as the page is shown, in millimetres.

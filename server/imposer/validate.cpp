@@ -77,9 +77,8 @@ base::Result<void> Validate(const Plan& plan) {
     return base::Fail(
         fmt::format("overlay count {} exceeds the maximum of {} overlays", overlays, kMaxOverlays));
   if (auto fits = CheckSidesFitSheet(plan); !fits) return fits;
-  if (plan.prepress && plan.prepress->AnyMark())
-    return prepress::CheckSheetHoldsMarks(plan.prepress->marks_fit,
-                                          utils::ToPoints(plan.sheets.size));
+  if (plan.prepress && (plan.prepress->AnyMark() || !plan.prepress->area.Whole()))
+    return prepress::CheckSheetHoldsMarks(plan.prepress->marks_fit, plan.prepress->area);
   return {};
 }
 

@@ -44,7 +44,10 @@ struct Settings {
   // How the sheet turns for its back. When it tumbles (short) and an item
   // has a back, the back's gripper band lies along the front's upper edge.
   api::DuplexAxis duplex;
-  bool any_back = false;    // some item has a back
+  bool any_back = false;  // some item has a back
+  // How far every back moves, as the press misprints it; its room is kept
+  // free on every side.
+  api::BackOffset back_offset;
   bool rotate = true;       // an item may lie turned a quarter on a layout
   double layout_cost = 50;  // one more layout, counted in sheets
   std::optional<std::int64_t> max_layouts;

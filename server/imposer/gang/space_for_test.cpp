@@ -49,6 +49,23 @@ TEST(SpaceFor, KeepsTheGripperMarksAndBorderOutOfTheTrimsSpace) {
        {6, 22, 308, 410},
        {6, 22, 308, 410},
        0},
+      // The colour bar's 12 mm band lies under the tumbled back's gripper band, beyond
+      // the top targets.
+      {"colour bar under the top gripper band",
+       with(sra3,
+            [](Settings& s) {
+              s.gripper = 10, s.marks.registration = true, s.marks.colour_bar = true;
+              s.duplex = api::DuplexAxis::Of("short"), s.any_back = true;
+            }),
+       {6, 16, 308, 406},
+       {6, 16, 308, 406},
+       0},
+      // Half a millimetre across and two down kept on every side for moved backs.
+      {"back offset",
+       with(sra3, [](Settings& s) { s.gripper = 10, s.back_offset = {.x = -0.5, .y = 2}; }),
+       {0.5, 12, 319, 436},
+       {0.5, 12, 319, 436},
+       0},
       {"tumbled without backs: one gripper band",
        with(sra3, [](Settings& s) { s.gripper = 12, s.duplex = api::DuplexAxis::Of("short"); }),
        {0, 12, 320, 438},

@@ -5,7 +5,9 @@
 
 #include <fmt/format.h>
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
 #include "pdf/text/line_pdf.hpp"
 #include "server/api/utf8.hpp"
@@ -99,11 +101,40 @@ void Slug(const SlugLine& line, vexlor::ContentWriter& out, MarkResources& neede
   out.String(line.name.win_ansi.value_or("") + line.details.text).Op("Tj").Op("ET");
 }
 
+// Rectangles filled in DeviceCMYK, each colour set once for a run of
+// rectangles of that colour.
+void Fills(const std::vector<Patch>& patches, vexlor::ContentWriter& out) {
+  out.Save();
+  const std::array<double, 4>* colour = nullptr;
+  for (const Patch& p : patches) {
+    if (!colour || *colour != p.cmyk) {
+      if (colour) out.Op("f");
+      colour = &p.cmyk;
+      for (const double v : p.cmyk) out.Number(v, kDecimals);
+      out.Op("k");
+    }
+    for (const double v : {p.box.llx, p.box.lly, p.box.Width(), p.box.Height()})
+      out.Number(v, kDecimals);
+    out.Op("re");
+  }
+  if (colour) out.Op("f");
+  out.Restore();
+}
+
 }  // namespace
 
 MarkResources DrawMarks(const SheetMarks& marks, vexlor::ContentWriter& out) {
   MarkResources needed;
-  if (marks == SheetMarks{}) return needed;
+  // Patches and collating marks print in process colours: they are drawn
+  // before, and apart from, the marks in the registration colour.
+  std::vector<Patch> fills = marks.colour_bar;
+  for (const vexlor::Rect& r : marks.collating) fills.push_back({r, {0, 0, 0, 1}});
+  if (!fills.empty()) Fills(fills, out);
+  const SheetMarks registration{.crop = marks.crop,
+                                .fold = marks.fold,
+                                .registration = marks.registration,
+                                .slug = marks.slug};
+  if (registration == SheetMarks{}) return needed;
   needed.registration_colour = true;
   out.Save();
   out.Name(kRegistrationColourName).Op("CS").Number(1, 0).Op("SCN");

@@ -35,8 +35,10 @@ struct MarkResources {
 // Appends the marks to `out` in one saved graphics state: crop marks solid,
 // fold marks dashed, both kMarkLineWidth wide; targets as a circle and a
 // cross; the slug in Helvetica at kSlugFontSize, its name drawn as a form
-// when Helvetica lacks a character of it. Draws nothing, and needs nothing,
-// for no marks. The same marks give the same text.
+// when Helvetica lacks a character of it. Colour bar patches and collating
+// marks (solid black) are filled in DeviceCMYK before, in a state of their
+// own. Draws nothing, and needs nothing, for no marks. The same marks give
+// the same text.
 MarkResources DrawMarks(const SheetMarks& marks, vexlor::ContentWriter& out);
 
 // [/Separation /All /DeviceCMYK f], f giving C = M = Y = K = the tint.

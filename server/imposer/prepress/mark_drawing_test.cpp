@@ -67,12 +67,12 @@ MarkedSheet MakeSheet(std::string_view name = "job.pdf",
       {120, 170}, {.grid = {2, 2}, .horizontal = {LineKind::kCut}, .vertical = {LineKind::kFold}},
       vexlor::MmToPoints(3));
   const vexlor::Dim roomy{s.layout.size.width + 200, s.layout.size.height + 200};
-  const vexlor::Dim need = FitMarks(s.layout, roomy, kAll, name, measured).need;
+  const vexlor::Dim need = FitMarks(s.layout, AreaOf(roomy, {}), kAll, name, measured).need;
   s.sheet = {need.width + 40, need.height + 40};
   const Offset origin{(s.sheet.width - s.layout.size.width) / 2,
                       (s.sheet.height - s.layout.size.height) / 2};
   s.side = {origin.x, origin.y, origin.x + s.layout.size.width, origin.y + s.layout.size.height};
-  const FittedMarks fitted = FitMarks(s.layout, s.sheet, kAll, name, measured);
+  const FittedMarks fitted = FitMarks(s.layout, AreaOf(s.sheet, {}), kAll, name, measured);
   s.marks = PlaceMarks(s.layout, origin, kAll, fitted.placement, fitted.slug_name, measured);
 
   auto doc = vexlor::Document::NewEmpty(s.sheet);

@@ -166,7 +166,25 @@ SheetMarks PlaceMarks(const SideLayout& layout, Offset origin, const MarkOptions
     }
     marks.slug = std::move(line);
   }
+  if (options.colour_bar)
+    marks.colour_bar =
+        PlaceColourBar(origin.x, origin.x + layout.size.width, placement.colour_bar_band);
   return marks;
+}
+
+void MoveMarks(SheetMarks& marks, Offset by) {
+  const auto move = [&](vexlor::Rect& r) {
+    r = {r.llx + by.x, r.lly + by.y, r.urx + by.x, r.ury + by.y};
+  };
+  for (auto* list : {&marks.crop, &marks.fold})
+    for (Segment& s : *list) s = {s.x0 + by.x, s.y0 + by.y, s.x1 + by.x, s.y1 + by.y};
+  for (Target& t : marks.registration) t = {t.x + by.x, t.y + by.y};
+  if (marks.slug) {
+    marks.slug->x += by.x;
+    marks.slug->y += by.y;
+  }
+  for (Patch& p : marks.colour_bar) move(p.box);
+  for (vexlor::Rect& r : marks.collating) move(r);
 }
 
 vexlor::Rect MarksBounds(const SheetMarks& marks) {
@@ -184,6 +202,8 @@ vexlor::Rect MarksBounds(const SheetMarks& marks) {
   };
   for (const auto* list : {&marks.crop, &marks.fold})
     for (const Segment& s : *list) add_segment(s, kMarkLineWidth / 2);
+  for (const Patch& p : marks.colour_bar) add(p.box);
+  for (const vexlor::Rect& r : marks.collating) add(r);
   for (const Target& t : marks.registration)
     add_segment({t.x, t.y, t.x, t.y}, kTargetSize / 2 + kMarkLineWidth / 2);
   if (marks.slug) {

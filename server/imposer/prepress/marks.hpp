@@ -9,6 +9,7 @@
 
 #include "base/error.hpp"
 #include "pdf/vexlor/geometry.hpp"
+#include "server/imposer/prepress/colour_bar.hpp"
 #include "server/imposer/prepress/creep.hpp"
 #include "server/imposer/prepress/side_layout.hpp"
 #include "server/imposer/prepress/slug_name.hpp"
@@ -20,6 +21,8 @@ struct MarkOptions {
   bool fold = false;
   bool registration = false;
   bool slug = false;
+  bool colour_bar = false;
+  bool collating = false;
 };
 
 struct Segment {
@@ -61,6 +64,8 @@ struct SheetMarks {
   std::vector<Segment> fold;
   std::vector<Target> registration;
   std::optional<SlugLine> slug;
+  std::vector<Patch> colour_bar;
+  std::vector<vexlor::Rect> collating;  // solid black
   friend bool operator==(const SheetMarks&, const SheetMarks&) = default;
 };
 
@@ -84,6 +89,7 @@ enum class SlugSpot { kBelowTargets, kBelowCropMarks, kAlongLeftSide };
 struct MarkPlacement {
   std::array<TargetSpot, 4> targets{};  // top, right, bottom, left
   SlugSpot slug = SlugSpot::kBelowTargets;
+  vexlor::Rect colour_bar_band;  // the sheet's band the colour bar lies in
   friend bool operator==(const MarkPlacement&, const MarkPlacement&) = default;
 };
 
@@ -96,10 +102,14 @@ struct MarkPlacement {
 //   left), beyond the crop marks at its middle, or beside them in their band
 //   in the gap between marks nearest its middle;
 // - slug: `name` then `details`, from the grid's left trim below the targets'
-//   or the crop marks' band, or from its bottom trim up beyond the left band.
+//   or the crop marks' band, or from its bottom trim up beyond the left band;
+// - colour bar: its sets across the side's width, in the colour bar's band.
 SheetMarks PlaceMarks(const SideLayout& layout, Offset origin, const MarkOptions& options,
                       const MarkPlacement& placement, const SlugName& name,
                       const SlugDetailsText& details);
+
+// Every mark of `marks` moved by `by`.
+void MoveMarks(SheetMarks& marks, Offset by);
 
 // The box around everything the marks draw, line widths and text included;
 // an empty rectangle at the origin when there are none.

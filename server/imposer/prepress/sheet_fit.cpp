@@ -16,11 +16,12 @@ namespace {
 // How far a mark may reach past the sheet's edge: the sizes' tolerance.
 constexpr double kTolerance = vexlor::MmToPoints(0.001);
 
+// The layout area, which marks may reach past by the sizes' tolerance.
 struct Sheet {
-  vexlor::Dim size;
+  vexlor::Rect area;
   bool Holds(const vexlor::Rect& r) const {
-    return r.llx >= -kTolerance && r.lly >= -kTolerance && r.urx <= size.width + kTolerance &&
-           r.ury <= size.height + kTolerance;
+    return r.llx >= area.llx - kTolerance && r.lly >= area.lly - kTolerance &&
+           r.urx <= area.urx + kTolerance && r.ury <= area.ury + kTolerance;
   }
   bool Holds(const SheetMarks& marks) const {
     return marks == SheetMarks{} || Holds(MarksBounds(marks));
@@ -47,7 +48,7 @@ double SlugRoom(const SlugLine& line, const SheetMarks& marks, const Sheet& shee
   const double low = line.turned ? line.x - above : line.y - below;
   const double high = line.turned ? line.x + below : line.y + above;
   const double start = line.turned ? line.y : line.x;
-  double end = (line.turned ? sheet.size.height : sheet.size.width) + kTolerance;
+  double end = (line.turned ? sheet.area.ury : sheet.area.urx) + kTolerance;
   for (const Target& t : marks.registration) {
     const double across = line.turned ? t.x : t.y;
     const double along = line.turned ? t.y : t.x;
@@ -64,12 +65,13 @@ double UpToShownTenth(double mm) { return std::ceil((mm - 1e-6) * 10) / 10; }
 
 }  // namespace
 
-FittedMarks FitMarks(const SideLayout& layout, vexlor::Dim sheet_size, const MarkOptions& options,
+FittedMarks FitMarks(const SideLayout& layout, const SheetArea& area, const MarkOptions& options,
                      std::string_view name, const SlugDetailsText& details) {
-  const Sheet sheet{sheet_size};
-  const Offset origin{(sheet_size.width - layout.size.width) / 2,
-                      (sheet_size.height - layout.size.height) / 2};
-  FittedMarks fitted;
+  const Sheet sheet{area.layout};
+  const Offset origin{area.layout.llx + (area.layout.Width() - layout.size.width) / 2,
+                      area.layout.lly + (area.layout.Height() - layout.size.height) / 2};
+  FittedMarks fitted{.origin = origin};
+  fitted.placement.colour_bar_band = area.colour_bar;
   const auto place = [&](const MarkOptions& asked, const SlugName& slug_name) {
     return PlaceMarks(layout, origin, asked, fitted.placement, slug_name, details);
   };
@@ -107,18 +109,33 @@ FittedMarks FitMarks(const SideLayout& layout, vexlor::Dim sheet_size, const Mar
       note("slug");
     }
   }
-  fitted.need = NeedAround(layout, origin, place(options, fitted.slug_name));
+  MarkOptions around = options;
+  around.colour_bar = false;
+  fitted.need = NeedAround(layout, origin, place(around, fitted.slug_name));
+  if (options.colour_bar) {
+    // In its own band, the bar needs only to lie across the sheet.
+    const vexlor::Rect bar = MarksBounds(place({.colour_bar = true}, {}));
+    if (bar.llx < -kTolerance || bar.urx > area.sheet.width + kTolerance ||
+        area.colour_bar.Height() < ColourBarBand() - kTolerance)
+      note("colour bar");
+  }
   return fitted;
 }
 
-base::Result<void> CheckSheetHoldsMarks(const FittedMarks& fitted, vexlor::Dim sheet) {
+base::Result<void> CheckSheetHoldsMarks(const FittedMarks& fitted, const SheetArea& area) {
   const api::Size need = utils::ToMm(fitted.need);
-  const api::Size have = utils::ToMm(sheet);
+  const vexlor::Dim layout = area.layout.Size();
+  const api::Size have = utils::ToMm({std::max(0.0, layout.width), std::max(0.0, layout.height)});
   if (fitted.misfit.empty() && !need.LargerWithTol(have)) return {};
   const api::Size shown{UpToShownTenth(need.width), UpToShownTenth(need.height)};
   std::string text =
-      fmt::format("imposed area with marks must fit on the sheet. needed:{}, sheet:{}mm",
-                  shown.String(), have.String());
+      area.Whole()
+          ? fmt::format("imposed area with marks must fit on the sheet. needed:{}, sheet:{}mm",
+                        shown.String(), have.String())
+          : fmt::format(
+                "imposed area with marks must fit on the sheet less {}. needed:{}, "
+                "available:{}mm",
+                area.taken, shown.String(), have.String());
   if (!fitted.misfit.empty()) text += fmt::format(", no room for the {}", fitted.misfit);
   return base::Fail(std::move(text));
 }
@@ -128,7 +145,9 @@ MarkOptions MarkOptionsOf(const api::Prepress& prepress) {
   return {.crop = marks.crop.Or(false),
           .fold = marks.fold.Or(false),
           .registration = marks.registration.Or(false),
-          .slug = marks.slug.Or(false)};
+          .slug = marks.slug.Or(false),
+          .colour_bar = marks.colourBar.Or(false),
+          .collating = marks.collating.Or(false)};
 }
 
 vexlor::Dim MarksReach(double bleed, const MarkOptions& options) {
@@ -136,7 +155,7 @@ vexlor::Dim MarksReach(double bleed, const MarkOptions& options) {
       LayOutSide({vexlor::MmToPoints(10), vexlor::MmToPoints(10)}, {.grid = {1, 1}}, bleed);
   // A sheet with room for every mark in its first place.
   const vexlor::Dim roomy{vexlor::MmToPoints(100000), vexlor::MmToPoints(100000)};
-  const vexlor::Dim need = FitMarks(one_cell, roomy, options, "", {}).need;
+  const vexlor::Dim need = FitMarks(one_cell, AreaOf(roomy, {}), options, "", {}).need;
   return {need.width - one_cell.size.width, need.height - one_cell.size.height};
 }
 

@@ -49,9 +49,10 @@ TEST(FitMarks, EveryMarkOfTheA5BookletFitsTheSheetMadeForIt) {
                               .registration = (bits & 4) != 0,
                               .slug = (bits & 8) != 0};
     SCOPED_TRACE(bits);
-    const FittedMarks fitted = FitMarks(layout, kSra3, options, "brochure.pdf", kDetails);
+    const FittedMarks fitted =
+        FitMarks(layout, AreaOf(kSra3, {}), options, "brochure.pdf", kDetails);
     EXPECT_EQ(fitted.misfit, "");
-    EXPECT_TRUE(CheckSheetHoldsMarks(fitted, kSra3));
+    EXPECT_TRUE(CheckSheetHoldsMarks(fitted, AreaOf(kSra3, {})));
     EXPECT_LE(fitted.need.width, kSra3.width + 1e-6);
     EXPECT_LE(fitted.need.height, kSra3.height + 1e-6);
     const SheetMarks marks =
@@ -75,16 +76,17 @@ TEST(FitMarks, EveryMarkOfTheA5BookletFitsTheSheetMadeForIt) {
 TEST(FitMarks, MarksThatFitWhereTheyAlwaysWentStayThere) {
   const SideLayout layout = A5FourUp();
   constexpr MarkOptions kAll{.crop = true, .fold = true, .registration = true, .slug = true};
-  const FittedMarks roomy = FitMarks(layout, Mm(360, 500), kAll, "brochure.pdf", kDetails);
+  const FittedMarks roomy =
+      FitMarks(layout, AreaOf(Mm(360, 500), {}), kAll, "brochure.pdf", kDetails);
   EXPECT_EQ(roomy.misfit, "");
   EXPECT_EQ(roomy.placement, MarkPlacement{});
   // On SRA3 the targets move into the crop marks' band and the slug below it.
-  const FittedMarks sra3 = FitMarks(layout, kSra3, kAll, "brochure.pdf", kDetails);
+  const FittedMarks sra3 = FitMarks(layout, AreaOf(kSra3, {}), kAll, "brochure.pdf", kDetails);
   for (const TargetSpot spot : sra3.placement.targets)
     EXPECT_EQ(spot, TargetSpot::kBesideCropMarks);
   EXPECT_EQ(sra3.placement.slug, SlugSpot::kBelowCropMarks);
   // Crop and fold marks alone need no other place.
-  EXPECT_EQ(FitMarks(layout, kSra3, {.crop = true, .fold = true}, "", {}).placement,
+  EXPECT_EQ(FitMarks(layout, AreaOf(kSra3, {}), {.crop = true, .fold = true}, "", {}).placement,
             MarkPlacement{});
 }
 
@@ -95,9 +97,9 @@ TEST(FitMarks, ALongNameIsShortenedInTheMiddleNeverRefused) {
   name += "final.pdf";
   for (const vexlor::Dim sheet : {kSra3, Mm(360, 500)}) {
     const FittedMarks fitted =
-        FitMarks(layout, sheet, {.crop = true, .slug = true}, name, kDetails);
+        FitMarks(layout, AreaOf(sheet, {}), {.crop = true, .slug = true}, name, kDetails);
     EXPECT_EQ(fitted.misfit, "");
-    EXPECT_TRUE(CheckSheetHoldsMarks(fitted, sheet));
+    EXPECT_TRUE(CheckSheetHoldsMarks(fitted, AreaOf(sheet, {})));
     const std::string& shown = fitted.slug_name.utf8;
     EXPECT_LT(shown.size(), name.size());
     EXPECT_TRUE(shown.starts_with("chapter-0_chapter-1_")) << shown;
@@ -126,9 +128,10 @@ TEST(FitMarks, ASheetTooSmallForAMarkIsRefusedNamingIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.misfit);
-    const FittedMarks fitted = FitMarks(layout, c.sheet, c.options, "job.pdf", kDetails);
+    const FittedMarks fitted =
+        FitMarks(layout, AreaOf(c.sheet, {}), c.options, "job.pdf", kDetails);
     EXPECT_EQ(fitted.misfit, c.misfit);
-    auto checked = CheckSheetHoldsMarks(fitted, c.sheet);
+    auto checked = CheckSheetHoldsMarks(fitted, AreaOf(c.sheet, {}));
     ASSERT_FALSE(checked);
     EXPECT_TRUE(checked.error().text().starts_with(
         "imposed area with marks must fit on the sheet. needed:"))
@@ -139,8 +142,8 @@ TEST(FitMarks, ASheetTooSmallForAMarkIsRefusedNamingIt) {
 }
 
 TEST(CheckSheetHoldsMarks, NamesBothSizesTheNeededRoundedUp) {
-  EXPECT_TRUE(CheckSheetHoldsMarks({.need = Mm(320, 450)}, Mm(320, 450)));
-  EXPECT_TRUE(CheckSheetHoldsMarks({.need = Mm(320.0009, 300)}, Mm(320, 450)));
+  EXPECT_TRUE(CheckSheetHoldsMarks({.need = Mm(320, 450)}, AreaOf(Mm(320, 450), {})));
+  EXPECT_TRUE(CheckSheetHoldsMarks({.need = Mm(320.0009, 300)}, AreaOf(Mm(320, 450), {})));
   // The needed size is rounded up, so that a sheet of the size printed fits.
   struct Case {
     FittedMarks fitted;
@@ -170,11 +173,12 @@ TEST(CheckSheetHoldsMarks, NamesBothSizesTheNeededRoundedUp) {
                 "sheet:320.0x450.0mm, no room for the slug",
                 Mm(310, 440)},
        }) {
-    auto checked = CheckSheetHoldsMarks(c.fitted, c.sheet);
+    auto checked = CheckSheetHoldsMarks(c.fitted, AreaOf(c.sheet, {}));
     ASSERT_FALSE(checked);
     EXPECT_EQ(checked.error().text(), c.text);
     if (c.fitted.misfit.empty())
-      EXPECT_TRUE(CheckSheetHoldsMarks({.need = c.fitted.need}, c.printed_needed)) << c.text;
+      EXPECT_TRUE(CheckSheetHoldsMarks({.need = c.fitted.need}, AreaOf(c.printed_needed, {})))
+          << c.text;
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "pdf/vexlor/stamp.hpp"
 #include "server/imposer/prepress/mark_drawing.hpp"
+#include "server/imposer/prepress/sheet_area.hpp"
 
 namespace imposer::prepress {
 
@@ -25,7 +26,9 @@ base::Result<std::string> Operators(const SheetMarks& marks, MarkResources& need
 base::Result<void> AddSheetMarks(vexlor::Document& sheets, const SideLayout& layout, Offset origin,
                                  const MarkOptions& options, const MarkPlacement& placement,
                                  const SlugName& slug_name,
-                                 std::span<const SlugDetailsText> slug_details) {
+                                 std::span<const SlugDetailsText> slug_details,
+                                 std::span<const std::vector<vexlor::Rect>> collating,
+                                 Offset back_offset) {
   const int pages = sheets.PageCount();
   if (options.slug && slug_details.size() != static_cast<std::size_t>(pages))
     return base::Fail(
@@ -38,6 +41,11 @@ base::Result<void> AddSheetMarks(vexlor::Document& sheets, const SideLayout& lay
     const SlugDetailsText details =
         options.slug ? slug_details[static_cast<std::size_t>(number - 1)] : SlugDetailsText{};
     SheetMarks placed = PlaceMarks(layout, origin, options, placement, slug_name, details);
+    if (static_cast<std::size_t>(number) <= collating.size())
+      for (const vexlor::Rect& r : collating[static_cast<std::size_t>(number - 1)])
+        placed.collating.push_back(
+            {r.llx + origin.x, r.lly + origin.y, r.urx + origin.x, r.ury + origin.y});
+    if (IsBackPage(number) && back_offset != Offset{}) MoveMarks(placed, back_offset);
     const SheetMarks slug_only{.slug = std::exchange(placed.slug, std::nullopt)};
     for (auto [drawn, into] :
          {std::pair<const SheetMarks*, std::map<int, vexlor::ContentOverPage>*>{&placed, &marks},

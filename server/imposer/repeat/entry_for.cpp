@@ -17,16 +17,17 @@ base::Result<api::ImpositionInfo> InfoFor(const api::InfoImpositionReq& request)
   if (!request.impositionMode.IsSet()) return definitions::GetInfo(request.nup, request.variantId);
   const api::Mode mode = api::ModeOf(request.impositionMode.value);
   if (!api::IsRepeat(mode)) return definitions::GetInfo(request.nup, request.variantId);
-  // The imposition /impose would be given; its binding and duplex change
-  // nothing in these modes.
-  const api::Imposition imposition{.nup = request.nup,
-                                   .variantId = request.variantId,
-                                   .pageSize = request.pageSize.value,
-                                   .sheetSize = request.sheetSize.value,
-                                   .impositionMode = request.impositionMode.value,
-                                   .prepress = request.prepress,
-                                   .grid = request.grid,
-                                   .sheetWork = request.sheetWork};
+  // The imposition /impose would be given; its binding changes nothing in
+  // these modes, its duplex only where the gripper band lies.
+  api::Imposition imposition{.nup = request.nup,
+                             .variantId = request.variantId,
+                             .pageSize = request.pageSize.value,
+                             .sheetSize = request.sheetSize.value,
+                             .impositionMode = request.impositionMode.value,
+                             .prepress = request.prepress,
+                             .grid = request.grid,
+                             .sheetWork = request.sheetWork};
+  if (request.duplex.IsSet()) imposition.duplex = request.duplex.value;
   const RepeatSpace space = SpaceFor(imposition, mode, api::WorkOf(request.sheetWork));
   auto entry = RepeatEntry(imposition, space);
   if (!entry) return entry;

@@ -34,13 +34,18 @@ bool MarksFit(const MarksAround& marks, const GridChoice& choice) {
   // Details that cannot be measured are refused by the plan with the cause;
   // here they can only count as marks that do not fit.
   if (!details) return false;
-  const vexlor::Dim sheet = utils::ToPoints(marks.sheet);
+  const prepress::SheetArea area = prepress::AreaOf(utils::ToPoints(marks.sheet), marks.press);
   const prepress::FittedMarks fitted =
-      prepress::FitMarks(prepress::PairSides(side, marks.work), sheet, marks.options, "", *details);
-  return prepress::CheckSheetHoldsMarks(fitted, sheet).has_value();
+      prepress::FitMarks(prepress::PairSides(side, marks.work), area, marks.options, "", *details);
+  return prepress::CheckSheetHoldsMarks(fitted, area).has_value();
 }
 
 }  // namespace
+
+prepress::PressOptions PressOptionsFor(const api::Imposition& imposition, api::Work work) {
+  return prepress::PressOptionsOf(
+      imposition.prepress.value, imposition.duplex == "short" || work == api::Work::kWorkAndTumble);
+}
 
 api::Size BlockOf(const GridChoice& choice, const api::Size& cell) {
   const api::Size placed = choice.turned ? cell.Transpose() : cell;
@@ -62,15 +67,22 @@ RepeatSpace SpaceFor(const api::Imposition& imposition, api::Mode mode, api::Wor
     const api::Prepress& prepress = imposition.prepress.value;
     const double bleed = prepress.bleed.Or(0);
     const prepress::MarkOptions options = prepress::MarkOptionsOf(prepress);
+    const prepress::PressOptions press = PressOptionsFor(imposition, work);
     const api::Size reach = utils::ToMm(prepress::MarksReach(vexlor::MmToPoints(bleed), options));
+    const prepress::SheetArea area = prepress::AreaOf(utils::ToPoints(sheet), press);
+    // The whole sheet as given when the press takes none of it, so that the
+    // room stays what it was before the press took any.
+    const api::Size layout = area.Whole() ? sheet : utils::ToMm(area.layout.Size());
     space.cell = {page.width + 2 * bleed, page.height + 2 * bleed};
-    space.room = {sheet.width - reach.width, sheet.height - reach.height};
-    if (options.crop || options.fold || options.registration || options.slug)
+    space.room = {layout.width - reach.width, layout.height - reach.height};
+    space.beyond_room = layout;
+    if (options.crop || options.fold || options.registration || options.slug || options.colour_bar)
       space.marks = MarksAround{.page = page,
                                 .bleed = bleed,
                                 .options = options,
                                 .work = work,
                                 .sheet = sheet,
+                                .press = press,
                                 .mode = mode,
                                 .imposition = imposition};
   }

@@ -9,6 +9,7 @@
 #include "server/api/modes.hpp"
 #include "server/api/records.hpp"
 #include "server/imposer/prepress/marks.hpp"
+#include "server/imposer/prepress/sheet_area.hpp"
 
 namespace imposer::repeat {
 
@@ -27,15 +28,16 @@ struct MarksAround {
   double bleed = 0;
   prepress::MarkOptions options;
   api::Work work = api::Work::kSheetwise;
-  api::Size sheet;  // the whole sheet, which the paired sides share
+  api::Size sheet;               // the whole sheet, which the paired sides share
+  prepress::PressOptions press;  // what the press keeps of it
   // The slug's details name the count and mode of the imposition.
   api::Mode mode = api::Mode::kStepAndRepeat;
   api::Imposition imposition;
 };
 
 // What a side's cells have: each cell's size with its bleed, and the room for
-// their block, the sheet (or its half) less what the marks take around it
-// when each lies in its first place.
+// their block, the sheet's layout area (or its half) less what the marks take
+// around it when each lies in its first place.
 struct RepeatSpace {
   api::Size cell;
   api::Size room;
@@ -55,6 +57,12 @@ struct RepeatSpace {
 // turned (or tumbled) a side has half that room across (or down): its back
 // lies beside (or below) it on the same sheet.
 RepeatSpace SpaceFor(const api::Imposition& imposition, api::Mode mode, api::Work work);
+
+// What the press keeps of the sheet of `imposition` (its prepress settings),
+// worked as `work`: tumbled backs, duplex short or work and tumble, keep the
+// gripper band along the upper edge too, so that each back lies behind its
+// front.
+prepress::PressOptions PressOptionsFor(const api::Imposition& imposition, api::Work work);
 
 // The block of `choice`'s cells of size `cell`.
 api::Size BlockOf(const GridChoice& choice, const api::Size& cell);

@@ -149,12 +149,13 @@ function assertAccepted(operation, response, request) {
 
 // The requests that keep the rules between an imposition's fields, which a
 // schema cannot state: a grid belongs to the modes without a catalogue entry
-// and holds nup cells, creep to booklets, the gripper to gangs; the catalogue
-// request's page, sheet, prepress and sheet work belong to those modes too. A
-// record with a grid is sent without it (and without the catalogue request's
-// page, sheet, prepress and sheet work), and again in stepAndRepeat with a
-// grid of nup cells and no creep. A gang is sent without creep and fold marks,
-// each item with its file, or its size when only planned.
+// and holds nup cells, creep to booklets, a back offset to sheetwise; the
+// catalogue request's page, sheet, prepress and sheet work belong to those
+// modes too. A record with a grid is sent without it (and without the
+// catalogue request's page, sheet, prepress and sheet work), and again in
+// stepAndRepeat with a grid of nup cells and no creep. A gang is sent
+// without creep and fold marks, each item with its file, or its size when
+// only planned.
 function keepingFieldRules(request) {
   let variants = [request];
   const visit = (node, pathTo) => {
@@ -166,8 +167,8 @@ function keepingFieldRules(request) {
       }
       if (node.prepress) node.prepress.creep = 0;
       if (node.prepress?.marks) node.prepress.marks.fold = false;
-    } else if (node.prepress) {
-      delete node.prepress.gripper;
+    } else if (node.prepress && node.sheetWork && node.sheetWork !== "sheetwise") {
+      delete node.prepress.backOffset;
     }
     if ("grid" in node && "impositionMode" in node) {
       const at = (root) => pathTo.reduce((n, key) => n[key], root);
@@ -175,8 +176,8 @@ function keepingFieldRules(request) {
         const without = structuredClone(variant);
         const catalogue = at(without);
         delete catalogue.grid;
-        // The catalogue request is the record with a grid and no duplex.
-        if (!("duplex" in catalogue)) for (const key of ["pageSize", "sheetSize", "prepress", "sheetWork"]) delete catalogue[key];
+        // The catalogue request is the record with a grid and no resize mode.
+        if (!("resizeMode" in catalogue)) for (const key of ["pageSize", "sheetSize", "prepress", "sheetWork"]) delete catalogue[key];
         const repeat = structuredClone(variant);
         const imposition = at(repeat);
         imposition.impositionMode = "stepAndRepeat";

@@ -404,6 +404,56 @@ test("fill the sheet takes the largest count the service answers, bleed and mark
   assert.equal(await page.locator("svg.side").count(), 0);
 });
 
+// The press's bands: the gripper at the sheet's foot and the colour bar below
+// its head, the side centred in what they leave, and the largest count the
+// service answers with them, which Impose accepts.
+test("the gripper band and the colour bar are drawn, the side centred between them", async (t) => {
+  t.after(async () => {
+    await page.locator("#colour-bar").setChecked(false);
+    await choosePrepress({ "grid-kind": "chosen", mode: "booklet", nup: 4, pages: 8, bleed: 0, gripper: 0, "page-w": 210,
+                           "page-h": 297, "sheet-w": 450, "sheet-h": 640 }, { crop: false, registration: false, slug: false });
+  });
+  await page.locator("#colour-bar").setChecked(true);
+  await choosePrepress({ ...cardsForm, "grid-kind": "fill", pages: 2, bleed: 3, gripper: 10 },
+                       { crop: false, registration: true, slug: true });
+  const prepress = { bleed: 3, marks: { crop: false, fold: false, registration: true, slug: true, colourBar: true }, gripper: 10 };
+  const info = await post(`${service.url}/info-imposition`, { nup: 2, variantId: "", impositionMode: "stepAndRepeat",
+    pageSize: cards.imposition.pageSize, sheetSize: cards.imposition.sheetSize, prepress, duplex: "long" });
+  assert.equal(info.status, 200, info.body);
+  const { largestNup } = JSON.parse(info.body);
+  assert.equal(await page.inputValue("#nup"), String(largestNup));
+  const [drawn] = await page.$$eval("svg.side", (svgs) => svgs.map((svg) => {
+    const at = (node, names) => names.map((name) => Number(node.getAttribute(name)));
+    return {
+      gripper: [...svg.querySelectorAll("rect.gripper")].map((r) => at(r, ["y", "height"])),
+      patches: [...svg.querySelectorAll("g.colour-bar rect")].map((r) => at(r, ["y", "height"])),
+      area: at(svg.querySelector("rect.imposed-area"), ["x", "y", "width", "height"]),
+    };
+  }));
+  assert.deepEqual(drawn.gripper, [[440, 10]]);
+  const [, y, width, height] = drawn.area;
+  // One set of 12 patches for each 32 mm of the imposed width, in the 12 mm band at the head.
+  assert.equal(drawn.patches.length, 12 * Math.floor(width / 32));
+  for (const [top, size] of drawn.patches) assert.ok(top >= 1 && top + size <= 11, `${top} ${size}`);
+  assert.ok(Math.abs(y - (12 + (450 - 10 - 12 - height) / 2)) < 1e-9, `${y}`);
+  await page.screenshot({ path: path.join(shots, "preview-press-bands.png"), fullPage: true });
+  // Impose accepts that count and refuses one more.
+  const out = fs.mkdtempSync(path.join(os.tmpdir(), "imposer-preview-"));
+  try {
+    const made = await post(`${service.url}/generate-numbered`, { outputDirBase: out,
+                                                                  numberedPages: { pages: 2, size: { width: 85, height: 55 } } });
+    assert.equal(made.status, 200, made.body);
+    const filepath = JSON.parse(made.body).filepath;
+    for (const [nup, status] of [[largestNup, 200], [largestNup + 1, 500]]) {
+      const imposed = await post(`${service.url}/impose`, { filepath, outputDirBase: out,
+                                                            imposition: { ...cards.imposition, prepress, nup } });
+      assert.equal(imposed.status, status, `${nup}: ${imposed.body}`);
+    }
+  } finally {
+    fs.rmSync(out, { recursive: true, force: true });
+  }
+});
+
 // Work-and-turn: the page forces the duplex the turn needs, and draws each
 // front with its back to the right on one sheet page, the middle a cut. A
 // double-sided card, 2 x 4 with bleed 3 mm: a side is 2 x 85 + 4 x 3 = 182 mm

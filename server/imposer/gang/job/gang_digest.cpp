@@ -27,11 +27,59 @@ struct ItemDigestText {
   }
 };
 
+// The prepress settings a gang reads, in the shape and order the digest took
+// them first, the colour bar and a back offset only when asked for: settings a gang does not
+// read (collating marks, which it has no signatures for) leave its folder's
+// name as it was.
+struct GangMarksText {
+  api::OptBool crop, fold, registration, slug;
+  bool colour_bar = false;  // left out unless asked for
+  static constexpr std::string_view kName = "cfgGangMarks";
+  static constexpr auto Fields() {
+    using R = GangMarksText;
+    return std::tuple{api::Required("Crop", &R::crop), api::Required("Fold", &R::fold),
+                      api::Required("Registration", &R::registration),
+                      api::Required("Slug", &R::slug),
+                      api::RequiredOmittedAt("ColourBar", &R::colour_bar, false)};
+  }
+};
+
+struct GangPrepressText {
+  api::Opt<double> bleed, creep;
+  api::Opt<GangMarksText> marks;
+  api::Opt<double> gripper;
+  api::Opt<api::BackOffset> back_offset;  // left out unless given
+  static constexpr std::string_view kName = "cfgGangPrepress";
+  static constexpr auto Fields() {
+    using R = GangPrepressText;
+    return std::tuple{
+        api::Required("Bleed", &R::bleed), api::Required("Creep", &R::creep),
+        api::Required("Marks", &R::marks), api::Required("Gripper", &R::gripper),
+        api::RequiredOmittedAt("BackOffset", &R::back_offset, api::Opt<api::BackOffset>{})};
+  }
+};
+
+api::Opt<GangPrepressText> PrepressText(const api::Opt<api::Prepress>& prepress) {
+  if (!prepress.IsSet()) return {};
+  const api::Prepress& p = prepress.value;
+  GangPrepressText text{
+      .bleed = p.bleed, .creep = p.creep, .gripper = p.gripper, .back_offset = p.backOffset};
+  if (p.marks.IsSet()) {
+    const api::PrepressMarks& m = p.marks.value;
+    text.marks = GangMarksText{.crop = m.crop,
+                               .fold = m.fold,
+                               .registration = m.registration,
+                               .slug = m.slug,
+                               .colour_bar = m.colourBar.Or(false)};
+  }
+  return text;
+}
+
 struct GangDigestText {
   std::vector<ItemDigestText> items;
   api::Size sheet;
   api::DuplexAxis duplex;
-  api::Opt<api::Prepress> prepress;
+  api::Opt<GangPrepressText> prepress;
   bool rotate = true;
   double layout_cost = 0;
   api::OptInt max_layouts;
@@ -52,7 +100,7 @@ base::Result<std::string> GangDigest(const api::GangRequest& request,
                                      std::span<const ItemSource> sources) {
   GangDigestText text{.sheet = request.sheetSize,
                       .duplex = request.duplex.value,
-                      .prepress = request.prepress,
+                      .prepress = PrepressText(request.prepress),
                       .rotate = request.rotate.Or(true),
                       .layout_cost = request.layoutCost.Or(50),
                       .max_layouts = request.maxLayouts};

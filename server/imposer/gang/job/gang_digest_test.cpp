@@ -58,6 +58,10 @@ TEST(GangDigest, ChangesWithEveryItemFactAndSettingOnly) {
       {"gripper", [](auto& r) { r.prepress = api::Prepress{.gripper = 10.0}; }},
       {"marks",
        [](auto& r) { r.prepress = api::Prepress{.marks = api::PrepressMarks{.slug = true}}; }},
+      {"back offset",
+       [](auto& r) { r.prepress = api::Prepress{.backOffset = api::BackOffset{.x = 0.3}}; }},
+      {"colour bar",
+       [](auto& r) { r.prepress = api::Prepress{.marks = api::PrepressMarks{.colourBar = true}}; }},
       {"rotate", [](auto& r) { r.rotate = false; }},
       {"layout cost", [](auto& r) { r.layoutCost = 40.0; }},
       {"most layouts", [](auto& r) { r.maxLayouts = std::int64_t{3}; }},
@@ -70,6 +74,12 @@ TEST(GangDigest, ChangesWithEveryItemFactAndSettingOnly) {
   }
   EXPECT_TRUE(digests.insert(GangDigest(Request(), Sources("89ab")).value()).second)
       << "source bytes";
+  // A gang has no signatures to collate: collating marks leave its digest.
+  api::GangRequest marked = Request();
+  marked.prepress = api::Prepress{.marks = api::PrepressMarks{.crop = true}};
+  api::GangRequest collated = marked;
+  collated.prepress.value.marks.value.collating = true;
+  EXPECT_EQ(GangDigest(collated, sources).value(), GangDigest(marked, sources).value());
 }
 
 }  // namespace

@@ -35,6 +35,7 @@ Settings PlanSettings(const api::GangRequest& request, std::span<const Item> ite
       .marks = prepress::MarkOptionsOf(prepress),
       .duplex = request.duplex.value,
       .any_back = std::ranges::any_of(items, &Item::has_back),
+      .back_offset = prepress.backOffset.value,
       .rotate = request.rotate.Or(true),
       .layout_cost = request.layoutCost.Or(50),
   };

@@ -75,7 +75,8 @@ base::Result<api::GangResult> RunGang(const api::GangRequest& request) {
                                 .duplex = request.duplex.value,
                                 .bleed = prepress.bleed.Or(0),
                                 .marks = prepress::MarkOptionsOf(prepress),
-                                .slug_name = "gang-" + digest->substr(0, 8)};
+                                .slug_name = "gang-" + digest->substr(0, 8),
+                                .back_offset = prepress.backOffset.value};
     for (const std::size_t index : to_write)
       if (auto written =
               WriteLayout(*plan, index, documents, options, LayoutPath(files.folder, index));

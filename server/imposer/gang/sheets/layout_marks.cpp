@@ -6,6 +6,8 @@
 
 #include "pdf/vexlor/geometry.hpp"
 #include "pdf/vexlor/standard_font.hpp"
+#include "server/imposer/prepress/colour_bar.hpp"
+#include "server/imposer/prepress/sheet_area.hpp"
 
 namespace imposer::gang {
 
@@ -77,6 +79,19 @@ prepress::SheetMarks LayoutMarks(const Plan& plan, const Layout& layout,
                               Box{mid_x, usable.y - slug_band - out}, Box{usable.x - out, mid_y}}) {
       const Box at = frame.Of(centre);
       marks.registration.push_back({at.x, at.y});
+    }
+  }
+  if (options.marks.colour_bar) {
+    // Across the usable width, in its band above the registration band.
+    const double above = options.marks.registration
+                             ? usable.Top() + prepress::kTargetSize + prepress::kMarkBandGap
+                             : usable.Top();
+    const vexlor::Rect band{0, above, frame.sheet.width, above + prepress::ColourBarBand()};
+    for (prepress::Patch patch : prepress::PlaceColourBar(usable.x, usable.Right(), band)) {
+      const vexlor::Rect& r = patch.box;
+      const Box at = frame.Of(Box{r.llx, r.lly, r.Width(), r.Height()});
+      patch.box = {at.x, at.y, at.Right(), at.Top()};
+      marks.colour_bar.push_back(patch);
     }
   }
   if (options.marks.slug) {

@@ -1,7 +1,8 @@
 #pragma once
 // The printer's marks of one side of a gang layout: crop marks at every
 // trim's corners, a registration target at the middle of each edge of the
-// usable area in the band beyond it, and the slug in its band below.
+// usable area in the band beyond it, the slug in its band below, and the
+// colour bar across the usable width in its band at the top.
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -194,11 +194,19 @@ base::Result<vexlor::SharedBytes> WriteLayoutSheets(const Plan& plan, std::size_
   prepress::MarkResources needed;
   for (std::size_t s = 0; s < sides.size(); ++s) {
     SideDrawing& drawing = sides[s];
+    // A back moved by its offset, its copies and marks alike.
+    const bool moved = drawing.side == Side::kBack && options.back_offset != api::BackOffset{};
+    if (moved)
+      drawing.content.Save().Concat({.a = 1,
+                                     .d = 1,
+                                     .e = MmToPoints(options.back_offset.x),
+                                     .f = MmToPoints(options.back_offset.y)});
     if (auto drawn = DrawCopies(*doc, layout, items, options, drawing); !drawn)
       return base::Fail(drawn.error());
     needed |= prepress::DrawMarks(
         LayoutMarks(plan, layout, options, drawing.side, slug->name, slug->details[s]),
         drawing.content);
+    if (moved) drawing.content.Restore();
   }
   auto mark_resources = prepress::AddMarkResources(*doc, needed, slug->name);
   if (!mark_resources) return base::Fail(mark_resources.error());

@@ -18,7 +18,8 @@ struct SheetsOptions {
   api::DuplexAxis duplex;  // long or short: a back side too; else the front only
   double bleed = 0;        // artwork kept beyond each trim, mm
   prepress::MarkOptions marks;
-  std::string slug_name;  // what the slug names the gang by
+  std::string slug_name;        // what the slug names the gang by
+  api::BackOffset back_offset;  // how far the back side, copies and marks, moves (mm)
 };
 
 // The PDF of `plan.layouts[index]`: one page of the sheet's size per side

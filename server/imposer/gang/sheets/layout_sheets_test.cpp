@@ -52,17 +52,22 @@ const SheetsCase kCases[] = {
     {"long_all_marks", api::DuplexAxis::Of("long"), kAllMarks},
     {"short_all_marks", api::DuplexAxis::Of("short"), kAllMarks},
     {"single_sided_crop_only", api::DuplexAxis::Of("none"), {.crop = true}},
+    {"long_colour_bar",
+     api::DuplexAxis::Of("long"),
+     {.crop = true, .registration = true, .slug = true, .colour_bar = true}},
 };
 
 int SideCount(const SheetsCase& c) { return c.duplex == "none" ? 1 : 2; }
 
 // The usable area as the planner leaves it: the sheet less the gripper (also
 // along the top when the sheet tumbles, for the backs), the targets' 6 mm
-// bands and the slug's 4 mm band.
+// bands, the slug's 4 mm band and the colour bar's 12 mm band.
+constexpr double kColourBarBand = 12;
 Box Usable(const SheetsCase& c) {
   const double targets = c.marks.registration ? 6 : 0, slug = c.marks.slug ? 4 : 0;
   const double bottom = kGripper + targets + slug;
-  const double top = kSheet.height - (c.duplex == "short" ? kGripper : 0) - targets;
+  const double top = kSheet.height - (c.duplex == "short" ? kGripper : 0) - targets -
+                     (c.marks.colour_bar ? kColourBarBand : 0);
   return {targets, bottom, kSheet.width - 2 * targets, top - bottom};
 }
 
@@ -285,8 +290,8 @@ TEST_P(LayoutSheetsTest, ArtworkIsCutAtTheTrimPlusBleed) {
 }
 
 // On sheets of blank items only the marks ink: crop marks at every trim
-// corner, none over a trim or its bleed, targets and slug in their bands,
-// nothing anywhere else and nothing in the gripper band.
+// corner, none over a trim or its bleed, targets, slug and colour bar in
+// their bands, nothing anywhere else and nothing in the gripper band.
 TEST_P(LayoutSheetsTest, MarksLieWhereTheyBelong) {
   const SheetsCase& c = GetParam();
   const std::string pdf = Written(c, true);
@@ -316,6 +321,26 @@ TEST_P(LayoutSheetsTest, MarksLieWhereTheyBelong) {
         targets.push_back({at.x - 2.8, at.y - 2.8, 5.6, 5.6});
       }
     }
+    // The colour bar: one set of two rows of six 5 mm patches in each 32 mm zone of the
+    // usable width, the zones centred on it, in the band above the top targets.
+    const double band_low = usable.Top() + (c.marks.registration ? 6 : 0);
+    const Box bar = OnPage({0, band_low, kSheet.width, kColourBarBand}, c, page);
+    if (c.marks.colour_bar) {
+      const int sets = static_cast<int>(usable.width / 32);
+      const double first = usable.x + usable.width / 2 - sets * 32 / 2.0 + 1;
+      for (int set = 0; set < sets; ++set)
+        for (int i = 0; i < 12; ++i) {
+          const Box at = OnPage({first + set * 32 + (i % 6) * 5 + 2.5,
+                                 band_low + kColourBarBand - 1 - (i / 6) * 5 - 2.5},
+                                c, page);
+          EXPECT_LT(sheet.Darkest(at.x, at.y, 0), kInk) << "patch " << i << " of set " << set;
+        }
+      // Nothing beyond the last set.
+      const double beyond = first + sets * 32 + 2;
+      EXPECT_GE(sheet.Darkest(OnPage({beyond, band_low + 6}, c, page).x,
+                              OnPage({beyond, band_low + 6}, c, page).y),
+                kInk);
+    }
     const Box slug = OnPage({usable.x, usable.y - slug_band, usable.width, slug_band}, c, page);
     const Box usable_here = OnPage(usable, c, page);
     int over_items = 0, stray = 0, in_gripper = 0;
@@ -326,7 +351,8 @@ TEST_P(LayoutSheetsTest, MarksLieWhereTheyBelong) {
         for (const Placement& placement : kPlacements)
           over_items += Inside(Grown(OnPage(placement.trim, c, page), kBleed - 0.2), x, y);
         in_gripper += y < kGripper || (c.duplex == "short" && y > kSheet.height - kGripper);
-        bool placed = Inside(usable_here, x, y, 0.2) || Inside(slug, x, y, 0.2);
+        bool placed = Inside(usable_here, x, y, 0.2) || Inside(slug, x, y, 0.2) ||
+                      (c.marks.colour_bar && Inside(bar, x, y));
         for (const Box& target : targets) placed = placed || Inside(target, x, y);
         stray += !placed;
       }
@@ -384,6 +410,38 @@ TEST_P(LayoutSheetsTest, IsSoundAndTheSameEachTime) {
 
 // A page turned by its /Rotate is placed as a viewer shows it: its shown
 // trim on the place, its content's top turned with it.
+// A back offset moves every word of the back, the items' and the slug's, by
+// exactly the offset, and none of the front.
+TEST(LayoutSheets, ABackOffsetMovesTheBackOnly) {
+  const SheetsCase& c = kCases[0];
+  const api::BackOffset offset{.x = 0.3, .y = -0.2};
+  SheetsOptions moved_options = Options(c);
+  moved_options.back_offset = offset;
+  const std::vector<vexlor::Document> plain_items = ItemDocuments(false);
+  const std::vector<vexlor::Document> moved_items = ItemDocuments(false);
+  auto plain = WriteLayoutSheets(TestPlan(c), 0, plain_items, Options(c));
+  auto moved = WriteLayoutSheets(TestPlan(c), 0, moved_items, moved_options);
+  ASSERT_TRUE(plain && moved);
+  testing::TempFile plain_file("plain.pdf", **plain), moved_file("moved.pdf", **moved);
+  const auto before = testing::WordsOf(plain_file.path());
+  const auto after = testing::WordsOf(moved_file.path());
+  ASSERT_EQ(before.size(), 2u);
+  ASSERT_EQ(after.size(), 2u);
+  for (std::size_t page = 0; page < 2; ++page) {
+    SCOPED_TRACE(fmt::format("page {}", page + 1));
+    const double dx = page == 1 ? MmToPoints(offset.x) : 0;
+    const double dy = page == 1 ? MmToPoints(offset.y) : 0;
+    ASSERT_FALSE(before[page].words.empty());
+    ASSERT_EQ(before[page].words.size(), after[page].words.size());
+    for (std::size_t w = 0; w < before[page].words.size(); ++w) {
+      const testing::Word &a = before[page].words[w], &b = after[page].words[w];
+      EXPECT_EQ(a.text, b.text);
+      EXPECT_NEAR(b.x - a.x, dx, 0.01) << a.text;
+      EXPECT_NEAR(b.y - a.y, dy, 0.01) << a.text;
+    }
+  }
+}
+
 TEST(LayoutSheets, PlacesAPageAsItsRotateShowsIt) {
   auto item =
       testing::ReadMemory(std::make_shared<const std::string>(ItemPdf(0, false, 90)), "item");
