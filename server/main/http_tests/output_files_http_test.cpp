@@ -21,10 +21,10 @@
 
 #include "base/file_io.hpp"
 #include "pdf/vexlor/document.hpp"
-#include "testing/pdf/documents.hpp"
 #include "server/imposer/utils/files/content_checksum.hpp"
 #include "testing/http/impose_fixture.hpp"
 #include "testing/http/worker_processes.hpp"
+#include "testing/pdf/documents.hpp"
 
 namespace imposer::imposer_test {
 namespace {
