@@ -25,7 +25,11 @@ SheetArea AreaOf(vexlor::Dim sheet, const PressOptions& press) {
     const double top = area.layout.ury;
     area.layout.ury -= ColourBarBand();
     area.colour_bar = {0, area.layout.ury, sheet.width, top};
-    takers.push_back(fmt::format("the colour bar ({:.1f}mm)", mm(ColourBarBand())));
+    // A tumbled back's tail is the front's lower edge: the band is kept there
+    // too, so that the side stays centred and every back behind its front.
+    if (press.gripper_on_top) area.layout.lly += ColourBarBand();
+    takers.push_back(fmt::format("the colour bar ({:.1f}mm{})", mm(ColourBarBand()),
+                                 press.gripper_on_top ? " at the top and bottom" : ""));
   }
   const double across = std::abs(press.back_offset.x);
   const double down = std::abs(press.back_offset.y);

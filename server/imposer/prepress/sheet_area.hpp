@@ -13,10 +13,12 @@ namespace imposer::prepress {
 
 // In points.
 struct PressOptions {
-  double gripper = 0;           // the band along the sheet's lower edge
-  bool gripper_on_top = false;  // the same band along the upper edge: the tumbled back's
-  bool colour_bar = false;      // the strip's band along the edge opposite the gripper
-  Offset back_offset;           // how far every back side moves
+  double gripper = 0;  // the band along the sheet's lower edge
+  // The backs tumble: the gripper's band is kept along the upper edge too
+  // (the back's gripper edge), and the colour bar's along the lower edge.
+  bool gripper_on_top = false;
+  bool colour_bar = false;  // the strip's band along the edge opposite the gripper
+  Offset back_offset;       // how far every back side moves
   friend bool operator==(const PressOptions&, const PressOptions&) = default;
 };
 

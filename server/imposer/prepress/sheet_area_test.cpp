@@ -35,8 +35,9 @@ TEST(AreaOf, TakesTheGripperTheColourBarAndAMovedBacksRoom) {
         .gripper_on_top = true,
         .colour_bar = true,
         .back_offset = {MmToPoints(-0.5), MmToPoints(2)}},
-       {0.5, 12, 319.5, 426},
-       "the gripper (10.0mm at the top and bottom), the colour bar (12.0mm) and the back offset "
+       {0.5, 24, 319.5, 426},
+       "the gripper (10.0mm at the top and bottom), the colour bar (12.0mm at the top and "
+       "bottom) and the back offset "
        "(0.5x2.0mm on every side)"},
   };
   for (const Case& c : cases) {
