@@ -140,18 +140,21 @@ job_ticket::Cutting CuttingOf(const SheetGrid& grid, bool piles,
 
 // Every cell of one side, naming the block it is cut in: a back's cell lies
 // behind it once the sheet is turned (about its vertical axis when
-// `long_edge`). With `pile_depth` (cut-and-stack) each block is a pile of
-// that many sheets, in the blocks' order.
+// `long_edge`), and is printed moved by the press's `back_offset`. With
+// `pile_depth` (cut-and-stack) each block is a pile of that many sheets, in
+// the blocks' order.
 std::vector<job_ticket::Position> PositionsOf(const SheetGrid& grid,
                                               const job_ticket::Cutting& cutting,
                                               job_ticket::Side side, bool long_edge,
+                                              prepress::Offset back_offset,
                                               std::optional<std::int64_t> pile_depth) {
   std::vector<job_ticket::Position> placed;
   for (const prepress::CellBoxes& cell : grid.layout.cells) {
     const vexlor::Rect box = Moved(cell.trim, grid.origin);
-    const vexlor::Rect front =
-        side == job_ticket::Side::kFront ? box : Behind(box, grid.sheet, long_edge);
-    job_ticket::Position& position = placed.emplace_back(job_ticket::Position{.box = box});
+    const bool front_side = side == job_ticket::Side::kFront;
+    const vexlor::Rect front = front_side ? box : Behind(box, grid.sheet, long_edge);
+    job_ticket::Position& position = placed.emplace_back(
+        job_ticket::Position{.box = front_side ? box : Moved(box, back_offset)});
     const auto block = std::ranges::find_if(
         cutting.blocks, [&front](const job_ticket::CutBlock& b) { return Inside(front, b.box); });
     if (block == cutting.blocks.end()) continue;
@@ -190,13 +193,16 @@ job_ticket::Ticket TicketOf(const Plan& plan) {
   const std::int64_t sheet_count = backs ? (pages + 1) / 2 : pages;
   const std::optional<std::int64_t> pile_depth = piles ? std::optional(sheet_count) : std::nullopt;
   // Every sheet holds its cells alike.
+  const bool long_edge = plan.duplex == "long";
+  const prepress::Offset back_offset =
+      plan.prepress ? plan.prepress->press.back_offset : prepress::Offset{};
   const job_ticket::SheetSide front{
       job_ticket::Side::kFront,
-      PositionsOf(grid, cutting, job_ticket::Side::kFront, plan.duplex == "long", pile_depth)};
-  const job_ticket::SheetSide back{
-      job_ticket::Side::kBack,
-      backs ? PositionsOf(grid, cutting, job_ticket::Side::kBack, plan.duplex == "long", pile_depth)
-            : std::vector<job_ticket::Position>{}};
+      PositionsOf(grid, cutting, job_ticket::Side::kFront, long_edge, back_offset, pile_depth)};
+  const job_ticket::SheetSide back{job_ticket::Side::kBack,
+                                   backs ? PositionsOf(grid, cutting, job_ticket::Side::kBack,
+                                                       long_edge, back_offset, pile_depth)
+                                         : std::vector<job_ticket::Position>{}};
   const job_ticket::WorkStyle style = WorkStyleOf(plan);
   for (std::int64_t s = 0; s < sheet_count; ++s) {
     job_ticket::Sheet& printed = ticket.sheets.emplace_back(job_ticket::Sheet{

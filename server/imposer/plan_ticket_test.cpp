@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "server/api/codec.hpp"
@@ -39,6 +38,8 @@ struct Job {
   double bleed;      // no prepress when 0
   const char* work_style;
   bool folded;
+  api::BackOffset back_offset = {};  // the backs moved by the press's offset
+  bool colour_bar = false;
 };
 
 const Job kJobs[] = {
@@ -114,6 +115,20 @@ const Job kJobs[] = {
      0,
      "WorkAndTumble",
      false},
+    {"cards tumbled, backs moved, colour bar",
+     "cards.pdf",
+     "stepAndRepeat",
+     10,
+     {85, 55},
+     {320, 450},
+     2,
+     "short",
+     "",
+     3,
+     "WorkAndBack",
+     false,
+     {.x = 0.3, .y = -0.2},
+     true},
 };
 
 api::ImposeRequest RequestFor(const Job& job, const testing::TempDir& dir) {
@@ -132,13 +147,16 @@ api::ImposeRequest RequestFor(const Job& job, const testing::TempDir& dir) {
   i.resizeMode = "usePdfSize";
   if (*job.work) i.sheetWork = api::SheetWork(job.work);
   if (job.bleed > 0) i.prepress = api::Prepress{.bleed = job.bleed};
+  if (job.back_offset != api::BackOffset{}) {
+    i.prepress.set = true;
+    i.prepress.value.backOffset = job.back_offset;
+  }
+  if (job.colour_bar) {
+    i.prepress.set = true;
+    i.prepress.value.marks = api::PrepressMarks{.colourBar = true};
+  }
   request.jobTicket = true;
   return request;
-}
-
-std::string Bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 TEST(PlanTicket, DescribesTheSheetsAsDrawn) {
@@ -194,12 +212,16 @@ TEST(PlanTicket, DescribesTheSheetsAsDrawn) {
          testing::CutSequenceProblems(sheet, ticket.cuts.at(""), blocks))
       ADD_FAILURE() << problem;
 
-    // A back's cell lies behind the block it names, as the sheet turns.
+    // A back's cell, less the press's back offset, lies behind the block it
+    // names, as the sheet turns.
     const bool long_turn = std::string_view(job.duplex) == "long";
+    const double dx = vexlor::MmToPoints(job.back_offset.x);
+    const double dy = vexlor::MmToPoints(job.back_offset.y);
     for (const testing::TicketLayout& layout : ticket.layouts)
       for (const testing::TicketPosition& position : layout.positions) {
         if (layout.side != "Back") continue;
-        const TicketBox& box = position.box;
+        const TicketBox box{position.box.llx - dx, position.box.lly - dy, position.box.urx - dx,
+                            position.box.ury - dy};
         const TicketBox behind =
             long_turn ? TicketBox{sheet.urx - box.urx, box.lly, sheet.urx - box.llx, box.ury}
                       : TicketBox{box.llx, sheet.ury - box.ury, box.urx, sheet.ury - box.lly};
@@ -219,11 +241,11 @@ TEST(PlanTicket, DescribesTheSheetsAsDrawn) {
       }
 
     // The same request gives the same bytes.
-    const std::string first = Bytes(path);
+    const std::string first = testing::ReadFileBytes(path);
     api::ImposeRequest again = request;
     again.overwrite = true;
     ASSERT_TRUE(GeneratePagesAndImpose(again));
-    EXPECT_EQ(Bytes(path), first);
+    EXPECT_EQ(testing::ReadFileBytes(path), first);
   }
 }
 
@@ -246,7 +268,7 @@ TEST(PlanTicket, WithoutTheFieldNothingChanges) {
   const std::vector<std::string> before = files();
   EXPECT_TRUE(std::ranges::none_of(
       before, [](const std::string& name) { return name.find(".xjdf") != std::string::npos; }));
-  const std::string sheets = Bytes(plan->sheets.path);
+  const std::string sheets = testing::ReadFileBytes(plan->sheets.path);
 
   // Asked for on the files made before: the ticket is added, the rest found
   // as it is, and the answer gains only its path.
@@ -258,7 +280,7 @@ TEST(PlanTicket, WithoutTheFieldNothingChanges) {
   EXPECT_TRUE(std::filesystem::exists(TicketPathOf(*with)));
   answer.jobTicket = {};
   EXPECT_EQ(api::EncodeJson(answer), without);
-  EXPECT_EQ(Bytes(with->sheets.path), sheets);
+  EXPECT_EQ(testing::ReadFileBytes(with->sheets.path), sheets);
   EXPECT_EQ(files().size(), before.size() + 2);  // the ticket and its checksum
 }
 

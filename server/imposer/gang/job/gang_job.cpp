@@ -61,6 +61,13 @@ base::Result<api::GangResult> RunGang(const api::GangRequest& request) {
   const SheetsFiles files{.folder = base::JoinPath({request.outputDirBase, *digest}),
                           .sides = duplex ? 2 : 1,
                           .sheet = request.sheetSize};
+  const api::Prepress& prepress = request.prepress.value;
+  const SheetsOptions options{.sheet = request.sheetSize,
+                              .duplex = request.duplex.value,
+                              .bleed = prepress.bleed.Or(0),
+                              .marks = prepress::MarkOptionsOf(prepress),
+                              .slug_name = "gang-" + digest->substr(0, 8),
+                              .back_offset = prepress.backOffset.value};
   std::vector<std::size_t> to_write;
   for (std::size_t i = 0; i < plan->layouts.size(); ++i)
     if (request.overwrite.Or(false) || !utils::ReuseCachedFile(LayoutPath(files.folder, i)))
@@ -70,13 +77,6 @@ base::Result<api::GangResult> RunGang(const api::GangRequest& request) {
     std::vector<vexlor::Document> documents;
     documents.reserve(sources->size());
     for (ItemSource& source : *sources) documents.push_back(std::move(source.doc));
-    const api::Prepress& prepress = request.prepress.value;
-    const SheetsOptions options{.sheet = request.sheetSize,
-                                .duplex = request.duplex.value,
-                                .bleed = prepress.bleed.Or(0),
-                                .marks = prepress::MarkOptionsOf(prepress),
-                                .slug_name = "gang-" + digest->substr(0, 8),
-                                .back_offset = prepress.backOffset.value};
     for (const std::size_t index : to_write)
       if (auto written =
               WriteLayout(*plan, index, documents, options, LayoutPath(files.folder, index));
@@ -87,7 +87,7 @@ base::Result<api::GangResult> RunGang(const api::GangRequest& request) {
   if (request.overwrite.Or(false) || !utils::ReuseCachedFile(ticket)) {
     if (auto dir = utils::MkdirP(files.folder, 0700); !dir) return base::Fail(dir.error());
     const job_ticket::Ticket described =
-        GangTicketOf(*plan, items, files, request.duplex.value, "gang-" + *digest);
+        GangTicketOf(*plan, items, files, options, "gang-" + *digest);
     if (auto written = job_ticket::WriteTicket(described, ticket, utils::Checksum::kKept); !written)
       return base::Fail(base::Error::WrapLabel("could not write the job ticket", written.error()));
   }

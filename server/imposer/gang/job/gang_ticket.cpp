@@ -15,6 +15,13 @@ vexlor::Rect Points(const Box& box) {
           vexlor::MmToPoints(box.Top())};
 }
 
+// `box` as printed on a back moved by the press's `offset`.
+Box Moved(Box box, const api::BackOffset& offset) {
+  box.x += offset.x;
+  box.y += offset.y;
+  return box;
+}
+
 job_ticket::Cut CutOf(const Cut& cut) {
   return {.piece = Points(cut.piece), .vertical = cut.vertical, .at = vexlor::MmToPoints(cut.at)};
 }
@@ -24,7 +31,7 @@ job_ticket::Cut CutOf(const Cut& cut) {
 std::string TicketPath(const std::string& folder) { return base::JoinPath({folder, "gang.xjdf"}); }
 
 job_ticket::Ticket GangTicketOf(const Plan& plan, std::span<const Item> items,
-                                const SheetsFiles& files, const api::DuplexAxis& duplex,
+                                const SheetsFiles& files, const SheetsOptions& options,
                                 const std::string& job_id) {
   job_ticket::Ticket ticket{.job_id = job_id, .description = job_id};
   const bool backs = files.sides == 2;
@@ -46,9 +53,11 @@ job_ticket::Ticket GangTicketOf(const Plan& plan, std::span<const Item> items,
       front.positions.push_back(
           {.box = Points(placement.trim), .block = block, .gang_element = item.id});
       if (backs && item.has_back)
-        back.positions.push_back({.box = Points(Behind(placement.trim, files.sheet, duplex)),
-                                  .block = block,
-                                  .gang_element = item.id});
+        back.positions.push_back(
+            {.box = Points(
+                 Moved(Behind(placement.trim, files.sheet, options.duplex), options.back_offset)),
+             .block = block,
+             .gang_element = item.id});
     }
     for (const Cut& cut : layout.cuts) cutting.cuts.push_back(CutOf(cut));
     job_ticket::Sheet& printed = ticket.sheets.emplace_back(job_ticket::Sheet{

@@ -8,6 +8,7 @@
 #include "server/api/enums.hpp"
 #include "server/imposer/gang/gang_plan.hpp"
 #include "server/imposer/gang/job/gang_answer.hpp"
+#include "server/imposer/gang/sheets/layout_sheets.hpp"
 #include "server/imposer/job_ticket/ticket.hpp"
 
 namespace imposer::gang {
@@ -15,10 +16,11 @@ namespace imposer::gang {
 // The ticket's path in the gang's folder.
 std::string TicketPath(const std::string& folder);
 
-// The ticket of `plan`'s layouts as written to `files`, the sheet turning as
-// `duplex` says; `job_id` names the gang.
+// The ticket of `plan`'s layouts as written to `files` with `options` (the
+// sheet turning as its duplex says, the backs moved by its back offset);
+// `job_id` names the gang.
 job_ticket::Ticket GangTicketOf(const Plan& plan, std::span<const Item> items,
-                                const SheetsFiles& files, const api::DuplexAxis& duplex,
+                                const SheetsFiles& files, const SheetsOptions& options,
                                 const std::string& job_id);
 
 }  // namespace imposer::gang

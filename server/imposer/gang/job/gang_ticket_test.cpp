@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 
 #include "server/imposer/gang/job/gang_job.hpp"
 #include "testing/base/job_tickets.hpp"
@@ -22,12 +20,14 @@ struct GangCase {
   bool card_back;  // the cards have a back page
   double bleed;
   const char* work_style;
+  api::BackOffset back_offset = {};  // the backs moved by the press's offset
 };
 
 const GangCase kCases[] = {
     {"fronts only", "none", false, 0, "Simplex"},
     {"backs turned about the long edge, with bleed", "long", true, 2, "WorkAndBack"},
     {"backs turned about the short edge", "short", true, 0, "WorkAndBack"},
+    {"backs moved by the press", "long", true, 2, "WorkAndBack", {.x = 0.3, .y = -0.2}},
 };
 
 api::GangRequest RequestFor(const GangCase& c, const testing::TempDir& dir) {
@@ -35,6 +35,10 @@ api::GangRequest RequestFor(const GangCase& c, const testing::TempDir& dir) {
   request.ApplyDefaults();
   request.duplex = api::DuplexAxis(c.duplex);
   if (c.bleed > 0) request.prepress = api::Prepress{.bleed = c.bleed};
+  if (c.back_offset != api::BackOffset{}) {
+    request.prepress.set = true;
+    request.prepress.value.backOffset = c.back_offset;
+  }
   struct Piece {
     const char* id;
     double width, height;
@@ -52,11 +56,6 @@ api::GangRequest RequestFor(const GangCase& c, const testing::TempDir& dir) {
                          testing::LabelledPdf(piece.width, piece.height, c.bleed, piece.pages)),
                      .quantity = piece.quantity});
   return request;
-}
-
-std::string Bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 TEST(GangTicket, DescribesTheLayoutsAsDrawn) {
@@ -113,10 +112,10 @@ TEST(GangTicket, DescribesTheLayoutsAsDrawn) {
     }
 
     // Made again, the same bytes.
-    const std::string first = Bytes(path);
+    const std::string first = testing::ReadFileBytes(path);
     request.overwrite = true;
     ASSERT_TRUE(RunGang(request));
-    EXPECT_EQ(Bytes(path), first);
+    EXPECT_EQ(testing::ReadFileBytes(path), first);
   }
 }
 
