@@ -24,8 +24,9 @@ base::Result<Space> SpaceFor(const Settings& settings) {
   const double across = std::abs(settings.back_offset.x), down = std::abs(settings.back_offset.y);
 
   Space space;
-  space.spacing =
-      settings.marks.crop ? std::max(2 * bleed, CropMarkReach(bleed) + bleed) : 2 * bleed;
+  // With crop marks a neighbour's bleed begins beyond the marks' reach, which
+  // always exceeds the bleed.
+  space.spacing = settings.marks.crop ? CropMarkReach(bleed) + bleed : 2 * bleed;
   space.usable = {.x = registration + across,
                   .y = settings.gripper + registration + slug + down,
                   .width = settings.sheet.width - 2 * registration - 2 * across,

@@ -5,6 +5,7 @@
 #include <tuple>
 #include <vector>
 
+#include "server/imposer/gang/job/gang_inputs.hpp"
 #include "server/imposer/utils/digests/md5.hpp"
 
 namespace imposer::gang {
@@ -98,11 +99,13 @@ struct GangDigestText {
 
 base::Result<std::string> GangDigest(const api::GangRequest& request,
                                      std::span<const ItemSource> sources) {
+  // The settings as the plan reads them, defaults filled in once.
+  const Settings settings = PlanSettings(request, {});
   GangDigestText text{.sheet = request.sheetSize,
                       .duplex = request.duplex.value,
                       .prepress = PrepressText(request.prepress),
-                      .rotate = request.rotate.Or(true),
-                      .layout_cost = request.layoutCost.Or(50),
+                      .rotate = settings.rotate,
+                      .layout_cost = settings.layout_cost,
                       .max_layouts = request.maxLayouts};
   for (std::size_t i = 0; i < sources.size(); ++i) {
     const api::GangItem& item = (*request.items)[i];
